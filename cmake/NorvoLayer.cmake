@@ -1,0 +1,33 @@
+# Shared build settings for every target of the project.
+function(norvo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+endfunction()
+
+# norvo_layer(<name> [LINK libs...]) makes the static library norvo_<name> from
+# every .cpp under src/<name>/ (new files are picked up on the next build).
+function(norvo_layer name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(norvo_${name} STATIC ${sources})
+  target_include_directories(norvo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(norvo_${name} PUBLIC ${ARG_LINK})
+  norvo_warnings(norvo_${name})
+endfunction()
+
+# norvo_test_suite(<name> [LINK libs...]) makes one GoogleTest executable from
+# every .cpp under tests/<name>/ and registers its tests with CTest.
+function(norvo_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LINK;PROPERTIES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE NORVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  norvo_warnings(${name}_tests)
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ${ARG_PROPERTIES})
+endfunction()

@@ -1,0 +1,38 @@
+#include "core/AudioClip.h"
+
+#include "core/Clamp.h"
+#include "core/Trims.h"
+
+#include <algorithm>
+
+namespace norvo {
+
+AudioClip AudioClip::make(AudioClip c) {
+    c.linkedSceneID.reset();
+    c.sourceDuration = atLeast(c.sourceDuration, 0);
+    c.start = atLeast(c.start, 0);
+    c.trimStart = atLeast(c.trimStart, 0);
+    c.trimEnd = atLeast(c.trimEnd, 0);
+    c.fadeIn = atLeast(c.fadeIn, 0);
+    c.fadeOut = atLeast(c.fadeOut, 0);
+    c.playbackRate = clamped(c.playbackRate, 0.5, 2);
+    c.volume = clamped(c.volume, 0, 1);
+    c.clamp();
+    return c;
+}
+
+double AudioClip::availableSourceDuration() const {
+    return std::max(sourceDuration - trimStart - trimEnd, minimumSourceRange);
+}
+
+void AudioClip::clamp() {
+    playbackRate = clamped(playbackRate, 0.5, 2);
+    volume = clamped(volume, 0, 1);
+    start = atLeast(start, 0);
+    clampTrimsLeavingMinimum(sourceDuration, trimStart, trimEnd);
+    const double half = duration() * 0.5;
+    fadeIn = clamped(fadeIn, 0, half);
+    fadeOut = clamped(fadeOut, 0, half);
+}
+
+} // namespace norvo

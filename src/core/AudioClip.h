@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Uuid.h"
+
+#include <optional>
+#include <string>
+
+namespace norvo {
+
+// An independent audio clip: an added audio file, a voice-over, or sound
+// detached from a scene.
+struct AudioClip {
+    static constexpr double minimumSourceRange = 0.05;
+
+    Uuid id = Uuid::random();
+    std::optional<Uuid> linkedSceneID;
+    std::optional<Uuid> sourceSceneID; // the scene whose sound was detached into it
+    std::string path;
+    double sourceDuration = 0;
+    double start = 0;
+    double trimStart = 0;
+    double trimEnd = 0;
+    double playbackRate = 1; // 0.5…2
+    double volume = 1;       // 0…1
+    double fadeIn = 0;
+    double fadeOut = 0;
+    bool ducksMusic = true;
+
+    // As the initialiser: raises lengths, start, trims and fades to at least
+    // 0, clamps rate and volume, then `clamp()`. No linked scene.
+    static AudioClip make(AudioClip fields);
+
+    double duration() const { return availableSourceDuration() / playbackRate; }
+    double availableSourceDuration() const;
+    double end() const { return start + duration(); }
+
+    // Keeps rate, volume and start in range, leaves at least 0.05 s of the
+    // source between the trims (the start trim giving way first) and limits
+    // each fade to half the clip.
+    void clamp();
+
+    friend bool operator==(const AudioClip&, const AudioClip&) = default;
+};
+
+} // namespace norvo

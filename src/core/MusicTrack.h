@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace norvo {
+
+// The project's one music bed.
+struct MusicTrack {
+    std::string path;
+    double sourceDuration = 0;
+    double start = 0;
+    double trimStart = 0;
+    double trimEnd = 0;
+    double volume = 0.65; // not limited
+    double fadeIn = 0.5;
+    double fadeOut = 2;
+    bool loop = true;
+    bool duckingEnabled = false;
+    double duckingLevel = 0.25; // 0…1
+
+    // As the initialiser: raises source length and start to 0, limits the
+    // trims as `clampTrims()` and the ducking level to 0…1.
+    static MusicTrack make(MusicTrack fields);
+
+    // The trimmed source, at least 0.
+    double availableDuration() const;
+    // How long the music plays in a project of the given length.
+    double timelineDuration(double projectDuration) const;
+    // Leaves at least 0.05 s of a non-empty source between the trims.
+    void clampTrims();
+
+    friend bool operator==(const MusicTrack&, const MusicTrack&) = default;
+};
+
+} // namespace norvo

@@ -1,0 +1,61 @@
+#include "core/Scene.h"
+
+#include "core/Clamp.h"
+
+#include <algorithm>
+
+namespace norvo {
+
+int normalizedRotation(long long degrees) { return static_cast<int>(((degrees % 360) + 360) % 360); }
+
+Scene Scene::make(Scene s) {
+    s.backgroundBlur = clamped(s.backgroundBlur, 0, 1);
+    s.backgroundDim = clamped(s.backgroundDim, 0, 0.8);
+    s.scale = clamped(s.scale, 0.25, 4);
+    s.offsetX = clamped(s.offsetX, -1, 1);
+    s.offsetY = clamped(s.offsetY, -1, 1);
+    s.motionAmount = clamped(s.motionAmount, 0.05, 0.5);
+    s.opacity = clamped(s.opacity, 0, 1);
+    s.playbackRate = clamped(s.playbackRate, 0.5, 2);
+    s.rotation = normalizedRotation(s.rotation);
+    s.cropX = clamped(s.cropX, 0, 0.99);
+    s.cropY = clamped(s.cropY, 0, 0.99);
+    s.cropWidth = clamped(s.cropWidth, 0.01, 1 - s.cropX);
+    s.cropHeight = clamped(s.cropHeight, 0.01, 1 - s.cropY);
+    std::stable_sort(s.transformKeyframes.begin(), s.transformKeyframes.end(),
+                     [](const TransformKeyframe& a, const TransformKeyframe& b) { return a.progress < b.progress; });
+    s.audioFadeIn = atLeast(s.audioFadeIn, 0);
+    s.audioFadeOut = atLeast(s.audioFadeOut, 0);
+    s.clampAudioFades();
+    s.preparedAudioSource.reset();
+    return s;
+}
+
+double Scene::duration() const {
+    if (kind == MediaKind::image) return std::max(imageDuration, minimumImageDuration);
+    return sourceRangeDuration() / playbackRate;
+}
+
+double Scene::sourceRangeDuration() const {
+    return std::max(sourceDuration - trimStart - trimEnd, minimumSourceRange);
+}
+
+bool Scene::hasCustomCrop() const {
+    return cropX > 0.0001 || cropY > 0.0001 || cropWidth < 0.9999 || cropHeight < 0.9999;
+}
+
+void Scene::resetCrop() {
+    cropPreset = CropPreset::original;
+    cropX = 0;
+    cropY = 0;
+    cropWidth = 1;
+    cropHeight = 1;
+}
+
+void Scene::clampAudioFades() {
+    const double half = duration() / 2;
+    audioFadeIn = clamped(audioFadeIn, 0, half);
+    audioFadeOut = clamped(audioFadeOut, 0, half);
+}
+
+} // namespace norvo

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/Presets.h"
+#include "core/TransformKeyframe.h"
+#include "core/Uuid.h"
+#include "core/VisualAdjustments.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvo {
+
+// Where a scene's own sound really comes from once a pre-rendered proxy has
+// replaced its media. Never written to a project file.
+struct PreparedAudioSource {
+    std::string path;
+    double sourceDuration = 0;
+    double trimStart = 0;
+    double trimEnd = 0;
+    double playbackRate = 1;
+
+    friend bool operator==(const PreparedAudioSource&, const PreparedAudioSource&) = default;
+};
+
+// One clip or photo on the scene track (also the media of a visual overlay).
+// The member defaults are the values every command creating a scene uses for
+// what it does not set itself. Assigning a member never clamps; `make` applies
+// the limits.
+struct Scene {
+    static constexpr double minimumImageDuration = 0.25;
+    static constexpr double minimumSourceRange = 0.05;
+
+    Uuid id = Uuid::random();
+    std::string path;
+    MediaKind kind = MediaKind::video;
+    double sourceDuration = 0;
+    double trimStart = 0;
+    double trimEnd = 0;
+    double imageDuration = 3;
+    TransitionKind transition = TransitionKind::dissolve;
+    double transitionDuration = 0.35;
+    FitMode fit = FitMode::fill;
+    BackgroundTreatment backgroundTreatment = BackgroundTreatment::color;
+    double backgroundBlur = 0.5; // 0…1
+    double backgroundDim = 0.15; // 0…0.8
+    double scale = 1;            // 0.25…4
+    double offsetX = 0;          // −1…1
+    double offsetY = 0;          // −1…1, negative upwards
+    int rotation = 0;            // degrees, 0…359
+    bool flippedHorizontally = false;
+    bool flippedVertically = false;
+    PhotoMotion photoMotion = PhotoMotion::none;
+    double motionAmount = 0.15; // 0.05…0.5
+    CropPreset cropPreset = CropPreset::original;
+    double cropX = 0;      // 0…0.99, fraction of the source width
+    double cropY = 0;      // 0…0.99, fraction of the source height
+    double cropWidth = 1;  // 0.01…1 − cropX
+    double cropHeight = 1; // 0.01…1 − cropY
+    VisualAdjustments adjustments;
+    double opacity = 1; // 0…1
+    std::vector<TransformKeyframe> transformKeyframes; // sorted by progress
+    double volume = 1;                                 // not limited
+    bool muted = false;
+    bool ducksMusic = true;
+    double playbackRate = 1; // 0.5…2
+    double audioFadeIn = 0;  // 0…duration / 2
+    double audioFadeOut = 0; // 0…duration / 2
+    std::optional<bool> isHDR;
+    std::optional<PreparedAudioSource> preparedAudioSource;
+
+    // Builds a scene as its initialiser does: stores the fields, then clamps
+    // the limited ones, normalises the rotation, clamps the crop, sorts the
+    // keyframes (stably) and limits the fades to half the duration. The
+    // prepared audio source is always absent afterwards.
+    static Scene make(Scene fields);
+
+    // Seconds on the timeline: a photo lasts at least 0.25 s; a video lasts
+    // its trimmed source range (at least 0.05 s) divided by its rate.
+    double duration() const;
+    // The trimmed source range, at least 0.05 s, before the playback rate.
+    double sourceRangeDuration() const;
+
+    bool hasCustomCrop() const;
+    void resetCrop();
+    void clampAudioFades();
+
+    friend bool operator==(const Scene&, const Scene&) = default;
+};
+
+// Normalises a rotation in degrees into 0…359.
+int normalizedRotation(long long degrees);
+
+} // namespace norvo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/Presets.h"
+#include "core/RGBAColor.h"
+#include "core/Uuid.h"
+
+#include <optional>
+#include <string>
+
+namespace norvo {
+
+// A text block or caption. Member defaults are what every command creating a
+// text block uses for what it does not set itself.
+struct TextOverlay {
+    static constexpr double minimumDuration = 0.1;
+
+    Uuid id = Uuid::random();
+    std::optional<Uuid> linkedSceneID;
+    std::string text;
+    double start = 0;
+    double duration = 3;
+    double x = 0.1;       // left edge, fraction of the canvas width
+    double y = 0.72;      // top edge, fraction of the canvas height
+    double width = 0.8;   // fraction of the canvas width
+    double rotation = 0;  // −180…180
+    std::string fontName = "System";
+    double fontSize = 64;
+    double weight = 0.4;
+    TextAlignment alignment = TextAlignment::center;
+    RGBAColor color = RGBAColor::white();
+    RGBAColor background{0, 0, 0, 0.35};
+    bool backgroundEnabled = true;
+    RGBAColor strokeColor = RGBAColor::black();
+    double strokeWidth = 0;  // 0…20
+    double tracking = 0;     // −10…40
+    double lineSpacing = 0;  // −20…80
+    double cornerRadius = 18;
+    bool shadow = true;
+    TextAnimation animation = TextAnimation::fade;
+    bool isCaption = false;
+
+    // As the initialiser: clamps rotation, stroke width, tracking and line
+    // spacing; without `backgroundEnabled` the box shows exactly when the
+    // background is not fully transparent. No linked scene.
+    static TextOverlay make(TextOverlay fields, std::optional<bool> backgroundEnabled = std::nullopt);
+
+    // Sets the ten fields a style preset owns and leaves the rest.
+    void apply(TextStylePreset preset);
+
+    friend bool operator==(const TextOverlay&, const TextOverlay&) = default;
+};
+
+} // namespace norvo

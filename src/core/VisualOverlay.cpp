@@ -1,0 +1,16 @@
+#include "core/VisualOverlay.h"
+
+#include "core/Clamp.h"
+
+namespace norvo {
+
+VisualOverlay VisualOverlay::make(Uuid id, Scene scene, double start, std::optional<double> duration) {
+    VisualOverlay overlay;
+    overlay.id = id;
+    overlay.start = atLeast(start, 0);
+    overlay.duration = atLeast(duration.value_or(scene.duration()), minimumDuration);
+    overlay.scene = std::move(scene);
+    return overlay;
+}
+
+} // namespace norvo
