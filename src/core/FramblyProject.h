@@ -37,6 +37,7 @@ struct FramblyProject {
 
 // A scene's computed place on the timeline.
 struct ScenePlacement {
+    Uuid id;
     double start = 0;
     double duration = 0;
     double overlap = 0; // with the scene before it

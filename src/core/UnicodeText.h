@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvo {
+
+// Unicode white space: spaces of every width, tabs and line breaks.
+bool isWhitespaceOrNewline(char32_t c);
+// White space that does not break a line: the space characters and the tab.
+bool isHorizontalWhitespace(char32_t c);
+
+// The text without white space and line breaks at either end. Bytes that are
+// not valid UTF-8 count as ordinary characters.
+std::string_view trimmedWhitespaceAndNewlines(std::string_view text);
+// The text without horizontal white space at either end.
+std::string_view trimmedHorizontalWhitespace(std::string_view text);
+
+// The pieces of the text between runs of white space, in order, never empty.
+std::vector<std::string_view> words(std::string_view text);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+} // namespace norvo
