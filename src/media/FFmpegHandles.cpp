@@ -4,6 +4,17 @@
 
 namespace norvo::media {
 
+int StopTokenInterrupt::poll(void* opaque) {
+    return static_cast<const StopTokenInterrupt*>(opaque)->stop.stop_requested() ? 1 : 0;
+}
+
+void InputFormatDeleter::operator()(AVFormatContext* context) const {
+    std::unique_ptr<StopTokenInterrupt> interrupt;
+    if (context->interrupt_callback.callback == &StopTokenInterrupt::poll)
+        interrupt.reset(static_cast<StopTokenInterrupt*>(context->interrupt_callback.opaque));
+    avformat_close_input(&context);
+}
+
 FramePtr makeFrame() {
     FramePtr frame(av_frame_alloc());
     if (!frame) throw std::bad_alloc();

@@ -13,15 +13,30 @@ extern "C" {
 }
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace norvo::media {
 
+// The state behind FFmpeg's interrupt callback for one input: blocking reads
+// give up once the stop token fires. An input opened with one owns it.
+struct StopTokenInterrupt {
+    std::stop_token stop;
+    static int poll(void* opaque);
+};
+
 struct InputFormatDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    // Closes the input and frees its StopTokenInterrupt, if it has one.
+    void operator()(AVFormatContext* context) const;
 };
 // An opened input (demuxer); closes the file too.
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
+
+struct IOContextDeleter {
+    void operator()(AVIOContext* context) const { avio_closep(&context); }
+};
+// A byte stream opened with avio_open2.
+using IOContextPtr = std::unique_ptr<AVIOContext, IOContextDeleter>;
 
 struct OutputFormatDeleter {
     void operator()(AVFormatContext* context) const {
@@ -66,6 +81,21 @@ struct FilterInOutDeleter {
     void operator()(AVFilterInOut* inOut) const { avfilter_inout_free(&inOut); }
 };
 using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
+
+// An owned option dictionary for the FFmpeg calls that take AVDictionary**.
+class Dictionary {
+public:
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+    ~Dictionary() { av_dict_free(&dictionary_); }
+
+    void set(const char* key, const char* value) { av_dict_set(&dictionary_, key, value, 0); }
+    AVDictionary** address() { return &dictionary_; }
+
+private:
+    AVDictionary* dictionary_ = nullptr;
+};
 
 // Allocators that never return an empty handle: they throw std::bad_alloc.
 FramePtr makeFrame();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "media/AffineTransform.h"
+#include "media/FFmpegHandles.h"
+
+#include <optional>
+
+namespace norvo::media {
+
+// The colour description of a video stream, as tagged in the file or the
+// bitstream; unspecified values stay unspecified.
+struct VideoColor {
+    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+    int bitsPerComponent = 8;
+
+    // PQ (SMPTE ST 2084) or HLG (ARIB STD-B67).
+    bool hasHighDynamicRangeTransfer() const {
+        return transfer == AVCOL_TRC_SMPTE2084 || transfer == AVCOL_TRC_ARIB_STD_B67;
+    }
+    bool hasBT2020Primaries() const { return primaries == AVCOL_PRI_BT2020; }
+    bool hasBT2020Matrix() const { return matrix == AVCOL_SPC_BT2020_NCL || matrix == AVCOL_SPC_BT2020_CL; }
+
+    friend bool operator==(const VideoColor&, const VideoColor&) = default;
+};
+
+struct VideoStreamFacts {
+    int streamIndex = -1;
+    // The stored picture size in pixels, before the preferred transform.
+    int width = 0;
+    int height = 0;
+    // The display matrix (a, b, c, d, tx, ty; y down), identity when absent.
+    AffineTransform preferredTransform;
+    VideoColor color;
+    AVRational timeBase{0, 1};
+    // The nominal frame rate; {0, 1} when unknown.
+    AVRational frameRate{0, 1};
+};
+
+struct AudioStreamFacts {
+    int streamIndex = -1;
+    int sampleRate = 0;
+    int channels = 0;
+};
+
+struct MediaFacts {
+    // The first video stream that is not attached cover art.
+    std::optional<VideoStreamFacts> video;
+    // The first audio stream.
+    std::optional<AudioStreamFacts> audio;
+    // The file's duration in seconds; NaN when the file does not say.
+    double duration = 0;
+    // The file's start time in seconds (the time of its earliest stream); 0 when unknown.
+    double startTime = 0;
+};
+
+// The first video stream that is not cover art, or -1.
+int firstVideoStream(const AVFormatContext& input);
+// The first audio stream, or -1.
+int firstAudioStream(const AVFormatContext& input);
+
+VideoStreamFacts videoStreamFacts(const AVStream& stream);
+MediaFacts mediaFacts(const AVFormatContext& input);
+
+} // namespace norvo::media
