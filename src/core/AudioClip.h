@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CutPieces.h"
 #include "core/Uuid.h"
 
 #include <optional>
@@ -38,6 +39,10 @@ struct AudioClip {
     // source between the trims (the start trim giving way first) and limits
     // each fade to half the clip.
     void clamp();
+
+    // Cuts the clip at an offset from its start; none when either piece would
+    // be shorter than 0.05 s (Cuts.cpp).
+    std::optional<CutPieces<AudioClip>> split(double offset) const;
 
     friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };

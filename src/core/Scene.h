@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CutPieces.h"
 #include "core/Presets.h"
 #include "core/TransformKeyframe.h"
 #include "core/Uuid.h"
@@ -84,6 +85,26 @@ struct Scene {
     bool hasCustomCrop() const;
     void resetCrop();
     void clampAudioFades();
+
+    // Motion and cuts (SceneMotion.cpp, Cuts.cpp).
+
+    // The transform at a progress (0…1) through the scene: interpolated from
+    // the keyframes, else the photo motion of a photo, else the scene's own.
+    VisualTransform visualTransform(double progress) const;
+    // The scale, x and y of `visualTransform` at that progress.
+    OverlayFraming framing(double progress) const;
+    // Slides the visible source window by a timeline delta from the trims the
+    // scene had when the gesture began; the scene's length stays. Photos and
+    // non-finite deltas change nothing.
+    void slip(double delta, double from, double originalEnd);
+    // Cuts the scene at an offset from its start; none when either piece would
+    // be shorter than 0.05 s (video) or 0.25 s (photo).
+    std::optional<CutPieces<Scene>> split(double offset) const;
+    // The stretch [from, from + duration] as a scene of its own, its motion
+    // (run over `animationDuration`, by default the scene's length) baked into
+    // keyframes; none when the stretch cannot be cut.
+    std::optional<Scene> slice(double from, double duration,
+                               std::optional<double> animationDuration = std::nullopt) const;
 
     friend bool operator==(const Scene&, const Scene&) = default;
 };

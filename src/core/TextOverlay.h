@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CutPieces.h"
 #include "core/Presets.h"
 #include "core/RGBAColor.h"
 #include "core/Uuid.h"
@@ -46,6 +47,10 @@ struct TextOverlay {
 
     // Sets the ten fields a style preset owns and leaves the rest.
     void apply(TextStylePreset preset);
+
+    // Cuts the block at an offset from its start; none when either piece would
+    // be shorter than 0.1 s (Cuts.cpp).
+    std::optional<CutPieces<TextOverlay>> split(double offset) const;
 
     friend bool operator==(const TextOverlay&, const TextOverlay&) = default;
 };

@@ -22,6 +22,15 @@ struct VisualOverlay {
 
     double end() const { return start + duration; }
 
+    // Cuts the overlay at an offset from its start, slicing its scene; none
+    // when either piece would be shorter than 0.1 s (Cuts.cpp).
+    std::optional<CutPieces<VisualOverlay>> split(double offset) const;
+    // Moves the head (`leading`) or the tail by `delta` seconds within the
+    // room the media and the project leave, keeping the picture's motion in
+    // the kept stretch. Unchanged for non-finite input or an overlay that
+    // already ends after the project.
+    VisualOverlay trimmed(bool leading, double delta, double projectDuration) const;
+
     friend bool operator==(const VisualOverlay&, const VisualOverlay&) = default;
 };
 
