@@ -37,7 +37,8 @@ Decoded decodeAt(std::string_view text, std::size_t i) {
         if ((next & 0xC0) != 0x80) return {invalidCodePoint, 1};
         value = (value << 6) | (next & 0x3F);
     }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {invalidCodePoint, 1};
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return {invalidCodePoint, 1};
     return {value, length};
 }
 
@@ -52,8 +53,7 @@ std::size_t previousStart(std::string_view text, std::size_t end) {
     return end - 1;
 }
 
-template <class Predicate>
-std::string_view trimmed(std::string_view text, Predicate matches) {
+template <class Predicate> std::string_view trimmed(std::string_view text, Predicate matches) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const Decoded d = decodeAt(text, begin);
@@ -72,17 +72,21 @@ std::string_view trimmed(std::string_view text, Predicate matches) {
 } // namespace
 
 bool isHorizontalWhitespace(char32_t c) {
-    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 bool isWhitespaceOrNewline(char32_t c) {
     return isHorizontalWhitespace(c) || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-std::string_view trimmedWhitespaceAndNewlines(std::string_view text) { return trimmed(text, isWhitespaceOrNewline); }
+std::string_view trimmedWhitespaceAndNewlines(std::string_view text) {
+    return trimmed(text, isWhitespaceOrNewline);
+}
 
-std::string_view trimmedHorizontalWhitespace(std::string_view text) { return trimmed(text, isHorizontalWhitespace); }
+std::string_view trimmedHorizontalWhitespace(std::string_view text) {
+    return trimmed(text, isHorizontalWhitespace);
+}
 
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> result;

@@ -1,5 +1,5 @@
-#include "core/ProjectError.h"
 #include "core/Timeline.h"
+#include "core/ProjectError.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ namespace {
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-Scene video(double length, TransitionKind transition = TransitionKind::dissolve, double transitionLength = 0.5) {
+Scene video(double length, TransitionKind transition = TransitionKind::dissolve,
+            double transitionLength = 0.5) {
     Scene scene;
     scene.kind = MediaKind::video;
     scene.sourceDuration = length;
@@ -99,7 +100,8 @@ TEST(ProjectError, MessagesAndException) {
               "This project was made by a newer version of Norvo Video Frambly.");
     EXPECT_EQ(message(ProjectError::empty), "Add at least one video or image.");
     EXPECT_EQ(message(ProjectError::invalidDuration), "One or more scenes have an invalid duration.");
-    EXPECT_EQ(message(ProjectError::invalidText), "One or more text blocks are empty or have an invalid time range.");
+    EXPECT_EQ(message(ProjectError::invalidText),
+              "One or more text blocks are empty or have an invalid time range.");
     EXPECT_EQ(message(ProjectError::invalidSubtitles), "No valid subtitle cues were found in the SRT file.");
     const ProjectException e(ProjectError::invalidText);
     EXPECT_EQ(e.error(), ProjectError::invalidText);
@@ -155,34 +157,49 @@ TEST(Timeline, ValidateChecksInOrderAndRaisesTheFirstFailure) {
     brokenRate.playbackRate = notANumber;
     const std::vector<ValidationCase> cases{
         {"valid", [](FramblyProject&) {}, std::nullopt},
-        {"version 11 without scenes", [](FramblyProject& p) { p.formatVersion = 11, p.scenes.clear(); }, E::unsupportedVersion},
+        {"version 11 without scenes", [](FramblyProject& p) { p.formatVersion = 11, p.scenes.clear(); },
+         E::unsupportedVersion},
         {"version 0", [](FramblyProject& p) { p.formatVersion = 0; }, E::unsupportedVersion},
         {"version -3", [](FramblyProject& p) { p.formatVersion = -3; }, E::unsupportedVersion},
         {"version 1", [](FramblyProject& p) { p.formatVersion = 1; }, std::nullopt},
         {"no scenes, bad text", [](FramblyProject& p) { p.scenes.clear(), p.texts = {text("")}; }, E::empty},
-        {"photo of infinite length", [](FramblyProject& p) { p.scenes.push_back(photo(infinity)); }, E::invalidDuration},
-        {"photo of not-a-number length", [](FramblyProject& p) { p.scenes.push_back(photo(notANumber)); }, E::invalidDuration},
+        {"photo of infinite length", [](FramblyProject& p) { p.scenes.push_back(photo(infinity)); },
+         E::invalidDuration},
+        {"photo of not-a-number length", [](FramblyProject& p) { p.scenes.push_back(photo(notANumber)); },
+         E::invalidDuration},
         {"photo of negative length", [](FramblyProject& p) { p.scenes.push_back(photo(-5)); }, std::nullopt},
-        {"video at rate 2 from 0.09 s", [=](FramblyProject& p) { p.scenes.push_back(shortFastVideo); }, E::invalidDuration},
-        {"video with broken rate", [=](FramblyProject& p) { p.scenes.push_back(brokenRate); }, E::invalidDuration},
+        {"video at rate 2 from 0.09 s", [=](FramblyProject& p) { p.scenes.push_back(shortFastVideo); },
+         E::invalidDuration},
+        {"video with broken rate", [=](FramblyProject& p) { p.scenes.push_back(brokenRate); },
+         E::invalidDuration},
         {"bad scene before bad text",
-         [](FramblyProject& p) { p.scenes.push_back(photo(infinity)), p.texts = {text(" ")}; }, E::invalidDuration},
-        {"text of spaces and a line break", [](FramblyProject& p) { p.texts = {text(" \n ")}; }, E::invalidText},
-        {"text of no-break spaces", [](FramblyProject& p) { p.texts = {text("\u00A0\u3000")}; }, E::invalidText},
+         [](FramblyProject& p) { p.scenes.push_back(photo(infinity)), p.texts = {text(" ")}; },
+         E::invalidDuration},
+        {"text of spaces and a line break", [](FramblyProject& p) { p.texts = {text(" \n ")}; },
+         E::invalidText},
+        {"text of no-break spaces", [](FramblyProject& p) { p.texts = {text("\u00A0\u3000")}; },
+         E::invalidText},
         {"text of 0.09 s", [](FramblyProject& p) { p.texts = {text("Hi", 0, 0.09)}; }, E::invalidText},
         {"text at -0.01 s", [](FramblyProject& p) { p.texts = {text("Hi", -0.01)}; }, E::invalidText},
-        {"text at not-a-number", [](FramblyProject& p) { p.texts = {text("Hi", notANumber)}; }, E::invalidText},
+        {"text at not-a-number", [](FramblyProject& p) { p.texts = {text("Hi", notANumber)}; },
+         E::invalidText},
         {"text beyond the end", [](FramblyProject& p) { p.texts = {text("Hi", 100, 1)}; }, std::nullopt},
         {"bad text before bad audio",
          [](FramblyProject& p) { p.texts = {text("")}, p.audioClips = {audio(-1, 1)}; }, E::invalidText},
-        {"audio at infinity", [](FramblyProject& p) { p.audioClips = {audio(infinity, 1)}; }, E::invalidDuration},
-        {"audio of infinite source", [](FramblyProject& p) { p.audioClips = {audio(0, infinity)}; }, E::invalidDuration},
-        {"audio of no source (0.05 s)", [](FramblyProject& p) { p.audioClips = {audio(0, 0)}; }, std::nullopt},
-        {"overlay 0.0005 s past the end", [](FramblyProject& p) { p.overlays = {overlay(3, 1.0005)}; }, std::nullopt},
-        {"overlay 0.002 s past the end", [](FramblyProject& p) { p.overlays = {overlay(3, 1.002)}; }, E::invalidDuration},
+        {"audio at infinity", [](FramblyProject& p) { p.audioClips = {audio(infinity, 1)}; },
+         E::invalidDuration},
+        {"audio of infinite source", [](FramblyProject& p) { p.audioClips = {audio(0, infinity)}; },
+         E::invalidDuration},
+        {"audio of no source (0.05 s)", [](FramblyProject& p) { p.audioClips = {audio(0, 0)}; },
+         std::nullopt},
+        {"overlay 0.0005 s past the end", [](FramblyProject& p) { p.overlays = {overlay(3, 1.0005)}; },
+         std::nullopt},
+        {"overlay 0.002 s past the end", [](FramblyProject& p) { p.overlays = {overlay(3, 1.002)}; },
+         E::invalidDuration},
         {"overlay of 0.09 s", [](FramblyProject& p) { p.overlays = {overlay(0, 0.09)}; }, E::invalidDuration},
         {"overlay at -1", [](FramblyProject& p) { p.overlays = {overlay(-1, 1)}; }, E::invalidDuration},
-        {"overlay at not-a-number", [](FramblyProject& p) { p.overlays = {overlay(notANumber, 1)}; }, E::invalidDuration},
+        {"overlay at not-a-number", [](FramblyProject& p) { p.overlays = {overlay(notANumber, 1)}; },
+         E::invalidDuration},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

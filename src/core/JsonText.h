@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace norvo {
+
+// The deepest nesting of arrays and objects a parsed document may have. Every
+// stored form needs fewer than ten levels.
+inline constexpr int maximumJsonDepth = 64;
+
+// Parses JSON text; any malformed, truncated, non-UTF-8 or too deeply nested
+// input raises a JsonCodingError.
+nlohmann::json parseJson(std::string_view text);
+
+enum class JsonLayout { compact, pretty };
+
+// Writes a value with its object members sorted by name. Raises a
+// JsonCodingError naming the member when a number is not finite or a text is
+// not UTF-8, instead of writing null or a replaced text.
+std::string writeJson(const nlohmann::json& value, JsonLayout layout);
+
+} // namespace norvo
