@@ -1,0 +1,214 @@
+#include "media/VideoFrameConverter.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace norvo::media {
+
+namespace {
+
+constexpr AVPixelFormat imageFormat = AV_PIX_FMT_BGRA; // QImage ARGB32 on a little-endian machine
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "BGRA frames are QImage ARGB32 only on little-endian machines");
+
+// The filter chains behind the two colour conversions. Both end in 8-bit
+// planar RGB at full range, which the scaler only has to interleave.
+constexpr const char* toneMapChain =
+    "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,"
+    "zscale=t=bt709:m=bt709:r=full,format=gbrp";
+constexpr const char* gamutChain = "zscale=p=bt709:t=bt709:m=bt709:r=full,format=gbrp";
+
+int scalerColorspace(AVColorSpace matrix, int height) {
+    switch (matrix) {
+    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+    default: return height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601; // untagged: HD is BT.709
+    }
+}
+
+bool hasAlpha(int format) {
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    return descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
+
+bool isFullRange(const AVFrame& frame, AVColorRange range) {
+    if (range == AVCOL_RANGE_JPEG) return true;
+    switch (frame.format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P: return true;
+    default: return false;
+    }
+}
+
+void premultiply(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* pixel = reinterpret_cast<std::uint8_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x, pixel += 4) {
+            const unsigned alpha = pixel[3];
+            if (alpha == 255) continue;
+            for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 127) / 255);
+        }
+    }
+}
+
+void check(int result, const char* what) {
+    if (result < 0) throw std::runtime_error(std::string(what) + ": " + ffmpegErrorText(result));
+}
+
+} // namespace
+
+VideoFrameConverter::Path VideoFrameConverter::pathFor(const VideoColor& color) {
+    if (color.hasHighDynamicRangeTransfer()) return Path::toneMapToBT709;
+    if (color.hasBT2020Primaries()) return Path::gamutToBT709;
+    return Path::direct;
+}
+
+VideoColor VideoFrameConverter::colorOf(const AVFrame& frame) const {
+    VideoColor color = streamColor_;
+    if (frame.color_primaries != AVCOL_PRI_UNSPECIFIED) color.primaries = frame.color_primaries;
+    if (frame.color_trc != AVCOL_TRC_UNSPECIFIED) color.transfer = frame.color_trc;
+    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED) color.matrix = frame.colorspace;
+    if (frame.color_range != AVCOL_RANGE_UNSPECIFIED) color.range = frame.color_range;
+    // What zscale needs to know for a wide-gamut or HDR source left untagged.
+    if (pathFor(color) != Path::direct) {
+        if (color.primaries == AVCOL_PRI_UNSPECIFIED) color.primaries = AVCOL_PRI_BT2020;
+        if (color.matrix == AVCOL_SPC_UNSPECIFIED) color.matrix = AVCOL_SPC_BT2020_NCL;
+        if (color.transfer == AVCOL_TRC_UNSPECIFIED) color.transfer = AVCOL_TRC_BT709;
+        if (color.range == AVCOL_RANGE_UNSPECIFIED) color.range = AVCOL_RANGE_MPEG;
+    }
+    return color;
+}
+
+void VideoFrameConverter::convert(const AVFrame& frame, QImage& image) {
+    const Key key{frame.width, frame.height, frame.format, colorOf(frame)};
+    if (!(key == key_)) {
+        key_ = key;
+        path_ = pathFor(key.color);
+        graph_.reset();
+        scaler_.reset();
+        if (path_ != Path::direct) configureFilter(key, frame);
+    }
+    if (image.width() != frame.width || image.height() != frame.height ||
+        image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
+        image = QImage(frame.width, frame.height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) throw std::bad_alloc();
+
+    scale(path_ == Path::direct ? frame : filtered(frame), image);
+    if (path_ == Path::direct && hasAlpha(frame.format)) premultiply(image);
+}
+
+void VideoFrameConverter::configureScaler(const AVFrame& source) {
+    const int width = source.width;
+    const int height = source.height;
+    const int format = source.format;
+    if (scaler_ && scalerWidth_ == width && scalerHeight_ == height && scalerFormat_ == format) return;
+    scaler_.reset(sws_alloc_context());
+    if (!scaler_) throw std::bad_alloc();
+    SwsContext* context = scaler_.get();
+    av_opt_set_int(context, "srcw", width, 0);
+    av_opt_set_int(context, "srch", height, 0);
+    av_opt_set_int(context, "src_format", format, 0);
+    av_opt_set_int(context, "dstw", width, 0);
+    av_opt_set_int(context, "dsth", height, 0);
+    av_opt_set_int(context, "dst_format", imageFormat, 0);
+    av_opt_set_int(context, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
+    av_opt_set_int(context, "threads", 0, 0); // one slice per core
+    if (sws_init_context(context, nullptr, nullptr) < 0) {
+        scaler_.reset();
+        throw std::runtime_error("unsupported picture format");
+    }
+    if (path_ == Path::direct) {
+        const int* coefficients = sws_getCoefficients(scalerColorspace(key_.color.matrix, height));
+        int* inverse = nullptr;
+        int sourceRange = 0;
+        int* table = nullptr;
+        int destinationRange = 0;
+        int brightness = 0;
+        int contrast = 0;
+        int saturation = 0;
+        sws_getColorspaceDetails(context, &inverse, &sourceRange, &table, &destinationRange, &brightness, &contrast,
+                                 &saturation);
+        sws_setColorspaceDetails(context, coefficients, isFullRange(source, key_.color.range) ? 1 : 0, table, 1,
+                                 brightness, contrast, saturation);
+    }
+    scalerWidth_ = width;
+    scalerHeight_ = height;
+    scalerFormat_ = format;
+}
+
+void VideoFrameConverter::configureFilter(const Key& key, const AVFrame& frame) {
+    graph_.reset(avfilter_graph_alloc());
+    if (!graph_) throw std::bad_alloc();
+    const std::string sourceArguments = "video_size=" + std::to_string(frame.width) + "x" +
+                                        std::to_string(frame.height) + ":pix_fmt=" + std::to_string(frame.format) +
+                                        ":time_base=1/1:pixel_aspect=1/1";
+    check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", sourceArguments.c_str(),
+                                       nullptr, graph_.get()),
+          "colour conversion source");
+    check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                       graph_.get()),
+          "colour conversion sink");
+
+    FilterInOutPtr outputs(avfilter_inout_alloc());
+    FilterInOutPtr inputs(avfilter_inout_alloc());
+    if (!outputs || !inputs) throw std::bad_alloc();
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = source_;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = sink_;
+    AVFilterInOut* rawInputs = inputs.release();
+    AVFilterInOut* rawOutputs = outputs.release();
+    const int parsed = avfilter_graph_parse_ptr(graph_.get(), key.color.hasHighDynamicRangeTransfer() ? toneMapChain : gamutChain,
+                                                &rawInputs, &rawOutputs, nullptr);
+    inputs.reset(rawInputs);
+    outputs.reset(rawOutputs);
+    check(parsed, "colour conversion chain");
+    check(avfilter_graph_config(graph_.get(), nullptr), "colour conversion chain");
+}
+
+const AVFrame& VideoFrameConverter::filtered(const AVFrame& frame) {
+    check(av_frame_ref(input_.get(), &frame), "colour conversion");
+    input_->color_primaries = key_.color.primaries;
+    input_->color_trc = key_.color.transfer;
+    input_->colorspace = key_.color.matrix;
+    input_->color_range = key_.color.range;
+    check(av_buffersrc_add_frame(source_, input_.get()), "colour conversion");
+    av_frame_unref(filteredFrame_.get());
+    check(av_buffersink_get_frame(sink_, filteredFrame_.get()), "colour conversion");
+    return *filteredFrame_;
+}
+
+void VideoFrameConverter::scale(const AVFrame& source, QImage& image) {
+    configureScaler(source);
+
+    // The destination frame points at the image's pixels; the buffer
+    // reference is a borrowed view with nothing to free.
+    av_frame_unref(output_.get());
+    output_->width = image.width();
+    output_->height = image.height();
+    output_->format = imageFormat;
+    output_->data[0] = image.bits();
+    output_->linesize[0] = static_cast<int>(image.bytesPerLine());
+    output_->buf[0] = av_buffer_create(image.bits(), static_cast<std::size_t>(image.sizeInBytes()),
+                                       [](void*, std::uint8_t*) {}, nullptr, 0);
+    if (output_->buf[0] == nullptr) throw std::bad_alloc();
+    const int result = sws_scale_frame(scaler_.get(), output_.get(), &source);
+    av_frame_unref(output_.get());
+    check(result, "picture conversion");
+}
+
+} // namespace norvo::media
