@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the project reader. Reading must either give a
+// project or raise JsonCodingError; a project that was read must write back
+// and read again.
+#include "core/JsonCodingError.h"
+#include "core/ProjectJson.h"
+#include "core/Timeline.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    norvo::FramblyProject project;
+    try {
+        project = norvo::readProject(text);
+    } catch (const norvo::JsonCodingError&) {
+        return 0;
+    }
+    (void)norvo::Timeline::boundaries(project);
+    // Everything read is finite and UTF-8, so both writers must succeed, and
+    // their output must read again.
+    (void)norvo::readProject(norvo::projectFileText(project));
+    (void)norvo::readProject(norvo::recoveryFileText(project));
+    return 0;
+}
