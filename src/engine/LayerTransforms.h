@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/FramblyProject.h"
+#include "media/AffineTransform.h"
+#include "media/LayerInstruction.h"
+#include "media/MediaTime.h"
+#include "media/VideoComposition.h"
+
+#include <QRectF>
+
+#include <optional>
+
+namespace norvo::engine {
+
+// The natural picture of a source video track: its pixel size and the
+// transform that turns it upright.
+struct SourceGeometry {
+    double width = 0;
+    double height = 0;
+    media::AffineTransform preferred = media::AffineTransform::identity();
+};
+
+// Places a scene's source picture on the canvas at a progress through the
+// scene: orientation, rotation and flips, crop, fit or fill, then framing
+// (scale about the canvas centre and offsets), from the scene's interpolated
+// transform. Photos arrive as still movies already turned, mirrored and
+// cropped, so only their framing and keyframe rotation apply here.
+class LayerTransformer {
+public:
+    LayerTransformer(const Scene& scene, const SourceGeometry& source, media::PixelSize render);
+
+    media::AffineTransform at(double progress) const;
+
+    const Scene& scene() const { return scene_; }
+
+private:
+    Scene scene_;
+    SourceGeometry source_;
+    double renderWidth_;
+    double renderHeight_;
+};
+
+// The time a layer is told: seconds rounded to 1/600 s.
+media::MediaTime layerTime(double seconds);
+
+// The transform schedule of a scene layer. `movingTransitionFraction` is the
+// part of the scene a push or slide into it covers (absent when there is none).
+void applySceneTransformSchedule(media::LayerInstruction& layer, const LayerTransformer& transformer,
+                                 const ScenePlacement& placement, std::optional<double> movingTransitionFraction);
+
+// The opacity schedule of a scene layer, with the fade-in of a dissolve or a
+// fade through the background.
+void applyOpacity(media::LayerInstruction& layer, const Scene& scene, const ScenePlacement& placement,
+                  TransitionKind transition);
+
+// The push, slide or wipe between the previous scene's layer (when it follows
+// the transition) and this scene's layer.
+void applyMotionTransition(TransitionKind transition, media::LayerInstruction& incoming,
+                           media::LayerInstruction* outgoing, const media::AffineTransform& incomingTransform,
+                           const media::AffineTransform& outgoingTransform,
+                           const media::CropRectangle& incomingSourceRectangle,
+                           const media::CropRectangle& outgoingSourceRectangle, media::MediaTime start,
+                           double duration, media::PixelSize canvas);
+
+// The outgoing half of a fade through the background: the previous layer
+// fades from 1 to 0 over the first half of the overlap.
+void applyFadeToBlackOutgoing(media::LayerInstruction& previous, double start, double overlap);
+
+// The transform and opacity schedule of an overlay layer visible from
+// `start` for `duration` seconds.
+void applyOverlaySchedule(media::LayerInstruction& layer, const LayerTransformer& transformer, double start,
+                          double duration);
+
+// The part of the canvas a fitted scene covers (its stored framing only),
+// clipped to the canvas; empty when it lies wholly outside.
+QRectF foregroundRect(const SourceGeometry& source, media::PixelSize canvas, const Scene& scene);
+
+// Does the transition move pictures (push or slide) rather than fade them?
+bool isMovingTransition(TransitionKind transition);
+bool isFadingTransition(TransitionKind transition);
+
+} // namespace norvo::engine

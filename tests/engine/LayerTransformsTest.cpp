@@ -1,0 +1,274 @@
+#include "engine/LayerTransforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace norvo;
+using namespace norvo::engine;
+using media::AffineTransform;
+using media::LayerInstruction;
+using media::MediaTime;
+
+namespace {
+
+const media::PixelSize portrait{1080, 1920};
+const SourceGeometry landscapeSource{1920, 1080, AffineTransform::identity()};
+
+struct Point {
+    double x, y;
+};
+Point apply(const AffineTransform& t, double x, double y) { return {t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty}; }
+
+Scene video(FitMode fit = FitMode::fill) {
+    return Scene::make({.path = "/v.mov", .kind = MediaKind::video, .sourceDuration = 10, .fit = fit});
+}
+
+Scene photo() {
+    return Scene::make({.path = "/p.jpg", .kind = MediaKind::image, .imageDuration = 4, .photoMotion = PhotoMotion::zoomIn});
+}
+
+MediaTime at(double seconds) { return layerTime(seconds); }
+
+void expectNear(const AffineTransform& t, const AffineTransform& expected, double tolerance = 1e-9) {
+    EXPECT_NEAR(t.a, expected.a, tolerance);
+    EXPECT_NEAR(t.b, expected.b, tolerance);
+    EXPECT_NEAR(t.c, expected.c, tolerance);
+    EXPECT_NEAR(t.d, expected.d, tolerance);
+    EXPECT_NEAR(t.tx, expected.tx, tolerance);
+    EXPECT_NEAR(t.ty, expected.ty, tolerance);
+}
+
+TransformKeyframe keyframe(double progress, double scale = 1, double rotation = 0, double opacity = 1) {
+    return TransformKeyframe::make({.progress = progress, .scale = scale, .rotation = rotation, .opacity = opacity});
+}
+
+} // namespace
+
+TEST(LayerTransforms, FillAndFitPlaceALandscapeSourceInAPortraitCanvas) {
+    const double k = 1920.0 / 1080.0;
+    expectNear(LayerTransformer(video(FitMode::fill), landscapeSource, portrait).at(0),
+               {k, 0, 0, k, (1080 - 1920 * k) / 2, 0});
+    const AffineTransform fit = LayerTransformer(video(FitMode::fit), landscapeSource, portrait).at(0);
+    expectNear(fit, {0.5625, 0, 0, 0.5625, 0, 656.25});
+    const Point centre = apply(fit, 960, 540);
+    EXPECT_NEAR(centre.x, 540, 1e-9);
+    EXPECT_NEAR(centre.y, 960, 1e-9);
+}
+
+TEST(LayerTransforms, RotationNinetyFillsThePortraitCanvasExactly) {
+    Scene s = video();
+    s.rotation = 90;
+    const AffineTransform t = LayerTransformer(s, landscapeSource, portrait).at(0);
+    // The source's corners land on the canvas corners, turned clockwise.
+    const Point topLeft = apply(t, 0, 0), bottomRight = apply(t, 1920, 1080);
+    EXPECT_NEAR(topLeft.x, 1080, 1e-9);
+    EXPECT_NEAR(topLeft.y, 0, 1e-9);
+    EXPECT_NEAR(bottomRight.x, 0, 1e-9);
+    EXPECT_NEAR(bottomRight.y, 1920, 1e-9);
+
+    // A phone's portrait clip: its display matrix turns it upright the same way.
+    const SourceGeometry phone{1920, 1080, {0, 1, -1, 0, 0, 0}};
+    const AffineTransform upright = LayerTransformer(video(), phone, portrait).at(0);
+    EXPECT_NEAR(apply(upright, 0, 0).x, 1080, 1e-9);
+    EXPECT_NEAR(apply(upright, 1920, 1080).y, 1920, 1e-9);
+}
+
+TEST(LayerTransforms, FramingLimitsAndCropOrigins) {
+    struct Case {
+        const char* what;
+        double keyScale, keyX;
+        double expectedScale, expectedX;
+    };
+    const double k = 1920.0 / 1080.0;
+    for (const Case& c : {Case{"scale 5 acts as 4", 5, 0, 4, 0}, Case{"scale 0.1 acts as 0.25", 0.1, 0, 0.25, 0},
+                          Case{"x beyond 1 acts as 1", 1, 3, 1, 1}}) {
+        Scene s = video();
+        TransformKeyframe kf = keyframe(0, 1);
+        kf.scale = c.keyScale; // stored past its limits, as a file could hold it
+        kf.x = c.keyX;
+        s.transformKeyframes = {kf};
+        const AffineTransform t = LayerTransformer(s, landscapeSource, portrait).at(0);
+        EXPECT_NEAR(t.a, k * c.expectedScale, 1e-9) << c.what;
+        const Point centre = apply(t, 960, 540);
+        EXPECT_NEAR(centre.x, 540 + c.expectedX * 540, 1e-9) << c.what;
+    }
+
+    Scene pastEdge = video(FitMode::fill);
+    pastEdge.cropX = 1.2;
+    pastEdge.cropWidth = 0.5;
+    const AffineTransform t = LayerTransformer(pastEdge, landscapeSource, portrait).at(0);
+    // The crop starts at 0.99 of the width and keeps its last 1 % (19.2 px): that strip fills the width.
+    const double x0 = 0.99 * 1920, wc = 1920 - x0;
+    EXPECT_NEAR(apply(t, x0, 0).x, 0, 1e-6);
+    EXPECT_NEAR(apply(t, x0 + wc, 0).x, 1080, 1e-6);
+
+    Scene negative = video(FitMode::fit);
+    negative.cropX = -0.3;
+    expectNear(LayerTransformer(negative, landscapeSource, portrait).at(0),
+               LayerTransformer(video(FitMode::fit), landscapeSource, portrait).at(0));
+}
+
+TEST(LayerTransforms, PhotosIgnoreTheirOwnRotationFlipsAndCropButNotKeyframeRotation) {
+    Scene p = photo();
+    p.photoMotion = PhotoMotion::none;
+    const SourceGeometry still{1080, 1920};
+    const AffineTransform plain = LayerTransformer(p, still, portrait).at(0);
+    Scene turned = p;
+    turned.rotation = 90;
+    turned.flippedHorizontally = true;
+    turned.cropX = 0.25;
+    turned.cropWidth = 0.5;
+    expectNear(LayerTransformer(turned, still, portrait).at(0), plain);
+    turned.transformKeyframes = {keyframe(0, 1, 44.5)};
+    const AffineTransform rotated = LayerTransformer(turned, still, portrait).at(0);
+    EXPECT_NEAR(std::atan2(rotated.b, rotated.a) * 180 / M_PI, 45, 1e-9) << "44.5 rounds away from zero";
+    turned.transformKeyframes = {keyframe(0, 1, -44.5)};
+    const AffineTransform back = LayerTransformer(turned, still, portrait).at(0);
+    EXPECT_NEAR(std::atan2(back.b, back.a) * 180 / M_PI, -45, 1e-9);
+}
+
+TEST(LayerSchedules, PhotoMotionIsOneRampOverThePlacement) {
+    const Scene p = photo();
+    LayerTransformer transformer(p, {1080, 1920}, portrait);
+    LayerInstruction layer;
+    applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 3.5, .duration = 4, .overlap = 0.5}, 0.125);
+    ASSERT_EQ(layer.transform.commands().size(), 1u);
+    const auto& ramp = layer.transform.commands()[0];
+    EXPECT_EQ(ramp.kind, media::Schedule<AffineTransform>::Command::Kind::ramp);
+    EXPECT_EQ(ramp.range.start, at(3.5));
+    EXPECT_EQ(ramp.range.duration, at(4));
+    expectNear(ramp.to, transformer.at(1));
+
+    // A push into it adds its own ramp over the overlap; after the push the zoom goes on.
+    LayerInstruction previous;
+    applyMotionTransition(TransitionKind::pushLeft, layer, &previous, transformer.at(0.125),
+                          AffineTransform::identity(), {0, 0, 1080, 1920}, {0, 0, 1920, 1080}, at(3.5), 0.5,
+                          portrait);
+    expectNear(layer.transform.valueAt(at(5)), interpolate(transformer.at(0), transformer.at(1), 1.5 / 4), 1e-6);
+    expectNear(layer.transform.valueAt(at(3.5)), {transformer.at(0.125).a, 0, 0, transformer.at(0.125).d,
+                                                  transformer.at(0.125).tx + 1080 * transformer.at(0.125).a,
+                                                  transformer.at(0.125).ty});
+}
+
+TEST(LayerSchedules, PushWithKeyframesStartsItsOwnRampsAfterThePush) {
+    Scene s = video();
+    s.transformKeyframes = {keyframe(0.5, 2)};
+    LayerTransformer transformer(s, landscapeSource, portrait);
+    LayerInstruction layer;
+    applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, 0.25);
+    const auto& commands = layer.transform.commands();
+    ASSERT_EQ(commands.size(), 2u) << "0 to 0.25 belongs to the push";
+    EXPECT_EQ(commands[0].range.start, at(3.5) + at(0.5));
+    EXPECT_EQ(commands[0].range.duration, at(0.5));
+    EXPECT_EQ(commands[1].range.start, at(3.5) + at(1));
+
+    // Its opacity is not skipped: a push is not a fade.
+    LayerInstruction opacity;
+    applyOpacity(opacity, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, TransitionKind::pushLeft);
+    EXPECT_EQ(opacity.opacity.commands().front().range.start, at(3.5));
+    EXPECT_EQ(opacity.opacity.commands().size(), 3u); // two ramps and the final 0
+}
+
+TEST(LayerSchedules, DissolveWithKeyframesSkipsOpacityUntilTheFadeEnds) {
+    Scene s = video();
+    s.transformKeyframes = {keyframe(0.5, 2, 0, 0.5)};
+    LayerInstruction layer;
+    applyOpacity(layer, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, TransitionKind::dissolve);
+    const auto& c = layer.opacity.commands();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].range.start, at(3.5) + at(0.5)); // 0.25 → 0.5
+    EXPECT_EQ(c[1].range.start, at(3.5) + at(1));   // 0.5 → 1
+    EXPECT_EQ(c[2].range, (media::MediaTimeRange{at(3.5), at(0.5)}));
+    EXPECT_EQ(c[2].from, 0.0f);
+    EXPECT_NEAR(c[2].to, s.visualTransform(0.25).opacity, 1e-6);
+    EXPECT_EQ(c[3].range.start, at(5.5));
+    EXPECT_EQ(c[3].to, 0.0f);
+    // All transform pairs stay for a fade.
+    LayerInstruction transforms;
+    applySceneTransformSchedule(transforms, LayerTransformer(s, landscapeSource, portrait), ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, std::nullopt);
+    EXPECT_EQ(transforms.transform.commands().size(), 2u);
+}
+
+TEST(LayerSchedules, FadeThroughBackgroundUsesHalves) {
+    Scene s = video();
+    s.opacity = 0.8;
+    LayerInstruction incoming;
+    applyOpacity(incoming, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, TransitionKind::fadeBlack);
+    EXPECT_EQ(incoming.opacity.valueAt(at(3.6)), 0.0f);
+    EXPECT_EQ(incoming.opacity.valueAt(at(3.74)), 0.0f) << "dark through the first half";
+    EXPECT_NEAR(incoming.opacity.valueAt(at(3.875)), 0.4f, 1e-6) << "half-way up in the second half";
+    EXPECT_NEAR(incoming.opacity.valueAt(at(4.0)), 0.8f, 1e-6);
+    EXPECT_EQ(incoming.opacity.valueAt(at(5.5)), 0.0f) << "hidden after its scene";
+
+    LayerInstruction outgoing;
+    outgoing.opacity.set(0.8f, at(0));
+    applyFadeToBlackOutgoing(outgoing, 3.5, 0.5);
+    EXPECT_EQ(outgoing.opacity.valueAt(at(3.5)), 1.0f) << "the ramp starts from 1";
+    EXPECT_NEAR(outgoing.opacity.valueAt(at(3.625)), 0.5f, 1e-6);
+    EXPECT_EQ(outgoing.opacity.valueAt(at(3.75)), 0.0f);
+}
+
+TEST(LayerSchedules, WipeRampsCropRectangles) {
+    LayerInstruction incoming, outgoing;
+    applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, {0, 0, 1920, 1080}, {0, 0, 1280, 720},
+                          at(2), 1, portrait);
+    const media::CropRectangle half = incoming.crop.valueAt(at(2.5));
+    EXPECT_NEAR(half.width, (1 + 1920) / 2.0, 1e-9);
+    EXPECT_EQ(half.x, 0);
+    const media::CropRectangle out = outgoing.crop.valueAt(at(2.5));
+    EXPECT_NEAR(out.x, 1279 / 2.0, 1e-9);
+    EXPECT_NEAR(out.width, 1281 / 2.0, 1e-9);
+    EXPECT_EQ(outgoing.crop.valueAt(at(3)), (media::CropRectangle{1279, 0, 1, 720}));
+    EXPECT_TRUE(incoming.transform.empty());
+}
+
+TEST(LayerSchedules, OverlayOpacityEndsAtItsEnd) {
+    Scene s = Scene::make({.path = "/o.png", .kind = MediaKind::image, .imageDuration = 3, .fit = FitMode::fit,
+                           .scale = 0.42, .opacity = 0.7});
+    LayerInstruction layer;
+    applyOverlaySchedule(layer, LayerTransformer(s, {400, 300}, portrait), 1.5, 2);
+    EXPECT_EQ(layer.opacity.valueAt(at(0)), 0.0f);
+    EXPECT_NEAR(layer.opacity.valueAt(at(2)), 0.7f, 1e-6);
+    EXPECT_EQ(layer.opacity.valueAt(at(3.5)), 0.0f);
+    EXPECT_EQ(layer.transform.commands().size(), 1u);
+}
+
+TEST(LayerSchedules, KeyframeRotationTurnsRigidly) {
+    Scene s = video();
+    s.transformKeyframes = {keyframe(0, 1, 0), keyframe(1, 1, 90)};
+    LayerTransformer transformer(s, landscapeSource, portrait);
+    LayerInstruction layer;
+    applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 0, .duration = 2, .overlap = 0}, std::nullopt);
+    EXPECT_GE(layer.transform.commands().size(), 18u);
+    // Between samples the picture keeps its shape: no skew, and the size the
+    // transform has at that progress (a straight blend of 0° and 90° would
+    // shrink it to 71 % half-way).
+    auto size = [](const AffineTransform& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); };
+    for (double t : {0.25, 0.5, 1.0, 1.5}) {
+        const AffineTransform m = layer.transform.valueAt(at(t));
+        EXPECT_NEAR(m.a, m.d, 0.01 * size(m)) << t;
+        EXPECT_NEAR(m.b, -m.c, 0.01 * size(m)) << t;
+        EXPECT_NEAR(size(m) / size(transformer.at(t / 2)), 1, 0.01) << t;
+    }
+}
+
+TEST(LayerTransforms, ForegroundRectangle) {
+    Scene s = video(FitMode::fit);
+    EXPECT_EQ(foregroundRect(landscapeSource, portrait, s), QRectF(0, 656.25, 1080, 607.5));
+    s.rotation = 90;
+    EXPECT_EQ(foregroundRect(landscapeSource, portrait, s), QRectF(0, 0, 1080, 1920));
+    s.rotation = 0;
+    s.offsetX = 1;
+    s.offsetY = 0;
+    s.scale = 0.5;
+    EXPECT_EQ(foregroundRect(landscapeSource, portrait, s), QRectF(810, 808.125, 270, 303.75));
+    Scene away = video(FitMode::fit);
+    away.offsetX = 1;
+    away.scale = 0.25;
+    away.offsetY = -1;
+    EXPECT_FALSE(foregroundRect(landscapeSource, {1080, 1920}, away).isEmpty());
+    Scene off = video(FitMode::fit);
+    off.offsetX = 3; // stored past its limit: pushed wholly off the canvas
+    EXPECT_TRUE(foregroundRect(landscapeSource, portrait, off).isEmpty());
+}
