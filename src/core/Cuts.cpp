@@ -54,9 +54,11 @@ void splitKeyframes(const Scene& scene, double f, Scene& leading, Scene& trailin
     trailing.transformKeyframes.clear();
     trailing.transformKeyframes.push_back(keyframeAt(0, v, v.rotation));
     for (const TransformKeyframe& k : scene.transformKeyframes) {
-        if (k.progress < f) leading.transformKeyframes.push_back(remade(k, k.progress / std::max(f, smallestProgressSpan)));
+        if (k.progress < f)
+            leading.transformKeyframes.push_back(remade(k, k.progress / std::max(f, smallestProgressSpan)));
         if (k.progress > f)
-            trailing.transformKeyframes.push_back(remade(k, (k.progress - f) / std::max(1 - f, smallestProgressSpan)));
+            trailing.transformKeyframes.push_back(
+                remade(k, (k.progress - f) / std::max(1 - f, smallestProgressSpan)));
     }
     leading.transformKeyframes.push_back(keyframeAt(1, v, v.rotation));
 }
@@ -89,7 +91,8 @@ std::optional<CutPieces<Scene>> Scene::split(double offset) const {
 }
 
 std::optional<Scene> Scene::slice(double from, double length, std::optional<double> animationDuration) const {
-    if (!std::isfinite(from) || !std::isfinite(length) || from < 0 || length < minimumSlice) return std::nullopt;
+    if (!std::isfinite(from) || !std::isfinite(length) || from < 0 || length < minimumSlice)
+        return std::nullopt;
     if (animationDuration && !std::isfinite(*animationDuration)) return std::nullopt;
     const double sceneLength = duration();
     Scene result = *this;
@@ -118,7 +121,8 @@ std::optional<Scene> Scene::slice(double from, double length, std::optional<doub
 }
 
 std::optional<CutPieces<TextOverlay>> TextOverlay::split(double offset) const {
-    if (!std::isfinite(offset) || offset < minimumDuration || duration - offset < minimumDuration) return std::nullopt;
+    if (!std::isfinite(offset) || offset < minimumDuration || duration - offset < minimumDuration)
+        return std::nullopt;
     CutPieces<TextOverlay> pieces{*this, *this};
     pieces.leading.duration = offset;
     pieces.trailing.id = Uuid::random();
@@ -145,7 +149,8 @@ std::optional<CutPieces<AudioClip>> AudioClip::split(double offset) const {
 }
 
 std::optional<CutPieces<VisualOverlay>> VisualOverlay::split(double offset) const {
-    if (!std::isfinite(offset) || offset < minimumDuration || duration - offset < minimumDuration) return std::nullopt;
+    if (!std::isfinite(offset) || offset < minimumDuration || duration - offset < minimumDuration)
+        return std::nullopt;
     std::optional<Scene> first = scene.slice(0, offset, duration);
     std::optional<Scene> second = scene.slice(offset, duration - offset, duration);
     if (!first || !second) return std::nullopt;
@@ -178,7 +183,8 @@ VisualOverlay VisualOverlay::trimmed(bool leading, double delta, double projectD
     } else {
         const double roomAfter = projectDuration - oldStart;
         const double mediaLeft = video ? (scene.sourceDuration - scene.trimStart) / rate : roomAfter;
-        newDuration = std::min(std::max(oldDuration + delta, minimumDuration), std::min(roomAfter, mediaLeft));
+        newDuration =
+            std::min(std::max(oldDuration + delta, minimumDuration), std::min(roomAfter, mediaLeft));
     }
 
     VisualOverlay result = *this;
@@ -187,7 +193,8 @@ VisualOverlay VisualOverlay::trimmed(bool leading, double delta, double projectD
     Scene& trimmedScene = result.scene;
     if (video) {
         trimmedScene.trimStart = scene.trimStart + head * rate;
-        trimmedScene.trimEnd = std::max(scene.sourceDuration - trimmedScene.trimStart - rate * newDuration, 0.0);
+        trimmedScene.trimEnd =
+            std::max(scene.sourceDuration - trimmedScene.trimStart - rate * newDuration, 0.0);
     } else {
         trimmedScene.imageDuration = newDuration;
     }
@@ -200,7 +207,8 @@ VisualOverlay VisualOverlay::trimmed(bool leading, double delta, double projectD
         };
         addInside(0);
         addInside(1);
-        for (const TransformKeyframe& k : scene.transformKeyframes) addInside(k.progress);
+        for (const TransformKeyframe& k : scene.transformKeyframes)
+            addInside(k.progress);
         std::sort(samples.begin(), samples.end());
         samples.erase(std::unique(samples.begin(), samples.end()), samples.end());
         trimmedScene.transformKeyframes = bakedMotion(scene, samples, a, b);

@@ -19,8 +19,8 @@ constexpr double sameGain = 1e-6;
 constexpr double maximumPieces = 64;
 
 bool isUsable(const DuckingRange& r, double start, double end) {
-    return std::isfinite(r.lower) && std::isfinite(r.upper) && r.upper > r.lower && r.upper + recovery > start &&
-           r.lower + -leadIn < end;
+    return std::isfinite(r.lower) && std::isfinite(r.upper) && r.upper > r.lower &&
+           r.upper + recovery > start && r.lower + -leadIn < end;
 }
 
 // The usable ranges sorted by their lower bounds, with ranges less than a
@@ -58,7 +58,8 @@ public:
         for (const DuckingRange& r : merged_) {
             points.insert(points.end(), {r.lower + -leadIn, r.lower, r.upper, r.upper + recovery});
         }
-        for (double& p : points) p = std::min(std::max(p, start_), end_);
+        for (double& p : points)
+            p = std::min(std::max(p, start_), end_);
         std::sort(points.begin(), points.end());
         points.erase(std::unique(points.begin(), points.end()), points.end());
         return points;
@@ -75,8 +76,8 @@ public:
         // before t form a prefix, and if the next one's lead-in has not begun
         // at t, no later one's has. So the first range around t is found by
         // bisection.
-        const auto range = std::partition_point(merged_.begin(), merged_.end(),
-                                                [t](const DuckingRange& r) { return r.upper + recovery < t; });
+        const auto range = std::partition_point(
+            merged_.begin(), merged_.end(), [t](const DuckingRange& r) { return r.upper + recovery < t; });
         if (range == merged_.end() || range->lower + -leadIn > t) return 1;
         if (range->lower <= t && t <= range->upper) return level_;
         const double d = t < range->lower ? 1 - ((t - range->lower) + leadIn) * (1 - level_) / leadIn
@@ -89,7 +90,8 @@ public:
     // How many linear pieces the stretch [a, b] needs: one, unless the fade
     // and the ducking both change across it, making the gain curved.
     double pieces(double a, double b) const {
-        const bool bothChange = std::abs(fade(a) - fade(b)) > sameGain && std::abs(duck(a) - duck(b)) > sameGain;
+        const bool bothChange =
+            std::abs(fade(a) - fade(b)) > sameGain && std::abs(duck(a) - duck(b)) > sameGain;
         if (!bothChange) return 1;
         return std::clamp(std::ceil((b - a) / pieceLength), 1.0, maximumPieces);
     }
@@ -106,8 +108,9 @@ private:
 
 } // namespace
 
-std::vector<MusicVolumeRamp> MusicVolumeEnvelope::ramps(double start, double end, double volume, double fadeIn,
-                                                        double fadeOut, const std::vector<DuckingRange>& duckingRanges,
+std::vector<MusicVolumeRamp> MusicVolumeEnvelope::ramps(double start, double end, double volume,
+                                                        double fadeIn, double fadeOut,
+                                                        const std::vector<DuckingRange>& duckingRanges,
                                                         double duckingLevel) {
     for (double value : {start, end, volume, fadeIn, fadeOut, duckingLevel})
         if (!std::isfinite(value)) return {};

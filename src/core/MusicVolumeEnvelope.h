@@ -22,14 +22,15 @@ struct DuckingRange {
 };
 
 // Turns the music's span, volume, fades and ducking into gain ramps.
-struct MusicVolumeEnvelope {
-    // The ramps, in time order, that cover [start, end]: consecutive ramps
-    // share their boundary time and gain. Empty when a number is not finite
-    // or the span is empty, reversed or too long to represent. Volume and
-    // level are clamped to 0…1 and negative fades raised to 0; malformed
-    // ranges are dropped.
-    static std::vector<MusicVolumeRamp> ramps(double start, double end, double volume, double fadeIn, double fadeOut,
-                                              const std::vector<DuckingRange>& duckingRanges, double duckingLevel);
-};
+namespace MusicVolumeEnvelope {
+
+// The ramps, in time order, that cover [start, end]: consecutive ramps share
+// their boundary time and gain. Empty when a number is not finite or the span
+// is empty, reversed or too long to represent. Volume and level are clamped to
+// 0…1 and negative fades raised to 0; malformed ranges are dropped.
+std::vector<MusicVolumeRamp> ramps(double start, double end, double volume, double fadeIn, double fadeOut,
+                                   const std::vector<DuckingRange>& duckingRanges, double duckingLevel);
+
+} // namespace MusicVolumeEnvelope
 
 } // namespace norvo

@@ -8,13 +8,18 @@ namespace norvo {
 
 namespace {
 
-VisualTransform transformOf(const TransformKeyframe& k) { return {k.scale, k.x, k.y, k.rotation, k.opacity}; }
+VisualTransform transformOf(const TransformKeyframe& k) {
+    return {k.scale, k.x, k.y, k.rotation, k.opacity};
+}
 
-double mix(double from, double to, double t) { return from + (to - from) * t; }
+double mix(double from, double to, double t) {
+    return from + (to - from) * t;
+}
 
 VisualTransform interpolated(std::vector<TransformKeyframe> keyframes, double p) {
-    std::stable_sort(keyframes.begin(), keyframes.end(),
-                     [](const TransformKeyframe& a, const TransformKeyframe& b) { return a.progress < b.progress; });
+    std::stable_sort(
+        keyframes.begin(), keyframes.end(),
+        [](const TransformKeyframe& a, const TransformKeyframe& b) { return a.progress < b.progress; });
     if (p <= keyframes.front().progress) return transformOf(keyframes.front());
     if (p >= keyframes.back().progress) return transformOf(keyframes.back());
     const auto after = std::find_if(keyframes.begin(), keyframes.end(),
@@ -33,9 +38,14 @@ VisualTransform photoMotionAt(const Scene& scene, double p) {
     double scale = s;
     double x = scene.offsetX;
     switch (scene.photoMotion) {
-    case PhotoMotion::none: break;
-    case PhotoMotion::zoomIn: scale = s * (1 + a * p); break;
-    case PhotoMotion::zoomOut: scale = s * (1 + a * (1 - p)); break;
+    case PhotoMotion::none:
+        break;
+    case PhotoMotion::zoomIn:
+        scale = s * (1 + a * p);
+        break;
+    case PhotoMotion::zoomOut:
+        scale = s * (1 + a * (1 - p));
+        break;
     case PhotoMotion::panLeft:
         scale = s * (1 + a * 0.5);
         x = std::min(scene.offsetX + (1 - 2 * p) * a, 1.0);

@@ -69,7 +69,8 @@ TransformKeyframe keyframe(double progress, double scale, double x, double rotat
 
 std::vector<double> progresses(const Scene& scene) {
     std::vector<double> result;
-    for (const TransformKeyframe& k : scene.transformKeyframes) result.push_back(k.progress);
+    for (const TransformKeyframe& k : scene.transformKeyframes)
+        result.push_back(k.progress);
     return result;
 }
 
@@ -99,8 +100,10 @@ void expectSameMotion(const Scene& piece, const Scene& whole, double from, doubl
 
 void expectFreshKeyframeIDs(const Scene& piece, const Scene& original) {
     std::set<Uuid> old;
-    for (const TransformKeyframe& k : original.transformKeyframes) old.insert(k.id);
-    for (const TransformKeyframe& k : piece.transformKeyframes) EXPECT_FALSE(old.count(k.id));
+    for (const TransformKeyframe& k : original.transformKeyframes)
+        old.insert(k.id);
+    for (const TransformKeyframe& k : piece.transformKeyframes)
+        EXPECT_FALSE(old.count(k.id));
 }
 
 } // namespace
@@ -131,13 +134,13 @@ TEST(Splits, PiecesOfExactlyTheMinimumAreAllowedAndShorterOnesRefused) {
         return shortOverlay.split(o).has_value();
     };
     const Case cases[] = {
-        {"video 0.1", 0.05, true},     {"video 0.1", 0.0499, false},   {"video 0.1", 0.0501, false},
-        {"photo 0.5", 0.25, true},     {"photo 0.5", 0.2499, false},   {"photo 0.5", 0.2501, false},
-        {"photo 1", 0.25, true},       {"photo 1", 0.2, false},        {"photo 1", 0.75, true},
-        {"photo 1", 0.8, false},       {"text 0.2", 0.1, true},        {"text 0.2", 0.0999, false},
-        {"text 0.2", 0.1001, false},   {"text 1", 0.1, true},          {"text 1", 0.05, false},
-        {"text 1", 0.95, false},       {"audio 0.1", 0.05, true},      {"audio 0.1", 0.0499, false},
-        {"audio 0.1", 0.0501, false},  {"overlay 0.2", 0.1, true},     {"overlay 0.2", 0.0999, false},
+        {"video 0.1", 0.05, true},      {"video 0.1", 0.0499, false}, {"video 0.1", 0.0501, false},
+        {"photo 0.5", 0.25, true},      {"photo 0.5", 0.2499, false}, {"photo 0.5", 0.2501, false},
+        {"photo 1", 0.25, true},        {"photo 1", 0.2, false},      {"photo 1", 0.75, true},
+        {"photo 1", 0.8, false},        {"text 0.2", 0.1, true},      {"text 0.2", 0.0999, false},
+        {"text 0.2", 0.1001, false},    {"text 1", 0.1, true},        {"text 1", 0.05, false},
+        {"text 1", 0.95, false},        {"audio 0.1", 0.05, true},    {"audio 0.1", 0.0499, false},
+        {"audio 0.1", 0.0501, false},   {"overlay 0.2", 0.1, true},   {"overlay 0.2", 0.0999, false},
         {"overlay 0.2", 0.1001, false},
     };
     for (const Case& c : cases) {
@@ -203,7 +206,8 @@ TEST(SceneSplit, PhotoPiecesShareTheLengthAndEachRunsTheWholeMotion) {
 
 TEST(SceneSplit, KeyframeAtTheCutIsReplacedByTheMeetingKeyframes) {
     Scene scene = video(4);
-    scene.transformKeyframes = {keyframe(0, 1, -0.5, 0), keyframe(0.5, 2, 0, 20, 0.5), keyframe(1, 4, 0.5, 40, 0)};
+    scene.transformKeyframes = {keyframe(0, 1, -0.5, 0), keyframe(0.5, 2, 0, 20, 0.5),
+                                keyframe(1, 4, 0.5, 40, 0)};
     const auto pieces = scene.split(2);
     ASSERT_TRUE(pieces);
     EXPECT_EQ(progresses(pieces->leading), (std::vector<double>{0, 1}));
@@ -216,7 +220,8 @@ TEST(SceneSplit, KeyframeAtTheCutIsReplacedByTheMeetingKeyframes) {
 
 TEST(SceneSplit, KeyframedSceneShowsTheSameTransformOnBothSidesOfTheCut) {
     Scene scene = video(4);
-    scene.transformKeyframes = {keyframe(0, 1, -0.5, 0), keyframe(0.5, 2, 0, 20, 0.5), keyframe(1, 4, 0.5, 40, 0)};
+    scene.transformKeyframes = {keyframe(0, 1, -0.5, 0), keyframe(0.5, 2, 0, 20, 0.5),
+                                keyframe(1, 4, 0.5, 40, 0)};
     const auto pieces = scene.split(1); // at progress 0.25
     ASSERT_TRUE(pieces);
     EXPECT_EQ(progresses(pieces->leading), (std::vector<double>{0, 1}));
@@ -372,8 +377,8 @@ TEST(Slice, FadesSurviveOnlyAtTheScenesOwnEnds) {
     };
     const Case cases[] = {
         {0, 4, 1.5, 1.5},
-        {0, 2, 1, 0},    // keeps the fade-in, limited to half the slice
-        {2, 2, 0, 1},    // keeps the fade-out, limited to half the slice
+        {0, 2, 1, 0}, // keeps the fade-in, limited to half the slice
+        {2, 2, 0, 1}, // keeps the fade-out, limited to half the slice
         {1, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -396,7 +401,7 @@ TEST(OverlayTrim, HeadMovesWithinTheRoomBeforeAndKeepsTheMinimum) {
         double trimStart;
     };
     const Case cases[] = {
-        {-5, 1, 5, 0},      // only 1 s of media before the visible part
+        {-5, 1, 5, 0}, // only 1 s of media before the visible part
         {-0.5, 1.5, 4.5, 0.5},
         {1, 3, 3, 2},
         {10, 5.9, 0.1, 4.9}, // keeps 0.1 s

@@ -25,7 +25,8 @@ struct Input {
 };
 
 std::vector<MusicVolumeRamp> rampsOf(const Input& in) {
-    return MusicVolumeEnvelope::ramps(in.start, in.end, in.volume, in.fadeIn, in.fadeOut, in.ranges, in.level);
+    return MusicVolumeEnvelope::ramps(in.start, in.end, in.volume, in.fadeIn, in.fadeOut, in.ranges,
+                                      in.level);
 }
 
 // The result is one continuous envelope over exactly [start, end].
@@ -66,10 +67,18 @@ TEST(MusicVolumeEnvelope, WorkedExamples) {
         {"fades limited to half the span", {0, 4, 0.5, 3, 3}, {{0, 2, 0, 0.5}, {2, 4, 0.5, 0}}},
         {"one dip",
          {0, 10, 1, 0, 0, {{5, 7}}, 0.25},
-         {{0, 5 + -0.18, 1, 1}, {5 + -0.18, 5, 1, 0.25}, {5, 7, 0.25, 0.25}, {7, 7.25, 0.25, 1}, {7.25, 10, 1, 1}}},
+         {{0, 5 + -0.18, 1, 1},
+          {5 + -0.18, 5, 1, 0.25},
+          {5, 7, 0.25, 0.25},
+          {7, 7.25, 0.25, 1},
+          {7.25, 10, 1, 1}}},
         {"ranges 0.4 apart merge",
          {0, 10, 1, 0, 0, {{3.4, 4}, {2, 3}}, 0.5},
-         {{0, 2 + -0.18, 1, 1}, {2 + -0.18, 2, 1, 0.5}, {2, 4, 0.5, 0.5}, {4, 4.25, 0.5, 1}, {4.25, 10, 1, 1}}},
+         {{0, 2 + -0.18, 1, 1},
+          {2 + -0.18, 2, 1, 0.5},
+          {2, 4, 0.5, 0.5},
+          {4, 4.25, 0.5, 1},
+          {4.25, 10, 1, 1}}},
         {"ranges 0.5 apart stay apart",
          {0, 10, 1, 0, 0, {{2, 3}, {3.5, 4}}, 0.5},
          {{0, 2 + -0.18, 1, 1},
@@ -84,7 +93,9 @@ TEST(MusicVolumeEnvelope, WorkedExamples) {
         {"ranges that reach the span only through their ramps",
          {0, 10, 1, 0, 0, {{-1, -0.125}, {10.125, 11}}, 0.5},
          // 0.125 s into the recovery at the start, 0.055 s into the lead-in at the end.
-         {{0, 0.125, 0.75, 1}, {0.125, 10.125 + -0.18, 1, 1}, {10.125 + -0.18, 10, 1, 1 - 0.055 * 0.5 / 0.18}}},
+         {{0, 0.125, 0.75, 1},
+          {0.125, 10.125 + -0.18, 1, 1},
+          {10.125 + -0.18, 10, 1, 1 - 0.055 * 0.5 / 0.18}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,13 +116,14 @@ TEST(MusicVolumeEnvelope, RangesThatCannotReachTheSpanAreDropped) {
     const double start = 0;
     const double end = 10.18 + -0.18; // a range at 10.18 would begin lowering exactly at the end
     const std::vector<DuckingRange> ineffective = {
-        {-1, -0.25},   // recovers exactly at the start
-        {10.18, 12},   // starts lowering exactly at the end
-        {4, 4},        // empty
-        {6, 5},        // reversed
-        {notANumber, 5},      {3, infinity},
+        {-1, -0.25}, // recovers exactly at the start
+        {10.18, 12}, // starts lowering exactly at the end
+        {4, 4},      // empty
+        {6, 5},      // reversed
+        {notANumber, 5}, {3, infinity},
     };
-    const std::vector<MusicVolumeRamp> ramps = MusicVolumeEnvelope::ramps(start, end, 0.5, 0, 0, ineffective, 0);
+    const std::vector<MusicVolumeRamp> ramps =
+        MusicVolumeEnvelope::ramps(start, end, 0.5, 0, 0, ineffective, 0);
     ASSERT_EQ(ramps.size(), 1u);
     EXPECT_EQ(ramps[0], (MusicVolumeRamp{start, end, 0.5, 0.5}));
 }
@@ -123,9 +135,9 @@ TEST(MusicVolumeEnvelope, CurvedStretchesAreCutIntoShortPieces) {
     EXPECT_EQ(ramps.size(), 26u);
     EXPECT_EQ(rampsWithin(ramps, 0, 8), 1u);
     EXPECT_EQ(rampsWithin(ramps, 8, 8.32), 1u);
-    EXPECT_EQ(rampsWithin(ramps, 8.32, 8.5), 9u);   // lead-in while fading
-    EXPECT_EQ(rampsWithin(ramps, 8.5, 9), 1u);      // fully lowered: fade alone
-    EXPECT_EQ(rampsWithin(ramps, 9, 9.25), 13u);    // recovery while fading
+    EXPECT_EQ(rampsWithin(ramps, 8.32, 8.5), 9u); // lead-in while fading
+    EXPECT_EQ(rampsWithin(ramps, 8.5, 9), 1u);    // fully lowered: fade alone
+    EXPECT_EQ(rampsWithin(ramps, 9, 9.25), 13u);  // recovery while fading
     EXPECT_EQ(rampsWithin(ramps, 9.25, 10), 1u);
     EXPECT_EQ(ramps.back().to, 0);
     for (const MusicVolumeRamp& r : ramps) {
@@ -148,7 +160,8 @@ TEST(MusicVolumeEnvelope, UnusableInputsGiveNoRamps) {
         {0, 5, 1, 0, 0, {}, notANumber},
         {-1.5e308, 1.5e308, 1}, // a span longer than any number
     };
-    for (const Input& in : unusable) EXPECT_TRUE(rampsOf(in).empty());
+    for (const Input& in : unusable)
+        EXPECT_TRUE(rampsOf(in).empty());
 }
 
 TEST(MusicVolumeEnvelope, HostileInputGivesABoundedContinuousEnvelope) {
@@ -162,7 +175,8 @@ TEST(MusicVolumeEnvelope, HostileInputGivesABoundedContinuousEnvelope) {
 
     // Many ranges: the ramps grow with the ranges given, no faster.
     std::vector<DuckingRange> many;
-    for (int i = 0; i < 2000; ++i) many.push_back({i * 1.0, i + 0.5});
+    for (int i = 0; i < 2000; ++i)
+        many.push_back({i * 1.0, i + 0.5});
     const std::vector<MusicVolumeRamp> dense = rampsOf({0, 3000, 1, 1500, 1500, many, 0.25});
     EXPECT_LT(dense.size(), 200000u);
     expectContinuous(dense, 0, 3000);

@@ -10,7 +10,8 @@ using namespace norvo;
 
 namespace {
 
-TransformKeyframe keyframe(double progress, double scale, double x, double y, double rotation, double opacity) {
+TransformKeyframe keyframe(double progress, double scale, double x, double y, double rotation,
+                           double opacity) {
     return TransformKeyframe::make({Uuid::random(), progress, scale, x, y, rotation, opacity});
 }
 
@@ -50,7 +51,8 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 TEST(VisualTransform, KeyframesHoldBeforeTheFirstAndAfterTheLastAndInterpolateBetween) {
-    const Scene scene = keyframedScene({keyframe(0.25, 1, -0.5, 0.25, 10, 1), keyframe(0.75, 3, 0.5, -0.75, 30, 0.5)});
+    const Scene scene =
+        keyframedScene({keyframe(0.25, 1, -0.5, 0.25, 10, 1), keyframe(0.75, 3, 0.5, -0.75, 30, 0.5)});
     const VisualTransform first{1, -0.5, 0.25, 10, 1};
     const VisualTransform last{3, 0.5, -0.75, 30, 0.5};
     struct Case {
@@ -85,7 +87,8 @@ TEST(VisualTransform, StoredOrderOfKeyframesDoesNotMatterAndIsKept) {
     const TransformKeyframe b = keyframe(0.75, 3, 0.5, 0, 40, 0);
     const Scene ordered = keyframedScene({a, b});
     const Scene reversed = keyframedScene({b, a});
-    for (double p : {0.0, 0.375, 0.5, 0.625, 1.0}) expectTransform(reversed.visualTransform(p), ordered.visualTransform(p));
+    for (double p : {0.0, 0.375, 0.5, 0.625, 1.0})
+        expectTransform(reversed.visualTransform(p), ordered.visualTransform(p));
     EXPECT_EQ(reversed.transformKeyframes.front(), b);
 }
 
@@ -96,10 +99,12 @@ TEST(VisualTransform, RotationIsTheScenesOwnWithoutKeyframesAndTheKeyframesWithT
     scene.offsetY = -0.25;
     scene.opacity = 0.5;
     scene.photoMotion = PhotoMotion::zoomIn; // a video ignores photo motion
-    for (double p : {0.0, 0.5, 1.0}) expectTransform(scene.visualTransform(p), {1.5, 0.25, -0.25, 90, 0.5});
+    for (double p : {0.0, 0.5, 1.0})
+        expectTransform(scene.visualTransform(p), {1.5, 0.25, -0.25, 90, 0.5});
 
     scene.transformKeyframes = {keyframe(0.5, 2, 0, 0, 15, 1)};
-    for (double p : {0.0, 0.5, 1.0}) expectTransform(scene.visualTransform(p), {2, 0, 0, 15, 1});
+    for (double p : {0.0, 0.5, 1.0})
+        expectTransform(scene.visualTransform(p), {2, 0, 0, 15, 1});
 }
 
 TEST(VisualTransform, PhotoMotionOfEachKindWithThePanLimits) {
@@ -125,9 +130,10 @@ TEST(VisualTransform, PhotoMotionOfEachKindWithThePanLimits) {
         {PhotoMotion::panRight, -0.75, 0, 2.5, -1}, // max(−0.75 − 0.5, −1)
         {PhotoMotion::panRight, -0.75, 0.75, 2.5, -0.5},
         {PhotoMotion::panRight, -0.75, 1, 2.5, -0.25},
-        {PhotoMotion::panRight, 0.75, 1, 2.5, 1.25}, // max(0.75 + 0.5, −1): a right pan is limited on the left only
+        {PhotoMotion::panRight, 0.75, 1, 2.5,
+         1.25}, // max(0.75 + 0.5, −1): a right pan is limited on the left only
         {PhotoMotion::panLeft, -0.75, 1, 2.5, -1.25}, // and a left pan on the right only
-        {PhotoMotion::zoomIn, 0.25, 7, 3, 0.25},  // progress limited to 1
+        {PhotoMotion::zoomIn, 0.25, 7, 3, 0.25},      // progress limited to 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << rawValue(c.motion) << " at " << c.progress);
@@ -145,10 +151,9 @@ TEST(Slip, MovesTheSourceWindowAndKeepsTheLength) {
     };
     // Source 10 s, trims 1 and 2 when the gesture began, rate 2: 3 s of trims to share.
     const Case cases[] = {
-        {1, 3, 0},   // 1 s on the timeline is 2 s of source
-        {5, 3, 0},   // stops at the source's end
-        {-0.25, 0.5, 2.5},
-        {-5, 0, 3}, // stops at the source's start
+        {1, 3, 0},                     // 1 s on the timeline is 2 s of source
+        {5, 3, 0},                     // stops at the source's end
+        {-0.25, 0.5, 2.5}, {-5, 0, 3}, // stops at the source's start
         {0, 1, 2},
     };
     for (const Case& c : cases) {
