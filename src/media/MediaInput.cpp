@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string_view>
 
@@ -27,6 +28,13 @@ bool isRefusedDemuxer(const AVInputFormat& format) {
         begin = comma + 1;
     }
     return false;
+}
+
+// FFmpeg writes warnings about damaged input to the console; the media layer
+// reports failures through its errors instead.
+void silenceLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 std::string fileUrl(const std::filesystem::path& path) { return "file:" + path.string(); }
@@ -71,6 +79,7 @@ void checkRegularFile(const std::filesystem::path& path) {
 InputFormatPtr openMediaInput(const std::filesystem::path& path, std::stop_token stop) {
     throwIfCancelled(stop);
     checkRegularFile(path);
+    silenceLibraryLog();
     const AVInputFormat* format = probeFormat(path, stop);
 
     auto interrupt = std::make_unique<StopTokenInterrupt>(StopTokenInterrupt{stop});

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stop_token>
 
 namespace norvo::media {
@@ -65,43 +66,51 @@ private:
         bool valid = false;
     };
 
+    void start(int streamIndex);
     void openDecoder();
+    std::int64_t fileOrigin() const;
     std::int64_t targetTicks(MediaTime time) const;
     bool shouldSeek(std::int64_t target) const;
     void seek(std::int64_t target);
+    void seekToBeginning();
+    void resetDecoding();
     void decodeUpTo(std::int64_t target);
     // Decodes the next frame into `into`; false at the end of the stream.
     bool decodeNext(DecodedFrame& into, std::int64_t target);
+    // Sends the next packet of the stream, or the end of input; false when
+    // everything has been sent already.
     bool sendNextPacket(std::int64_t target);
     void throwIfFailed(int result, const char* what) const;
 
     InputFormatPtr input_;
-    AVStream* stream_ = nullptr;
     std::stop_token stop_;
+    AVStream* stream_ = nullptr;
     VideoStreamFacts facts_;
     CodecContextPtr decoder_;
     PacketPtr packet_ = makePacket();
     VideoFrameConverter converter_;
 
-    // The zero of the file's timeline in stream ticks.
+    // The zero of the file's timeline, in stream ticks.
     std::int64_t origin_ = 0;
     // `current_` is the frame shown at the last target; `next_` the first
     // decoded frame after it, when decoded already.
     DecodedFrame current_;
     DecodedFrame next_;
-    // `current_` is the first frame of the stream.
-    bool currentIsFirst_ = false;
+    // Decoding started at the beginning of the stream and no frame came out yet.
+    bool atBeginning_ = true;
+    // The presentation time of the stream's first frame, once known.
+    std::optional<std::int64_t> firstPts_;
     bool endOfInput_ = false;
     bool endOfStream_ = false;
-    // The largest presentation time of a packet sent since the last seek that
-    // is at or before the current target: packets before it that no other
-    // frame refers to need not be decoded.
-    std::int64_t sentUpTo_ = 0;
-    bool sentAny_ = false;
+    // After a seek, packets up to the first keyframe are passed over.
+    bool awaitingKeyframe_ = false;
+    // The largest presentation time, at or before the target, of a packet
+    // sent since decoding (re)started: packets before it that no other frame
+    // refers to need not be decoded.
+    std::optional<std::int64_t> sentUpTo_;
 
-    // The pts of the frame in `image_`, valid when `imageValid_`.
-    std::int64_t imagePts_ = 0;
-    bool imageValid_ = false;
+    // The pts of the frame in `image_`.
+    std::optional<std::int64_t> imagePts_;
     QImage image_;
 };
 

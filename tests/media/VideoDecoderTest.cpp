@@ -1,0 +1,117 @@
+#include "media/VideoDecoder.h"
+
+#include "support/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+using norvo::media::MediaTime;
+using norvo::media::VideoDecoder;
+namespace fixtures = norvo::testing;
+
+namespace {
+
+constexpr int frameCount = 50; // 2 s at 25 frames per second
+constexpr int ticksPerFrame = 24; // at timescale 600
+
+class VideoDecoderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<fixtures::TemporaryFolder>();
+        // B-frames and a keyframe every 10 frames, so that seeks land on keyframes.
+        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColours() +
+                            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
+        // The same frames in MPEG-TS, whose timestamps start at 1.48 s.
+        fixtures::runFfmpeg("-i " + fixtures::quoted(path("index.mp4")) + " -c copy -f mpegts " +
+                            fixtures::quoted(path("index.ts")));
+        // Video starting 0.5 s after the audio, which starts the file.
+        fixtures::runFfmpeg("-f lavfi -i sine=duration=3 -itsoffset 0.5 -i " + fixtures::quoted(path("index.mp4")) +
+                            " -map 0:a -map 1:v -c:v copy -c:a aac " + fixtures::quoted(path("late.mp4")));
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+
+    static std::filesystem::path path(const std::string& name) { return *folder_ / name; }
+
+    static int frameIndex(const QImage& image) {
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+        const QColor colour = image.pixelColor(image.width() / 2, image.height() / 2);
+        return fixtures::frameIndexOf(colour.red(), colour.green(), colour.blue());
+    }
+
+    static MediaTime frameStart(int index) { return MediaTime(index * ticksPerFrame, 600); }
+
+    static std::unique_ptr<fixtures::TemporaryFolder> folder_;
+};
+
+std::unique_ptr<fixtures::TemporaryFolder> VideoDecoderTest::folder_;
+
+} // namespace
+
+TEST_F(VideoDecoderTest, ReadingForwardGivesTheFrameShownAtEveryTime) {
+    VideoDecoder decoder(path("index.mp4"));
+    EXPECT_EQ(decoder.facts().width, 64);
+    EXPECT_EQ(decoder.facts().height, 48);
+    for (int k = 0; k < frameCount; ++k) {
+        // The frame's own time, the middle of its span and the last tick before the next frame.
+        for (std::int64_t offset : {0, ticksPerFrame / 2, ticksPerFrame - 1}) {
+            const MediaTime time(k * ticksPerFrame + offset, 600);
+            EXPECT_EQ(frameIndex(decoder.frame(time)), k) << "at " << time.seconds();
+            EXPECT_EQ(decoder.frameTime(), frameStart(k));
+        }
+    }
+    // Before the first frame and after the last one.
+    EXPECT_EQ(frameIndex(decoder.frame(MediaTime(5, 1))), frameCount - 1);
+    EXPECT_EQ(frameIndex(decoder.frame(MediaTime(-1, 600))), 0);
+}
+
+TEST_F(VideoDecoderTest, JumpsAnywhereGiveTheRightFrame) {
+    std::vector<int> order(frameCount);
+    for (int k = 0; k < frameCount; ++k) order[k] = k;
+    std::mt19937 random(7);
+    std::shuffle(order.begin(), order.end(), random);
+    VideoDecoder decoder(path("index.mp4"));
+    for (int k : order) {
+        EXPECT_EQ(frameIndex(decoder.frame(frameStart(k))), k);
+        // A step back by one frame, across a keyframe as often as not.
+        if (k > 0) {
+            EXPECT_EQ(frameIndex(decoder.frame(MediaTime(k * ticksPerFrame - 1, 600))), k - 1);
+        }
+    }
+    // Fine timescales compare exactly: a hair before frame 30 is still frame 29.
+    EXPECT_EQ(frameIndex(decoder.frame(MediaTime(1'199'999, 1'000'000))), 29);
+    EXPECT_EQ(frameIndex(decoder.frame(MediaTime(1'200'000, 1'000'000))), 30);
+}
+
+TEST_F(VideoDecoderTest, TimesCountFromTheFileStart) {
+    {
+        // MPEG-TS: the file starts at 1.48 s; its first frame is shown at zero.
+        VideoDecoder decoder(path("index.ts"));
+        for (int k : {0, 1, 25, 12, 49, 3}) EXPECT_EQ(frameIndex(decoder.frame(frameStart(k))), k);
+    }
+    {
+        // A video stream that starts 0.5 s into the file shows its first frame until then.
+        VideoDecoder decoder(path("late.mp4"));
+        const MediaTime halfSecond(300, 600);
+        EXPECT_EQ(frameIndex(decoder.frame(MediaTime::zero())), 0);
+        for (int k : {0, 1, 2, 40, 10, 49}) EXPECT_EQ(frameIndex(decoder.frame(halfSecond + frameStart(k))), k);
+        EXPECT_EQ(decoder.frameTime(), halfSecond + frameStart(49));
+        EXPECT_EQ(frameIndex(decoder.frame(MediaTime(299, 600))), 0);
+    }
+}
+
+TEST_F(VideoDecoderTest, ReusesItsImageUnlessACopyIsKept) {
+    VideoDecoder decoder(path("index.mp4"));
+    const uchar* first = decoder.frame(frameStart(0)).constBits();
+    EXPECT_EQ(decoder.frame(frameStart(1)).constBits(), first);
+    const QImage kept = decoder.frame(frameStart(2));
+    const QImage& next = decoder.frame(frameStart(3));
+    EXPECT_NE(next.constBits(), kept.constBits());
+    EXPECT_EQ(frameIndex(kept), 2);
+    EXPECT_EQ(frameIndex(next), 3);
+}

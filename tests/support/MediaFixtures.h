@@ -1,0 +1,64 @@
+#pragma once
+
+// Helpers for tests that make their own small media files with the ffmpeg
+// command line.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace norvo::testing {
+
+// A private folder under the temporary directory, removed with its contents.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "norvo-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Quotes a path for the shell.
+inline std::string quoted(const std::filesystem::path& path) {
+    std::string text = "'";
+    for (char c : path.string()) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+// Runs the ffmpeg command line with `arguments`; throws when it fails.
+inline void runFfmpeg(const std::string& arguments) {
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("ffmpeg failed: " + command);
+}
+
+// A filter that paints frame N of a clip in a flat colour encoding N: each
+// of red, green and blue is one of four levels (0, 85, 170, 255), so N runs
+// from 0 to 63 (red counts fastest).
+inline std::string frameIndexColours() {
+    return "format=rgb24,geq=r='85*mod(N\\,4)':g='85*mod(floor(N/4)\\,4)':b='85*mod(floor(N/16)\\,4)'";
+}
+
+// The frame number read back from a pixel painted by frameIndexColours().
+inline int frameIndexOf(int red, int green, int blue) {
+    const auto level = [](int value) { return (value + 42) / 85; };
+    return level(red) + 4 * level(green) + 16 * level(blue);
+}
+
+} // namespace norvo::testing
