@@ -12,6 +12,7 @@ build=build-fuzz
 # and optionally a dictionary in fuzz/.
 targets=(
   "ProjectReaderFuzz tests/data/project project.dict"
+  "SubRipReaderFuzz tests/data/srt subrip.dict"
 )
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
