@@ -1,0 +1,40 @@
+#include "engine/VideoEffects.h"
+
+#include <cstddef>
+
+namespace norvo::engine {
+
+void applyVideoEffects(const std::vector<Scene>& scenes, const std::vector<ScenePlacement>& placements,
+                       const std::vector<BlurRegion>& blurRegions, double seconds, QImage& frame,
+                       VisualRenderer::Context& context) {
+    const Scene* scene = nullptr;
+    for (std::size_t i = placements.size(); i-- > 0;) {
+        const ScenePlacement& p = placements[i];
+        if (p.start <= seconds && seconds <= p.start + p.duration) {
+            if (i < scenes.size()) scene = &scenes[i];
+            break;
+        }
+    }
+    if (!scene || scene->kind != MediaKind::video) return;
+
+    const BlurRegion* region = nullptr;
+    for (std::size_t i = blurRegions.size(); i-- > 0;) {
+        const BlurRegion& r = blurRegions[i];
+        if (r.start <= seconds && seconds < r.end && r.foreground.width() > 1 && r.foreground.height() > 1) {
+            region = &r;
+            break;
+        }
+    }
+    const ColourStageList stages = colourStages(scene->adjustments, frame.width(), frame.height());
+    if (!region && stages.empty()) return;
+
+    if (frame.format() != QImage::Format_ARGB32_Premultiplied) frame.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (region) {
+        const double radius = VisualRenderer::backgroundBlurRadius(region->amount, frame.width(), frame.height());
+        context.applyOverBlurredBackground(frame, region->foreground, radius, region->dim, stages);
+    } else {
+        context.applyStages(frame, frame, stages);
+    }
+}
+
+} // namespace norvo::engine
