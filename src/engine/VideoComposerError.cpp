@@ -1,5 +1,7 @@
 #include "engine/VideoComposerError.h"
 
+#include "media/MediaInput.h"
+
 #include <utility>
 
 namespace norvo::engine {
@@ -65,5 +67,11 @@ VideoComposerError VideoComposerError::exportFailed(std::string message) {
 }
 
 VideoComposerError VideoComposerError::cancelled() { return VideoComposerError(Case::cancelled); }
+
+VideoComposerError VideoComposerError::from(const media::MediaPathError& error) {
+    const Case errorCase =
+        error.reason() == media::MediaPathError::Reason::missingFile ? Case::missingFile : Case::unsupported;
+    return VideoComposerError(errorCase, error.path().string());
+}
 
 } // namespace norvo::engine

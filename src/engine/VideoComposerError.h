@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace norvo::media {
+class MediaPathError;
+}
+
 namespace norvo::engine {
 
 // The cases of the engine's error, in declaration order.
@@ -23,6 +27,8 @@ public:
     static VideoComposerError writer(std::string message);
     static VideoComposerError exportFailed(std::string message);
     static VideoComposerError cancelled();
+    // The media layer's refusal of a path: missingFile or unsupported, with its name.
+    static VideoComposerError from(const media::MediaPathError& error);
 
     Case errorCase() const { return case_; }
     // The file name or the message; empty for `cancelled`.

@@ -1,0 +1,45 @@
+// VideoComposer::inspect: the probe of a file the editor adds.
+
+#include "engine/VideoComposer.h"
+
+#include "engine/VideoComposerError.h"
+#include "media/ImageFile.h"
+#include "media/MediaFacts.h"
+#include "media/MediaInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvo::engine {
+
+namespace {
+
+constexpr double photoDuration = 3;
+constexpr double shortestVideo = 0.05;
+
+media::MediaFacts probeMovie(const std::filesystem::path& file, const std::stop_token& stop) {
+    const media::InputFormatPtr input = media::openMediaInput(file, stop);
+    return media::mediaFacts(*input);
+}
+
+} // namespace
+
+MediaInspection VideoComposer::inspect(const std::filesystem::path& file, std::stop_token stop) const {
+    try {
+        if (media::isImageFile(file)) return {MediaKind::image, photoDuration, false};
+        const media::MediaFacts facts = probeMovie(file, stop);
+        if (!facts.video) throw VideoComposerError::unsupported(file.string());
+        const double duration = std::isnan(facts.duration) ? shortestVideo : std::max(facts.duration, shortestVideo);
+        return {MediaKind::video, duration, isHDR(facts.video->color)};
+    } catch (const media::MediaPathError& error) {
+        throw VideoComposerError::from(error);
+    }
+}
+
+// HLG or PQ whatever the depth; otherwise more than 8 bits with a BT.2020 matrix.
+bool VideoComposer::isHDR(const media::VideoColor& color) {
+    if (color.hasHighDynamicRangeTransfer()) return true;
+    return color.bitsPerComponent > 8 && color.hasBT2020Matrix();
+}
+
+} // namespace norvo::engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace norvo::media {
+
+// Raised when a file recognised as a picture cannot be decoded.
+class ImageReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether the file opens as a picture, judged by its content whatever its
+// extension: a format Qt's image reader recognises (JPEG, PNG, WebP, TIFF,
+// GIF, …) whose size can be read, or a HEIC/HEIF photo. The path must be an
+// existing regular file (MediaPathError otherwise); nothing is decoded.
+bool isImageFile(const std::filesystem::path& path);
+
+// Decodes a picture with its orientation applied (EXIF for Qt's formats, the
+// rotation and mirroring properties for HEIF), as premultiplied ARGB32.
+// Raises MediaPathError for a path that is not a regular file and
+// ImageReadError when the picture cannot be decoded.
+QImage readImageFile(const std::filesystem::path& path);
+
+} // namespace norvo::media
