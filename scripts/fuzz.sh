@@ -13,6 +13,7 @@ build=build-fuzz
 targets=(
   "ProjectReaderFuzz tests/data/project project.dict"
   "SubRipReaderFuzz tests/data/srt subrip.dict"
+  "ClipboardGroupReaderFuzz tests/data/clipboard project.dict"
 )
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
