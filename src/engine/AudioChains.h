@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/FramblyProject.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace norvo::engine {
+
+// A half-open range of scene indices [lower, upper).
+struct SceneIndexRange {
+    std::size_t lower = 0;
+    std::size_t upper = 0;
+
+    friend bool operator==(const SceneIndexRange&, const SceneIndexRange&) = default;
+};
+
+// Runs of at least two adjacent scenes whose sound is one uninterrupted
+// stretch of the same source file, joined across overlapping transitions, so
+// that each run can be laid as one piece of sound. In ascending order, never
+// overlapping; empty when the placements do not match the scenes one to one.
+std::vector<SceneIndexRange> contiguousAudioChains(const std::vector<Scene>& scenes,
+                                                   const std::vector<ScenePlacement>& placements,
+                                                   FrameRate frameRate);
+
+} // namespace norvo::engine
