@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace norvo::editor {
+
+struct OpenPanelRequest {
+    QString title;
+    QString prompt;          // the confirming button's title; empty: the panel's own
+    QStringList fileTypes;   // file name extensions without the dot; empty: any file
+    bool allowsMultipleSelection = false;
+};
+
+struct SavePanelRequest {
+    QString title;
+    QString prompt;
+    QString suggestedName;
+    QStringList fileTypes;
+};
+
+struct FolderPanelRequest {
+    QString title;
+    QString prompt;
+    bool canCreateFolders = true;
+};
+
+// Modal open, save and folder panels. Each returns when the user has decided;
+// an empty result means the panel was cancelled.
+class FilePanels {
+public:
+    virtual ~FilePanels() = default;
+    virtual std::vector<QString> chooseFilesToOpen(const OpenPanelRequest& request) = 0;
+    virtual std::optional<QString> chooseSaveLocation(const SavePanelRequest& request) = 0;
+    virtual std::optional<QString> chooseFolder(const FolderPanelRequest& request) = 0;
+};
+
+} // namespace norvo::editor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/TextOverlay.h"
+#include "core/Uuid.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvo::editor {
+
+// A text look the user saved under a name, to apply to other text blocks.
+struct SavedTextStyle {
+    Uuid id;
+    std::string name;
+    TextOverlay template_; // the whole block the style was saved from
+
+    friend bool operator==(const SavedTextStyle&, const SavedTextStyle&) = default;
+};
+
+// The styles stored as a JSON array of {"id", "name", "template"} objects;
+// none when the bytes do not decode as a whole.
+std::optional<std::vector<SavedTextStyle>> decodeSavedTextStyles(const QByteArray& bytes);
+
+} // namespace norvo::editor

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace norvo::editor {
+
+// Records voice-overs from the microphone into a new audio file. Used on the
+// GUI thread only.
+class VoiceRecorder {
+public:
+    struct Recording {
+        QString path;
+        double duration = 0; // seconds
+    };
+    // Seconds recorded so far and the input level from 0 to 1.
+    using Update = std::function<void(double seconds, double level)>;
+
+    virtual ~VoiceRecorder() = default;
+    // Starts a recording; throws when the microphone cannot record.
+    virtual void start(Update onUpdate) = 0;
+    // Stops the running recording; none when nothing was recording.
+    virtual std::optional<Recording> stop() = 0;
+    // Stops the running recording and deletes its file.
+    virtual void cancel() = 0;
+};
+
+} // namespace norvo::editor

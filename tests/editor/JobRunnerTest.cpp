@@ -1,0 +1,146 @@
+#include "editor/JobRunner.h"
+#include "editor/QtExecutors.h"
+#include "editor/QtScheduler.h"
+#include "editor/testing/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace norvo::editor {
+namespace {
+
+using testing::FakeClock;
+using testing::ManualExecutor;
+using testing::VirtualScheduler;
+
+class JobRunnerInVirtualTime : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<ManualExecutor> main = std::make_shared<ManualExecutor>();
+    std::shared_ptr<ManualExecutor> background = std::make_shared<ManualExecutor>();
+    std::shared_ptr<VirtualScheduler> scheduler = std::make_shared<VirtualScheduler>(clock, main);
+    std::unique_ptr<JobRunner> jobs = std::make_unique<JobRunner>(main, background, scheduler);
+};
+
+TEST_F(JobRunnerInVirtualTime, AWaitEndsAfterItsTimeOrWhenItsJobIsCancelled) {
+    JobHandle job;
+    int ended = 0;
+    jobs->wait(0.26, job.stopToken(), [&] { ++ended; });
+    scheduler->advance(0.25);
+    EXPECT_EQ(ended, 0);
+    scheduler->advance(0.01);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(scheduler->activeTimerCount(), 0u);
+
+    JobHandle cancelled;
+    jobs->wait(0.5, cancelled.stopToken(), [&] { ++ended; });
+    cancelled.cancel();
+    EXPECT_EQ(ended, 1); // never inside the cancelling call
+    main->runUntilIdle();
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(scheduler->activeTimerCount(), 0u);
+    scheduler->advance(1);
+    EXPECT_EQ(ended, 2);
+
+    JobHandle already;
+    already.cancel();
+    jobs->wait(0.5, already.stopToken(), [&] { ++ended; });
+    main->runUntilIdle();
+    EXPECT_EQ(ended, 3);
+}
+
+TEST_F(JobRunnerInVirtualTime, BackgroundWorkHandsItsValueOrErrorToTheGuiThread) {
+    std::optional<int> value;
+    std::string error;
+    jobs->inBackground([] { return 42; }, [&](JobOutcome<int> outcome) { value = outcome.value(); });
+    jobs->inBackground([]() -> int { throw std::runtime_error("unreadable"); },
+                       [&](JobOutcome<int> outcome) {
+                           try {
+                               outcome.value();
+                           } catch (const std::runtime_error& e) {
+                               error = e.what();
+                           }
+                       });
+    bool done = false;
+    jobs->inBackground([] {}, [&](JobOutcome<Done> outcome) { done = outcome.succeeded(); });
+    EXPECT_EQ(background->runUntilIdle(), 3u);
+    EXPECT_FALSE(value);
+    main->runUntilIdle();
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(error, "unreadable");
+    EXPECT_TRUE(done);
+}
+
+TEST_F(JobRunnerInVirtualTime, NothingReachesTheOwnerOnceTheRunnerIsGone) {
+    int reached = 0;
+    JobHandle job;
+    jobs->onMain([&] { ++reached; });
+    jobs->inBackground([] { return 1; }, [&](JobOutcome<int>) { ++reached; });
+    jobs->wait(0.1, job.stopToken(), [&] { ++reached; });
+    JobHandle cancelled;
+    jobs->wait(0.1, cancelled.stopToken(), [&] { ++reached; });
+    cancelled.cancel();
+    int detachedRan = 0;
+    jobs->detached([&] {
+        ++detachedRan;
+        throw std::runtime_error("ignored");
+    });
+    jobs.reset();
+    background->runUntilIdle();
+    main->runUntilIdle();
+    scheduler->advance(1);
+    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(detachedRan, 1);
+}
+
+TEST_F(JobRunnerInVirtualTime, TimersFireInTimeOrderAndRepeatingOnesKeepTheirPeriod) {
+    std::vector<std::string> fired;
+    scheduler->after(0.32, [&] { fired.push_back("b"); });
+    scheduler->after(0.12, [&] { fired.push_back("a"); });
+    scheduler->after(0.32, [&] { fired.push_back("c"); });
+    auto ticker = scheduler->every(0.05, [&] { fired.push_back("."); });
+    const double start = clock->monotonicSeconds();
+    scheduler->advance(0.34);
+    EXPECT_EQ(fired, (std::vector<std::string>{".", ".", "a", ".", ".", ".", ".", "b", "c"}));
+    EXPECT_DOUBLE_EQ(clock->monotonicSeconds(), start + 0.34);
+    scheduler->advance(10);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "."), 206);
+    ticker.cancel();
+    scheduler->advance(1);
+    EXPECT_EQ(fired.size(), 209u);
+}
+
+// The application's executors and timers on a real event loop.
+TEST(JobRunnerOnQt, ResultsArriveOnTheGuiThreadAndWaitsEndOnTime) {
+    int argc = 1;
+    char name[] = "editor_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    auto scheduler = std::make_shared<QtScheduler>();
+    JobRunner jobs(std::make_shared<GuiThreadExecutor>(), std::make_shared<ThreadPoolExecutor>(), scheduler);
+
+    QThread* workThread = nullptr;
+    QThread* resultThread = nullptr;
+    bool waited = false;
+    jobs.inBackground([&] { workThread = QThread::currentThread(); },
+                      [&](JobOutcome<Done>) { resultThread = QThread::currentThread(); });
+    JobHandle job;
+    jobs.wait(0.05, job.stopToken(), [&] {
+        waited = true;
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(5000, &application, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(resultThread, application.thread());
+    EXPECT_NE(workThread, application.thread());
+}
+
+} // namespace
+} // namespace norvo::editor
