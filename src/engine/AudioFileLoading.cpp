@@ -1,0 +1,39 @@
+#include "engine/AudioFileLoading.h"
+
+#include "engine/VideoComposerError.h"
+#include "media/AudioFormat.h"
+#include "media/AudioSourceReader.h"
+#include "media/MediaFacts.h"
+#include "media/MediaInput.h"
+
+#include <array>
+#include <filesystem>
+
+namespace norvo::engine {
+
+LoadedAudio loadAudio(const std::string& path, std::stop_token stop) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) throw VideoComposerError::missingFile(path);
+    media::InputFormatPtr input;
+    try {
+        input = media::openMediaInput(path, stop);
+    } catch (const media::MediaPathError& refused) {
+        if (refused.reason() == media::MediaPathError::Reason::missingFile) throw VideoComposerError::missingFile(path);
+        throw VideoComposerError::unsupported(path);
+    }
+    const int stream = media::firstAudioStream(*input);
+    if (stream < 0) throw VideoComposerError::unsupported(path);
+    LoadedAudio loaded{{path, stream}, media::mediaFacts(*input).duration};
+    try {
+        // Decoding the first frames proves the stream plays: a stream that
+        // cannot be decoded must not become a silent track.
+        media::AudioSourceReader reader(std::move(input), stream);
+        std::array<float, media::audioChannelCount> frame{};
+        reader.read(0, frame);
+    } catch (const media::AudioDecodeError&) {
+        throw VideoComposerError::unsupported(path);
+    }
+    return loaded;
+}
+
+} // namespace norvo::engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "media/Composition.h"
+
+#include <stop_token>
+#include <string>
+
+namespace norvo::engine {
+
+// The first audio stream of a file, ready to be laid on an audio track.
+struct LoadedAudio {
+    media::SourceTrack track;
+    double duration = 0; // the file's length in seconds; NaN when the file does not say
+};
+
+// Opens a file (safely, as every media file is opened) and finds its first
+// audio stream, checking that it decodes. Raises VideoComposerError
+// `missingFile` when nothing exists at the path, and `unsupported` for a file
+// without an audio stream, with one that cannot be decoded, or that is no
+// regular media file (a folder, a playlist). Other errors of opening and
+// reading pass unchanged (media::MediaLoadError, media::CancellationError).
+LoadedAudio loadAudio(const std::string& path, std::stop_token stop = {});
+
+} // namespace norvo::engine
