@@ -82,14 +82,7 @@ void MovieWriter::openVideoEncoder() {
     } else {
         encoder.pix_fmt = AV_PIX_FMT_ARGB;
     }
-    if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const int opened = avcodec_open2(&encoder, codec, nullptr);
-    if (opened < 0) fail(Kind::inputRejected, "The video encoder refused its settings", opened);
-
-    videoStream_ = avformat_new_stream(output_.get(), nullptr);
-    if (videoStream_ == nullptr) throw std::bad_alloc();
-    const int copied = avcodec_parameters_from_context(videoStream_->codecpar, &encoder);
-    if (copied < 0) fail(Kind::inputRejected, "The video track could not be described", copied);
+    videoStream_ = openTrack(encoder, codec, "video");
     // A hint for the muxer: composition times (1/600 s) and frame times both
     // fall on this grid.
     videoStream_->time_base = AVRational{1, std::lcm(MediaTime::compositionTimescale, settings_.framesPerSecond)};
@@ -115,6 +108,17 @@ void MovieWriter::openVideoEncoder() {
     converter_.configure(settings_.width, settings_.height, encoder.pix_fmt, settings_.threadCount);
 }
 
+AVStream* MovieWriter::openTrack(AVCodecContext& encoder, const AVCodec* codec, const std::string& kind) {
+    if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int opened = avcodec_open2(&encoder, codec, nullptr);
+    if (opened < 0) fail(Kind::inputRejected, "The " + kind + " encoder refused its settings", opened);
+    AVStream* stream = avformat_new_stream(output_.get(), nullptr);
+    if (stream == nullptr) throw std::bad_alloc();
+    const int copied = avcodec_parameters_from_context(stream->codecpar, &encoder);
+    if (copied < 0) fail(Kind::inputRejected, "The " + kind + " track could not be described", copied);
+    return stream;
+}
+
 void MovieWriter::openAudioEncoder() {
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
     if (codec == nullptr) throw MovieWriterError(Kind::inputRejected, "No AAC encoder is available.");
@@ -126,14 +130,7 @@ void MovieWriter::openAudioEncoder() {
     encoder.bit_rate = *settings_.audioBitRate;
     const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     if (av_channel_layout_copy(&encoder.ch_layout, &stereo) < 0) throw std::bad_alloc();
-    if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const int opened = avcodec_open2(&encoder, codec, nullptr);
-    if (opened < 0) fail(Kind::inputRejected, "The audio encoder refused its settings", opened);
-
-    audioStream_ = avformat_new_stream(output_.get(), nullptr);
-    if (audioStream_ == nullptr) throw std::bad_alloc();
-    const int copied = avcodec_parameters_from_context(audioStream_->codecpar, &encoder);
-    if (copied < 0) fail(Kind::inputRejected, "The audio track could not be described", copied);
+    audioStream_ = openTrack(encoder, codec, "audio");
     audioStream_->time_base = encoder.time_base;
 }
 

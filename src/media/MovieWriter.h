@@ -86,6 +86,8 @@ public:
 private:
     void openVideoEncoder();
     void openAudioEncoder();
+    // Opens the encoder and adds its track to the movie.
+    AVStream* openTrack(AVCodecContext& encoder, const AVCodec* codec, const std::string& kind);
     void openOutput(const std::filesystem::path& destination);
     AVFrame* writableFrame(std::vector<FramePtr>& frames, const AVCodecContext& encoder);
     void convert(const QImage& frame, AVFrame& target);

@@ -2,6 +2,7 @@
 
 #include "core/ProjectJson.h"
 #include "media/Sha256.h"
+#include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -158,8 +159,7 @@ TEST(CacheKeyText, NumberText) {
 }
 
 TEST(CachedStillURL, NamesTheFileByTheDigestOfItsKeyWithTheFileFacts) {
-    const fs::path folder = fs::temp_directory_path() / "norvo-stillnames";
-    fs::create_directories(folder);
+    const testing::TemporaryFolder folder;
     const fs::path image = folder / "photo.png";
     std::ofstream(image) << "12345";
     const timespec times[2] = {{1700000000, 500000000}, {1700000000, 500000000}};
@@ -187,7 +187,6 @@ TEST(CachedStillURL, NamesTheFileByTheDigestOfItsKeyWithTheFileFacts) {
               fs::path("/cache") / (media::sha256Hex(stillCacheKey(missing, FileFacts{}, scene, QSize(1080, 1920),
                                                                    RGBAColor::black(), FrameRate::fps30)) +
                                     ".mov"));
-    fs::remove_all(folder);
 }
 
 } // namespace

@@ -33,13 +33,7 @@ using testing::probeMovie;
 
 class StillMoviesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("norvo-stills-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "cache");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { fs::create_directories(folder_ / "cache"); }
 
     // A photo: red on the left half, blue on the right half; `transparentLeft`
     // makes the left half fully transparent instead.
@@ -61,7 +55,8 @@ protected:
         return entries;
     }
 
-    fs::path folder_;
+    testing::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 Scene imageScene(const fs::path& path) {

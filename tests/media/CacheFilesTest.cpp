@@ -1,6 +1,7 @@
 #include "media/FileMoves.h"
 #include "media/HiddenWorkFile.h"
 #include "media/Sha256.h"
+#include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 class CacheFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("norvo-cachefiles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
 
     void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     std::string read(const fs::path& path) {
@@ -31,7 +25,8 @@ protected:
     }
     std::size_t entries() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {})); }
 
-    fs::path folder_;
+    testing::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 TEST(Sha256, KnownDigests) {

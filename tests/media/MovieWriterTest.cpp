@@ -24,15 +24,8 @@ using testing::probeMovie;
 
 class MovieWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("norvo-moviewriter-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    testing::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 QImage filled(int width, int height, QColor colour) {
@@ -93,7 +86,7 @@ TEST_F(MovieWriterTest, ConvertsWithBt709CoefficientsInVideoRange) {
     MovieWriter writer(movie, h264Settings(32, 32, 25));
     writer.appendFrame(filled(32, 32, Qt::red));
     writer.finish();
-    const std::string yuv = testing::commandOutput("ffmpeg -v error -i " + testing::shellQuoted(movie.string()) +
+    const std::string yuv = testing::commandOutput("ffmpeg -v error -i " + testing::quoted(movie) +
                                                    " -frames:v 1 -f rawvideo -pix_fmt yuv420p -");
     ASSERT_EQ(yuv.size(), 32u * 32u * 3u / 2u);
     // BT.709: Y = 16 + 219 × 0.2126 ≈ 63 for pure red (BT.601 would give 81);

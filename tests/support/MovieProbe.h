@@ -3,6 +3,8 @@
 // Test helpers that look at written movies from the outside, through the
 // ffprobe and ffmpeg command lines.
 
+#include "support/MediaFixtures.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QImage>
@@ -14,13 +16,6 @@
 #include <vector>
 
 namespace norvo::testing {
-
-// Single quotes for the shell.
-inline std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // Runs a shell command and returns its standard output; throws when it fails.
 inline std::string commandOutput(const std::string& command) {
@@ -37,7 +32,7 @@ inline std::string commandOutput(const std::string& command) {
 // "format".
 inline nlohmann::json probeMovie(const std::filesystem::path& movie) {
     return nlohmann::json::parse(commandOutput(
-        "ffprobe -v error -count_frames -show_streams -show_format -of json " + shellQuoted(movie.string())));
+        "ffprobe -v error -count_frames -show_streams -show_format -of json " + quoted(movie)));
 }
 
 // The first stream of a kind ("video", "audio") in a probe result.
@@ -54,7 +49,7 @@ inline double probedNumber(const nlohmann::json& object, const std::string& key)
 // Decodes every frame of a movie's video into straight (not premultiplied)
 // RGBA, converted as the file's colour tags say.
 inline std::vector<QImage> decodedFrames(const std::filesystem::path& movie, int width, int height) {
-    const std::string bytes = commandOutput("ffmpeg -v error -i " + shellQuoted(movie.string()) +
+    const std::string bytes = commandOutput("ffmpeg -v error -i " + quoted(movie) +
                                             " -f rawvideo -pix_fmt rgba -");
     const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 4;
     if (bytes.empty() || bytes.size() % frameBytes != 0)
