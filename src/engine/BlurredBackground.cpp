@@ -1,6 +1,7 @@
 #include "engine/BlurredBackground.h"
 
 #include "core/Clamp.h"
+#include "engine/PixelVector.h"
 #include "engine/SrgbTransfer.h"
 
 #include <algorithm>
@@ -11,18 +12,19 @@ namespace norvo::engine {
 
 namespace {
 
-// Linear-light, premultiplied RGBA of one premultiplied 32-bit pixel.
+// Linear-light, premultiplied blue, green, red and alpha of one
+// premultiplied 32-bit pixel.
 inline void linearPixel(std::uint32_t p, const std::array<float, 256>& linear, float* out) {
     const std::uint32_t a = p >> 24;
     const std::uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
     if (a == 255) {
-        out[0] = linear[r], out[1] = linear[g], out[2] = linear[b], out[3] = 1;
+        out[0] = linear[b], out[1] = linear[g], out[2] = linear[r], out[3] = 1;
     } else if (a == 0) {
         out[0] = out[1] = out[2] = out[3] = 0;
     } else {
         const auto plain = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
         const float alpha = a / 255.0f;
-        out[0] = linear[plain(r)] * alpha, out[1] = linear[plain(g)] * alpha, out[2] = linear[plain(b)] * alpha;
+        out[0] = linear[plain(b)] * alpha, out[1] = linear[plain(g)] * alpha, out[2] = linear[plain(r)] * alpha;
         out[3] = alpha;
     }
 }
@@ -194,21 +196,25 @@ void BlurredBackground::blurGrid(double sigma, double dim, ParallelRows& rows) {
     });
 }
 
-void BlurredBackground::sampleRow(int y, int x0, int x1, float* rgba) const {
+void BlurredBackground::sampleRow(int y, int x0, int x1, float* out, std::vector<float>& scratch) const {
+    // Blend the two grid rows around y once, then interpolate along it.
     int row;
     float wy;
     gridPosition((y + 0.5) / factor_ + margin_ - 0.5, gridHeight_, row, wy);
     const float* r0 = &grid_[static_cast<std::size_t>(row) * gridWidth_ * 4];
     const float* r1 = r0 + gridWidth_ * 4;
+    const int cells = canvasCell_[x1 - 1] + 2 - canvasCell_[x0];
+    scratch.resize(static_cast<std::size_t>(cells) * 4);
+    const int first = canvasCell_[x0];
+    for (int k = 0; k < cells * 4; ++k) {
+        const float top = r0[first * 4 + k];
+        scratch[k] = top + (r1[first * 4 + k] - top) * wy;
+    }
     for (int x = x0; x < x1; ++x) {
-        const int k = canvasCell_[x] * 4;
-        const float wx = canvasWeight_[x];
-        float* out = rgba + (x - x0) * 4;
-        for (int c = 0; c < 4; ++c) {
-            const float top = r0[k + c] + (r0[k + 4 + c] - r0[k + c]) * wx;
-            const float bottom = r1[k + c] + (r1[k + 4 + c] - r1[k + c]) * wx;
-            out[c] = top + (bottom - top) * wy;
-        }
+        const float* cell = scratch.data() + (canvasCell_[x] - first) * 4;
+        const Pixel left = loadPixel(cell);
+        const Pixel right = loadPixel(cell + 4);
+        storePixel(out + (x - x0) * 4, left + (right - left) * canvasWeight_[x]);
     }
 }
 

@@ -23,9 +23,10 @@ public:
     void prepare(const QImage& source, const QRectF& region, int canvasWidth, int canvasHeight, double radius,
                  double dim, ParallelRows& rows);
 
-    // Linear-light, premultiplied RGBA (alpha 0…1), four floats per pixel,
-    // of canvas row y from column x0 up to x1.
-    void sampleRow(int y, int x0, int x1, float* rgba) const;
+    // Linear-light, premultiplied blue, green, red and alpha (0…1), four
+    // floats per pixel, of canvas row y from column x0 up to x1 (x0 < x1).
+    // `scratch` is the caller's, so that threads can sample at once.
+    void sampleRow(int y, int x0, int x1, float* out, std::vector<float>& scratch) const;
 
 private:
     void reduce(const QImage& source, int x0, int y0, int width, int height, ParallelRows& rows);

@@ -1,5 +1,6 @@
 #include "engine/ColourPass.h"
 
+#include "engine/PixelVector.h"
 #include "engine/SrgbTransfer.h"
 
 #include <algorithm>
@@ -11,40 +12,93 @@ namespace {
 
 constexpr int window = 5; // rows of the sharpening blur
 
-// Table index of a value already scaled to table steps; values that are not
-// numbers or below 0 give 0, values past the end give `last`.
-inline int tableIndex(float scaled, int last, float& fraction) {
-    if (!(scaled > 0)) {
-        fraction = 0;
-        return 0;
-    }
-    if (scaled >= static_cast<float>(last)) {
-        fraction = 0;
-        return last;
-    }
+// Linear interpolation in `table` at a position already scaled to table
+// steps; positions below 0 or not a number read entry 0, positions past
+// `last` read entry `last`.
+inline float lookup(const float* table, float scaled, float last) {
+    scaled = scaled > 0 ? (scaled < last ? scaled : last) : 0;
     const int i = static_cast<int>(scaled);
-    fraction = scaled - static_cast<float>(i);
-    return i;
-}
-
-inline float lookup(const float* table, float scaled, int last) {
-    float fraction;
-    const int i = tableIndex(scaled, last, fraction);
+    const float fraction = scaled - static_cast<float>(i);
     return table[i] + (table[i + 1] - table[i]) * fraction;
 }
 
-inline std::uint32_t packed(const float* e, float alpha) {
-    const auto channel = [alpha](float v) {
-        v = v > 0 ? (v < 1 ? v : 1) : 0;
-        return static_cast<std::uint32_t>(v * alpha + 0.5f);
-    };
-    return static_cast<std::uint32_t>(alpha + 0.5f) << 24 | channel(e[0]) << 16 | channel(e[1]) << 8 | channel(e[2]);
+inline float nearest(const float* table, float scaled, float last) {
+    scaled = scaled > 0 ? (scaled < last ? scaled : last) : 0;
+    return table[static_cast<int>(scaled + 0.5f)];
 }
 
 struct Segment {
     int begin = 0, end = 0;
     bool background = false;
 };
+
+// The stages before sharpening, as vectors in pixel lane order.
+struct Shader {
+    explicit Shader(const ColourProgram& p)
+        : program(p), exposure{p.exposureGain, p.exposureGain, p.exposureGain, 1},
+          luma{lumaBlue, lumaGreen, lumaRed, 0},
+          encodeLast(ColourProgram::encodeRange * ColourProgram::encodeSteps),
+          encodeScale{ColourProgram::encodeSteps, ColourProgram::encodeSteps, ColourProgram::encodeSteps, 0} {
+        const float* m = p.matrix.data(); // rows red, green, blue
+        fromRed = Pixel{m[6], m[3], m[0], 0};
+        fromGreen = Pixel{m[7], m[4], m[1], 0};
+        fromBlue = Pixel{m[8], m[5], m[2], 0};
+    }
+
+    // Linear light with straight alpha (0…255 in the alpha lane) to encoded
+    // values.
+    [[gnu::always_inline]] Pixel operator()(Pixel px) const {
+        px *= exposure;
+        if (program.hasToneCurve) {
+            const float y = px[0] * luma[0] + px[1] * luma[1] + px[2] * luma[2];
+            if (y < 1) {
+                const float gain = lookup(program.toneGain.data(), y * ColourProgram::toneSteps,
+                                          ColourProgram::toneSteps);
+                px *= Pixel{gain, gain, gain, 1};
+            }
+        }
+        if (program.hasMatrix)
+            px = fromBlue * broadcast<0>(px) + fromGreen * broadcast<1>(px) + fromRed * broadcast<2>(px) +
+                 px * Pixel{0, 0, 0, 1};
+        const Pixel scaled = clampLanes(px * encodeScale, splat(0), splat(encodeLast));
+        const PixelIndex index = __builtin_convertvector(scaled, PixelIndex);
+        const Pixel fraction = scaled - __builtin_convertvector(index, Pixel);
+        const float* t = program.encode.data();
+        const Pixel low{t[index[0]], t[index[1]], t[index[2]], 0};
+        const Pixel high{t[index[0] + 1], t[index[1] + 1], t[index[2] + 1], 0};
+        Pixel encoded = low + (high - low) * fraction;
+        encoded[3] = px[3];
+        return encoded;
+    }
+
+    float lumaOf(Pixel encoded) const { return encoded[0] * luma[0] + encoded[1] * luma[1] + encoded[2] * luma[2]; }
+
+    const ColourProgram& program;
+    Pixel exposure, luma;
+    float encodeLast;
+    Pixel encodeScale;
+    Pixel fromRed{}, fromGreen{}, fromBlue{};
+};
+
+// Linear light with straight alpha (0…255) of one premultiplied pixel.
+inline Pixel decoded(std::uint32_t v, const std::array<float, 256>& linear) {
+    const std::uint32_t a = v >> 24;
+    std::uint32_t r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+    if (a != 255 && a != 0) {
+        r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+        g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+        b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+    }
+    return Pixel{linear[b], linear[g], linear[r], static_cast<float>(a)};
+}
+
+// Encoded values with straight alpha to one premultiplied 32-bit pixel.
+inline std::uint32_t packed(Pixel encoded) {
+    const float a = encoded[3];
+    Pixel v = clampLanes(encoded, splat(0), splat(1)) * Pixel{a, a, a, 0};
+    v[3] = a;
+    return packBytes(v + splat(0.5f));
+}
 
 } // namespace
 
@@ -128,7 +182,7 @@ void ColourPass::run(const ColourProgram& program, const QImage& source, QImage&
         s.encoded.resize(rowFloats * (job.sharpen ? window : 1));
         if (job.sharpen) {
             s.luma.resize(static_cast<std::size_t>(job.width) * window);
-            s.blurred.resize(job.width);
+            s.blurred.resize(static_cast<std::size_t>(job.width) * 2);
         }
     }
     rows.run(job.height, job.chunk,
@@ -140,94 +194,61 @@ void ColourPass::band(const Job& job, int begin, int end, Scratch& scratch) cons
     const int width = job.width;
     const auto& linear = linearFromByte();
     const bool everyPixel = !p.empty();
-    const int encodeLast = static_cast<int>(ColourProgram::encodeRange * ColourProgram::encodeSteps);
-    const float encodeScale = ColourProgram::encodeSteps;
-    const float* encodeTable = p.encode.data();
-    const float* toneTable = p.toneGain.data();
-    const float* m = p.matrix.data();
+    const Shader shade(p);
 
-    // Source row y in linear light, then through the stages before
-    // sharpening, into `out` as encoded values with straight alpha (0…255).
+    // Row y through the stages before sharpening, into `out` as encoded
+    // values with straight alpha (0…255), and its luma when asked for.
     const auto shadeRow = [&](int y, float* out, float* luma) {
         Segment segments[3];
         const int count = job.segments(y, segments);
-        const std::uint32_t* line = nullptr;
         for (int s = 0; s < count; ++s) {
             const Segment& seg = segments[s];
-            if (!everyPixel && !seg.background) continue;
             if (seg.background) {
-                job.background->sampleRow(y, seg.begin, seg.end, out + seg.begin * 4);
+                job.background->sampleRow(y, seg.begin, seg.end, out + seg.begin * 4, scratch.backgroundRow);
                 for (int x = seg.begin; x < seg.end; ++x) {
-                    float* px = out + x * 4;
+                    Pixel px = loadPixel(out + x * 4);
                     const float a = px[3];
-                    if (a > 0 && a < 1) px[0] /= a, px[1] /= a, px[2] /= a;
+                    if (a < 1) px = a > 0 ? px / Pixel{a, a, a, 1} : splat(0);
                     px[3] = a * 255;
+                    px = shade(px);
+                    storePixel(out + x * 4, px);
+                    if (luma) luma[x] = shade.lumaOf(px);
                 }
-            } else {
-                if (!line) line = job.sourceRow(y, begin, end);
+            } else if (everyPixel) {
+                const std::uint32_t* line = job.sourceRow(y, begin, end);
                 for (int x = seg.begin; x < seg.end; ++x) {
-                    const std::uint32_t v = line[x];
-                    const std::uint32_t a = v >> 24;
-                    std::uint32_t r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-                    if (a != 255 && a != 0) {
-                        r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-                        g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-                        b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-                    }
-                    float* px = out + x * 4;
-                    px[0] = linear[r], px[1] = linear[g], px[2] = linear[b], px[3] = static_cast<float>(a);
+                    const Pixel px = shade(decoded(line[x], linear));
+                    storePixel(out + x * 4, px);
+                    if (luma) luma[x] = shade.lumaOf(px);
                 }
-            }
-            for (int x = seg.begin; x < seg.end; ++x) {
-                float* px = out + x * 4;
-                float r = px[0] * p.exposureGain, g = px[1] * p.exposureGain, b = px[2] * p.exposureGain;
-                if (p.hasToneCurve) {
-                    const float y = lumaRed * r + lumaGreen * g + lumaBlue * b;
-                    if (y < 1) {
-                        const float gain = lookup(toneTable, y * ColourProgram::toneSteps, ColourProgram::toneSteps);
-                        r *= gain, g *= gain, b *= gain;
-                    }
-                }
-                if (p.hasMatrix) {
-                    const float r2 = m[0] * r + m[1] * g + m[2] * b;
-                    const float g2 = m[3] * r + m[4] * g + m[5] * b;
-                    const float b2 = m[6] * r + m[7] * g + m[8] * b;
-                    r = r2, g = g2, b = b2;
-                }
-                px[0] = lookup(encodeTable, r * encodeScale, encodeLast);
-                px[1] = lookup(encodeTable, g * encodeScale, encodeLast);
-                px[2] = lookup(encodeTable, b * encodeScale, encodeLast);
-                if (luma) luma[x] = lumaRed * px[0] + lumaGreen * px[1] + lumaBlue * px[2];
             }
         }
     };
 
-    // Sharpening, vignette and packing of one shaded row into the target.
-    const auto finishRow = [&](int y, float* row, const float* luma) {
+    // Sharpening, vignette and packing of one shaded row into the target;
+    // `detail` holds the luma minus its blur, when sharpening.
+    const auto finishRow = [&](int y, const float* row, const float* detail) {
         auto* target = reinterpret_cast<std::uint32_t*>(job.targetBits + y * job.targetStride);
-        const float rowDistance = static_cast<float>((y + 0.5 - job.height / 2.0) * (y + 0.5 - job.height / 2.0)) *
-                                  p.vignetteRowScale;
+        const float dy = static_cast<float>(y + 0.5 - job.height / 2.0);
+        const float rowDistance = dy * dy * p.vignetteRowScale;
+        const float* columns = p.vignetteColumns.data();
+        const float* vignette = p.vignette.data();
         Segment segments[3];
         const int count = job.segments(y, segments);
         for (int s = 0; s < count; ++s) {
             const Segment& seg = segments[s];
             if (!everyPixel && !seg.background) continue;
             for (int x = seg.begin; x < seg.end; ++x) {
-                float* px = row + x * 4;
-                if (job.sharpen) {
-                    const float* v = scratch.blurred.data();
-                    const auto at = [&](int i) { return v[std::clamp(i, 0, width - 1)]; };
-                    const float blurred = (at(x - 2) + 4 * at(x - 1) + 6 * v[x] + 4 * at(x + 1) + at(x + 2)) * (1.0f / 16);
-                    const float detail = (luma[x] - blurred) * p.sharpenAmount;
-                    px[0] += detail, px[1] += detail, px[2] += detail;
+                Pixel px = loadPixel(row + x * 4);
+                if (detail) {
+                    const float d = detail[x] * p.sharpenAmount;
+                    px += Pixel{d, d, d, 0};
                 }
                 if (p.hasVignette) {
-                    float unused;
-                    const float f = p.vignette[tableIndex(p.vignetteColumns[x] + rowDistance,
-                                                          ColourProgram::vignetteSteps, unused)];
-                    px[0] *= f, px[1] *= f, px[2] *= f;
+                    const float f = nearest(vignette, columns[x] + rowDistance, ColourProgram::vignetteSteps);
+                    px *= Pixel{f, f, f, 1};
                 }
-                target[x] = packed(px, px[3]);
+                target[x] = packed(px);
             }
         }
     };
@@ -243,20 +264,35 @@ void ColourPass::band(const Job& job, int begin, int end, Scratch& scratch) cons
     }
 
     // Sharpening needs two rows above and below: keep a window of five shaded
-    // rows, each in slot (row mod 5).
+    // rows, each in slot (row mod 5), and blur their luma with the binomial
+    // kernel 1 4 6 4 1 each way.
     const auto slotOf = [](int y) { return y % window; };
     const auto shaded = [&](int y) { return scratch.encoded.data() + slotOf(y) * rowFloats; };
     const auto lumaOf = [&](int y) { return scratch.luma.data() + static_cast<std::size_t>(slotOf(y)) * width; };
     const int last = job.height - 1;
+    float* vertical = scratch.blurred.data();
+    float* detail = vertical + width;
     int next = std::max(begin - 2, 0); // next row to shade
     for (int y = begin; y < end; ++y) {
         for (; next <= std::min(y + 2, last); ++next) shadeRow(next, shaded(next), lumaOf(next));
-        const float* l[window];
-        for (int k = 0; k < window; ++k) l[k] = lumaOf(std::clamp(y + k - 2, 0, last));
-        float* v = scratch.blurred.data();
+        const float* l0 = lumaOf(std::max(y - 2, 0));
+        const float* l1 = lumaOf(std::max(y - 1, 0));
+        const float* l2 = lumaOf(y);
+        const float* l3 = lumaOf(std::min(y + 1, last));
+        const float* l4 = lumaOf(std::min(y + 2, last));
         for (int x = 0; x < width; ++x)
-            v[x] = (l[0][x] + 4 * l[1][x] + 6 * l[2][x] + 4 * l[3][x] + l[4][x]) * (1.0f / 16);
-        finishRow(y, shaded(y), lumaOf(y));
+            vertical[x] = (l0[x] + l4[x] + 4 * (l1[x] + l3[x]) + 6 * l2[x]) * (1.0f / 16);
+        const auto at = [&](int x) { return vertical[std::clamp(x, 0, width - 1)]; };
+        const auto blurredAt = [&](int x) {
+            return (at(x - 2) + at(x + 2) + 4 * (at(x - 1) + at(x + 1)) + 6 * vertical[x]) * (1.0f / 16);
+        };
+        const int inner = std::max(width - 2, 2);
+        for (int x = 0; x < std::min(2, width); ++x) detail[x] = l2[x] - blurredAt(x);
+        for (int x = 2; x < inner; ++x)
+            detail[x] = l2[x] - (vertical[x - 2] + vertical[x + 2] + 4 * (vertical[x - 1] + vertical[x + 1]) +
+                                 6 * vertical[x]) * (1.0f / 16);
+        for (int x = std::max(inner, 2); x < width; ++x) detail[x] = l2[x] - blurredAt(x);
+        finishRow(y, shaded(y), detail);
     }
 }
 

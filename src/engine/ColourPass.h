@@ -28,7 +28,8 @@ private:
     struct Scratch {
         std::vector<float> encoded; // 5 rows × width × 4 (the sharpening window) or 1 row
         std::vector<float> luma;    // 5 rows × width
-        std::vector<float> blurred; // width
+        std::vector<float> blurred; // 2 × width: luma blurred down the window, then luma detail
+        std::vector<float> backgroundRow;
     };
     struct Job;
 

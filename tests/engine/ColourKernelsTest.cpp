@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace norvo;
 using namespace norvo::engine;
@@ -236,4 +238,20 @@ TEST(ColourKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
     const QImage dimmed = VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0.5, testContext());
     EXPECT_EQ(at(dimmed, 5, 80).a, 255);
     EXPECT_NEAR(linear(at(dimmed, 5, 80).r), 0.5 * linear(at(cover, 5, 80).r), 0.01);
+}
+
+TEST(ColourKernels, OneContextServesSeveralThreadsAtOnce) {
+    const QImage chart = colourChart();
+    const VisualAdjustments looks[] = {{.exposure = 1}, {.saturation = -1}, {.sharpness = 1, .vignette = 1},
+                                       {.contrast = 0.5, .temperature = 1}};
+    QImage expected[4], results[4];
+    for (int i = 0; i < 4; ++i) expected[i] = VisualRenderer::adjusted(chart, looks[i], testContext());
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&, i] {
+                for (int round = 0; round < 5; ++round) results[i] = VisualRenderer::adjusted(chart, looks[i], testContext());
+            });
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(pixels::sameBytes(results[i], expected[i])) << i;
 }

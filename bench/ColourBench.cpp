@@ -1,0 +1,193 @@
+// The export's effects pass on 1080×1920 frames: a 16:9 picture fitted into
+// the portrait canvas over its blurred, dimmed cover, with all nine colour
+// adjustments. In the same run the ffmpeg command line applies comparable
+// filters (gblur on the scaled cover, then eq, colortemperature, unsharp and
+// vignette) to the same raw frames. Both run on one thread, pinned to two
+// cores, and on all cores; ffmpeg's time for reading the frames alone is
+// taken off its time. Prints milliseconds per frame and the ratios.
+//
+// Usage: bench_ColourBench [frames]
+
+#include "engine/VideoEffects.h"
+#include "engine/VisualRenderer.h"
+
+#include <QImage>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace norvo;
+using namespace norvo::engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int width = 1080;
+constexpr int height = 1920;
+constexpr int distinctFrames = 12;
+// A 1920×1080 picture fitted into the canvas: 1080 × 607.5 at y 656.25.
+const QRectF foreground(0, 656.25, 1080, 607.5);
+constexpr double blurAmount = 0.5; // the scene default
+constexpr double blurDim = 0.15;
+const VisualAdjustments allNine{.exposure = 0.3, .contrast = 0.2, .highlights = 0.3, .shadows = 0.2,
+                                .saturation = 0.15, .temperature = 0.3, .tint = 0.1, .sharpness = 0.4,
+                                .vignette = 0.3};
+
+// ffmpeg's counterparts of the two halves of the pass.
+std::string ffmpegBlur() {
+    const double sigma = VisualRenderer::backgroundBlurRadius(blurAmount, width, height);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "[0:v]split[a][b];[a]crop=1080:608:0:656,scale=3411:1920,crop=1080:1920,gblur=sigma=%.2f,"
+                  "colorchannelmixer=rr=%.2f:gg=%.2f:bb=%.2f[bg];[b]crop=1080:608:0:656[fg];[bg][fg]overlay=0:656",
+                  sigma, 1 - blurDim, 1 - blurDim, 1 - blurDim);
+    return text;
+}
+const std::string ffmpegAdjust =
+    "eq=contrast=1.15:saturation=1.15:gamma=1.23,colortemperature=temperature=5750,"
+    "unsharp=5:5:0.48:5:5:0,vignette=angle=0.42";
+
+enum class Mode { adjustments, blur, both };
+const char* name(Mode mode) {
+    switch (mode) {
+    case Mode::adjustments: return "nine adjustments";
+    case Mode::blur: return "blurred background";
+    case Mode::both: return "adjustments + background";
+    }
+    return "";
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Camera-like frames made by ffmpeg: a moving test picture with grain,
+// fitted into the portrait canvas with black above and below.
+bool makeFrames(const fs::path& file) {
+    return run("ffmpeg -v error -y -f lavfi -i testsrc2=s=1080x608:r=30 -frames:v " +
+               std::to_string(distinctFrames) +
+               " -vf \"noise=alls=14:allf=t,pad=1080:1920:0:656:black,format=bgra\" -f rawvideo '" + file.string() +
+               "'");
+}
+
+std::vector<QImage> readFrames(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<QImage> frames;
+    for (int i = 0; i < distinctFrames; ++i) {
+        QImage frame(width, height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < height; ++y) in.read(reinterpret_cast<char*>(frame.scanLine(y)), width * 4);
+        if (!in) break;
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+void pinToCores(unsigned cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (unsigned c = 0; c < cores; ++c) CPU_SET(c, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// Milliseconds per frame of the effects pass (the frame copy not counted).
+double ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int count) {
+    VisualRenderer::Context context(threads);
+    const std::vector<Scene> scenes = [&] {
+        Scene scene;
+        scene.kind = MediaKind::video;
+        if (mode != Mode::blur) scene.adjustments = allNine;
+        return std::vector<Scene>{scene};
+    }();
+    const std::vector<ScenePlacement> placements{{.start = 0, .duration = 1000}};
+    std::vector<BlurRegion> regions;
+    if (mode != Mode::adjustments)
+        regions.push_back({.start = 0, .end = 1000, .foreground = foreground, .amount = blurAmount, .dim = blurDim});
+
+    QImage work(width, height, QImage::Format_ARGB32_Premultiplied);
+    Clock::duration spent{};
+    for (int i = -3; i < count; ++i) { // three rounds to warm up
+        const QImage& source = frames[static_cast<std::size_t>(std::max(i, 0)) % frames.size()];
+        std::memcpy(work.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
+        const auto start = Clock::now();
+        applyVideoEffects(scenes, placements, regions, i / 30.0, work, context);
+        if (i >= 0) spent += Clock::now() - start;
+    }
+    return std::chrono::duration<double, std::milli>(spent).count() / count;
+}
+
+// Milliseconds per frame of ffmpeg running `graph` over the raw frames,
+// less the time it takes to read them and pass them on unchanged.
+double ffmpeg(const fs::path& frames, const std::string& graph, unsigned threads, unsigned cores, int count) {
+    const int loops = (count + distinctFrames - 1) / distinctFrames;
+    const std::string pin = cores ? "taskset -c 0-" + std::to_string(cores - 1) + " " : "";
+    const std::string threading =
+        threads ? " -threads " + std::to_string(threads) + " -filter_threads " + std::to_string(threads) +
+                      " -filter_complex_threads " + std::to_string(threads)
+                : "";
+    const auto timed = [&](const std::string& filter) {
+        const std::string command = pin + "ffmpeg -v error -nostdin" + threading +
+                                    " -f rawvideo -pix_fmt bgra -s 1080x1920 -stream_loop " +
+                                    std::to_string(loops - 1) + " -i '" + frames.string() + "' " + filter +
+                                    " -f null -";
+        const auto start = Clock::now();
+        if (!run(command)) std::fprintf(stderr, "failed: %s\n", command.c_str());
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const double reading = timed("-vf null");
+    const double filtering = timed("-filter_complex \"" + graph + "\"");
+    return std::max(filtering - reading, 0.0) / (loops * distinctFrames);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 48;
+    const fs::path folder = fs::temp_directory_path() / "norvo-colour-bench";
+    fs::create_directories(folder);
+    const fs::path raw = folder / "frames.bgra";
+    if (!makeFrames(raw)) {
+        std::fprintf(stderr, "ffmpeg could not make the frames\n");
+        return 1;
+    }
+    const std::vector<QImage> frames = readFrames(raw);
+    if (frames.size() != distinctFrames) {
+        std::fprintf(stderr, "could not read the frames\n");
+        return 1;
+    }
+
+    const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+    struct Setting {
+        const char* label;
+        unsigned threads; // 0: ffmpeg's own choice
+        unsigned cores;   // 0: not pinned
+    };
+    const Setting settings[] = {{"1 thread", 1, 1}, {"2 cores", 2, 2}, {"all cores", 0, 0}};
+    std::printf("1080x1920, %d frames per measurement, %u hardware threads\n", count, all);
+    std::printf("%-10s %-26s %10s %12s %8s\n", "setting", "work", "ours ms", "ffmpeg ms", "ratio");
+    for (const Setting& setting : settings) {
+        pinToCores(setting.cores ? setting.cores : all);
+        for (const Mode mode : {Mode::adjustments, Mode::blur, Mode::both}) {
+            const double mine = ours(frames, mode, setting.threads ? setting.threads : all, count);
+            const std::string graph = mode == Mode::adjustments ? "[0:v]" + ffmpegAdjust
+                                      : mode == Mode::blur      ? ffmpegBlur()
+                                                                : ffmpegBlur() + "," + ffmpegAdjust;
+            const double theirs = ffmpeg(raw, graph, setting.threads, setting.cores, count);
+            std::printf("%-10s %-26s %10.2f %12.2f %8.2f\n", setting.label, name(mode), mine, theirs,
+                        theirs > 0 ? mine / theirs : 0.0);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("ratio = ours / ffmpeg (below 1: ours is faster). Targets for the full pass: 15 ms on 8 cores, "
+                "40 ms on 2.\n");
+    fs::remove_all(folder);
+    return 0;
+}
