@@ -101,16 +101,14 @@ void pinToCores(unsigned cores) {
 // Milliseconds per frame of the effects pass (the frame copy not counted).
 double ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int count) {
     VisualRenderer::Context context(threads);
-    const std::vector<Scene> scenes = [&] {
-        Scene scene;
-        scene.kind = MediaKind::video;
-        if (mode != Mode::blur) scene.adjustments = allNine;
-        return std::vector<Scene>{scene};
-    }();
-    const std::vector<ScenePlacement> placements{{.start = 0, .duration = 1000}};
-    std::vector<BlurRegion> regions;
+    BuiltVideo built;
+    Scene scene;
+    scene.kind = MediaKind::video;
+    if (mode != Mode::blur) scene.adjustments = allNine;
+    built.project.scenes = {scene};
+    built.placements = {{.start = 0, .duration = 1000}};
     if (mode != Mode::adjustments)
-        regions.push_back({.start = 0, .end = 1000, .foreground = foreground, .amount = blurAmount, .dim = blurDim});
+        built.blurRegions = {{.start = 0, .end = 1000, .foreground = foreground, .amount = blurAmount, .dim = blurDim}};
 
     QImage work(width, height, QImage::Format_ARGB32_Premultiplied);
     Clock::duration spent{};
@@ -118,7 +116,7 @@ double ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int 
         const QImage& source = frames[static_cast<std::size_t>(std::max(i, 0)) % frames.size()];
         std::memcpy(work.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
         const auto start = Clock::now();
-        applyVideoEffects(scenes, placements, regions, i / 30.0, work, context);
+        applyVideoEffects(built, i / 30.0, work, context);
         if (i >= 0) spent += Clock::now() - start;
     }
     return std::chrono::duration<double, std::milli>(spent).count() / count;

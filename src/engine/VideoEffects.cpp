@@ -4,9 +4,10 @@
 
 namespace norvo::engine {
 
-void applyVideoEffects(const std::vector<Scene>& scenes, const std::vector<ScenePlacement>& placements,
-                       const std::vector<BlurRegion>& blurRegions, double seconds, QImage& frame,
-                       VisualRenderer::Context& context) {
+void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, VisualRenderer::Context& context) {
+    const std::vector<Scene>& scenes = built.project.scenes;
+    const std::vector<ScenePlacement>& placements = built.placements;
+    const std::vector<BlurRegion>& blurRegions = built.blurRegions;
     const Scene* scene = nullptr;
     for (std::size_t i = placements.size(); i-- > 0;) {
         const ScenePlacement& p = placements[i];

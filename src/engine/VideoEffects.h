@@ -1,13 +1,9 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/Scene.h"
-#include "engine/BlurRegion.h"
+#include "engine/BuiltVideo.h"
 #include "engine/VisualRenderer.h"
 
 #include <QImage>
-
-#include <vector>
 
 namespace norvo::engine {
 
@@ -17,9 +13,8 @@ namespace norvo::engine {
 // scene's colour adjustments over the whole frame, in place. It leaves the
 // frame untouched when no scene is on screen, the scene is a photo (its
 // still movie already carries its look), or there is neither a blur region
-// nor an adjustment. `placements` has one entry per scene, in scene order.
-void applyVideoEffects(const std::vector<Scene>& scenes, const std::vector<ScenePlacement>& placements,
-                       const std::vector<BlurRegion>& blurRegions, double seconds, QImage& frame,
-                       VisualRenderer::Context& context);
+// nor an adjustment. Reads the built project's scenes, its placements (one
+// per scene, in scene order) and its blur regions.
+void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, VisualRenderer::Context& context);
 
 } // namespace norvo::engine

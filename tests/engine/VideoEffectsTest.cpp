@@ -37,8 +37,16 @@ struct Timeline {
     std::vector<ScenePlacement> placements;
     std::vector<BlurRegion> regions;
 
+    BuiltVideo built() const {
+        BuiltVideo b;
+        b.project.scenes = scenes;
+        b.placements = placements;
+        b.blurRegions = regions;
+        return b;
+    }
+
     QImage frameAt(double seconds, QImage frame = fittedFrame()) const {
-        applyVideoEffects(scenes, placements, regions, seconds, frame, testContext());
+        applyVideoEffects(built(), seconds, frame, testContext());
         return frame;
     }
 };
@@ -65,7 +73,7 @@ TEST(VideoEffects, PhotosAndNeutralVideosLeaveTheFrameAlone) {
         SCOPED_TRACE(t);
         QImage frame = original.copy();
         const uchar* before = frame.constBits();
-        applyVideoEffects(timeline.scenes, timeline.placements, timeline.regions, t, frame, testContext());
+        applyVideoEffects(timeline.built(), t, frame, testContext());
         EXPECT_TRUE(pixels::sameBytes(frame, original));
         EXPECT_EQ(frame.constBits(), before);
     }
