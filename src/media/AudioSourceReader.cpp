@@ -114,7 +114,7 @@ void AudioSourceReader::read(std::int64_t position, std::span<float> out) {
 
 void AudioSourceReader::seek(std::int64_t position) {
     std::int64_t target = std::max<std::int64_t>(position - seekPreroll, 0);
-    if (!timestamped_) target = 0; // without timestamps only the start is a known place
+    if (!seeksByTime_) target = 0; // then only the start is a known place
     const std::int64_t timestamp =
         origin_ + av_rescale_q(target, AVRational{1, audioSampleRate}, stream_->time_base);
     int code = av_seek_frame(input_.get(), stream_->index, timestamp, AVSEEK_FLAG_BACKWARD);
@@ -243,7 +243,7 @@ void AudioSourceReader::convertFrame(const AVFrame& frame) {
         std::int64_t first = 0;
         if (frame.best_effort_timestamp == AV_NOPTS_VALUE) {
             // Without timestamps a stream can only be read from its start.
-            timestamped_ = false;
+            seeksByTime_ = false;
             if (decodeOrigin_ != std::numeric_limits<std::int64_t>::min()) {
                 seek(0);
                 return;

@@ -94,7 +94,7 @@ private:
     bool primed_ = false;      // the converted stream has a known position
     bool endOfInput_ = false;  // every packet has been read and sent
     bool endOfStream_ = false; // nothing more will be converted
-    bool timestamped_ = true;  // decoded frames carry timestamps
+    bool seeksByTime_ = true;  // a seek lands on a known time (else reading starts over)
     bool sentPackets_ = false;
     bool decodedAnything_ = false;
     int failedPackets_ = 0; // refused in a row before the first decoded frame

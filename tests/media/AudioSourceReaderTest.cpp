@@ -23,6 +23,7 @@ protected:
             {file("stereo48.wav"), noise, "-ac 2"},
             {file("surround.m4a"), noise, "-ac 6 -c:a aac -b:a 256k"},
             {file("mono22.mp3"), noise, "-ac 1 -ar 22050 -c:a libmp3lame"},
+            {file("vbr44.mp3"), noise, "-ac 2 -ar 44100 -c:a libmp3lame -q:a 6"},
             {file("sine-mono.wav"), "sine=f=500:r=44100:d=1", "-ac 1"},
             {file("sine-surround.wav"), "sine=f=500:r=48000:d=1", "-ac 6"},
             {file("short.wav"), "sine=f=1000:r=44100:d=0.5", ""},
@@ -65,7 +66,7 @@ TEST_F(AudioSourceReaderTest, ConvertsExactlyAsTheFfmpegCommandLineDoes) {
 }
 
 TEST_F(AudioSourceReaderTest, SeekingGivesTheSameFramesAsReadingOn) {
-    for (const char* name : {"mono44.wav", "stereo48.wav", "surround.m4a", "mono22.mp3"}) {
+    for (const char* name : {"mono44.wav", "stereo48.wav", "surround.m4a", "mono22.mp3", "vbr44.mp3"}) {
         SCOPED_TRACE(name);
         const auto continuous = open(name);
         const std::vector<float> all = readAll(*continuous, 3 * 48000);
