@@ -52,13 +52,19 @@ void Context::applyStages(const QImage& source, QImage& target, const ColourStag
 
 void Context::applyOverBlurredBackground(QImage& frame, const QRectF& foreground, double radius, double dim,
                                          const ColourStageList& stages) {
+    // Only the part of the foreground on the frame counts.
+    const QRectF part = foreground.intersected(QRectF(0, 0, frame.width(), frame.height()));
+    if (!(part.width() > 1 && part.height() > 1)) {
+        applyStages(frame, frame, stages);
+        return;
+    }
     std::lock_guard lock(mutex_);
-    background_.prepare(frame, foreground, frame.width(), frame.height(), radius, dim, rows_);
+    background_.prepare(frame, part, frame.width(), frame.height(), radius, dim, rows_);
     // Pixels whose centres lie inside the foreground keep the frame's own.
-    const int left = static_cast<int>(std::ceil(foreground.left() - 0.5));
-    const int top = static_cast<int>(std::ceil(foreground.top() - 0.5));
-    const int right = static_cast<int>(std::ceil(foreground.right() - 0.5));
-    const int bottom = static_cast<int>(std::ceil(foreground.bottom() - 0.5));
+    const int left = static_cast<int>(std::ceil(part.left() - 0.5));
+    const int top = static_cast<int>(std::ceil(part.top() - 0.5));
+    const int right = static_cast<int>(std::ceil(part.right() - 0.5));
+    const int bottom = static_cast<int>(std::ceil(part.bottom() - 0.5));
     const QRect kept(QPoint(left, top), QPoint(right - 1, bottom - 1));
     ColourProgram& program = stages.empty() ? noStages_ : program_;
     program.update(stages, frame.width(), frame.height());

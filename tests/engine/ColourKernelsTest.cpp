@@ -17,11 +17,6 @@ using pixels::packed;
 
 namespace {
 
-VisualRenderer::Context& testContext() {
-    static VisualRenderer::Context context(3);
-    return context;
-}
-
 ColourStageList listOf(std::initializer_list<ColourStage> stages) {
     ColourStageList list;
     for (const ColourStage& s : stages) list.push_back(s);
@@ -30,7 +25,7 @@ ColourStageList listOf(std::initializer_list<ColourStage> stages) {
 
 QImage applied(const QImage& source, const ColourStageList& stages) {
     QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
-    testContext().applyStages(source, result, stages);
+    pixels::sharedContext().applyStages(source, result, stages);
     return result;
 }
 
@@ -209,7 +204,7 @@ TEST(ColourKernels, GaussianBlurSpreadsAStepByItsRadius) {
         SCOPED_TRACE(radius);
         const int size = 600;
         const QImage step = pixels::made(size, 8, [&](int x, int) { return x < size / 2 ? packed(0, 0, 0) : packed(255, 255, 255); });
-        const QImage blurred = VisualRenderer::blurredCover(step, step.size(), radius, 0, testContext());
+        const QImage blurred = VisualRenderer::blurredCover(step, step.size(), radius, 0, pixels::sharedContext());
         // In linear light a blurred step is the normal distribution: 15.9 %
         // and 84.1 % of the way lie one standard deviation either side.
         const auto crossing = [&](double level) {
@@ -230,12 +225,12 @@ TEST(ColourKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
     // it is scaled up until the height fits, so the centre column shows the
     // border between the halves and the sides show each half's colour.
     const QImage picture = pixels::made(160, 120, [](int x, int) { return x < 80 ? packed(220, 0, 0) : packed(0, 0, 220); });
-    const QImage cover = VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0, testContext());
+    const QImage cover = VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0, pixels::sharedContext());
     ASSERT_EQ(cover.size(), QSize(90, 160));
     EXPECT_GT(at(cover, 5, 80).r, 200);
     EXPECT_GT(at(cover, 84, 80).b, 200);
     EXPECT_NEAR(at(cover, 44, 80).r, at(cover, 45, 80).b, 40);
-    const QImage dimmed = VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0.5, testContext());
+    const QImage dimmed = VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0.5, pixels::sharedContext());
     EXPECT_EQ(at(dimmed, 5, 80).a, 255);
     EXPECT_NEAR(linear(at(dimmed, 5, 80).r), 0.5 * linear(at(cover, 5, 80).r), 0.01);
 }
@@ -245,12 +240,12 @@ TEST(ColourKernels, OneContextServesSeveralThreadsAtOnce) {
     const VisualAdjustments looks[] = {{.exposure = 1}, {.saturation = -1}, {.sharpness = 1, .vignette = 1},
                                        {.contrast = 0.5, .temperature = 1}};
     QImage expected[4], results[4];
-    for (int i = 0; i < 4; ++i) expected[i] = VisualRenderer::adjusted(chart, looks[i], testContext());
+    for (int i = 0; i < 4; ++i) expected[i] = VisualRenderer::adjusted(chart, looks[i], pixels::sharedContext());
     {
         std::vector<std::jthread> threads;
         for (int i = 0; i < 4; ++i)
             threads.emplace_back([&, i] {
-                for (int round = 0; round < 5; ++round) results[i] = VisualRenderer::adjusted(chart, looks[i], testContext());
+                for (int round = 0; round < 5; ++round) results[i] = VisualRenderer::adjusted(chart, looks[i], pixels::sharedContext());
             });
     }
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(pixels::sameBytes(results[i], expected[i])) << i;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VisualRenderer.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -14,6 +16,13 @@ namespace pixels {
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
 };
+
+// The colour context the tests share: a few threads, so that bands of rows
+// meet in every picture.
+inline norvo::engine::VisualRenderer::Context& sharedContext() {
+    static norvo::engine::VisualRenderer::Context context(3);
+    return context;
+}
 
 inline Rgba at(const QImage& image, int x, int y) {
     const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[x];

@@ -11,11 +11,6 @@ using pixels::packed;
 
 namespace {
 
-VisualRenderer::Context& testContext() {
-    static VisualRenderer::Context context(2);
-    return context;
-}
-
 Scene scene(MediaKind kind, VisualAdjustments adjustments = {}) {
     Scene s;
     s.kind = kind;
@@ -46,7 +41,7 @@ struct Timeline {
     }
 
     QImage frameAt(double seconds, QImage frame = fittedFrame()) const {
-        applyVideoEffects(built(), seconds, frame, testContext());
+        applyVideoEffects(built(), seconds, frame, pixels::sharedContext());
         return frame;
     }
 };
@@ -73,7 +68,7 @@ TEST(VideoEffects, PhotosAndNeutralVideosLeaveTheFrameAlone) {
         SCOPED_TRACE(t);
         QImage frame = original.copy();
         const uchar* before = frame.constBits();
-        applyVideoEffects(timeline.built(), t, frame, testContext());
+        applyVideoEffects(timeline.built(), t, frame, pixels::sharedContext());
         EXPECT_TRUE(pixels::sameBytes(frame, original));
         EXPECT_EQ(frame.constBits(), before);
     }
