@@ -146,6 +146,8 @@ struct PlacedScene {
     ScenePlacement placement;
 };
 
+// Each scene with its placement, by identifier; of scenes that share one, the
+// first counts.
 std::unordered_map<Uuid, PlacedScene> placedScenes(const std::vector<Scene>& scenes) {
     const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
     std::unordered_map<Uuid, PlacedScene> result;
