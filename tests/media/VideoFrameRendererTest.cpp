@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 using namespace norvo::media;
@@ -21,18 +22,27 @@ MediaTimeRange span(double start, double duration) { return {at(start), at(durat
 // Pictures made on demand from a source's file name, in place of decoding.
 using Painter = std::function<QImage(MediaTime)>;
 
+// The times asked of every reader; readers of different layers run in parallel.
+struct RequestLog {
+    std::mutex mutex;
+    std::vector<MediaTime> times;
+};
+
 class FakeReader : public VideoFrameReader {
 public:
-    FakeReader(Painter paint, std::vector<MediaTime>& requests) : paint_(std::move(paint)), requests_(requests) {}
+    FakeReader(Painter paint, RequestLog& log) : paint_(std::move(paint)), log_(log) {}
     const QImage* frameAt(MediaTime sourceTime) override {
-        requests_.push_back(sourceTime);
+        {
+            const std::lock_guard lock(log_.mutex);
+            log_.times.push_back(sourceTime);
+        }
         picture_ = paint_(sourceTime);
         return &picture_;
     }
 
 private:
     Painter paint_;
-    std::vector<MediaTime>& requests_;
+    RequestLog& log_;
     QImage picture_;
 };
 
@@ -58,7 +68,7 @@ struct Fixture {
     Composition composition;
     VideoComposition video;
     std::map<std::string, Painter> painters;
-    std::vector<MediaTime> requests;
+    RequestLog requests;
 
     Fixture(int width, int height, RGBAColor background = {1, 0, 1, 1}) {
         video.renderSize = {width, height};
@@ -185,7 +195,7 @@ TEST(VideoFrameRenderer, MapsCompositionTimeThroughScaledSegments) {
     renderer.render(at(12));
     renderer.render(at(10));
     renderer.render(at(13.5));
-    EXPECT_EQ(f.requests, (std::vector<MediaTime>{at(4), at(3), at(4.75)}));
+    EXPECT_EQ(f.requests.times, (std::vector<MediaTime>{at(4), at(3), at(4.75)}));
 }
 
 TEST(VideoFrameRenderer, DrawsNothingWhereATrackHasNoSegmentOrTheLayerIsHidden) {
@@ -197,7 +207,7 @@ TEST(VideoFrameRenderer, DrawsNothingWhereATrackHasNoSegmentOrTheLayerIsHidden) 
     expectPixel(renderer.render(at(1)), 8, 8, magenta);
     expectPixel(renderer.render(at(3)), 8, 8, Qt::red);
     expectPixel(renderer.render(at(4)), 8, 8, magenta); // the segment ends at 4
-    EXPECT_EQ(f.requests, (std::vector<MediaTime>{at(1)})); // only the visible frame was fetched
+    EXPECT_EQ(f.requests.times, (std::vector<MediaTime>{at(1)})); // only the visible frame was fetched
     expectPixel(renderer.render(at(200)), 8, 8, Qt::black); // outside every instruction
 }
 
