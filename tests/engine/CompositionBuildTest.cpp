@@ -1,0 +1,273 @@
+#include "engine/CompositionBuild.h"
+#include "engine/LayerTransforms.h"
+#include "engine/RenderSize.h"
+#include "engine/VideoComposerError.h"
+#include "media/Cancellation.h"
+
+#include "core/ProjectError.h"
+#include "support/MediaFixtures.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace norvo;
+using namespace norvo::engine;
+using norvo::engine::layerTime;
+using norvo::testing::quoted;
+using norvo::testing::runFfmpeg;
+using norvo::testing::TemporaryFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Clips, a silent clip and a photo, made once for the whole suite.
+class CompositionBuildTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QGuiApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "engine_tests";
+            static char* argv[] = {name, nullptr};
+            static QGuiApplication app(argc, argv);
+        }
+        media_ = new TemporaryFolder;
+        const auto clip = [](const std::string& colour, double seconds, bool sound) {
+            const std::string d = std::to_string(seconds);
+            std::string arguments = "-f lavfi -i color=" + colour + ":s=160x90:r=30:d=" + d;
+            if (sound) arguments += " -f lavfi -i sine=f=440:r=48000:d=" + d;
+            arguments += " -c:v libx264 -g 10 -pix_fmt yuv420p";
+            if (sound) arguments += " -c:a aac -shortest";
+            return arguments;
+        };
+        runFfmpeg(clip("red", 2, true) + " " + quoted(path("red.mp4")));
+        runFfmpeg(clip("blue", 2, true) + " " + quoted(path("blue.mp4")));
+        runFfmpeg(clip("green", 4, true) + " " + quoted(path("long.mp4")));
+        runFfmpeg(clip("gray", 2, false) + " " + quoted(path("silent.mp4")));
+        QImage photo(120, 80, QImage::Format_RGB32);
+        photo.fill(Qt::yellow);
+        photo.save(QString::fromStdString(path("photo.png").string()));
+    }
+    static void TearDownTestSuite() { delete media_; }
+
+    static fs::path path(const std::string& name) { return media_->path() / name; }
+
+    static Scene clip(const std::string& name, double sourceDuration = 2) {
+        return Scene::make({.path = path(name).string(), .kind = MediaKind::video, .sourceDuration = sourceDuration,
+                            .transition = TransitionKind::cut});
+    }
+    static Scene still(double seconds = 2) {
+        return Scene::make({.path = path("photo.png").string(), .kind = MediaKind::image, .imageDuration = seconds,
+                            .transition = TransitionKind::cut});
+    }
+    static FramblyProject project(std::vector<Scene> scenes) {
+        FramblyProject p;
+        p.canvas = CanvasPreset::landscape;
+        p.scenes = std::move(scenes);
+        return p;
+    }
+
+    BuiltVideo build(const FramblyProject& p, double scale = 0.1) {
+        return buildComposition(p, scratch_.path() / "build", cache_.path(), scale, {});
+    }
+
+    TemporaryFolder scratch_;
+    TemporaryFolder cache_;
+    static TemporaryFolder* media_;
+};
+
+TemporaryFolder* CompositionBuildTest::media_ = nullptr;
+
+// The destination ranges on each audio track of a build, in seconds.
+std::vector<std::vector<std::pair<double, double>>> audioTracks(const BuiltVideo& built) {
+    std::vector<std::vector<std::pair<double, double>>> tracks;
+    for (const media::CompositionTrack* track : built.composition.tracks(media::MediaType::audio)) {
+        auto& ranges = tracks.emplace_back();
+        for (const media::CompositionSegment& segment : track->segments())
+            ranges.emplace_back(segment.destination.start.seconds(), segment.destination.end().seconds());
+    }
+    return tracks;
+}
+
+} // namespace
+
+TEST(RenderSize, CanvasTimesPresetTimesScaleRoundedToEvenSides) {
+    struct Case {
+        CanvasPreset canvas;
+        ExportPreset preset;
+        double scale;
+        int width, height;
+    };
+    for (const Case& c : {Case{CanvasPreset::portrait, ExportPreset::social1080, 1, 1080, 1920},
+                          Case{CanvasPreset::portraitFourFive, ExportPreset::social1080, 0.5, 540, 674},
+                          Case{CanvasPreset::landscape, ExportPreset::social4K, 1, 3840, 2160},
+                          Case{CanvasPreset::landscape, ExportPreset::social4K, 0.5, 1920, 1080},
+                          Case{CanvasPreset::square, ExportPreset::smallFile, 0.001, 2, 2}}) {
+        FramblyProject p;
+        p.canvas = c.canvas;
+        p.exportPreset = c.preset;
+        EXPECT_EQ(renderSize(p, c.scale), (media::PixelSize{c.width, c.height})) << rawValue(c.canvas) << c.scale;
+    }
+}
+
+TEST_F(CompositionBuildTest, RefusesBadRenderScalesBeforeMakingAnyFolder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double scale : {0.0, -0.5, 1.0000001, nan, inf}) {
+        const fs::path folder = scratch_.path() / "never";
+        try {
+            buildComposition(project({clip("red.mp4")}), folder, std::nullopt, scale, {});
+            ADD_FAILURE() << "built at scale " << scale;
+        } catch (const VideoComposerError& error) {
+            EXPECT_STREQ(error.what(), "The video could not be exported: Invalid render resolution.");
+        }
+        EXPECT_FALSE(fs::exists(folder)) << scale;
+    }
+    EXPECT_NO_THROW(build(project({clip("red.mp4")}), 1));
+}
+
+TEST_F(CompositionBuildTest, ValidationComesFirstAndMissingFilesAreNamed) {
+    EXPECT_THROW(buildComposition(project({}), scratch_.path(), std::nullopt, 0, {}), ProjectException);
+    Scene gone = clip("red.mp4");
+    gone.path = (scratch_.path() / "gone.mp4").string();
+    try {
+        build(project({clip("red.mp4"), gone}));
+        ADD_FAILURE();
+    } catch (const VideoComposerError& error) {
+        EXPECT_STREQ(error.what(), "The source file \u201Cgone.mp4\u201D could not be found.");
+    }
+}
+
+TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetTheirOwn) {
+    // Five scenes from different files: 0, 2, 4 on track A; 1, 3 on track B.
+    BuiltVideo five = build(project({clip("red.mp4"), clip("blue.mp4"), clip("red.mp4"), clip("blue.mp4"),
+                                     clip("red.mp4")}));
+    auto tracks = audioTracks(five);
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0], (std::vector<std::pair<double, double>>{{0, 2}, {4, 6}, {8, 10}}));
+    EXPECT_EQ(tracks[1], (std::vector<std::pair<double, double>>{{2, 4}, {6, 8}}));
+    EXPECT_EQ(five.audioMix.inputParameters.size(), 2u);
+    EXPECT_TRUE(five.audioMix.inputParameters[0].keepsPitch);
+
+    // Scenes 1 and 2 cut from one stretch of a file, joined by a dissolve:
+    // one track of their own; scenes 0, 3, 4 stay on A, B, A.
+    Scene first = clip("long.mp4", 4);
+    first.trimEnd = 2;
+    Scene second = clip("long.mp4", 4);
+    second.trimStart = 2;
+    second.transition = TransitionKind::dissolve;
+    second.transitionDuration = 0.5;
+    BuiltVideo chained = build(project({clip("red.mp4"), first, second, clip("blue.mp4"), clip("red.mp4")}));
+    tracks = audioTracks(chained);
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0], (std::vector<std::pair<double, double>>{{0, 2}, {7.5, 9.5}}));
+    EXPECT_EQ(tracks[1], (std::vector<std::pair<double, double>>{{5.5, 7.5}}));
+    ASSERT_EQ(tracks[2].size(), 1u);
+    EXPECT_EQ(tracks[2][0], (std::pair<double, double>{2, 5.5}));
+
+    // Muted, silent-volume, photo and soundless scenes add nothing.
+    Scene muted = clip("red.mp4");
+    muted.muted = true;
+    Scene quiet = clip("blue.mp4");
+    quiet.volume = 0;
+    BuiltVideo none = build(project({muted, quiet, still(), clip("silent.mp4")}));
+    EXPECT_TRUE(audioTracks(none).empty());
+    EXPECT_TRUE(none.audioMix.inputParameters.empty());
+}
+
+TEST_F(CompositionBuildTest, ScenesAndOverlaysAreLayeredAndTimed) {
+    Scene fast = clip("red.mp4");
+    fast.playbackRate = 2;
+    FramblyProject p = project({fast, still(3), clip("blue.mp4")});
+    Scene overlayScene = clip("long.mp4", 4);
+    overlayScene.trimStart = 0.5;
+    overlayScene.trimEnd = 0.5;
+    overlayScene.playbackRate = 2;
+    // Validation keeps overlays within the project, so none is cut or skipped here.
+    p.overlays = {VisualOverlay::make(Uuid::random(), overlayScene, 1, 5), // a 1.5 s span at rate 2
+                  VisualOverlay::make(Uuid::random(), still(), 5, 1)};
+    BuiltVideo built = build(p);
+
+    EXPECT_EQ(built.duration, layerTime(6));
+    const auto videos = built.composition.tracks(media::MediaType::video);
+    ASSERT_EQ(videos.size(), 5u);
+    // The fast scene: 2 s of source over its 1 s.
+    const media::CompositionSegment& fastSegment = videos[0]->segments().at(0);
+    EXPECT_EQ(fastSegment.source.duration, layerTime(2));
+    EXPECT_EQ(fastSegment.destination.duration, layerTime(1));
+    // The photo's one-second still, stretched over its 3 s.
+    const media::CompositionSegment& photoSegment = videos[1]->segments().at(0);
+    EXPECT_EQ(photoSegment.source.duration, layerTime(1));
+    EXPECT_EQ(photoSegment.destination, (media::MediaTimeRange{layerTime(1), layerTime(3)}));
+    // The video overlay: 3 s of source from 0.5 s, scaled to 1.5 s.
+    const media::CompositionSegment& overlaySegment = videos[3]->segments().at(0);
+    EXPECT_EQ(overlaySegment.source, (media::MediaTimeRange{layerTime(0.5), layerTime(3)}));
+    EXPECT_EQ(overlaySegment.destination, (media::MediaTimeRange{layerTime(1), layerTime(1.5)}));
+    // The photo overlay lasts until the end, hidden from 6 s.
+    EXPECT_EQ(videos[4]->segments().at(0).destination, (media::MediaTimeRange{layerTime(5), layerTime(1)}));
+
+    const auto& layers = built.videoComposition.instructions.at(0).layerInstructions;
+    std::vector<std::int32_t> order;
+    for (const media::LayerInstruction& layer : layers) order.push_back(layer.trackID);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{videos[4]->trackID(), videos[3]->trackID(), videos[2]->trackID(),
+                                                videos[1]->trackID(), videos[0]->trackID()}));
+    EXPECT_EQ(layers[0].opacity.valueAt(layerTime(5.5)), 1.0f);
+    EXPECT_EQ(layers[0].opacity.valueAt(layerTime(6)), 0.0f);
+    EXPECT_EQ(built.videoComposition.renderSize, (media::PixelSize{192, 108}));
+    EXPECT_EQ(built.videoComposition.frameDuration, media::MediaTime(1, 30));
+    EXPECT_EQ(built.placements.size(), 3u);
+    EXPECT_TRUE(built.blurRegions.empty());
+}
+
+TEST_F(CompositionBuildTest, PhotoStillsAreCachedAndReused) {
+    FramblyProject p = project({still(5)});
+    p.overlays = {VisualOverlay::make(Uuid::random(), still(), 0, 4)};
+    build(p);
+    std::vector<fs::path> first;
+    for (const auto& entry : fs::directory_iterator(cache_.path())) first.push_back(entry.path());
+    ASSERT_EQ(first.size(), 2u) << "one still movie and one overlay still";
+    const auto stamp = fs::last_write_time(first[0]);
+    build(p);
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(cache_.path())) ++count;
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(fs::last_write_time(first[0]), stamp) << "reused, not written again";
+
+    // Without a still cache every build writes a fresh still into its scratch folder.
+    const fs::path scratch = scratch_.path() / "fresh";
+    buildComposition(project({still(0.4)}), scratch, std::nullopt, 0.1, {});
+    buildComposition(project({still(0.4)}), scratch, std::nullopt, 0.1, {});
+    count = 0;
+    for (const auto& entry : fs::directory_iterator(scratch)) {
+        EXPECT_EQ(entry.path().filename().string().rfind("still-", 0), 0u);
+        ++count;
+    }
+    EXPECT_EQ(count, 2u);
+}
+
+TEST_F(CompositionBuildTest, FittedVideoOnBlurGetsABlurRegionAndPhotosDoNot) {
+    Scene fitted = clip("red.mp4");
+    fitted.fit = FitMode::fit;
+    fitted.backgroundTreatment = BackgroundTreatment::blur;
+    Scene photo = still();
+    photo.fit = FitMode::fit;
+    photo.backgroundTreatment = BackgroundTreatment::blur;
+    FramblyProject p = project({photo, fitted});
+    p.canvas = CanvasPreset::portrait;
+    BuiltVideo built = build(p);
+    ASSERT_EQ(built.blurRegions.size(), 1u);
+    EXPECT_EQ(built.blurRegions[0].start, 2);
+    EXPECT_EQ(built.blurRegions[0].end, 4);
+    EXPECT_EQ(built.blurRegions[0].amount, fitted.backgroundBlur);
+}
+
+TEST_F(CompositionBuildTest, CancellationEndsTheBuild) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(buildComposition(project({clip("red.mp4")}), scratch_.path(), std::nullopt, 0.1, stop.get_token()),
+                 media::CancellationError);
+}
