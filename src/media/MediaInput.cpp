@@ -1,12 +1,12 @@
 #include "media/MediaInput.h"
 
 #include "media/Cancellation.h"
+#include "media/FFmpegLog.h"
 
 #include <sys/stat.h>
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string_view>
 
@@ -28,13 +28,6 @@ bool isRefusedDemuxer(const AVInputFormat& format) {
         begin = comma + 1;
     }
     return false;
-}
-
-// FFmpeg writes warnings about damaged input to the console; the media layer
-// reports failures through its errors instead.
-void silenceLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 std::string fileUrl(const std::filesystem::path& path) { return "file:" + path.string(); }
@@ -79,7 +72,7 @@ void checkRegularFile(const std::filesystem::path& path) {
 InputFormatPtr openMediaInput(const std::filesystem::path& path, std::stop_token stop) {
     throwIfCancelled(stop);
     checkRegularFile(path);
-    silenceLibraryLog();
+    silenceFFmpegLog();
     const AVInputFormat* format = probeFormat(path, stop);
 
     auto interrupt = std::make_unique<StopTokenInterrupt>(StopTokenInterrupt{stop});
