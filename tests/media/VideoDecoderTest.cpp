@@ -6,7 +6,10 @@
 
 #include <QColor>
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -114,4 +117,80 @@ TEST_F(VideoDecoderTest, ReusesItsImageUnlessACopyIsKept) {
     EXPECT_NE(next.constBits(), kept.constBits());
     EXPECT_EQ(frameIndex(kept), 2);
     EXPECT_EQ(frameIndex(next), 3);
+}
+
+namespace {
+
+struct PictureStatistics {
+    double saturation = 0; // mean HSV saturation, 0 to 1
+    double value = 0;      // mean HSV value, 0 to 255
+};
+
+PictureStatistics statistics(const std::uint8_t* rgb, int pixels, int step) {
+    PictureStatistics result;
+    for (int i = 0; i < pixels; ++i, rgb += step) {
+        const int high = std::max({rgb[0], rgb[1], rgb[2]});
+        const int low = std::min({rgb[0], rgb[1], rgb[2]});
+        result.saturation += high == 0 ? 0.0 : double(high - low) / high;
+        result.value += high;
+    }
+    result.saturation /= pixels;
+    result.value /= pixels;
+    return result;
+}
+
+PictureStatistics statistics(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    PictureStatistics sum;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const PictureStatistics row = statistics(rgb.constScanLine(y), rgb.width(), 3);
+        sum.saturation += row.saturation / rgb.height();
+        sum.value += row.value / rgb.height();
+    }
+    return sum;
+}
+
+// The first frame of `clip` through the ffmpeg command line's filter `chain`, as RGB.
+PictureStatistics referenceStatistics(const std::filesystem::path& clip, const std::string& chain,
+                                      const std::filesystem::path& output) {
+    fixtures::runFfmpeg("-i " + fixtures::quoted(clip) + " -vf \"" + chain +
+                        ",format=rgb24\" -frames:v 1 -f rawvideo " + fixtures::quoted(output));
+    QFile file(QString::fromStdString(output.string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    return statistics(reinterpret_cast<const std::uint8_t*>(bytes.constData()), int(bytes.size() / 3), 3);
+}
+
+} // namespace
+
+TEST_F(VideoDecoderTest, WideGamutAndHDRSourcesComeOutAsBT709) {
+    // Pastel colours: tone mapping keeps them, showing HLG as if it were SDR washes them out.
+    const std::string source = "-f lavfi -i \"testsrc2=size=160x90:rate=25:duration=0.2,hue=s=0.35\" "
+                               "-c:v libx264 -crf 18 -pix_fmt yuv420p10le -color_primaries bt2020 -colorspace bt2020nc ";
+    const std::string toYuv = ",format=yuv420p,scale=in_color_matrix=bt709:in_range=tv:out_range=pc";
+    struct Row {
+        const char* name;
+        const char* transfer;
+        std::string reference;
+    };
+    const Row rows[] = {
+        {"hlg", "arib-std-b67",
+         "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,"
+         "zscale=t=bt709:m=bt709:r=tv" + toYuv},
+        {"pq", "smpte2084",
+         "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,"
+         "zscale=t=bt709:m=bt709:r=tv" + toYuv},
+        // BT.2020 with an SDR transfer: new primaries, no tone mapping.
+        {"wide", "bt2020-10", "zscale=p=bt709:t=bt709:m=bt709:r=tv" + toYuv},
+    };
+    for (const Row& row : rows) {
+        const std::filesystem::path clip = path(std::string(row.name) + ".mp4");
+        fixtures::runFfmpeg(source + "-color_trc " + row.transfer + " " + fixtures::quoted(clip));
+        VideoDecoder decoder(clip);
+        const PictureStatistics ours = statistics(decoder.frame(MediaTime::zero()));
+        const PictureStatistics reference =
+            referenceStatistics(clip, row.reference, path(std::string(row.name) + ".rgb"));
+        EXPECT_NEAR(ours.saturation, reference.saturation, 0.15 * reference.saturation) << row.name;
+        EXPECT_NEAR(ours.value, reference.value, 0.1 * reference.value) << row.name;
+    }
 }
