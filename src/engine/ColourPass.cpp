@@ -35,7 +35,8 @@ struct Segment {
 // The stages before sharpening, as vectors in pixel lane order.
 struct Shader {
     explicit Shader(const ColourProgram& p)
-        : program(p), exposure{p.exposureGain, p.exposureGain, p.exposureGain, 1},
+        : hasToneCurve(p.hasToneCurve), hasMatrix(p.hasMatrix), toneGain(p.toneGain.data()),
+          encode(p.encode.data()), exposure{p.exposureGain, p.exposureGain, p.exposureGain, 1},
           luma{lumaBlue, lumaGreen, lumaRed, 0},
           encodeLast(ColourProgram::encodeRange * ColourProgram::encodeSteps),
           encodeScale{ColourProgram::encodeSteps, ColourProgram::encodeSteps, ColourProgram::encodeSteps, 0} {
@@ -49,21 +50,20 @@ struct Shader {
     // values.
     [[gnu::always_inline]] Pixel operator()(Pixel px) const {
         px *= exposure;
-        if (program.hasToneCurve) {
+        if (hasToneCurve) {
             const float y = px[0] * luma[0] + px[1] * luma[1] + px[2] * luma[2];
             if (y < 1) {
-                const float gain = lookup(program.toneGain.data(), y * ColourProgram::toneSteps,
-                                          ColourProgram::toneSteps);
+                const float gain = lookup(toneGain, y * ColourProgram::toneSteps, ColourProgram::toneSteps);
                 px *= Pixel{gain, gain, gain, 1};
             }
         }
-        if (program.hasMatrix)
+        if (hasMatrix)
             px = fromBlue * broadcast<0>(px) + fromGreen * broadcast<1>(px) + fromRed * broadcast<2>(px) +
                  px * Pixel{0, 0, 0, 1};
         const Pixel scaled = clampLanes(px * encodeScale, splat(0), splat(encodeLast));
         const PixelIndex index = __builtin_convertvector(scaled, PixelIndex);
         const Pixel fraction = scaled - __builtin_convertvector(index, Pixel);
-        const float* t = program.encode.data();
+        const float* t = encode;
         const Pixel low{t[index[0]], t[index[1]], t[index[2]], 0};
         const Pixel high{t[index[0] + 1], t[index[1] + 1], t[index[2] + 1], 0};
         Pixel encoded = low + (high - low) * fraction;
@@ -73,7 +73,9 @@ struct Shader {
 
     float lumaOf(Pixel encoded) const { return encoded[0] * luma[0] + encoded[1] * luma[1] + encoded[2] * luma[2]; }
 
-    const ColourProgram& program;
+    bool hasToneCurve, hasMatrix;
+    const float* toneGain;
+    const float* encode;
     Pixel exposure, luma;
     float encodeLast;
     Pixel encodeScale;
@@ -198,7 +200,7 @@ void ColourPass::band(const Job& job, int begin, int end, Scratch& scratch) cons
 
     // Row y through the stages before sharpening, into `out` as encoded
     // values with straight alpha (0…255), and its luma when asked for.
-    const auto shadeRow = [&](int y, float* out, float* luma) {
+    const auto shadeRow = [&, shade](int y, float* out, float* luma) {
         Segment segments[3];
         const int count = job.segments(y, segments);
         for (int s = 0; s < count; ++s) {
