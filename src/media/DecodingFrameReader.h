@@ -1,0 +1,25 @@
+#pragma once
+
+#include "media/VideoDecoder.h"
+#include "media/VideoFrameReader.h"
+
+#include <stop_token>
+
+namespace norvo::media {
+
+// A frame reader that decodes its source stream with a VideoDecoder.
+class DecodingFrameReader : public VideoFrameReader {
+public:
+    // Raises what opening the file or its decoder raises.
+    explicit DecodingFrameReader(const SourceTrack& source, std::stop_token stop = {});
+
+    const QImage* frameAt(MediaTime sourceTime) override { return &decoder_.frame(sourceTime); }
+
+private:
+    VideoDecoder decoder_;
+};
+
+// Opens a DecodingFrameReader for each source; `stop` cancels their reads.
+VideoFrameReaderFactory decodingFrameReaders(std::stop_token stop = {});
+
+} // namespace norvo::media
