@@ -26,18 +26,15 @@ Command ramp(float from, float to, double start, double duration) {
 class DetachedAudioAndMusicTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = std::make_unique<testing_::TemporaryFolder>();
-        testing_::makeAudioFiles({
-            {file("voice.wav"), "sine=f=300:r=48000:d=0.2", ""},
-            {file("music.wav"), "sine=f=440:r=48000:d=4", "-ac 2"},
-            {file("picture.mp4"), "color=c=red:s=16x16:d=0.2", "-c:v mpeg4"},
-            {file("mislabelled.wav"), "sine=f=1000:r=48000:d=0.2", ""},
+        folder_ = testing_::audioFixtureFolder({
+            {"voice.wav", "sine=f=300:r=48000:d=0.2", ""},
+            {"music.wav", "sine=f=440:r=48000:d=4", "-ac 2"},
+            {"picture.mp4", "color=c=red:s=16x16:d=0.2", "-c:v mpeg4"},
+            {"mislabelled.wav", "sine=f=1000:r=48000:d=0.2", "", 0x0055},
         });
-        testing_::setWavFormatTag(file("mislabelled.wav"), 0x0055);
     }
-    static void TearDownTestSuite() { folder_.reset(); }
 
-    static std::string file(const std::string& name) { return (*folder_ / name).string(); }
+    static std::string file(const std::string& name) { return (folder_ / name).string(); }
 
     static AudioClip clip(double start, double sourceDuration) {
         AudioClip clip;
@@ -77,7 +74,7 @@ protected:
 
     media::Composition composition_;
     std::vector<media::AudioMixInputParameters> parameters_;
-    static inline std::unique_ptr<testing_::TemporaryFolder> folder_;
+    static inline std::filesystem::path folder_;
 };
 
 using Segments = std::vector<std::array<double, 4>>;

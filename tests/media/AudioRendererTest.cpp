@@ -21,22 +21,19 @@ MediaTimeRange range(double start, double duration) { return {at(start), at(dura
 class AudioRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = std::make_unique<testing_::TemporaryFolder>();
-        testing_::makeAudioFiles({
+        folder_ = testing_::audioFixtureFolder({
             // Half as loud in its second second, to tell where the source is.
-            {file("tone1k.wav"), "sine=f=1000:r=48000:d=2,volume=volume='if(lt(t,1),1,0.5)':eval=frame", "-ac 2"},
-            {file("tone-mono44.wav"), "sine=f=1000:r=44100:d=3", "-ac 1"},
-            {file("noise.wav"), "anoisesrc=d=0.5:r=48000:seed=5", "-ac 2"},
-            {file("other-noise.wav"), "anoisesrc=d=0.5:r=48000:seed=6", "-ac 2"},
-            {file("surround.m4a"), "sine=f=300:r=48000:d=1", "-ac 6 -c:a aac"},
-            {file("short.wav"), "sine=f=700:r=44100:d=0.5", "-ac 2"},
-            {file("mislabelled.wav"), "sine=f=1000:r=48000:d=1", ""},
+            {"tone1k.wav", "sine=f=1000:r=48000:d=2,volume=volume='if(lt(t,1),1,0.5)':eval=frame", "-ac 2"},
+            {"tone-mono44.wav", "sine=f=1000:r=44100:d=3", "-ac 1"},
+            {"noise.wav", "anoisesrc=d=0.5:r=48000:seed=5", "-ac 2"},
+            {"other-noise.wav", "anoisesrc=d=0.5:r=48000:seed=6", "-ac 2"},
+            {"surround.m4a", "sine=f=300:r=48000:d=1", "-ac 6 -c:a aac"},
+            {"short.wav", "sine=f=700:r=44100:d=0.5", "-ac 2"},
+            {"mislabelled.wav", "sine=f=1000:r=48000:d=1", "", 0x0055},
         });
-        testing_::setWavFormatTag(file("mislabelled.wav"), 0x0055);
     }
-    static void TearDownTestSuite() { folder_.reset(); }
 
-    static std::filesystem::path file(const std::string& name) { return *folder_ / name; }
+    static std::filesystem::path file(const std::string& name) { return folder_ / name; }
     static SourceTrack source(const std::string& name) { return {file(name), 0}; }
 
     // Every frame of a source converted, for comparison.
@@ -56,7 +53,7 @@ protected:
         return samples;
     }
 
-    static inline std::unique_ptr<testing_::TemporaryFolder> folder_;
+    static inline std::filesystem::path folder_;
 };
 
 } // namespace

@@ -15,28 +15,23 @@ namespace {
 class AudioSourceReaderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = std::make_unique<testing_::TemporaryFolder>();
         const std::string noise = "anoisesrc=d=3:r=48000:seed=11";
-        testing_::makeAudioFiles({
-            {file("noise44.wav"), "anoisesrc=d=1:r=44100:seed=3", "-ac 2"},
-            {file("mono44.wav"), noise, "-ac 1 -ar 44100"},
-            {file("stereo48.wav"), noise, "-ac 2"},
-            {file("surround.m4a"), noise, "-ac 6 -c:a aac -b:a 256k"},
-            {file("mono22.mp3"), noise, "-ac 1 -ar 22050 -c:a libmp3lame"},
-            {file("vbr44.mp3"), noise, "-ac 2 -ar 44100 -c:a libmp3lame -q:a 6"},
-            {file("sine-mono.wav"), "sine=f=500:r=44100:d=1", "-ac 1"},
-            {file("sine-surround.wav"), "sine=f=500:r=48000:d=1", "-ac 6"},
-            {file("short.wav"), "sine=f=1000:r=44100:d=0.5", ""},
-            {file("unknown.wav"), "sine=f=1000:r=48000:d=1", ""},
-            {file("mislabelled.wav"), "sine=f=1000:r=48000:d=1", ""},
+        folder_ = testing_::audioFixtureFolder({
+            {"noise44.wav", "anoisesrc=d=1:r=44100:seed=3", "-ac 2"},
+            {"mono44.wav", noise, "-ac 1 -ar 44100"},
+            {"stereo48.wav", noise, "-ac 2"},
+            {"surround.m4a", noise, "-ac 6 -c:a aac -b:a 256k"},
+            {"mono22.mp3", noise, "-ac 1 -ar 22050 -c:a libmp3lame"},
+            {"vbr44.mp3", noise, "-ac 2 -ar 44100 -c:a libmp3lame -q:a 6"},
+            {"sine-mono.wav", "sine=f=500:r=44100:d=1", "-ac 1"},
+            {"sine-surround.wav", "sine=f=500:r=48000:d=1", "-ac 6"},
+            {"short.wav", "sine=f=1000:r=44100:d=0.5", ""},
+            {"unknown.wav", "sine=f=1000:r=48000:d=1", "", 0x1234},
+            {"mislabelled.wav", "sine=f=1000:r=48000:d=1", "", 0x0055},
         });
-        // No decoder for the codec at all; a known codec that fails on every packet.
-        testing_::setWavFormatTag(file("unknown.wav"), 0x1234);
-        testing_::setWavFormatTag(file("mislabelled.wav"), 0x0055);
     }
-    static void TearDownTestSuite() { folder_.reset(); }
 
-    static std::filesystem::path file(const std::string& name) { return *folder_ / name; }
+    static std::filesystem::path file(const std::string& name) { return folder_ / name; }
 
     static std::unique_ptr<AudioSourceReader> open(const std::string& name) {
         InputFormatPtr input = openMediaInput(file(name));
@@ -52,7 +47,7 @@ protected:
         return samples;
     }
 
-    static inline std::unique_ptr<testing_::TemporaryFolder> folder_;
+    static inline std::filesystem::path folder_;
 };
 
 } // namespace

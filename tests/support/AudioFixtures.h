@@ -7,8 +7,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,43 +19,55 @@
 namespace norvo::testing {
 
 // An audio file to make: a lavfi source graph ("sine=f=1000:r=48000:d=1")
-// written with the given output options ("-ac 2 -c:a aac").
+// written with the given output options ("-ac 2 -c:a aac"). A WAV file may
+// get another format tag, so that its stream claims another codec than its
+// data has.
 struct AudioFileSpec {
-    std::filesystem::path file;
+    std::string name;
     std::string source;
     std::string options;
+    std::uint16_t wavFormatTag = 0; // 0 keeps the tag ffmpeg wrote
 };
 
-// Makes every file in one run of the ffmpeg command line (its start-up is
-// the slow part).
-inline void makeAudioFiles(const std::vector<AudioFileSpec>& specs) {
+// The folder holding these files. ctest runs every test in a process of its
+// own, so the files are made once, in one run of the ffmpeg command line, into
+// a folder of the temporary directory named for their specs, and reused.
+inline std::filesystem::path audioFixtureFolder(const std::vector<AudioFileSpec>& specs) {
+    std::string key;
+    for (const AudioFileSpec& spec : specs)
+        key += spec.name + '|' + spec.source + '|' + spec.options + '|' + std::to_string(spec.wavFormatTag) + '\n';
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    const std::filesystem::path folder =
+        temporary / ("norvo-audio-fixtures-" + std::to_string(std::hash<std::string>{}(key)));
+    if (std::filesystem::exists(folder)) return folder;
+
+    std::string pattern = (temporary / "norvo-audio-fixtures-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    const std::filesystem::path work = pattern;
     std::string arguments;
     for (const AudioFileSpec& spec : specs) arguments += " -f lavfi -i " + norvo::testing::quoted(spec.source);
     for (std::size_t i = 0; i < specs.size(); ++i)
-        arguments += " -map " + std::to_string(i) + " " + specs[i].options + " " + quoted(specs[i].file);
+        arguments += " -map " + std::to_string(i) + " " + specs[i].options + " " + quoted(work / specs[i].name);
     runFfmpeg(arguments);
+    for (const AudioFileSpec& spec : specs) {
+        if (spec.wavFormatTag == 0) continue;
+        std::fstream stream(work / spec.name, std::ios::in | std::ios::out | std::ios::binary);
+        stream.seekp(20);
+        const char bytes[2] = {static_cast<char>(spec.wavFormatTag & 0xFF), static_cast<char>(spec.wavFormatTag >> 8)};
+        stream.write(bytes, 2);
+    }
+    // Complete folders appear at once; when another process was first, its
+    // folder stays and this one goes.
+    std::error_code taken;
+    std::filesystem::rename(work, folder, taken);
+    if (taken) std::filesystem::remove_all(work, taken);
+    return folder;
 }
 
-inline std::filesystem::path makeAudioFile(const std::filesystem::path& file, const std::string& source,
-                                           const std::string& options = {}) {
-    makeAudioFiles({{file, source, options}});
-    return file;
-}
-
-// Rewrites the format tag of a WAV file, so that its audio stream claims
-// another codec than its data has.
-inline void setWavFormatTag(const std::filesystem::path& file, std::uint16_t tag) {
-    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
-    stream.seekp(20);
-    const char bytes[2] = {static_cast<char>(tag & 0xFF), static_cast<char>(tag >> 8)};
-    stream.write(bytes, 2);
-}
-
-// The ffmpeg command line's own 48 kHz stereo float conversion of a file,
-// written beside it.
+// The ffmpeg command line's own 48 kHz stereo float conversion of a file.
 inline std::vector<float> convertedByFfmpeg(const std::filesystem::path& file) {
-    std::filesystem::path converted = file;
-    converted += ".f32";
+    const TemporaryFolder folder;
+    const std::filesystem::path converted = folder / "converted.f32";
     runFfmpeg("-i " + quoted(file) + " -ar 48000 -ac 2 -f f32le " + quoted(converted));
     std::vector<float> samples(std::filesystem::file_size(converted) / sizeof(float));
     std::ifstream(converted, std::ios::binary).read(reinterpret_cast<char*>(samples.data()),
