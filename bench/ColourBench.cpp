@@ -4,7 +4,8 @@
 // filters (gblur on the scaled cover, then eq, colortemperature, unsharp and
 // vignette) to the same raw frames. Both run on one thread, pinned to two
 // cores, and on all cores; ffmpeg's time for reading the frames alone is
-// taken off its time. Prints milliseconds per frame and the ratios.
+// taken off its time. Prints wall and CPU milliseconds per frame of both and
+// the ratios (CPU time shows the work done even on a busy machine).
 //
 // Usage: bench_ColourBench [frames]
 
@@ -14,6 +15,7 @@
 #include <QImage>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +70,19 @@ const char* name(Mode mode) {
     return "";
 }
 
+struct Cost {
+    double wall = 0; // milliseconds per frame
+    double cpu = 0;
+};
+
+double cpuMilliseconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) /
+           1e3;
+}
+
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Camera-like frames made by ffmpeg: a moving test picture with grain,
@@ -98,8 +113,8 @@ void pinToCores(unsigned cores) {
     sched_setaffinity(0, sizeof set, &set);
 }
 
-// Milliseconds per frame of the effects pass (the frame copy not counted).
-double ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int count) {
+// Cost per frame of the effects pass (the frame copy not counted).
+Cost ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int count) {
     VisualRenderer::Context context(threads);
     BuiltVideo built;
     Scene scene;
@@ -112,19 +127,24 @@ double ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int 
 
     QImage work(width, height, QImage::Format_ARGB32_Premultiplied);
     Clock::duration spent{};
+    double cpu = 0;
     for (int i = -3; i < count; ++i) { // three rounds to warm up
         const QImage& source = frames[static_cast<std::size_t>(std::max(i, 0)) % frames.size()];
         std::memcpy(work.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
         const auto start = Clock::now();
+        const double cpuStart = cpuMilliseconds(RUSAGE_SELF);
         applyVideoEffects(built, i / 30.0, work, context);
-        if (i >= 0) spent += Clock::now() - start;
+        if (i >= 0) {
+            spent += Clock::now() - start;
+            cpu += cpuMilliseconds(RUSAGE_SELF) - cpuStart;
+        }
     }
-    return std::chrono::duration<double, std::milli>(spent).count() / count;
+    return {std::chrono::duration<double, std::milli>(spent).count() / count, cpu / count};
 }
 
-// Milliseconds per frame of ffmpeg running `graph` over the raw frames,
-// less the time it takes to read them and pass them on unchanged.
-double ffmpeg(const fs::path& frames, const std::string& graph, unsigned threads, unsigned cores, int count) {
+// Cost per frame of ffmpeg running `graph` over the raw frames, less the
+// cost of reading them and passing them on unchanged.
+Cost ffmpeg(const fs::path& frames, const std::string& graph, unsigned threads, unsigned cores, int count) {
     const int loops = (count + distinctFrames - 1) / distinctFrames;
     const std::string pin = cores ? "taskset -c 0-" + std::to_string(cores - 1) + " " : "";
     const std::string threading =
@@ -137,12 +157,15 @@ double ffmpeg(const fs::path& frames, const std::string& graph, unsigned threads
                                     std::to_string(loops - 1) + " -i '" + frames.string() + "' " + filter +
                                     " -f null -";
         const auto start = Clock::now();
+        const double cpuStart = cpuMilliseconds(RUSAGE_CHILDREN);
         if (!run(command)) std::fprintf(stderr, "failed: %s\n", command.c_str());
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return Cost{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                    cpuMilliseconds(RUSAGE_CHILDREN) - cpuStart};
     };
-    const double reading = timed("-vf null");
-    const double filtering = timed("-filter_complex \"" + graph + "\"");
-    return std::max(filtering - reading, 0.0) / (loops * distinctFrames);
+    const Cost reading = timed("-vf null");
+    const Cost filtering = timed("-filter_complex \"" + graph + "\"");
+    const double read = loops * distinctFrames;
+    return {std::max(filtering.wall - reading.wall, 0.0) / read, std::max(filtering.cpu - reading.cpu, 0.0) / read};
 }
 
 } // namespace
@@ -170,21 +193,24 @@ int main(int argc, char** argv) {
     };
     const Setting settings[] = {{"1 thread", 1, 1}, {"2 cores", 2, 2}, {"all cores", 0, 0}};
     std::printf("1080x1920, %d frames per measurement, %u hardware threads\n", count, all);
-    std::printf("%-10s %-26s %10s %12s %8s\n", "setting", "work", "ours ms", "ffmpeg ms", "ratio");
+    std::printf("%-10s %-26s %9s %11s %7s | %9s %11s %7s\n", "setting", "work", "ours ms", "ffmpeg ms", "ratio",
+                "ours cpu", "ffmpeg cpu", "ratio");
     for (const Setting& setting : settings) {
         pinToCores(setting.cores ? setting.cores : all);
         for (const Mode mode : {Mode::adjustments, Mode::blur, Mode::both}) {
-            const double mine = ours(frames, mode, setting.threads ? setting.threads : all, count);
+            const Cost mine = ours(frames, mode, setting.threads ? setting.threads : all, count);
             const std::string graph = mode == Mode::adjustments ? "[0:v]" + ffmpegAdjust
                                       : mode == Mode::blur      ? ffmpegBlur()
                                                                 : ffmpegBlur() + "," + ffmpegAdjust;
-            const double theirs = ffmpeg(raw, graph, setting.threads, setting.cores, count);
-            std::printf("%-10s %-26s %10.2f %12.2f %8.2f\n", setting.label, name(mode), mine, theirs,
-                        theirs > 0 ? mine / theirs : 0.0);
+            const Cost theirs = ffmpeg(raw, graph, setting.threads, setting.cores, count);
+            const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+            std::printf("%-10s %-26s %9.2f %11.2f %7.2f | %9.2f %11.2f %7.2f\n", setting.label, name(mode), mine.wall,
+                        theirs.wall, ratio(mine.wall, theirs.wall), mine.cpu, theirs.cpu, ratio(mine.cpu, theirs.cpu));
             std::fflush(stdout);
         }
     }
-    std::printf("ratio = ours / ffmpeg (below 1: ours is faster). Targets for the full pass: 15 ms on 8 cores, "
+    std::printf("ms: wall milliseconds per frame; cpu: CPU milliseconds per frame over all threads.\n"
+                "ratio = ours / ffmpeg (below 1: ours is faster). Targets for the full pass: 15 ms on 8 cores, "
                 "40 ms on 2.\n");
     fs::remove_all(folder);
     return 0;
