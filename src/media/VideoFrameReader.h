@@ -25,6 +25,7 @@ public:
 };
 
 // Opens a reader for a source stream; raises when the stream cannot be read.
+// It may be called from several threads at once.
 using VideoFrameReaderFactory = std::function<std::unique_ptr<VideoFrameReader>(const SourceTrack&)>;
 
 } // namespace norvo::media

@@ -50,28 +50,27 @@ VideoFrameRenderer::Source& VideoFrameRenderer::sourceFor(std::int32_t trackID, 
     auto source = std::make_unique<Source>();
     source->trackID = trackID;
     source->sourceTrack = sourceTrack;
-    source->reader = openReader_(sourceTrack);
-    if (!source->reader) throw std::runtime_error("No reader for " + sourceTrack.file.string());
     return *sources_.emplace_back(std::move(source));
 }
 
 void VideoFrameRenderer::collectDraws(const VideoCompositionInstruction& instruction, MediaTime t) {
     const std::vector<LayerInstruction>& layers = instruction.layerInstructions;
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        const float opacity = layer->opacity.valueAt(t);
-        if (!(opacity > 0)) continue;
         const CompositionTrack* track = composition_.track(layer->trackID);
         if (track == nullptr || track->mediaType() != MediaType::video) continue;
         const CompositionSegment* segment = track->segmentAt(t);
         if (segment == nullptr) continue;
+        Source& source = sourceFor(layer->trackID, segment->sourceTrack);
+        source.kept = true;
+
+        const float opacity = layer->opacity.valueAt(t);
+        if (!(opacity > 0)) continue;
         const AffineTransform transform = layer->transform.valueAt(t);
         if (!isFinite(transform)) continue;
-
-        Source& source = sourceFor(layer->trackID, segment->sourceTrack);
-        if (!source.used) {
-            source.used = true;
+        if (!source.fetched) {
+            source.fetched = true;
             source.requestedTime = segment->sourceTime(t);
-            usedSources_.push_back(&source);
+            fetchedSources_.push_back(&source);
         }
         draws_.push_back({&source, transform, std::min(opacity, 1.0f), layer->crop.valueAt(t)});
     }
@@ -79,6 +78,10 @@ void VideoFrameRenderer::collectDraws(const VideoCompositionInstruction& instruc
 
 void VideoFrameRenderer::fetch(Source& source) {
     source.picture = nullptr;
+    if (!source.reader) {
+        source.reader = openReader_(source.sourceTrack);
+        if (!source.reader) throw std::runtime_error("No reader for " + source.sourceTrack.file.string());
+    }
     const QImage* picture = source.reader->frameAt(source.requestedTime);
     if (picture != nullptr && !picture->isNull()) source.picture = picture;
 }
@@ -120,8 +123,8 @@ void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {
 }
 
 const QImage& VideoFrameRenderer::render(MediaTime t) {
-    for (const std::unique_ptr<Source>& source : sources_) source->used = false;
-    usedSources_.clear();
+    for (const std::unique_ptr<Source>& source : sources_) source->kept = source->fetched = false;
+    fetchedSources_.clear();
     draws_.clear();
 
     std::uint32_t background = premultipliedPixel(RGBAColor::black());
@@ -129,10 +132,9 @@ const QImage& VideoFrameRenderer::render(MediaTime t) {
         background = premultipliedPixel(instruction->backgroundColor);
         collectDraws(*instruction, t);
     }
-    // Readers no frame needs are closed.
-    std::erase_if(sources_, [](const std::unique_ptr<Source>& source) { return !source->used; });
+    std::erase_if(sources_, [](const std::unique_ptr<Source>& source) { return !source->kept; });
 
-    pool_.run(static_cast<int>(usedSources_.size()), [this](int i) { fetch(*usedSources_[i]); });
+    pool_.run(static_cast<int>(fetchedSources_.size()), [this](int i) { fetch(*fetchedSources_[i]); });
 
     canvasBits_ = canvas_.bits(); // detaches from any copy a caller kept
     const int bands = (canvas_.height() + bandRows - 1) / bandRows;

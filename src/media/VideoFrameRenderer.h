@@ -23,8 +23,9 @@ namespace norvo::media {
 // or whose opacity is 0, draws nothing. Outside every instruction the canvas
 // is opaque black.
 //
-// Readers and the canvas are kept from one frame to the
-// next; a reader not needed by a frame is closed. Frames are fetched for the
+// Readers and the canvas are kept from one frame to the next. A reader is
+// opened when its layer first shows and closed at the first frame where its
+// track has no segment (a layer hidden by opacity 0 keeps its reader). Frames are fetched for the
 // layers in parallel and the canvas is drawn in bands of rows in parallel; the
 // bands are the same for every thread count, so the bytes are too.
 // One renderer serves one thread at a time.
@@ -44,14 +45,16 @@ public:
     const VideoComposition& videoComposition() const { return videoComposition_; }
 
 private:
-    // One open source stream of one track, with the picture it gave last.
+    // One source stream of one track: its reader, opened when first needed,
+    // and the picture it gave last.
     struct Source {
         std::int32_t trackID = 0;
         SourceTrack sourceTrack;
         std::unique_ptr<VideoFrameReader> reader;
         MediaTime requestedTime;
         const QImage* picture = nullptr; // null when the stream gave no frame
-        bool used = false;
+        bool kept = false;   // its track has a segment at the current time
+        bool fetched = false; // a layer draws it in the current frame
     };
 
     // What one layer draws in the current frame.
@@ -64,7 +67,7 @@ private:
 
     Source& sourceFor(std::int32_t trackID, const SourceTrack& sourceTrack);
     void collectDraws(const VideoCompositionInstruction& instruction, MediaTime t);
-    static void fetch(Source& source);
+    void fetch(Source& source);
     void paintBand(int band, std::uint32_t background);
 
     Composition composition_;
@@ -73,7 +76,7 @@ private:
     WorkerPool pool_;
     QImage canvas_;
     std::vector<std::unique_ptr<Source>> sources_;
-    std::vector<Source*> usedSources_;
+    std::vector<Source*> fetchedSources_;
     std::vector<Draw> draws_; // bottom layer first
     uchar* canvasBits_ = nullptr;
 };

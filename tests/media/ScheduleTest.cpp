@@ -129,3 +129,15 @@ TEST(Schedule, TransformAndCropInterpolateEveryNumber) {
     EXPECT_EQ(crop.valueAt(at(2.5)), (CropRectangle{0, 0, 960.5, 1080}));
     EXPECT_EQ(crop.valueAt(at(1)), CropRectangle::wholeSource());
 }
+
+TEST(AffineTransform, ThenAppliesTheFirstTransformFirst) {
+    const AffineTransform scale{2, 0, 0, 3, 0, 0};
+    const AffineTransform shift{1, 0, 0, 1, 10, 20};
+    const AffineTransform quarterTurn{0, 1, -1, 0, 0, 0};
+    EXPECT_EQ(scale.then(shift), (AffineTransform{2, 0, 0, 3, 10, 20}));
+    EXPECT_EQ(shift.then(scale), (AffineTransform{2, 0, 0, 3, 20, 60}));
+    // (1, 0) turns to (0, 1), then moves by (10, 20).
+    const AffineTransform t = quarterTurn.then(shift);
+    EXPECT_EQ(t.a * 1 + t.c * 0 + t.tx, 10);
+    EXPECT_EQ(t.b * 1 + t.d * 0 + t.ty, 21);
+}

@@ -26,6 +26,7 @@ using Painter = std::function<QImage(MediaTime)>;
 struct RequestLog {
     std::mutex mutex;
     std::vector<MediaTime> times;
+    int opened = 0;
 };
 
 class FakeReader : public VideoFrameReader {
@@ -90,6 +91,10 @@ struct Fixture {
         return VideoFrameRenderer(
             composition, video,
             [this](const SourceTrack& source) {
+                {
+                    const std::lock_guard lock(requests.mutex);
+                    ++requests.opened;
+                }
                 return std::make_unique<FakeReader>(painters.at(source.file.string()), requests);
             },
             threads);
@@ -209,6 +214,20 @@ TEST(VideoFrameRenderer, DrawsNothingWhereATrackHasNoSegmentOrTheLayerIsHidden) 
     expectPixel(renderer.render(at(4)), 8, 8, magenta); // the segment ends at 4
     EXPECT_EQ(f.requests.times, (std::vector<MediaTime>{at(1)})); // only the visible frame was fetched
     expectPixel(renderer.render(at(200)), 8, 8, Qt::black); // outside every instruction
+}
+
+TEST(VideoFrameRenderer, KeepsAReaderWhileItsTrackHasASegment) {
+    Fixture f(16, 16);
+    LayerInstruction& clip = f.addLayer("clip", constant(solid(16, 16, Qt::red)), span(1, 3));
+    clip.opacity.set(0, at(2)); // hidden for a moment
+    clip.opacity.set(1, at(2.5));
+    VideoFrameRenderer renderer = f.renderer();
+    for (double t : {1.0, 2.0, 2.5, 3.0}) renderer.render(at(t));
+    EXPECT_EQ(f.requests.opened, 1);
+    EXPECT_EQ(f.requests.times, (std::vector<MediaTime>{at(0), at(1.5), at(2)}));
+    renderer.render(at(5)); // past the segment: the reader is closed
+    renderer.render(at(3.5));
+    EXPECT_EQ(f.requests.opened, 2);
 }
 
 TEST(VideoFrameRenderer, ScenesMeetingOnARoundedBoundaryLeaveNoBackgroundFrame) {
