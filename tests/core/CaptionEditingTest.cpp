@@ -1,21 +1,14 @@
 #include "core/CaptionEditing.h"
+#include "support/CaptionFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace norvo;
+using norvo::testing::caption;
 
 namespace {
-
-TextOverlay caption(std::string text, double start, double duration) {
-    TextOverlay t;
-    t.text = std::move(text);
-    t.start = start;
-    t.duration = duration;
-    t.isCaption = true;
-    return t;
-}
 
 struct SplitCase {
     const char* name;

@@ -87,6 +87,15 @@ FramblyProject read(const json& document) {
     return readProject(document.dump());
 }
 
+json projectWithOneOfEach() {
+    json document = minimalProject();
+    document["scenes"] = {minimalScene()};
+    document["texts"] = {minimalText()};
+    document["audioClips"] = {minimalAudioClip()};
+    document["music"] = minimalMusic();
+    return document;
+}
+
 } // namespace
 
 TEST(ProjectJson, MinimalFileReadsWithEveryDefault) {
@@ -107,12 +116,7 @@ TEST(ProjectJson, MinimalFileReadsWithEveryDefault) {
 }
 
 TEST(ProjectJson, MinimalMembersOfNestedTypesReadWithDefaults) {
-    json document = minimalProject();
-    document["scenes"] = {minimalScene()};
-    document["texts"] = {minimalText()};
-    document["audioClips"] = {minimalAudioClip()};
-    document["music"] = minimalMusic();
-    const FramblyProject project = read(document);
+    const FramblyProject project = read(projectWithOneOfEach());
 
     const Scene& s = project.scenes.at(0);
     EXPECT_EQ(s.backgroundTreatment, BackgroundTreatment::color);
@@ -174,15 +178,6 @@ struct RepairCase {
     std::function<void(json&)> patch;
     std::function<void(const FramblyProject&)> check;
 };
-
-json projectWithOneOfEach() {
-    json document = minimalProject();
-    document["scenes"] = {minimalScene()};
-    document["texts"] = {minimalText()};
-    document["audioClips"] = {minimalAudioClip()};
-    document["music"] = minimalMusic();
-    return document;
-}
 
 json& scene(json& d) {
     return d["scenes"][0];

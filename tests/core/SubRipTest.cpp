@@ -1,12 +1,14 @@
 #include "core/SRTExporter.h"
 #include "core/SRTImporter.h"
 #include "core/UnicodeText.h"
+#include "support/CaptionFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using namespace norvo;
+using norvo::testing::caption;
 
 namespace {
 
@@ -102,19 +104,6 @@ TEST(SubRip, MalformedCuesAreSkippedOneByOne) {
         EXPECT_EQ(cues(c.text), c.expected);
     }
 }
-
-namespace {
-
-TextOverlay caption(std::string text, double start, double duration) {
-    TextOverlay t;
-    t.text = std::move(text);
-    t.start = start;
-    t.duration = duration;
-    t.isCaption = true;
-    return t;
-}
-
-} // namespace
 
 TEST(SubRip, ExportWritesCaptionsInStartOrder) {
     TextOverlay plain = caption("not a caption", 0, 1);
