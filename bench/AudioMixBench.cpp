@@ -8,10 +8,10 @@
 
 #include "media/AudioRenderer.h"
 
-#include <sched.h>
-#include <sys/resource.h>
+#include "BenchTiming.h"
 
-#include <chrono>
+#include <sched.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace norvo::media;
+using norvo::bench::measure;
+using norvo::bench::run;
+using norvo::bench::Times;
 
 constexpr double seconds = 60;
 constexpr double tempo = 1.5;
@@ -44,25 +47,6 @@ const std::vector<Source> sources{
     {"faster48.m4a", "-ac 2 -ar 48000 -c:a aac -b:a 192k", seconds * tempo, tempo},
 };
 
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
 void makeSources(const fs::path& folder) {
     std::string command = "ffmpeg -nostdin -v error -y";
     for (std::size_t i = 0; i < sources.size(); ++i)
@@ -73,9 +57,9 @@ void makeSources(const fs::path& folder) {
     run(command);
 }
 
-Times timeRenderer(const fs::path& folder, double& level) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds(RUSAGE_SELF);
+// Builds the mix and renders it in blocks as a player would; returns the RMS
+// of the left channel.
+double renderMix(const fs::path& folder) {
     Composition composition;
     AudioMix mix;
     const MediaTime length = MediaTime::seconds(seconds);
@@ -99,12 +83,10 @@ Times timeRenderer(const fs::path& folder, double& level) {
         const auto block = renderer.render(first, std::min(blockFrames, frames - first));
         for (std::size_t i = 0; i < block.size(); i += 2) squares += static_cast<double>(block[i]) * block[i];
     }
-    level = std::sqrt(squares / static_cast<double>(frames));
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            cpuSeconds(RUSAGE_SELF) - cpuStart};
+    return std::sqrt(squares / static_cast<double>(frames));
 }
 
-Times timeCommandLine(const fs::path& folder) {
+std::string commandLineMix(const fs::path& folder) {
     std::string command = "ffmpeg -nostdin -v error -y -filter_threads 1 -filter_complex_threads 1";
     std::string graph;
     std::string inputs;
@@ -117,12 +99,7 @@ Times timeCommandLine(const fs::path& folder) {
         inputs += "[" + label + "]";
     }
     graph += inputs + "amix=inputs=" + std::to_string(sources.size()) + ":normalize=0";
-    command += " -filter_complex '" + graph + "' -t 60 -f f32le /dev/null";
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
-    run(command);
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            cpuSeconds(RUSAGE_CHILDREN) - cpuStart};
+    return command + " -filter_complex '" + graph + "' -t 60 -f f32le /dev/null";
 }
 
 } // namespace
@@ -145,8 +122,9 @@ int main(int argc, char** argv) {
     Times bestOurs{1e9, 0}, bestTheirs{1e9, 0};
     double level = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const Times a = timeRenderer(folder, level);
-        const Times b = timeCommandLine(folder);
+        const Times a = measure(RUSAGE_SELF, [&] { level = renderMix(folder); });
+        const std::string command = commandLineMix(folder);
+        const Times b = measure(RUSAGE_CHILDREN, [&] { run(command); });
         if (a.wall < bestOurs.wall) bestOurs = a;
         if (b.wall < bestTheirs.wall) bestTheirs = b;
         std::printf("%-6d %10.3f %10.3f %10.3f %10.3f %12.1f %12.1f %10.3f\n", round, a.wall, b.wall, a.cpu, b.cpu,

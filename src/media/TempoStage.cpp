@@ -1,6 +1,7 @@
 #include "media/TempoStage.h"
 
 #include "media/AudioFormat.h"
+#include "media/FilterChain.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -80,18 +81,7 @@ void TempoStage::build() {
     const std::string description = (keepsPitch_ ? tempoFilters(tempo_) : varispeedFilters(tempo_)) +
                                     ",aformat=sample_fmts=flt:channel_layouts=stereo:sample_rates=" +
                                     std::to_string(audioSampleRate);
-    FilterInOutPtr outputs(avfilter_inout_alloc());
-    FilterInOutPtr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs) throw std::bad_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source_;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    AVFilterInOut* openInputs = inputs.release();
-    AVFilterInOut* openOutputs = outputs.release();
-    const int parsed = avfilter_graph_parse_ptr(graph_.get(), description.c_str(), &openInputs, &openOutputs, nullptr);
-    inputs.reset(openInputs);
-    outputs.reset(openOutputs);
+    const int parsed = linkFilterChain(*graph_, *source_, *sink_, description.c_str());
     if (parsed < 0) fail("audio tempo filter", parsed);
     if (const int code = avfilter_graph_config(graph_.get(), nullptr); code < 0) fail("audio tempo filter", code);
 }
