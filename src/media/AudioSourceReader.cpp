@@ -64,11 +64,15 @@ AudioSourceReader::AudioSourceReader(InputFormatPtr input, int streamIndex)
 AudioSourceReader::~AudioSourceReader() { av_channel_layout_uninit(&resamplerLayout_); }
 
 bool AudioSourceReader::needsSeek(std::int64_t position) const {
+    // Past the end of what was decoded since the last seek there is only
+    // silence once the stream has ended; before its end, reading on beats
+    // seeking for short gaps.
     if (!primed_) {
-        if (endOfStream_) return false; // nothing to read at all
-        return position < decodeOrigin_ || position - std::max<std::int64_t>(decodeOrigin_, 0) > forwardReadLimit;
+        if (position < decodeOrigin_) return true;
+        return !endOfStream_ && position - std::max<std::int64_t>(decodeOrigin_, 0) > forwardReadLimit;
     }
-    if (position >= pendingPosition_) return position - pendingPosition_ > forwardReadLimit + pending_.size();
+    if (position >= pendingPosition_)
+        return !endOfStream_ && position - pendingPosition_ > forwardReadLimit + pending_.size();
     // Before the converted data: silence only in the gap before the stream's
     // first frame, right after priming.
     return !(pendingPosition_ == firstConvertedPosition_ && position >= decodeOrigin_);

@@ -99,6 +99,13 @@ TEST_F(AudioSourceReaderTest, BeforeTheStartAndPastTheEndIsSilence) {
     std::vector<float> later(4000, 1.0f);
     reader->read(10 * 48000, later);
     EXPECT_EQ(testing_::lastSoundingFrame(later), -1);
+    reader->read(20 * 48000, later);
+    EXPECT_EQ(testing_::lastSoundingFrame(later), -1);
+
+    // Back from beyond the end, the sound is there again.
+    std::vector<float> again(4000);
+    reader->read(0, again);
+    EXPECT_EQ(again, std::vector<float>(frames.begin() + 2 * 12000, frames.begin() + 2 * 14000));
 }
 
 TEST_F(AudioSourceReaderTest, AStreamThatCannotBeDecodedIsAnError) {
