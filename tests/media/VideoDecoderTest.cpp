@@ -1,3 +1,4 @@
+#include "media/Cancellation.h"
 #include "media/VideoDecoder.h"
 
 #include "support/MediaFixtures.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <random>
 #include <vector>
 
@@ -106,6 +108,14 @@ TEST_F(VideoDecoderTest, TimesCountFromTheFileStart) {
         EXPECT_EQ(decoder.frameTime(), halfSecond + frameStart(49));
         EXPECT_EQ(frameIndex(decoder.frame(MediaTime(299, 600))), 0);
     }
+}
+
+TEST_F(VideoDecoderTest, StopsWhenItsTokenFires) {
+    std::stop_source source;
+    VideoDecoder decoder(path("index.mp4"), source.get_token());
+    EXPECT_EQ(frameIndex(decoder.frame(frameStart(5))), 5);
+    source.request_stop();
+    EXPECT_THROW(decoder.frame(frameStart(30)), norvo::media::CancellationError);
 }
 
 TEST_F(VideoDecoderTest, ReusesItsImageUnlessACopyIsKept) {
