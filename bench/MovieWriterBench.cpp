@@ -5,6 +5,7 @@
 //
 // Usage: bench_MovieWriterBench [frames] [rounds]
 
+#include "BenchTiming.h"
 #include "media/MovieWriter.h"
 
 #include <QImage>
@@ -12,9 +13,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include <sys/resource.h>
-
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using norvo::bench::measure;
+using norvo::bench::Times;
 using norvo::media::MovieWriter;
 using norvo::media::MovieWriterSettings;
 
@@ -33,18 +34,6 @@ constexpr int width = 1080;
 constexpr int height = 1920;
 constexpr int fps = 30;
 constexpr std::int64_t bitRate = 6'220'800; // 1080 × 1920 × 30 × 0.1
-
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Camera-like frames: a drifting gradient, moving soft shapes and a grain
 // texture that moves with them, so the encoder has real work to do.
@@ -88,18 +77,16 @@ std::vector<QImage> makeFrames(int count) {
 
 Times timeWriter(const std::vector<QImage>& frames, const fs::path& movie) {
     fs::remove(movie);
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds(RUSAGE_SELF);
-    MovieWriterSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.framesPerSecond = fps;
-    settings.averageBitRate = bitRate;
-    MovieWriter writer(movie, settings);
-    for (const QImage& frame : frames) writer.appendFrame(frame);
-    writer.finish();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            cpuSeconds(RUSAGE_SELF) - cpuStart};
+    return measure(RUSAGE_SELF, [&] {
+        MovieWriterSettings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.framesPerSecond = fps;
+        settings.averageBitRate = bitRate;
+        MovieWriter writer(movie, settings);
+        for (const QImage& frame : frames) writer.appendFrame(frame);
+        writer.finish();
+    });
 }
 
 Times timeCommandLine(const fs::path& raw, const fs::path& movie) {
@@ -111,14 +98,12 @@ Times timeCommandLine(const fs::path& raw, const fs::path& movie) {
         " -c:v libx264 -profile:v high -b:v " + std::to_string(bitRate) +
         " -threads 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 -color_range tv '" + movie.string() +
         "'";
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "ffmpeg failed\n");
-        std::exit(1);
-    }
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            cpuSeconds(RUSAGE_CHILDREN) - cpuStart};
+    return measure(RUSAGE_CHILDREN, [&] {
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "ffmpeg failed\n");
+            std::exit(1);
+        }
+    });
 }
 
 int frameCount(const fs::path& movie) {
