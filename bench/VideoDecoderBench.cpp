@@ -10,13 +10,12 @@
 //
 // Usage: bench_VideoDecoderBench [seconds of clip] [seeks]
 
+#include "BenchTiming.h"
 #include "media/VideoDecoder.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,30 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using norvo::media::MediaTime;
+using norvo::bench::measure;
+using norvo::bench::Times;
 using norvo::media::VideoDecoder;
 
 constexpr int fps = 30;
-
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-template <class Work>
-Times measure(int who, Work&& work) {
-    const double cpuBefore = cpuSeconds(who);
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    return {wall.count(), cpuSeconds(who) - cpuBefore};
-}
 
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) {
