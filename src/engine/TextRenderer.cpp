@@ -107,6 +107,7 @@ void TextRenderer::Cache::retain(const std::unordered_set<Uuid>& ids) {
 TextRenderer::Cache::Metrics& TextRenderer::Cache::metrics(const TextOverlay& block, double boxWidth) {
     std::unique_ptr<Metrics>& entry = entries_[block.id];
     if (entry && entry->overlay == block && entry->width == boxWidth) return *entry;
+    ++measurements_;
     entry = std::make_unique<Metrics>();
     entry->overlay = block;
     entry->width = boxWidth;

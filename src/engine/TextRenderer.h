@@ -55,12 +55,15 @@ public:
         // Drops every entry whose block is not in `ids`.
         void retain(const std::unordered_set<Uuid>& ids);
         std::size_t size() const { return entries_.size(); }
+        // How many times a block was laid out afresh for this cache.
+        std::size_t measurements() const { return measurements_; }
 
     private:
         friend class TextRenderer;
         struct Metrics;
         Metrics& metrics(const TextOverlay& block, double boxWidth);
         std::unordered_map<Uuid, std::unique_ptr<Metrics>> entries_;
+        std::size_t measurements_ = 0;
     };
 
     // The block's text with its font, colours, alignment, spacing and stroke.

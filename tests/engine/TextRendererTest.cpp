@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace norvo;
 using namespace norvo::engine;
 
@@ -290,6 +292,7 @@ TEST_F(TextRendererTest, CacheKeepsVisibleBlocksOnlyAndDrawsTheSameAsWithout) {
         TextRenderer::draw({a, b}, time, painter, portrait, true, &cache);
     }
     EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.measurements(), 2u) << "unchanged blocks reuse their entries";
     {
         QPainter painter(&fresh);
         TextRenderer::draw({a, b}, 1.6, painter, portrait, true);
@@ -302,4 +305,40 @@ TEST_F(TextRendererTest, CacheKeepsVisibleBlocksOnlyAndDrawsTheSameAsWithout) {
     a.color = {1, 0, 0, 1}; // a changed block is measured again, not drawn from the old entry
     TextRenderer::draw({a, b}, 1.5, painter, portrait, true, &cache);
     EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.measurements(), 3u) << "a was pruned and changed, b stayed visible";
+}
+
+TEST_F(TextRendererTest, WhiteTextLightsPixelsOnlyInsideItsRotatedBox) {
+    TextOverlay t = block();
+    t.text = "Rotated words on two lines";
+    t.fontSize = 70;
+    t.width = 0.5;
+    t.x = 0.25;
+    t.y = 0.4;
+    t.rotation = 30;
+    t.shadow = false;
+    t.animation = TextAnimation::none;
+    for (bool background : {false, true}) {
+        t.backgroundEnabled = background;
+        t.background = {1, 1, 1, 1};
+        QImage image = canvasImage(portrait, Qt::black);
+        QPainter painter(&image);
+        TextRenderer::draw({t}, 1, painter, portrait, false);
+        painter.end();
+        const TextRenderLayout box = TextRenderer::layout(t, portrait, 1, false);
+        // Back into the box's own frame: rotate each lit pixel about the box centre by −30°.
+        const double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+        const double c = std::cos(-30 * M_PI / 180), s = std::sin(-30 * M_PI / 180);
+        int lit = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (qRed(image.pixel(x, y)) == 0) continue;
+                ++lit;
+                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                const double u = c * dx - s * dy, v = s * dx + c * dy;
+                if (std::abs(u) > box.width / 2 + 1.5 || std::abs(v) > box.height / 2 + 1.5) ++outside;
+            }
+        EXPECT_GT(lit, background ? box.width * box.height * 0.9 : 1000.0) << background;
+        EXPECT_EQ(outside, 0) << background;
+    }
 }
