@@ -17,6 +17,8 @@ namespace norvo::editor::testing {
 class VirtualScheduler final : public Scheduler {
 public:
     VirtualScheduler(std::shared_ptr<FakeClock> clock, std::shared_ptr<ManualExecutor> mainExecutor);
+    // Cancels every timer, as an event loop's timers end with it.
+    ~VirtualScheduler() override;
 
     TimerHandle after(double seconds, Callback callback) override;
     TimerHandle every(double interval, Callback callback) override;

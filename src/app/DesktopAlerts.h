@@ -1,0 +1,24 @@
+#pragma once
+
+#include "editor/Alerts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace norvo::app {
+
+// Modal alerts over `parent`: a message box, or a small dialog when the alert
+// asks for a line of text.
+class DesktopAlerts final : public editor::Alerts {
+public:
+    explicit DesktopAlerts(QWidget* parent = nullptr) : parent_(parent) {}
+
+    editor::AlertResponse run(const editor::AlertRequest& request) override;
+
+private:
+    editor::AlertResponse runWithTextField(const editor::AlertRequest& request);
+
+    QPointer<QWidget> parent_;
+};
+
+} // namespace norvo::app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editor/FilePanels.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace norvo::app {
+
+// Qt's file dialogs as the editor model's panels, modal over `parent`.
+class DesktopFilePanels final : public editor::FilePanels {
+public:
+    explicit DesktopFilePanels(QWidget* parent = nullptr) : parent_(parent) {}
+
+    std::vector<QString> chooseFilesToOpen(const editor::OpenPanelRequest& request) override;
+    std::optional<QString> chooseSaveLocation(const editor::SavePanelRequest& request) override;
+    std::optional<QString> chooseFolder(const editor::FolderPanelRequest& request) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+} // namespace norvo::app
