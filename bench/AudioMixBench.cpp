@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace norvo::media;
 using norvo::bench::measure;
-using norvo::bench::run;
 using norvo::bench::Times;
 
 constexpr double seconds = 60;
@@ -46,6 +45,13 @@ const std::vector<Source> sources{
     {"surround48.m4a", "-ac 6 -ar 48000 -c:a aac -b:a 384k", seconds, 1},
     {"faster48.m4a", "-ac 2 -ar 48000 -c:a aac -b:a 192k", seconds * tempo, tempo},
 };
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
 
 void makeSources(const fs::path& folder) {
     std::string command = "ffmpeg -nostdin -v error -y";
