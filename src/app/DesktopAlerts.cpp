@@ -17,9 +17,12 @@ namespace {
 
 QMessageBox::Icon icon(editor::AlertRequest::Style style) {
     switch (style) {
-    case editor::AlertRequest::Style::informational: return QMessageBox::Information;
-    case editor::AlertRequest::Style::warning: return QMessageBox::Warning;
-    case editor::AlertRequest::Style::critical: return QMessageBox::Critical;
+    case editor::AlertRequest::Style::informational:
+        return QMessageBox::Information;
+    case editor::AlertRequest::Style::warning:
+        return QMessageBox::Warning;
+    case editor::AlertRequest::Style::critical:
+        return QMessageBox::Critical;
     }
     return QMessageBox::Warning;
 }
@@ -37,10 +40,12 @@ editor::AlertResponse DesktopAlerts::run(const editor::AlertRequest& request) {
     box.setInformativeText(request.informativeText);
     box.setWindowModality(Qt::ApplicationModal);
     std::vector<QPushButton*> buttons;
-    for (const QString& title : buttonTitles(request)) buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
+    for (const QString& title : buttonTitles(request))
+        buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
     box.setDefaultButton(buttons.front());
     box.exec();
-    const auto chosen = std::find(buttons.begin(), buttons.end(), static_cast<QPushButton*>(box.clickedButton()));
+    const auto chosen =
+        std::find(buttons.begin(), buttons.end(), static_cast<QPushButton*>(box.clickedButton()));
     // Closing the box without a button counts as its last button (cancel).
     const int index = chosen == buttons.end() ? static_cast<int>(buttons.size()) - 1
                                               : static_cast<int>(chosen - buttons.begin());

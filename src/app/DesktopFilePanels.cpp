@@ -10,7 +10,8 @@ namespace {
 QString nameFilter(const QStringList& fileTypes) {
     if (fileTypes.isEmpty()) return {};
     QStringList patterns;
-    for (const QString& type : fileTypes) patterns << QStringLiteral("*.") + type;
+    for (const QString& type : fileTypes)
+        patterns << QStringLiteral("*.") + type;
     return QObject::tr("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
@@ -26,7 +27,8 @@ std::vector<QString> DesktopFilePanels::chooseFilesToOpen(const editor::OpenPane
     QFileDialog dialog(parent_);
     prepare(dialog, request.title, request.prompt);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::ExistingFile);
     if (const QString filter = nameFilter(request.fileTypes); !filter.isEmpty()) dialog.setNameFilter(filter);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();

@@ -83,202 +83,308 @@ public:
 
     // --- Observed fields ---------------------------------------------------
     bool showsCaptionEditor() const { return showsCaptionEditor_; }
-    void setShowsCaptionEditor(bool value) { assignObserved(showsCaptionEditor_, std::move(value), &AppModel::showsCaptionEditorChanged); }
-    template <class Change>
-    void editShowsCaptionEditor(Change&& change) { editObserved(showsCaptionEditor_, std::forward<Change>(change), &AppModel::showsCaptionEditorChanged); }
+    void setShowsCaptionEditor(bool value) {
+        assignObserved(showsCaptionEditor_, std::move(value), &AppModel::showsCaptionEditorChanged);
+    }
+    template <class Change> void editShowsCaptionEditor(Change&& change) {
+        editObserved(showsCaptionEditor_, std::forward<Change>(change), &AppModel::showsCaptionEditorChanged);
+    }
 
     bool isTranscribing() const { return isTranscribing_; }
-    void setIsTranscribing(bool value) { assignObserved(isTranscribing_, std::move(value), &AppModel::isTranscribingChanged); }
-    template <class Change>
-    void editIsTranscribing(Change&& change) { editObserved(isTranscribing_, std::forward<Change>(change), &AppModel::isTranscribingChanged); }
+    void setIsTranscribing(bool value) {
+        assignObserved(isTranscribing_, std::move(value), &AppModel::isTranscribingChanged);
+    }
+    template <class Change> void editIsTranscribing(Change&& change) {
+        editObserved(isTranscribing_, std::forward<Change>(change), &AppModel::isTranscribingChanged);
+    }
 
     PreviewQuality previewQuality() const { return previewQuality_; }
     void setPreviewQuality(PreviewQuality value);
-    template <class Change>
-    void editPreviewQuality(Change&& change) {
+    template <class Change> void editPreviewQuality(Change&& change) {
         const PreviewQuality old = previewQuality_;
         editObserved(previewQuality_, std::forward<Change>(change), &AppModel::previewQualityChanged);
         afterPreviewQualityWrite(old);
     }
 
     double previewBuildSeconds() const { return previewBuildSeconds_; }
-    void setPreviewBuildSeconds(double value) { assignObserved(previewBuildSeconds_, std::move(value), &AppModel::previewBuildSecondsChanged); }
-    template <class Change>
-    void editPreviewBuildSeconds(Change&& change) { editObserved(previewBuildSeconds_, std::forward<Change>(change), &AppModel::previewBuildSecondsChanged); }
+    void setPreviewBuildSeconds(double value) {
+        assignObserved(previewBuildSeconds_, std::move(value), &AppModel::previewBuildSecondsChanged);
+    }
+    template <class Change> void editPreviewBuildSeconds(Change&& change) {
+        editObserved(previewBuildSeconds_, std::forward<Change>(change),
+                     &AppModel::previewBuildSecondsChanged);
+    }
 
     const FramblyProject& project() const { return project_; }
-    void setProject(FramblyProject value) { assignObserved(project_, std::move(value), &AppModel::projectChanged); }
-    template <class Change>
-    void editProject(Change&& change) { editObserved(project_, std::forward<Change>(change), &AppModel::projectChanged); }
+    void setProject(FramblyProject value) {
+        assignObserved(project_, std::move(value), &AppModel::projectChanged);
+    }
+    template <class Change> void editProject(Change&& change) {
+        editObserved(project_, std::forward<Change>(change), &AppModel::projectChanged);
+    }
 
     const std::optional<QString>& projectURL() const { return projectURL_; }
-    void setProjectURL(std::optional<QString> value) { assignObserved(projectURL_, std::move(value), &AppModel::projectURLChanged); }
-    template <class Change>
-    void editProjectURL(Change&& change) { editObserved(projectURL_, std::forward<Change>(change), &AppModel::projectURLChanged); }
+    void setProjectURL(std::optional<QString> value) {
+        assignObserved(projectURL_, std::move(value), &AppModel::projectURLChanged);
+    }
+    template <class Change> void editProjectURL(Change&& change) {
+        editObserved(projectURL_, std::forward<Change>(change), &AppModel::projectURLChanged);
+    }
 
     const std::optional<Uuid>& selectedSceneID() const { return selectedSceneID_; }
     void setSelectedSceneID(std::optional<Uuid> value);
-    template <class Change>
-    void editSelectedSceneID(Change&& change) {
+    template <class Change> void editSelectedSceneID(Change&& change) {
         const std::optional<Uuid> old = selectedSceneID_;
         editObserved(selectedSceneID_, std::forward<Change>(change), &AppModel::selectedSceneIDChanged);
         afterSelectedSceneIDWrite(old);
     }
 
     const std::set<Uuid>& selectedSceneIDs() const { return selectedSceneIDs_; }
-    void setSelectedSceneIDs(std::set<Uuid> value) { assignObserved(selectedSceneIDs_, std::move(value), &AppModel::selectedSceneIDsChanged); }
-    template <class Change>
-    void editSelectedSceneIDs(Change&& change) { editObserved(selectedSceneIDs_, std::forward<Change>(change), &AppModel::selectedSceneIDsChanged); }
+    void setSelectedSceneIDs(std::set<Uuid> value) {
+        assignObserved(selectedSceneIDs_, std::move(value), &AppModel::selectedSceneIDsChanged);
+    }
+    template <class Change> void editSelectedSceneIDs(Change&& change) {
+        editObserved(selectedSceneIDs_, std::forward<Change>(change), &AppModel::selectedSceneIDsChanged);
+    }
 
     const std::optional<Uuid>& selectedTextID() const { return selectedTextID_; }
-    void setSelectedTextID(std::optional<Uuid> value) { assignObserved(selectedTextID_, std::move(value), &AppModel::selectedTextIDChanged); }
-    template <class Change>
-    void editSelectedTextID(Change&& change) { editObserved(selectedTextID_, std::forward<Change>(change), &AppModel::selectedTextIDChanged); }
+    void setSelectedTextID(std::optional<Uuid> value) {
+        assignObserved(selectedTextID_, std::move(value), &AppModel::selectedTextIDChanged);
+    }
+    template <class Change> void editSelectedTextID(Change&& change) {
+        editObserved(selectedTextID_, std::forward<Change>(change), &AppModel::selectedTextIDChanged);
+    }
 
     const std::optional<Uuid>& selectedAudioID() const { return selectedAudioID_; }
-    void setSelectedAudioID(std::optional<Uuid> value) { assignObserved(selectedAudioID_, std::move(value), &AppModel::selectedAudioIDChanged); }
-    template <class Change>
-    void editSelectedAudioID(Change&& change) { editObserved(selectedAudioID_, std::forward<Change>(change), &AppModel::selectedAudioIDChanged); }
+    void setSelectedAudioID(std::optional<Uuid> value) {
+        assignObserved(selectedAudioID_, std::move(value), &AppModel::selectedAudioIDChanged);
+    }
+    template <class Change> void editSelectedAudioID(Change&& change) {
+        editObserved(selectedAudioID_, std::forward<Change>(change), &AppModel::selectedAudioIDChanged);
+    }
 
     const std::optional<Uuid>& selectedOverlayID() const { return selectedOverlayID_; }
-    void setSelectedOverlayID(std::optional<Uuid> value) { assignObserved(selectedOverlayID_, std::move(value), &AppModel::selectedOverlayIDChanged); }
-    template <class Change>
-    void editSelectedOverlayID(Change&& change) { editObserved(selectedOverlayID_, std::forward<Change>(change), &AppModel::selectedOverlayIDChanged); }
+    void setSelectedOverlayID(std::optional<Uuid> value) {
+        assignObserved(selectedOverlayID_, std::move(value), &AppModel::selectedOverlayIDChanged);
+    }
+    template <class Change> void editSelectedOverlayID(Change&& change) {
+        editObserved(selectedOverlayID_, std::forward<Change>(change), &AppModel::selectedOverlayIDChanged);
+    }
 
     const std::map<Uuid, QByteArray>& thumbnails() const { return thumbnails_; }
-    void setThumbnails(std::map<Uuid, QByteArray> value) { assignObserved(thumbnails_, std::move(value), &AppModel::thumbnailsChanged); }
-    template <class Change>
-    void editThumbnails(Change&& change) { editObserved(thumbnails_, std::forward<Change>(change), &AppModel::thumbnailsChanged); }
+    void setThumbnails(std::map<Uuid, QByteArray> value) {
+        assignObserved(thumbnails_, std::move(value), &AppModel::thumbnailsChanged);
+    }
+    template <class Change> void editThumbnails(Change&& change) {
+        editObserved(thumbnails_, std::forward<Change>(change), &AppModel::thumbnailsChanged);
+    }
 
     const std::map<Uuid, std::vector<QByteArray>>& sceneFilmstrips() const { return sceneFilmstrips_; }
-    void setSceneFilmstrips(std::map<Uuid, std::vector<QByteArray>> value) { assignObserved(sceneFilmstrips_, std::move(value), &AppModel::sceneFilmstripsChanged); }
-    template <class Change>
-    void editSceneFilmstrips(Change&& change) { editObserved(sceneFilmstrips_, std::forward<Change>(change), &AppModel::sceneFilmstripsChanged); }
+    void setSceneFilmstrips(std::map<Uuid, std::vector<QByteArray>> value) {
+        assignObserved(sceneFilmstrips_, std::move(value), &AppModel::sceneFilmstripsChanged);
+    }
+    template <class Change> void editSceneFilmstrips(Change&& change) {
+        editObserved(sceneFilmstrips_, std::forward<Change>(change), &AppModel::sceneFilmstripsChanged);
+    }
 
     const std::map<Uuid, Samples>& sceneWaveforms() const { return sceneWaveforms_; }
-    void setSceneWaveforms(std::map<Uuid, Samples> value) { assignObserved(sceneWaveforms_, std::move(value), &AppModel::sceneWaveformsChanged); }
-    template <class Change>
-    void editSceneWaveforms(Change&& change) { editObserved(sceneWaveforms_, std::forward<Change>(change), &AppModel::sceneWaveformsChanged); }
+    void setSceneWaveforms(std::map<Uuid, Samples> value) {
+        assignObserved(sceneWaveforms_, std::move(value), &AppModel::sceneWaveformsChanged);
+    }
+    template <class Change> void editSceneWaveforms(Change&& change) {
+        editObserved(sceneWaveforms_, std::forward<Change>(change), &AppModel::sceneWaveformsChanged);
+    }
 
     const Samples& musicWaveform() const { return musicWaveform_; }
-    void setMusicWaveform(Samples value) { assignObserved(musicWaveform_, std::move(value), &AppModel::musicWaveformChanged); }
-    template <class Change>
-    void editMusicWaveform(Change&& change) { editObserved(musicWaveform_, std::forward<Change>(change), &AppModel::musicWaveformChanged); }
+    void setMusicWaveform(Samples value) {
+        assignObserved(musicWaveform_, std::move(value), &AppModel::musicWaveformChanged);
+    }
+    template <class Change> void editMusicWaveform(Change&& change) {
+        editObserved(musicWaveform_, std::forward<Change>(change), &AppModel::musicWaveformChanged);
+    }
 
     const std::map<Uuid, Samples>& audioWaveforms() const { return audioWaveforms_; }
-    void setAudioWaveforms(std::map<Uuid, Samples> value) { assignObserved(audioWaveforms_, std::move(value), &AppModel::audioWaveformsChanged); }
-    template <class Change>
-    void editAudioWaveforms(Change&& change) { editObserved(audioWaveforms_, std::forward<Change>(change), &AppModel::audioWaveformsChanged); }
+    void setAudioWaveforms(std::map<Uuid, Samples> value) {
+        assignObserved(audioWaveforms_, std::move(value), &AppModel::audioWaveformsChanged);
+    }
+    template <class Change> void editAudioWaveforms(Change&& change) {
+        editObserved(audioWaveforms_, std::forward<Change>(change), &AppModel::audioWaveformsChanged);
+    }
 
     Inspector inspector() const { return inspector_; }
-    void setInspector(Inspector value) { assignObserved(inspector_, std::move(value), &AppModel::inspectorChanged); }
-    template <class Change>
-    void editInspector(Change&& change) { editObserved(inspector_, std::forward<Change>(change), &AppModel::inspectorChanged); }
+    void setInspector(Inspector value) {
+        assignObserved(inspector_, std::move(value), &AppModel::inspectorChanged);
+    }
+    template <class Change> void editInspector(Change&& change) {
+        editObserved(inspector_, std::forward<Change>(change), &AppModel::inspectorChanged);
+    }
 
     bool isDirty() const { return isDirty_; }
     void setIsDirty(bool value) { assignObserved(isDirty_, std::move(value), &AppModel::isDirtyChanged); }
-    template <class Change>
-    void editIsDirty(Change&& change) { editObserved(isDirty_, std::forward<Change>(change), &AppModel::isDirtyChanged); }
+    template <class Change> void editIsDirty(Change&& change) {
+        editObserved(isDirty_, std::forward<Change>(change), &AppModel::isDirtyChanged);
+    }
 
     bool isLoading() const { return isLoading_; }
-    void setIsLoading(bool value) { assignObserved(isLoading_, std::move(value), &AppModel::isLoadingChanged); }
-    template <class Change>
-    void editIsLoading(Change&& change) { editObserved(isLoading_, std::forward<Change>(change), &AppModel::isLoadingChanged); }
+    void setIsLoading(bool value) {
+        assignObserved(isLoading_, std::move(value), &AppModel::isLoadingChanged);
+    }
+    template <class Change> void editIsLoading(Change&& change) {
+        editObserved(isLoading_, std::forward<Change>(change), &AppModel::isLoadingChanged);
+    }
 
     bool isBuildingPreview() const { return isBuildingPreview_; }
-    void setIsBuildingPreview(bool value) { assignObserved(isBuildingPreview_, std::move(value), &AppModel::isBuildingPreviewChanged); }
-    template <class Change>
-    void editIsBuildingPreview(Change&& change) { editObserved(isBuildingPreview_, std::forward<Change>(change), &AppModel::isBuildingPreviewChanged); }
+    void setIsBuildingPreview(bool value) {
+        assignObserved(isBuildingPreview_, std::move(value), &AppModel::isBuildingPreviewChanged);
+    }
+    template <class Change> void editIsBuildingPreview(Change&& change) {
+        editObserved(isBuildingPreview_, std::forward<Change>(change), &AppModel::isBuildingPreviewChanged);
+    }
 
     bool previewNeedsRebuild() const { return previewNeedsRebuild_; }
-    void setPreviewNeedsRebuild(bool value) { assignObserved(previewNeedsRebuild_, std::move(value), &AppModel::previewNeedsRebuildChanged); }
-    template <class Change>
-    void editPreviewNeedsRebuild(Change&& change) { editObserved(previewNeedsRebuild_, std::forward<Change>(change), &AppModel::previewNeedsRebuildChanged); }
+    void setPreviewNeedsRebuild(bool value) {
+        assignObserved(previewNeedsRebuild_, std::move(value), &AppModel::previewNeedsRebuildChanged);
+    }
+    template <class Change> void editPreviewNeedsRebuild(Change&& change) {
+        editObserved(previewNeedsRebuild_, std::forward<Change>(change),
+                     &AppModel::previewNeedsRebuildChanged);
+    }
 
     bool isExporting() const { return isExporting_; }
-    void setIsExporting(bool value) { assignObserved(isExporting_, std::move(value), &AppModel::isExportingChanged); }
-    template <class Change>
-    void editIsExporting(Change&& change) { editObserved(isExporting_, std::forward<Change>(change), &AppModel::isExportingChanged); }
+    void setIsExporting(bool value) {
+        assignObserved(isExporting_, std::move(value), &AppModel::isExportingChanged);
+    }
+    template <class Change> void editIsExporting(Change&& change) {
+        editObserved(isExporting_, std::forward<Change>(change), &AppModel::isExportingChanged);
+    }
 
     double exportProgress() const { return exportProgress_; }
-    void setExportProgress(double value) { assignObserved(exportProgress_, std::move(value), &AppModel::exportProgressChanged); }
-    template <class Change>
-    void editExportProgress(Change&& change) { editObserved(exportProgress_, std::forward<Change>(change), &AppModel::exportProgressChanged); }
+    void setExportProgress(double value) {
+        assignObserved(exportProgress_, std::move(value), &AppModel::exportProgressChanged);
+    }
+    template <class Change> void editExportProgress(Change&& change) {
+        editObserved(exportProgress_, std::forward<Change>(change), &AppModel::exportProgressChanged);
+    }
 
     ExportPhase exportPhase() const { return exportPhase_; }
-    void setExportPhase(ExportPhase value) { assignObserved(exportPhase_, std::move(value), &AppModel::exportPhaseChanged); }
-    template <class Change>
-    void editExportPhase(Change&& change) { editObserved(exportPhase_, std::forward<Change>(change), &AppModel::exportPhaseChanged); }
+    void setExportPhase(ExportPhase value) {
+        assignObserved(exportPhase_, std::move(value), &AppModel::exportPhaseChanged);
+    }
+    template <class Change> void editExportPhase(Change&& change) {
+        editObserved(exportPhase_, std::forward<Change>(change), &AppModel::exportPhaseChanged);
+    }
 
     bool isRecordingVoice() const { return isRecordingVoice_; }
-    void setIsRecordingVoice(bool value) { assignObserved(isRecordingVoice_, std::move(value), &AppModel::isRecordingVoiceChanged); }
-    template <class Change>
-    void editIsRecordingVoice(Change&& change) { editObserved(isRecordingVoice_, std::forward<Change>(change), &AppModel::isRecordingVoiceChanged); }
+    void setIsRecordingVoice(bool value) {
+        assignObserved(isRecordingVoice_, std::move(value), &AppModel::isRecordingVoiceChanged);
+    }
+    template <class Change> void editIsRecordingVoice(Change&& change) {
+        editObserved(isRecordingVoice_, std::forward<Change>(change), &AppModel::isRecordingVoiceChanged);
+    }
 
     double voiceRecordingDuration() const { return voiceRecordingDuration_; }
-    void setVoiceRecordingDuration(double value) { assignObserved(voiceRecordingDuration_, std::move(value), &AppModel::voiceRecordingDurationChanged); }
-    template <class Change>
-    void editVoiceRecordingDuration(Change&& change) { editObserved(voiceRecordingDuration_, std::forward<Change>(change), &AppModel::voiceRecordingDurationChanged); }
+    void setVoiceRecordingDuration(double value) {
+        assignObserved(voiceRecordingDuration_, std::move(value), &AppModel::voiceRecordingDurationChanged);
+    }
+    template <class Change> void editVoiceRecordingDuration(Change&& change) {
+        editObserved(voiceRecordingDuration_, std::forward<Change>(change),
+                     &AppModel::voiceRecordingDurationChanged);
+    }
 
     double voiceRecordingLevel() const { return voiceRecordingLevel_; }
-    void setVoiceRecordingLevel(double value) { assignObserved(voiceRecordingLevel_, std::move(value), &AppModel::voiceRecordingLevelChanged); }
-    template <class Change>
-    void editVoiceRecordingLevel(Change&& change) { editObserved(voiceRecordingLevel_, std::forward<Change>(change), &AppModel::voiceRecordingLevelChanged); }
+    void setVoiceRecordingLevel(double value) {
+        assignObserved(voiceRecordingLevel_, std::move(value), &AppModel::voiceRecordingLevelChanged);
+    }
+    template <class Change> void editVoiceRecordingLevel(Change&& change) {
+        editObserved(voiceRecordingLevel_, std::forward<Change>(change),
+                     &AppModel::voiceRecordingLevelChanged);
+    }
 
     const std::vector<SavedTextStyle>& savedTextStyles() const { return savedTextStyles_; }
-    void setSavedTextStyles(std::vector<SavedTextStyle> value) { assignObserved(savedTextStyles_, std::move(value), &AppModel::savedTextStylesChanged); }
-    template <class Change>
-    void editSavedTextStyles(Change&& change) { editObserved(savedTextStyles_, std::forward<Change>(change), &AppModel::savedTextStylesChanged); }
+    void setSavedTextStyles(std::vector<SavedTextStyle> value) {
+        assignObserved(savedTextStyles_, std::move(value), &AppModel::savedTextStylesChanged);
+    }
+    template <class Change> void editSavedTextStyles(Change&& change) {
+        editObserved(savedTextStyles_, std::forward<Change>(change), &AppModel::savedTextStylesChanged);
+    }
 
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
-    void setErrorMessage(std::optional<QString> value) { assignObserved(errorMessage_, std::move(value), &AppModel::errorMessageChanged); }
-    template <class Change>
-    void editErrorMessage(Change&& change) { editObserved(errorMessage_, std::forward<Change>(change), &AppModel::errorMessageChanged); }
+    void setErrorMessage(std::optional<QString> value) {
+        assignObserved(errorMessage_, std::move(value), &AppModel::errorMessageChanged);
+    }
+    template <class Change> void editErrorMessage(Change&& change) {
+        editObserved(errorMessage_, std::forward<Change>(change), &AppModel::errorMessageChanged);
+    }
 
     const std::optional<QString>& statusMessage() const { return statusMessage_; }
-    void setStatusMessage(std::optional<QString> value) { assignObserved(statusMessage_, std::move(value), &AppModel::statusMessageChanged); }
-    template <class Change>
-    void editStatusMessage(Change&& change) { editObserved(statusMessage_, std::forward<Change>(change), &AppModel::statusMessageChanged); }
+    void setStatusMessage(std::optional<QString> value) {
+        assignObserved(statusMessage_, std::move(value), &AppModel::statusMessageChanged);
+    }
+    template <class Change> void editStatusMessage(Change&& change) {
+        editObserved(statusMessage_, std::forward<Change>(change), &AppModel::statusMessageChanged);
+    }
 
     bool isDropTargeted() const { return isDropTargeted_; }
-    void setIsDropTargeted(bool value) { assignObserved(isDropTargeted_, std::move(value), &AppModel::isDropTargetedChanged); }
-    template <class Change>
-    void editIsDropTargeted(Change&& change) { editObserved(isDropTargeted_, std::forward<Change>(change), &AppModel::isDropTargetedChanged); }
+    void setIsDropTargeted(bool value) {
+        assignObserved(isDropTargeted_, std::move(value), &AppModel::isDropTargetedChanged);
+    }
+    template <class Change> void editIsDropTargeted(Change&& change) {
+        editObserved(isDropTargeted_, std::forward<Change>(change), &AppModel::isDropTargetedChanged);
+    }
 
     double playhead() const { return playhead_; }
-    void setPlayhead(double value) { assignObserved(playhead_, std::move(value), &AppModel::playheadChanged); }
-    template <class Change>
-    void editPlayhead(Change&& change) { editObserved(playhead_, std::forward<Change>(change), &AppModel::playheadChanged); }
+    void setPlayhead(double value) {
+        assignObserved(playhead_, std::move(value), &AppModel::playheadChanged);
+    }
+    template <class Change> void editPlayhead(Change&& change) {
+        editObserved(playhead_, std::forward<Change>(change), &AppModel::playheadChanged);
+    }
 
     bool uiTestingReady() const { return uiTestingReady_; }
-    void setUiTestingReady(bool value) { assignObserved(uiTestingReady_, std::move(value), &AppModel::uiTestingReadyChanged); }
-    template <class Change>
-    void editUiTestingReady(Change&& change) { editObserved(uiTestingReady_, std::forward<Change>(change), &AppModel::uiTestingReadyChanged); }
+    void setUiTestingReady(bool value) {
+        assignObserved(uiTestingReady_, std::move(value), &AppModel::uiTestingReadyChanged);
+    }
+    template <class Change> void editUiTestingReady(Change&& change) {
+        editObserved(uiTestingReady_, std::forward<Change>(change), &AppModel::uiTestingReadyChanged);
+    }
 
     std::int64_t scenePreviewRevision() const { return scenePreviewRevision_; }
-    void setScenePreviewRevision(std::int64_t value) { assignObserved(scenePreviewRevision_, std::move(value), &AppModel::scenePreviewRevisionChanged); }
-    template <class Change>
-    void editScenePreviewRevision(Change&& change) { editObserved(scenePreviewRevision_, std::forward<Change>(change), &AppModel::scenePreviewRevisionChanged); }
+    void setScenePreviewRevision(std::int64_t value) {
+        assignObserved(scenePreviewRevision_, std::move(value), &AppModel::scenePreviewRevisionChanged);
+    }
+    template <class Change> void editScenePreviewRevision(Change&& change) {
+        editObserved(scenePreviewRevision_, std::forward<Change>(change),
+                     &AppModel::scenePreviewRevisionChanged);
+    }
 
     bool isPlaying() const { return isPlaying_; }
-    void setIsPlaying(bool value) { assignObserved(isPlaying_, std::move(value), &AppModel::isPlayingChanged); }
-    template <class Change>
-    void editIsPlaying(Change&& change) { editObserved(isPlaying_, std::forward<Change>(change), &AppModel::isPlayingChanged); }
+    void setIsPlaying(bool value) {
+        assignObserved(isPlaying_, std::move(value), &AppModel::isPlayingChanged);
+    }
+    template <class Change> void editIsPlaying(Change&& change) {
+        editObserved(isPlaying_, std::forward<Change>(change), &AppModel::isPlayingChanged);
+    }
 
     bool isTimelineScrubbing() const { return isTimelineScrubbing_; }
-    void setIsTimelineScrubbing(bool value) { assignObserved(isTimelineScrubbing_, std::move(value), &AppModel::isTimelineScrubbingChanged); }
-    template <class Change>
-    void editIsTimelineScrubbing(Change&& change) { editObserved(isTimelineScrubbing_, std::forward<Change>(change), &AppModel::isTimelineScrubbingChanged); }
+    void setIsTimelineScrubbing(bool value) {
+        assignObserved(isTimelineScrubbing_, std::move(value), &AppModel::isTimelineScrubbingChanged);
+    }
+    template <class Change> void editIsTimelineScrubbing(Change&& change) {
+        editObserved(isTimelineScrubbing_, std::forward<Change>(change),
+                     &AppModel::isTimelineScrubbingChanged);
+    }
 
     double timelineScale() const { return timelineScale_; }
-    void setTimelineScale(double value) { assignObserved(timelineScale_, std::move(value), &AppModel::timelineScaleChanged); }
-    template <class Change>
-    void editTimelineScale(Change&& change) { editObserved(timelineScale_, std::forward<Change>(change), &AppModel::timelineScaleChanged); }
+    void setTimelineScale(double value) {
+        assignObserved(timelineScale_, std::move(value), &AppModel::timelineScaleChanged);
+    }
+    template <class Change> void editTimelineScale(Change&& change) {
+        editObserved(timelineScale_, std::forward<Change>(change), &AppModel::timelineScaleChanged);
+    }
 
     bool snappingEnabled() const { return snappingEnabled_; }
     void setSnappingEnabled(bool value);
-    template <class Change>
-    void editSnappingEnabled(Change&& change) {
+    template <class Change> void editSnappingEnabled(Change&& change) {
         const bool old = snappingEnabled_;
         editObserved(snappingEnabled_, std::forward<Change>(change), &AppModel::snappingEnabledChanged);
         afterSnappingEnabledWrite(old);
@@ -286,8 +392,7 @@ public:
 
     bool isLoopPlayback() const { return isLoopPlayback_; }
     void setIsLoopPlayback(bool value);
-    template <class Change>
-    void editIsLoopPlayback(Change&& change) {
+    template <class Change> void editIsLoopPlayback(Change&& change) {
         const bool old = isLoopPlayback_;
         editObserved(isLoopPlayback_, std::forward<Change>(change), &AppModel::isLoopPlaybackChanged);
         afterIsLoopPlaybackWrite(old);
@@ -295,47 +400,68 @@ public:
 
     bool showsSafeArea() const { return showsSafeArea_; }
     void setShowsSafeArea(bool value);
-    template <class Change>
-    void editShowsSafeArea(Change&& change) {
+    template <class Change> void editShowsSafeArea(Change&& change) {
         const bool old = showsSafeArea_;
         editObserved(showsSafeArea_, std::forward<Change>(change), &AppModel::showsSafeAreaChanged);
         afterShowsSafeAreaWrite(old);
     }
 
     const std::set<Uuid>& missingSceneIDs() const { return missingSceneIDs_; }
-    void setMissingSceneIDs(std::set<Uuid> value) { assignObserved(missingSceneIDs_, std::move(value), &AppModel::missingSceneIDsChanged); }
-    template <class Change>
-    void editMissingSceneIDs(Change&& change) { editObserved(missingSceneIDs_, std::forward<Change>(change), &AppModel::missingSceneIDsChanged); }
+    void setMissingSceneIDs(std::set<Uuid> value) {
+        assignObserved(missingSceneIDs_, std::move(value), &AppModel::missingSceneIDsChanged);
+    }
+    template <class Change> void editMissingSceneIDs(Change&& change) {
+        editObserved(missingSceneIDs_, std::forward<Change>(change), &AppModel::missingSceneIDsChanged);
+    }
 
     const std::set<Uuid>& missingAudioIDs() const { return missingAudioIDs_; }
-    void setMissingAudioIDs(std::set<Uuid> value) { assignObserved(missingAudioIDs_, std::move(value), &AppModel::missingAudioIDsChanged); }
-    template <class Change>
-    void editMissingAudioIDs(Change&& change) { editObserved(missingAudioIDs_, std::forward<Change>(change), &AppModel::missingAudioIDsChanged); }
+    void setMissingAudioIDs(std::set<Uuid> value) {
+        assignObserved(missingAudioIDs_, std::move(value), &AppModel::missingAudioIDsChanged);
+    }
+    template <class Change> void editMissingAudioIDs(Change&& change) {
+        editObserved(missingAudioIDs_, std::forward<Change>(change), &AppModel::missingAudioIDsChanged);
+    }
 
     const std::set<Uuid>& missingOverlayIDs() const { return missingOverlayIDs_; }
-    void setMissingOverlayIDs(std::set<Uuid> value) { assignObserved(missingOverlayIDs_, std::move(value), &AppModel::missingOverlayIDsChanged); }
-    template <class Change>
-    void editMissingOverlayIDs(Change&& change) { editObserved(missingOverlayIDs_, std::forward<Change>(change), &AppModel::missingOverlayIDsChanged); }
+    void setMissingOverlayIDs(std::set<Uuid> value) {
+        assignObserved(missingOverlayIDs_, std::move(value), &AppModel::missingOverlayIDsChanged);
+    }
+    template <class Change> void editMissingOverlayIDs(Change&& change) {
+        editObserved(missingOverlayIDs_, std::forward<Change>(change), &AppModel::missingOverlayIDsChanged);
+    }
 
     bool isMusicMissing() const { return isMusicMissing_; }
-    void setIsMusicMissing(bool value) { assignObserved(isMusicMissing_, std::move(value), &AppModel::isMusicMissingChanged); }
-    template <class Change>
-    void editIsMusicMissing(Change&& change) { editObserved(isMusicMissing_, std::forward<Change>(change), &AppModel::isMusicMissingChanged); }
+    void setIsMusicMissing(bool value) {
+        assignObserved(isMusicMissing_, std::move(value), &AppModel::isMusicMissingChanged);
+    }
+    template <class Change> void editIsMusicMissing(Change&& change) {
+        editObserved(isMusicMissing_, std::forward<Change>(change), &AppModel::isMusicMissingChanged);
+    }
 
     const std::optional<UpdateInfo>& availableUpdate() const { return availableUpdate_; }
-    void setAvailableUpdate(std::optional<UpdateInfo> value) { assignObserved(availableUpdate_, std::move(value), &AppModel::availableUpdateChanged); }
-    template <class Change>
-    void editAvailableUpdate(Change&& change) { editObserved(availableUpdate_, std::forward<Change>(change), &AppModel::availableUpdateChanged); }
+    void setAvailableUpdate(std::optional<UpdateInfo> value) {
+        assignObserved(availableUpdate_, std::move(value), &AppModel::availableUpdateChanged);
+    }
+    template <class Change> void editAvailableUpdate(Change&& change) {
+        editObserved(availableUpdate_, std::forward<Change>(change), &AppModel::availableUpdateChanged);
+    }
 
     bool isUpdating() const { return isUpdating_; }
-    void setIsUpdating(bool value) { assignObserved(isUpdating_, std::move(value), &AppModel::isUpdatingChanged); }
-    template <class Change>
-    void editIsUpdating(Change&& change) { editObserved(isUpdating_, std::forward<Change>(change), &AppModel::isUpdatingChanged); }
+    void setIsUpdating(bool value) {
+        assignObserved(isUpdating_, std::move(value), &AppModel::isUpdatingChanged);
+    }
+    template <class Change> void editIsUpdating(Change&& change) {
+        editObserved(isUpdating_, std::forward<Change>(change), &AppModel::isUpdatingChanged);
+    }
 
     bool isCheckingForUpdate() const { return isCheckingForUpdate_; }
-    void setIsCheckingForUpdate(bool value) { assignObserved(isCheckingForUpdate_, std::move(value), &AppModel::isCheckingForUpdateChanged); }
-    template <class Change>
-    void editIsCheckingForUpdate(Change&& change) { editObserved(isCheckingForUpdate_, std::forward<Change>(change), &AppModel::isCheckingForUpdateChanged); }
+    void setIsCheckingForUpdate(bool value) {
+        assignObserved(isCheckingForUpdate_, std::move(value), &AppModel::isCheckingForUpdateChanged);
+    }
+    template <class Change> void editIsCheckingForUpdate(Change&& change) {
+        editObserved(isCheckingForUpdate_, std::forward<Change>(change),
+                     &AppModel::isCheckingForUpdateChanged);
+    }
 
     // --- Launch work ---------------------------------------------------------
 
@@ -409,8 +535,7 @@ signals:
     void isCheckingForUpdateChanged();
 
 private:
-    template <class T, class V>
-    void assignObserved(T& field, V&& value, void (AppModel::*changed)()) {
+    template <class T, class V> void assignObserved(T& field, V&& value, void (AppModel::*changed)()) {
         const bool differs = !(field == value);
         field = std::forward<V>(value);
         if (differs) emit(this->*changed)();
@@ -455,11 +580,11 @@ private:
     JobRunner jobs_;
 
     // --- State, in declaration order -----------------------------------------
-    QUrl feedbackURL_;                          // constant
-    QUrl websiteURL_;                           // constant
-    QString version_;                           // constant
-    std::unique_ptr<PreviewPlayer> player_;     // constant
-    bool isUITesting_ = false;                  // constant
+    QUrl feedbackURL_;                      // constant
+    QUrl websiteURL_;                       // constant
+    QString version_;                       // constant
+    std::unique_ptr<PreviewPlayer> player_; // constant
+    bool isUITesting_ = false;              // constant
     bool showsCaptionEditor_ = false;
     bool isTranscribing_ = false;
     PreviewQuality previewQuality_ = PreviewQuality::half;
@@ -546,8 +671,7 @@ public:
 
 } // namespace norvo::editor
 
-template <>
-struct norvo::EnumTable<norvo::editor::AppModel::Inspector> {
+template <> struct norvo::EnumTable<norvo::editor::AppModel::Inspector> {
     using E = norvo::editor::AppModel::Inspector;
     static constexpr std::array<EnumCase<E>, 6> cases{{
         {E::scene, "Scene", "Scene"},

@@ -15,8 +15,8 @@ const QUrl productPage(QStringLiteral("https://norvo.app/frambly/"));
 // Every service the model cannot run without must be there.
 AppModelServices checked(AppModelServices services) {
     if (!services.mainExecutor || !services.backgroundExecutor || !services.scheduler || !services.clock ||
-        !services.settings || !services.folders || !services.panels || !services.alerts || !services.revealer ||
-        !services.engine || !services.player || !services.voiceRecorder)
+        !services.settings || !services.folders || !services.panels || !services.alerts ||
+        !services.revealer || !services.engine || !services.player || !services.voiceRecorder)
         throw std::invalid_argument("AppModel: a required service is missing");
     return services;
 }
@@ -42,8 +42,7 @@ FramblyProject AppModel::emptyProject() {
 }
 
 AppModel::AppModel(AppModelServices given, QObject* parent)
-    : QObject(parent),
-      jobs_(given.mainExecutor, given.backgroundExecutor, given.scheduler) {
+    : QObject(parent), jobs_(given.mainExecutor, given.backgroundExecutor, given.scheduler) {
     AppModelServices services = checked(std::move(given));
     settings_ = services.settings;
     clock_ = services.clock;
@@ -156,7 +155,8 @@ void AppModel::checkForUpdate() {
                 std::optional<UpdateInfo> found = outcome.succeeded() ? outcome.value() : std::nullopt;
                 setAvailableUpdate(found);
                 if (!found) return;
-                const std::optional<QString> prompted = settings_->string(QString::fromLatin1(updatePromptedVersionKey));
+                const std::optional<QString> prompted =
+                    settings_->string(QString::fromLatin1(updatePromptedVersionKey));
                 if (!prompted || prompted->toStdString() != found->version) updates_->promptForUpdate(*this);
             });
     });

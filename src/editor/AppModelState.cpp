@@ -10,7 +10,8 @@ void AppModel::setPreviewQuality(PreviewQuality value) {
 
 void AppModel::afterPreviewQualityWrite(PreviewQuality old) {
     if (previewQuality_ == old) return;
-    settings_->setString(QString::fromLatin1(previewQualityKey), QString::fromLatin1(rawValue(previewQuality_)));
+    settings_->setString(QString::fromLatin1(previewQualityKey),
+                         QString::fromLatin1(rawValue(previewQuality_)));
     schedulePreview();
 }
 

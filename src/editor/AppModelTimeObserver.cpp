@@ -21,18 +21,20 @@ void AppModel::receiveTimeObserverTick(double seconds) {
     syncSceneSelectionToPlayhead();
 
     const double duration = player_->hasCurrentItem() ? player_->currentItemDuration() : 0;
-    if (!isPlaying_ || !std::isfinite(duration) || duration <= 0 || !(seconds >= duration - endOfItemMargin)) return;
+    if (!isPlaying_ || !std::isfinite(duration) || duration <= 0 || !(seconds >= duration - endOfItemMargin))
+        return;
 
     if (isLoopPlayback_) {
         if (isLoopSeeking) return;
         isLoopSeeking = true;
-        player_->seek(media::MediaTime::zero(), media::MediaTime::zero(), media::MediaTime::zero(), [this](bool) {
-            jobs_.onMain([this] {
-                setPlayhead(0);
-                isLoopSeeking = false;
-                if (isPlaying_) player_->play();
-            });
-        });
+        player_->seek(media::MediaTime::zero(), media::MediaTime::zero(), media::MediaTime::zero(),
+                      [this](bool) {
+                          jobs_.onMain([this] {
+                              setPlayhead(0);
+                              isLoopSeeking = false;
+                              if (isPlaying_) player_->play();
+                          });
+                      });
     } else {
         player_->pause();
         setPlayhead(duration);

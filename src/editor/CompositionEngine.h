@@ -33,13 +33,14 @@ public:
     // A copy of the project whose scenes and overlays that need pre-rendering
     // refer to proxy movies in `proxyCacheFolder`.
     virtual FramblyProject preparedProject(const FramblyProject& project, const QString& proxyCacheFolder,
-                                           const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
-                                           double renderScale, const std::string& cacheNamespace,
-                                           std::stop_token stop) = 0;
+                                           const std::optional<QString>& stillCacheFolder,
+                                           ExportPreset renderPreset, double renderScale,
+                                           const std::string& cacheNamespace, std::stop_token stop) = 0;
 
-    virtual std::shared_ptr<const BuiltVideo> build(const FramblyProject& project, const QString& temporaryFolder,
-                                                    const std::optional<QString>& stillCacheFolder, double renderScale,
-                                                    std::stop_token stop) = 0;
+    virtual std::shared_ptr<const BuiltVideo> build(const FramblyProject& project,
+                                                    const QString& temporaryFolder,
+                                                    const std::optional<QString>& stillCacheFolder,
+                                                    double renderScale, std::stop_token stop) = 0;
 
     // Writes the movie; `progress` receives values from 0 to 0.99 on the
     // calling thread.

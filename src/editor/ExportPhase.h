@@ -9,8 +9,7 @@ enum class ExportPhase { preparing, assembling, rendering, saving, cancelling };
 
 } // namespace norvo::editor
 
-template <>
-struct norvo::EnumTable<norvo::editor::ExportPhase> {
+template <> struct norvo::EnumTable<norvo::editor::ExportPhase> {
     using E = norvo::editor::ExportPhase;
     static constexpr std::array<EnumCase<E>, 5> cases{{
         {E::preparing, "preparing", "preparing"},

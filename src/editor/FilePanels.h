@@ -10,8 +10,8 @@ namespace norvo::editor {
 
 struct OpenPanelRequest {
     QString title;
-    QString prompt;          // the confirming button's title; empty: the panel's own
-    QStringList fileTypes;   // file name extensions without the dot; empty: any file
+    QString prompt;        // the confirming button's title; empty: the panel's own
+    QStringList fileTypes; // file name extensions without the dot; empty: any file
     bool allowsMultipleSelection = false;
 };
 

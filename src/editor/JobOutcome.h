@@ -7,8 +7,7 @@
 namespace norvo::editor {
 
 // What a background step produced: its value, or the exception it threw.
-template <class T>
-class JobOutcome {
+template <class T> class JobOutcome {
 public:
     static JobOutcome success(T value) {
         JobOutcome outcome;

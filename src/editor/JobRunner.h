@@ -33,8 +33,7 @@ public:
 
     // Runs `work()` on a background thread, then hands its outcome to
     // `then(JobOutcome<R>)` on the GUI thread. `work` must hold values only.
-    template <class Work, class Then>
-    void inBackground(Work work, Then then);
+    template <class Work, class Then> void inBackground(Work work, Then then);
 
     // Runs `then` on the GUI thread after `seconds`, or as soon as `stop` is
     // requested, whichever comes first.
@@ -52,27 +51,27 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-template <class Work, class Then>
-void JobRunner::inBackground(Work work, Then then) {
+template <class Work, class Then> void JobRunner::inBackground(Work work, Then then) {
     using Raw = std::invoke_result_t<Work&>;
     using Value = std::conditional_t<std::is_void_v<Raw>, Done, Raw>;
-    background_->post([work = std::move(work), then = std::move(then), main = main_, alive = Alive(alive_)]() mutable {
-        auto outcome = [&] {
-            try {
-                if constexpr (std::is_void_v<Raw>) {
-                    work();
-                    return JobOutcome<Value>::success(Done{});
-                } else {
-                    return JobOutcome<Value>::success(work());
+    background_->post(
+        [work = std::move(work), then = std::move(then), main = main_, alive = Alive(alive_)]() mutable {
+            auto outcome = [&] {
+                try {
+                    if constexpr (std::is_void_v<Raw>) {
+                        work();
+                        return JobOutcome<Value>::success(Done{});
+                    } else {
+                        return JobOutcome<Value>::success(work());
+                    }
+                } catch (...) {
+                    return JobOutcome<Value>::failure(std::current_exception());
                 }
-            } catch (...) {
-                return JobOutcome<Value>::failure(std::current_exception());
-            }
-        }();
-        main->post([then = std::move(then), outcome = std::move(outcome), alive]() mutable {
-            if (!alive.expired()) then(std::move(outcome));
+            }();
+            main->post([then = std::move(then), outcome = std::move(outcome), alive]() mutable {
+                if (!alive.expired()) then(std::move(outcome));
+            });
         });
-    });
 }
 
 } // namespace norvo::editor

@@ -37,8 +37,8 @@ public:
     // Seeks to a frame within the tolerances (zero for an exact seek). The
     // completion runs once the seek ends; `finished` is false when another
     // seek or a cancel cut it short.
-    virtual void seek(media::MediaTime time, media::MediaTime toleranceBefore, media::MediaTime toleranceAfter,
-                      SeekCompletion completion) = 0;
+    virtual void seek(media::MediaTime time, media::MediaTime toleranceBefore,
+                      media::MediaTime toleranceAfter, SeekCompletion completion) = 0;
 
     // Calls `observer` with the current time every `interval` for the rest of
     // the player's life.

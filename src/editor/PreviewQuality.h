@@ -14,8 +14,7 @@ constexpr double renderScale(PreviewQuality quality) {
 
 } // namespace norvo::editor
 
-template <>
-struct norvo::EnumTable<norvo::editor::PreviewQuality> {
+template <> struct norvo::EnumTable<norvo::editor::PreviewQuality> {
     using E = norvo::editor::PreviewQuality;
     static constexpr std::array<EnumCase<E>, 2> cases{{
         {E::half, "half", "half"},

@@ -3,7 +3,8 @@
 namespace norvo::editor {
 
 QSettingsStore::QSettingsStore()
-    : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Norvo"), QStringLiteral("Video Frambly")) {}
+    : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Norvo"),
+                QStringLiteral("Video Frambly")) {}
 
 QSettingsStore::QSettingsStore(const QString& iniFile) : settings_(iniFile, QSettings::IniFormat) {}
 

@@ -14,7 +14,8 @@ SavedTextStyle readSavedTextStyle(const JsonObjectReader& object) {
     return SavedTextStyle{
         .id = object.uuid("id"),
         .name = object.text("name"),
-        .template_ = object.object("template", [](const JsonObjectReader& block) { return readTextOverlay(block); }),
+        .template_ =
+            object.object("template", [](const JsonObjectReader& block) { return readTextOverlay(block); }),
     };
 }
 
@@ -27,7 +28,8 @@ std::optional<std::vector<SavedTextStyle>> decodeSavedTextStyles(const QByteArra
         std::vector<SavedTextStyle> styles;
         styles.reserve(document.size());
         for (std::size_t i = 0; i < document.size(); ++i)
-            styles.push_back(readSavedTextStyle(JsonObjectReader(document[i], "[" + std::to_string(i) + "]")));
+            styles.push_back(
+                readSavedTextStyle(JsonObjectReader(document[i], "[" + std::to_string(i) + "]")));
         return styles;
     } catch (const JsonCodingError&) {
         return std::nullopt;

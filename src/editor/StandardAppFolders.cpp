@@ -10,11 +10,13 @@ const QString applicationFolder = QStringLiteral("Norvo Video Frambly");
 }
 
 QString StandardAppFolders::cacheFolder() const {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(applicationFolder);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(applicationFolder);
 }
 
 QString StandardAppFolders::dataFolder() const {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(applicationFolder);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(applicationFolder);
 }
 
 QString StandardAppFolders::temporaryFolder() const {

@@ -19,8 +19,15 @@ struct InitialValue {
 
 // Every field of a fresh model, in declaration order, with its first value.
 const std::vector<InitialValue> initialValues = {
-    {"feedbackURL", [](const AppModel& m) { return m.feedbackURL().path() == "/" && m.feedbackURL().query() == "app=video-frambly" && m.feedbackURL().scheme() == "https"; }},
-    {"websiteURL", [](const AppModel& m) { return m.websiteURL().path() == "/frambly/" && m.websiteURL().scheme() == "https"; }},
+    {"feedbackURL",
+     [](const AppModel& m) {
+         return m.feedbackURL().path() == "/" && m.feedbackURL().query() == "app=video-frambly" &&
+                m.feedbackURL().scheme() == "https";
+     }},
+    {"websiteURL",
+     [](const AppModel& m) {
+         return m.websiteURL().path() == "/frambly/" && m.websiteURL().scheme() == "https";
+     }},
     {"version", [](const AppModel& m) { return m.version() == "1.0"; }},
     {"player", [](const AppModel& m) { return !m.player().hasCurrentItem(); }},
     {"isUITesting", [](const AppModel& m) { return !m.isUITesting(); }},
@@ -100,7 +107,8 @@ const std::vector<InitialValue> initialValues = {
 TEST(AppModelInitialState, EveryFieldStartsWithItsFirstValue) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    for (const auto& value : initialValues) EXPECT_TRUE(value.holds(*model)) << value.field;
+    for (const auto& value : initialValues)
+        EXPECT_TRUE(value.holds(*model)) << value.field;
 }
 
 TEST(AppModelInitialState, TheEmptyProjectIsAnUntitledPortraitProjectWithNothingInIt) {
@@ -145,7 +153,8 @@ TEST(AppModelEnumerations, RawValuesInCaseOrder) {
     EXPECT_EQ(rawValue(PreviewQuality::full), "full");
     EXPECT_EQ(fromRawValue<PreviewQuality>("Full"), std::nullopt);
 
-    const std::array<std::string_view, 5> phases{"preparing", "assembling", "rendering", "saving", "cancelling"};
+    const std::array<std::string_view, 5> phases{"preparing", "assembling", "rendering", "saving",
+                                                 "cancelling"};
     const auto phaseCases = allCases<ExportPhase>();
     for (std::size_t i = 0; i < phases.size(); ++i) {
         EXPECT_EQ(rawValue(phaseCases[i]), phases[i]);

@@ -39,7 +39,8 @@ TEST(AppModelLaunch, UnderUITestingTheFixtureLoadsAndNoUpdateCheckStarts) {
 }
 
 TEST(AppModelLaunch, ADevelopmentBuildChecksForNoUpdate) {
-    for (const std::optional<QString>& version : {std::optional<QString>(), std::optional<QString>("Development")}) {
+    for (const std::optional<QString>& version :
+         {std::optional<QString>(), std::optional<QString>("Development")}) {
         TestEnvironment environment;
         const auto model = environment.makeModel({"norvo-frambly"}, version);
         environment.settle();

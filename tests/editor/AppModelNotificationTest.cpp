@@ -1,4 +1,5 @@
 #include "SignalCounter.h"
+#include "TestScenes.h"
 
 #include "editor/testing/TestEnvironment.h"
 
@@ -9,17 +10,9 @@
 namespace norvo::editor {
 namespace {
 
+using test::photo;
 using test::SignalCounter;
 using testing::TestEnvironment;
-
-Scene photo(double seconds) {
-    Scene scene;
-    scene.path = "/media/photo.jpg";
-    scene.kind = MediaKind::image;
-    scene.imageDuration = seconds;
-    scene.transition = TransitionKind::cut;
-    return scene;
-}
 
 class AppModelNotifications : public ::testing::Test {
 protected:

@@ -43,9 +43,10 @@ TEST(AppModelSettings, AnEmptyStoreGivesTheDefaultsAndGainsNoKeys) {
 
 TEST(AppModelSettings, OnlyTheExactTextFullGivesFullPreviewQuality) {
     const std::vector<std::pair<QByteArray, PreviewQuality>> cases = {
-        {"full", PreviewQuality::full}, {"half", PreviewQuality::half},  {"Full", PreviewQuality::half},
-        {"FULL", PreviewQuality::half}, {"\" full\"", PreviewQuality::half}, {"", PreviewQuality::half},
-        {"true", PreviewQuality::half}, {"@ByteArray(full)", PreviewQuality::half},
+        {"full", PreviewQuality::full},      {"half", PreviewQuality::half},
+        {"Full", PreviewQuality::half},      {"FULL", PreviewQuality::half},
+        {"\" full\"", PreviewQuality::half}, {"", PreviewQuality::half},
+        {"true", PreviewQuality::half},      {"@ByteArray(full)", PreviewQuality::half},
     };
     for (const auto& [stored, expected] : cases) {
         TestEnvironment environment;
@@ -56,8 +57,8 @@ TEST(AppModelSettings, OnlyTheExactTextFullGivesFullPreviewQuality) {
 
 TEST(AppModelSettings, SnappingIsTrueUnlessFalseIsStoredAsABool) {
     const std::vector<std::pair<QByteArray, bool>> cases = {
-        {"true", true}, {"false", false}, {"False", true}, {"FALSE", true}, {"0", true},
-        {"no", true},   {"", true},       {"@ByteArray(false)", true},
+        {"true", true}, {"false", false}, {"False", true}, {"FALSE", true},
+        {"0", true},    {"no", true},     {"", true},      {"@ByteArray(false)", true},
     };
     for (const auto& [stored, expected] : cases) {
         TestEnvironment environment;
@@ -83,7 +84,8 @@ TEST(AppModelSettings, LoopAndSafeAreaReadTheirStoredBools) {
 QByteArray styleBytes(const std::vector<SavedTextStyle>& styles) {
     nlohmann::json array = nlohmann::json::array();
     for (const auto& style : styles)
-        array.push_back({{"id", style.id.toString()}, {"name", style.name}, {"template", toJson(style.template_)}});
+        array.push_back(
+            {{"id", style.id.toString()}, {"name", style.name}, {"template", toJson(style.template_)}});
     return QByteArray::fromStdString(writeJson(array, JsonLayout::compact));
 }
 
@@ -94,7 +96,8 @@ TEST(AppModelSettings, SavedTextStylesAreReadInStoredOrder) {
     TextOverlay caption;
     caption.text = "Caption";
     caption.isCaption = true;
-    const std::vector<SavedTextStyle> styles = {{Uuid::random(), "Big", title}, {Uuid::random(), "Small", caption}};
+    const std::vector<SavedTextStyle> styles = {{Uuid::random(), "Big", title},
+                                                {Uuid::random(), "Small", caption}};
 
     TestEnvironment environment;
     environment.settings->setBytes(AppModel::textStylesKey, styleBytes(styles));
@@ -114,7 +117,8 @@ TEST(AppModelSettings, UndecodableStylesGiveNoStylesAndStayStoredUntouched) {
         "not json",
         "{\"id\":1}",
         "[1, 2]",
-        "[" + QByteArray::fromStdString(good.dump()) + ", " + QByteArray::fromStdString(withoutName.dump()) + "]",
+        "[" + QByteArray::fromStdString(good.dump()) + ", " + QByteArray::fromStdString(withoutName.dump()) +
+            "]",
         "[" + QByteArray::fromStdString(badIdentifier.dump()) + "]",
         "[" + QByteArray::fromStdString(badTemplate.dump()) + "]",
         "[",

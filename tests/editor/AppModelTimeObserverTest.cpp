@@ -1,4 +1,4 @@
-#include "SignalCounter.h"
+#include "TestScenes.h"
 
 #include "editor/testing/TestEnvironment.h"
 
@@ -7,18 +7,10 @@
 namespace norvo::editor {
 namespace {
 
+using test::photo;
 using testing::TestEnvironment;
 
 constexpr double tick = 0.05;
-
-Scene photo(double seconds) {
-    Scene scene;
-    scene.path = "/media/photo.jpg";
-    scene.kind = MediaKind::image;
-    scene.imageDuration = seconds;
-    scene.transition = TransitionKind::cut;
-    return scene;
-}
 
 class AppModelTimeObserver : public ::testing::Test {
 protected:

@@ -15,8 +15,8 @@ FramblyProject FakeCompositionEngine::preparedProject(const FramblyProject& proj
 }
 
 std::shared_ptr<const BuiltVideo> FakeCompositionEngine::build(const FramblyProject& project, const QString&,
-                                                               const std::optional<QString>&, double renderScale,
-                                                               std::stop_token) {
+                                                               const std::optional<QString>&,
+                                                               double renderScale, std::stop_token) {
     ++buildCount;
     return onBuild ? onBuild(project, renderScale) : std::make_shared<const BuiltVideo>();
 }

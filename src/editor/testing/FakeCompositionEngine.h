@@ -18,10 +18,10 @@ public:
                                    double renderScale, const std::string& cacheNamespace,
                                    std::stop_token stop) override;
     std::shared_ptr<const BuiltVideo> build(const FramblyProject& project, const QString& temporaryFolder,
-                                            const std::optional<QString>& stillCacheFolder, double renderScale,
-                                            std::stop_token stop) override;
-    void exportMovie(const BuiltVideo& video, const QString& outputPath, const std::function<void(double)>& progress,
-                     std::stop_token stop) override;
+                                            const std::optional<QString>& stillCacheFolder,
+                                            double renderScale, std::stop_token stop) override;
+    void exportMovie(const BuiltVideo& video, const QString& outputPath,
+                     const std::function<void(double)>& progress, std::stop_token stop) override;
 
     std::function<MediaInspection(const QString&)> onInspect;
     std::function<FramblyProject(const FramblyProject&)> onPrepare;

@@ -3,8 +3,7 @@
 namespace norvo::editor::testing {
 
 namespace {
-template <class T>
-T takeFront(std::deque<T>& queue, T fallback) {
+template <class T> T takeFront(std::deque<T>& queue, T fallback) {
     if (queue.empty()) return fallback;
     std::swap(fallback, queue.front());
     queue.pop_front();

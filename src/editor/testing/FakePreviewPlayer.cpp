@@ -2,10 +2,12 @@
 
 namespace norvo::editor::testing {
 
-FakePreviewPlayer::FakePreviewPlayer(std::shared_ptr<Scheduler> scheduler) : scheduler_(std::move(scheduler)) {}
+FakePreviewPlayer::FakePreviewPlayer(std::shared_ptr<Scheduler> scheduler)
+    : scheduler_(std::move(scheduler)) {}
 
 FakePreviewPlayer::~FakePreviewPlayer() {
-    for (auto& observer : observers) observer.timer.cancel();
+    for (auto& observer : observers)
+        observer.timer.cancel();
 }
 
 void FakePreviewPlayer::replaceCurrentItem(std::shared_ptr<const BuiltVideo> item) {
@@ -28,8 +30,8 @@ void FakePreviewPlayer::seek(media::MediaTime to) {
     time = to.seconds();
 }
 
-void FakePreviewPlayer::seek(media::MediaTime to, media::MediaTime toleranceBefore, media::MediaTime toleranceAfter,
-                             SeekCompletion completion) {
+void FakePreviewPlayer::seek(media::MediaTime to, media::MediaTime toleranceBefore,
+                             media::MediaTime toleranceAfter, SeekCompletion completion) {
     seeks.push_back({to, toleranceBefore, toleranceAfter, std::move(completion)});
     time = to.seconds();
 }

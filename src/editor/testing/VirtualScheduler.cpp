@@ -21,11 +21,13 @@ struct VirtualScheduler::Timer final : TimerHandle::Control {
     }
 };
 
-VirtualScheduler::VirtualScheduler(std::shared_ptr<FakeClock> clock, std::shared_ptr<ManualExecutor> mainExecutor)
+VirtualScheduler::VirtualScheduler(std::shared_ptr<FakeClock> clock,
+                                   std::shared_ptr<ManualExecutor> mainExecutor)
     : clock_(std::move(clock)), main_(std::move(mainExecutor)) {}
 
 VirtualScheduler::~VirtualScheduler() {
-    for (const auto& timer : timers_) timer->cancel();
+    for (const auto& timer : timers_)
+        timer->cancel();
 }
 
 TimerHandle VirtualScheduler::after(double seconds, Callback callback) {

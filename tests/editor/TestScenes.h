@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/Scene.h"
+
+namespace norvo::editor::test {
+
+// A photo scene of the given length that follows its neighbour with a cut.
+inline Scene photo(double seconds) {
+    Scene scene;
+    scene.path = "/media/photo.jpg";
+    scene.kind = MediaKind::image;
+    scene.imageDuration = seconds;
+    scene.transition = TransitionKind::cut;
+    return scene;
+}
+
+} // namespace norvo::editor::test
