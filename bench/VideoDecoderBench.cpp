@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     const fs::path clip = folder / "clip.mp4";
     const std::string quotedClip = "'" + clip.string() + "'";
-    std::printf("making a %d s 1080p30 H.264 clip (keyframe every second, B-frames)…\n", seconds);
+    std::printf("making a %d s 1080p30 H.264 clip (16 Mbit/s, keyframe every second, B-frames)…\n", seconds);
     run(ffmpeg("-f lavfi -i testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(seconds) +
-               " -vf noise=alls=12:allf=t -c:v libx264 -preset veryfast -g 30 -pix_fmt yuv420p " + quotedClip));
+               " -vf noise=alls=8:allf=t -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M "
+               "-pix_fmt yuv420p " + quotedClip));
 
     // Sequential decoding.
     const Times ours = measure(RUSAGE_SELF, [&] {
@@ -102,30 +103,41 @@ int main(int argc, char** argv) {
     for (int& target : targets) target = frameIndex(random);
 
     std::vector<double> ourLatencies;
+    std::vector<double> ourCpu;
     {
         VideoDecoder decoder(clip);
         decoder.frame(MediaTime::zero());
         for (int target : targets) {
             const Times one = measure(RUSAGE_SELF, [&] { decoder.frame(MediaTime(target * (600 / fps), 600)); });
             ourLatencies.push_back(one.wall * 1000);
+            ourCpu.push_back(one.cpu * 1000);
         }
     }
     const auto cliSeek = [&](double at) {
         char time[32];
         std::snprintf(time, sizeof time, "%.4f", at);
-        return measure(RUSAGE_CHILDREN, [&] {
-                   run(ffmpeg("-threads 0 -ss " + std::string(time) + " -i " + quotedClip + " -frames:v 1 -f null -"));
-               }).wall * 1000;
+        const Times one = measure(RUSAGE_CHILDREN, [&] {
+            run(ffmpeg("-threads 0 -ss " + std::string(time) + " -i " + quotedClip + " -frames:v 1 -f null -"));
+        });
+        return Times{one.wall * 1000, one.cpu * 1000};
     };
-    std::vector<double> cliStartups;
+    std::vector<double> startupWall;
+    std::vector<double> startupCpu;
     std::vector<double> cliLatencies;
+    std::vector<double> cliCpu;
     for (int target : targets) {
-        cliStartups.push_back(cliSeek(0));
-        cliLatencies.push_back(cliSeek(static_cast<double>(target) / fps));
+        const Times startup = cliSeek(0);
+        startupWall.push_back(startup.wall);
+        startupCpu.push_back(startup.cpu);
+        const Times seek = cliSeek(static_cast<double>(target) / fps);
+        cliLatencies.push_back(seek.wall);
+        cliCpu.push_back(seek.cpu);
     }
-    const double startup = median(cliStartups);
+    const double startup = median(startupWall);
     std::vector<double> cliSeekOnly;
+    std::vector<double> cliCpuOnly;
     for (double latency : cliLatencies) cliSeekOnly.push_back(std::max(0.0, latency - startup));
+    for (double cpu : cliCpu) cliCpuOnly.push_back(std::max(0.0, cpu - median(startupCpu)));
 
     std::printf("\nrandom-access seeks (%d, keyframe every 30 frames)\n", seeks);
     std::printf("  %-34s mean %6.1f ms  median %6.1f ms  p95 %6.1f ms\n", "VideoDecoder", mean(ourLatencies),
@@ -137,6 +149,8 @@ int main(int argc, char** argv) {
     std::printf("  latency ratio ours / command line less start-up: mean %.2f  median %.2f\n",
                 mean(ourLatencies) / std::max(mean(cliSeekOnly), 1e-3),
                 median(ourLatencies) / std::max(median(cliSeekOnly), 1e-3));
+    std::printf("  cpu per seek: ours %.1f ms, command line less start-up %.1f ms, ratio %.2f\n", mean(ourCpu),
+                mean(cliCpuOnly), mean(ourCpu) / std::max(mean(cliCpuOnly), 1e-3));
 
     fs::remove_all(folder);
     return 0;

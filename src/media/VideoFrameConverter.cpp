@@ -44,6 +44,10 @@ bool hasAlpha(int format) {
     return descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
+bool hasFastPath(int format) {
+    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_NV12;
+}
+
 bool isFullRange(const AVFrame& frame, AVColorRange range) {
     if (range == AVCOL_RANGE_JPEG) return true;
     switch (frame.format) {
@@ -125,8 +129,10 @@ void VideoFrameConverter::configureScaler(const AVFrame& source) {
     av_opt_set_int(context, "dstw", width, 0);
     av_opt_set_int(context, "dsth", height, 0);
     av_opt_set_int(context, "dst_format", imageFormat, 0);
-    av_opt_set_int(context, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
-    av_opt_set_int(context, "threads", 0, 0); // one slice per core
+    av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
+    // 8-bit 4:2:0 takes the scaler's vectorised path (under a millisecond for
+    // 1080p), where slice threads only cost; other formats split over cores.
+    av_opt_set_int(context, "threads", hasFastPath(format) ? 1 : 0, 0);
     if (sws_init_context(context, nullptr, nullptr) < 0) {
         scaler_.reset();
         throw std::runtime_error("unsupported picture format");
