@@ -1,64 +1,51 @@
 #pragma once
 
+#include "media/WorkerPool.h"
+
+#include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
-#include <thread>
-#include <type_traits>
-#include <vector>
 
 namespace norvo::engine {
 
-// A fixed set of worker threads that split a range of rows between them. The
+// Splits a range of rows into chunks shared out over a pool of threads. The
 // calling thread works too, so a pool of one thread runs everything inline.
-// Calls from several threads at once are taken one after the other.
+// One `run` at a time.
 class ParallelRows {
 public:
     // threadCount 0 means one thread per hardware thread.
-    explicit ParallelRows(unsigned threadCount = 0);
-    ~ParallelRows();
-    ParallelRows(const ParallelRows&) = delete;
-    ParallelRows& operator=(const ParallelRows&) = delete;
+    explicit ParallelRows(unsigned threadCount = 0) : pool_(threadCount) {}
 
-    unsigned threadCount() const { return static_cast<unsigned>(workers_.size()) + 1; }
+    unsigned threadCount() const { return pool_.threadCount(); }
 
     // Calls body(begin, end, worker) for consecutive chunks of [0, count) of
     // at most `chunk` rows; worker is 0 … threadCount() − 1 and no two
-    // chunks run on the same worker at once. Returns when all chunks are done.
-    // The body must not throw.
+    // chunks run on the same worker at once, so per-worker buffers need no
+    // lock. Returns when all chunks are done.
     template <class Body>
     void run(int count, int chunk, Body&& body) {
-        runErased(count, chunk, &body, [](void* b, int begin, int end, unsigned worker) {
-            (*static_cast<std::remove_reference_t<Body>*>(b))(begin, end, worker);
+        if (count <= 0) return;
+        chunk = std::max(chunk, 1);
+        struct Job {
+            Body& body;
+            int count, chunk;
+            std::atomic<int> next{0};
+        } job{body, count, chunk};
+        const int workers = std::min(static_cast<int>(threadCount()), (count + chunk - 1) / chunk);
+        // Each task is one worker taking chunks until none are left.
+        pool_.run(workers, [job = &job](int worker) {
+            for (int begin; (begin = job->next.fetch_add(job->chunk)) < job->count;)
+                job->body(begin, std::min(begin + job->chunk, job->count), static_cast<unsigned>(worker));
         });
     }
 
     // A chunk size that gives every thread several chunks of `count` rows,
     // but never fewer than `minimum` rows in a chunk.
-    int chunkFor(int count, int minimum) const;
+    int chunkFor(int count, int minimum) const {
+        return std::max({minimum, count / static_cast<int>(threadCount() * 4), 1});
+    }
 
 private:
-    using Trampoline = void (*)(void*, int, int, unsigned);
-
-    void runErased(int count, int chunk, void* body, Trampoline call);
-    void work(unsigned worker);
-    void workLoop(unsigned worker, const std::stop_token& stop);
-
-    std::vector<std::jthread> workers_;
-    std::mutex callMutex_; // one job at a time
-
-    std::mutex mutex_;
-    std::condition_variable_any wake_;
-    std::condition_variable done_;
-    std::uint64_t generation_ = 0;
-    unsigned busy_ = 0;
-
-    void* body_ = nullptr;
-    Trampoline call_ = nullptr;
-    int count_ = 0;
-    int chunk_ = 1;
-    std::atomic<int> next_{0};
+    media::WorkerPool pool_;
 };
 
 } // namespace norvo::engine
