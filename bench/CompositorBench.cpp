@@ -10,7 +10,9 @@
 // centre 1080×1920, halve the alpha of the upper layers and overlay. With
 // decoding excluded it reads the same frames as raw YUV, and the time it takes
 // to read them alone is taken off. Each side's start-up (opening the files and
-// the first frame) is left out. Prints milliseconds per frame and the ratios.
+// the first frame) is left out. Prints wall-clock and processor milliseconds
+// per frame and the ratios; processor time says what a frame costs even when
+// other work shares the machine.
 //
 // Usage: bench_CompositorBench [frames]
 
@@ -21,6 +23,7 @@
 #include <QImage>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,14 +48,33 @@ const char* const looks[] = {"", ",hue=h=120", ",hue=h=240:s=0.6"};
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+// Milliseconds of processor time (user and system, all threads) used so far
+// by this process (RUSAGE_SELF) or by its finished children (RUSAGE_CHILDREN).
+double processorMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Milliseconds per frame: wall clock, and processor time summed over threads.
+struct Cost {
+    double wall = 0;
+    double processor = 0;
+
+    Cost operator-(const Cost& other) const { return {wall - other.wall, processor - other.processor}; }
+    Cost per(int frames) const { return {std::max(wall, 0.0) / frames, std::max(processor, 0.0) / frames}; }
+};
+
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// Camera-like clips: a moving test picture with grain, a keyframe every second.
+// Camera-like clips: a moving test picture with grain at a phone's bit rate
+// (16 Mbit/s), a keyframe every second.
 bool makeClip(const fs::path& file, const fs::path& raw, int index, int frames) {
     const std::string source = "-f lavfi -i testsrc2=s=1920x1080:r=" + std::to_string(fps) +
-                               " -vf \"noise=alls=12:allf=t" + looks[index] + ",format=yuv420p\" -frames:v ";
+                               " -vf \"noise=alls=6:allf=t" + looks[index] + ",format=yuv420p\" -frames:v ";
     return run("ffmpeg -v error -y -nostdin " + source + std::to_string(frames) +
-               " -c:v libx264 -preset veryfast -crf 20 -g 30 " + quoted(file)) &&
+               " -c:v libx264 -preset veryfast -b:v 16M -maxrate 20M -bufsize 32M -g 30 " + quoted(file)) &&
            run("ffmpeg -v error -y -nostdin -i " + quoted(file) + " -frames:v " + std::to_string(preloadedFrames) +
                " -f rawvideo " + quoted(raw));
 }
@@ -109,13 +131,16 @@ Layout layout(const std::vector<fs::path>& clips, int layers, int frames) {
     return result;
 }
 
-// Milliseconds per frame, the first frame (opening the readers) not counted.
-double ours(const Layout& layout, VideoFrameReaderFactory readers, unsigned threads, int frames) {
+// Cost per frame, the first frame (opening the readers) not counted.
+Cost ours(const Layout& layout, VideoFrameReaderFactory readers, unsigned threads, int frames) {
     VideoFrameRenderer renderer(layout.composition, layout.video, std::move(readers), threads);
     renderer.render(MediaTime::zero());
     const auto start = Clock::now();
+    const double processor = processorMs(RUSAGE_SELF);
     for (int k = 1; k < frames; ++k) renderer.render(MediaTime(k, fps));
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / (frames - 1);
+    return Cost{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                processorMs(RUSAGE_SELF) - processor}
+        .per(frames - 1);
 }
 
 std::string overlayGraph(int layers) {
@@ -135,16 +160,18 @@ std::string overlayGraph(int layers) {
     return graph;
 }
 
-// Wall milliseconds of one ffmpeg command.
-double timed(const std::string& command) {
+// The cost of one ffmpeg command.
+Cost timed(const std::string& command) {
     const auto start = Clock::now();
+    const double processor = processorMs(RUSAGE_CHILDREN);
     if (!run(command)) std::fprintf(stderr, "failed: %s\n", command.c_str());
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+            processorMs(RUSAGE_CHILDREN) - processor};
 }
 
-// Milliseconds per frame of ffmpeg over `frames` frames: the run on one frame
-// (start-up) is taken off, and for raw inputs also the time to read them alone.
-double ffmpeg(const std::vector<std::string>& inputs, int layers, unsigned cores, bool oneThread, int frames) {
+// Cost per frame of ffmpeg over `frames` frames: the run on one frame
+// (start-up) is taken off, and for raw inputs also the cost of reading them alone.
+Cost ffmpeg(const std::vector<std::string>& inputs, int layers, unsigned cores, bool oneThread, int frames) {
     std::string line = "taskset -c 0-" + std::to_string(cores - 1) + " ffmpeg -v error -nostdin";
     if (oneThread) line += " -filter_threads 1 -filter_complex_threads 1";
     for (int i = 0; i < layers; ++i) // -threads before an input sets its decoder's threads
@@ -159,9 +186,9 @@ double ffmpeg(const std::vector<std::string>& inputs, int layers, unsigned cores
         }
         return timed(line + outputs);
     };
-    double work = pass(frames, true) - pass(1, true);
-    if (inputs[0].find("rawvideo") != std::string::npos) work -= pass(frames, false) - pass(1, false);
-    return std::max(work, 0.0) / (frames - 1);
+    Cost work = pass(frames, true) - pass(1, true);
+    if (inputs[0].find("rawvideo") != std::string::npos) work = work - (pass(frames, false) - pass(1, false));
+    return work.per(frames - 1);
 }
 
 } // namespace
@@ -201,25 +228,29 @@ int main(int argc, char** argv) {
     const Setting settings[] = {{"1 thread", 1}, {"2 cores", 2}, {"all cores", all}};
     std::printf("1080x1920 canvas, 1920x1080 H.264 layers under the fill transform, %d frames, %u hardware threads\n",
                 frames, all);
-    std::printf("%-10s %-7s %-9s %9s %11s %7s %9s\n", "setting", "layers", "decoding", "ours ms", "ffmpeg ms",
-                "ratio", "ours fps");
+    std::printf("%-10s %-6s %-9s | %8s %10s %6s | %8s %10s %6s | %8s\n", "setting", "layers", "decoding", "ours ms",
+                "ffmpeg ms", "ratio", "ours cpu", "ffmpeg cpu", "ratio", "ours fps");
     for (const Setting& setting : settings) {
         pinToCores(setting.cores);
         for (int layers = 1; layers <= 3; ++layers) {
             const Layout laid = layout(clips, layers, frames);
             for (const bool decoding : {false, true}) {
-                const double mine = ours(laid, decoding ? decodingFrameReaders() : preloaded, setting.cores, frames);
-                const double theirs =
+                const Cost mine = ours(laid, decoding ? decodingFrameReaders() : preloaded, setting.cores, frames);
+                const Cost theirs =
                     ffmpeg(decoding ? decodedInputs : rawInputs, layers, setting.cores, setting.cores == 1, frames);
-                std::printf("%-10s %-7d %-9s %9.2f %11.2f %7.2f %9.1f\n", setting.label, layers,
-                            decoding ? "included" : "excluded", mine, theirs, theirs > 0 ? mine / theirs : 0.0,
-                            1000.0 / mine);
+                const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+                std::printf("%-10s %-6d %-9s | %8.2f %10.2f %6.2f | %8.2f %10.2f %6.2f | %8.1f\n", setting.label,
+                            layers, decoding ? "included" : "excluded", mine.wall, theirs.wall,
+                            ratio(mine.wall, theirs.wall), mine.processor, theirs.processor,
+                            ratio(mine.processor, theirs.processor), 1000.0 / mine.wall);
                 std::fflush(stdout);
             }
         }
     }
-    std::printf("ratio = ours / ffmpeg (below 1: ours is faster). Target: two layers with decoding at 60 fps or more "
-                "on 8 cores, 30 on 2.\n");
+    std::printf("ms: wall clock per frame; cpu: processor time per frame over all threads. ratio = ours / ffmpeg "
+                "(below 1: ours is faster).\nTarget: two layers with decoding at 60 fps or more on 8 cores, 30 on 2.\n");
+    double load[3] = {};
+    if (getloadavg(load, 3) > 0) std::printf("load average at the end: %.1f (other work on the machine slows both sides)\n", load[0]);
     fs::remove_all(folder);
     return 0;
 }
