@@ -3,6 +3,8 @@
 #include "engine/RenderSize.h"
 #include "engine/VideoComposerError.h"
 #include "media/Cancellation.h"
+#include "media/DecodingFrameReader.h"
+#include "media/VideoFrameRenderer.h"
 
 #include "core/ProjectError.h"
 #include "support/MediaFixtures.h"
@@ -270,4 +272,33 @@ TEST_F(CompositionBuildTest, CancellationEndsTheBuild) {
     stop.request_stop();
     EXPECT_THROW(buildComposition(project({clip("red.mp4")}), scratch_.path(), std::nullopt, 0.1, stop.get_token()),
                  media::CancellationError);
+}
+
+TEST_F(CompositionBuildTest, LaterOverlaysCoverEarlierOnesAndAllCoverTheScenes) {
+    const auto overlay = [](const std::string& name, OverlayLayoutPreset layout) {
+        Scene scene = clip(name, name == "long.mp4" ? 4 : 2);
+        scene.fit = FitMode::fit;
+        const OverlayFraming framing = norvo::framing(layout);
+        scene.scale = framing.scale;
+        scene.offsetX = framing.x;
+        scene.offsetY = framing.y;
+        return VisualOverlay::make(Uuid::random(), scene, 0, 2);
+    };
+    FramblyProject p = project({clip("red.mp4")});
+    p.overlays = {overlay("blue.mp4", OverlayLayoutPreset::left),
+                  overlay("long.mp4", OverlayLayoutPreset::pictureInPictureTopLeft)};
+    BuiltVideo built = build(p);
+    media::VideoFrameRenderer renderer(built.composition, built.videoComposition, media::decodingFrameReaders(), 2);
+    const QImage& frame = renderer.render(layerTime(1));
+    ASSERT_EQ(frame.size(), QSize(192, 108));
+    const auto dominant = [&](int x, int y) {
+        const QColor c = frame.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 60 && c.blue() < 60) return 'r';
+        if (c.blue() > 150 && c.red() < 60 && c.green() < 60) return 'b';
+        if (c.green() > 90 && c.red() < 60 && c.blue() < 60) return 'g';
+        return '?';
+    };
+    EXPECT_EQ(dominant(163, 54), 'r') << "the scene where no overlay lies";
+    EXPECT_EQ(dominant(48, 54), 'b') << "the first overlay over the scene";
+    EXPECT_EQ(dominant(38, 32), 'g') << "the second overlay over the first";
 }
