@@ -3,13 +3,21 @@
 #include "core/Presets.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stop_token>
 
 namespace norvo::media {
 struct VideoColor;
 }
 
+namespace norvo {
+struct FramblyProject;
+}
+
 namespace norvo::engine {
+
+struct BuiltVideo;
 
 // What a file is, as the editor needs to know it before adding it.
 struct MediaInspection {
@@ -33,6 +41,31 @@ public:
     // file, names other inputs, or has no video stream), media::MediaLoadError
     // when FFmpeg cannot read the file, or media::CancellationError.
     MediaInspection inspect(const std::filesystem::path& file, std::stop_token stop = {}) const;
+
+    // The project as a timed composition for the player or the export (see
+    // buildComposition in CompositionBuild.h).
+    BuiltVideo build(const FramblyProject& project, const std::filesystem::path& temporaryDirectory,
+                     const std::optional<std::filesystem::path>& stillCacheDirectory, double renderScale,
+                     std::stop_token stop = {}) const;
+
+    // Writes the built video into an MP4 movie at `destination`, where no file
+    // should exist yet: the composited frames with the blurred backgrounds,
+    // colour adjustments and text blocks drawn in, as H.264 at an average bit
+    // rate for the render size, frame rate and export preset, and the sound
+    // mix as AAC at 48 kHz stereo when the composition has any. The movie ends
+    // at the built duration. (`export` itself is a C++ keyword.)
+    //
+    // `progress` runs on the calling thread with the fraction written, at most
+    // once per rise of 0.01 and never above 0.99 while writing, then once with
+    // 1.0 after the movie is complete; a caller that shows it elsewhere posts
+    // it on. Raises VideoComposerError: cancelled when `stop` fires (checked
+    // before every frame, while waiting, and after finishing), export with a
+    // message when reading the composition, drawing text or writing fails; a
+    // destination that cannot be created raises the writer's MovieWriterError
+    // unchanged. The writer deletes nothing: after a failure a partial movie
+    // may remain at `destination`, which the caller removes.
+    void exportMovie(const BuiltVideo& built, const std::filesystem::path& destination,
+                     const std::function<void(double)>& progress, std::stop_token stop = {}) const;
 
 private:
     static bool isHDR(const media::VideoColor& color);

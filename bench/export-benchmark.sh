@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Export benchmark: makes its own media with the ffmpeg command line (three
+# 1920×1080 clips with tones and a music bed), exports a 1080×1920 project of
+# three fitted scenes joined by two dissolves, with a title and the music bed
+# ducked under the scene sound, through bench_Export, and has the ffmpeg
+# command line render the same project as one filter graph (scale and pad,
+# xfade, drawtext, acrossfade, sidechain ducking, amix) with the same libx264
+# and AAC settings. Both run on all cores and then pinned to two. Correctness
+# gates (frame count and duration, the title at sample times, loudness within
+# 1 LU of the reference) are checked before the times are printed: wall time,
+# CPU time, peak memory and our/ffmpeg ratios.
+#
+# Usage: bench/export-benchmark.sh <build folder> [work folder]
+set -euo pipefail
+
+build=$(cd "${1:?usage: $0 <build folder> [work folder]}" && pwd)
+tool="$build/bench/bench_Export"
+[[ -x "$tool" ]] || { echo "missing $tool (build the bench_Export target)" >&2; exit 2; }
+work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/norvo-export-bench-XXXXXX")}
+mkdir -p "$work"
+cd "$work"
+
+fps=30
+duration=17          # 3 × 6 s − 2 × 0.5 s of dissolve
+frames=$((duration * fps))
+bitrate=6220800      # 1080 × 1920 × 30 × 0.1
+font=$(fc-match "Inter:bold" -f '%{file}')
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+
+# --- Media --------------------------------------------------------------
+echo "making media in $work"
+make_clip() { # name hue tone
+    [[ -f "$1.mp4" ]] && return
+    ff -f lavfi -i "testsrc2=s=1920x1080:r=30:d=6" -f lavfi -i "sine=f=$3:r=48000:d=6" \
+        -vf "hue=h=$2" -c:v libx264 -preset veryfast -crf 20 -g 30 -pix_fmt yuv420p \
+        -c:a aac -b:a 192k -ac 2 -shortest "$1.mp4"
+}
+make_clip clipA 0 440
+make_clip clipB 120 550
+make_clip clipC 240 660
+[[ -f music.m4a ]] || ff -f lavfi -i "anoisesrc=color=pink:amplitude=0.25:r=48000:d=20" -ac 2 -c:a aac -b:a 192k music.m4a
+
+# --- The project ----------------------------------------------------------
+scene() { # id path transition muted
+    cat <<JSON
+    { "id" : "$1", "path" : "$work/$2", "kind" : "video", "sourceDuration" : 6, "trimStart" : 0, "trimEnd" : 0,
+      "imageDuration" : 3, "transition" : "$3", "transitionDuration" : 0.5, "fit" : "fit",
+      "backgroundTreatment" : "color", "volume" : 1, "muted" : $4 }
+JSON
+}
+cat > project.norvoframbly <<JSON
+{
+  "formatVersion" : 10, "name" : "Export benchmark", "canvas" : "portrait",
+  "background" : { "red" : 0, "green" : 0, "blue" : 0, "alpha" : 1 },
+  "exportPreset" : "social1080", "frameRate" : $fps,
+  "scenes" : [
+$(scene 0A1B2C3D-0000-4000-8000-000000000001 clipA.mp4 cut false),
+$(scene 0A1B2C3D-0000-4000-8000-000000000002 clipB.mp4 dissolve false),
+$(scene 0A1B2C3D-0000-4000-8000-000000000003 clipC.mp4 dissolve true)
+  ],
+  "texts" : [
+    { "id" : "0A1B2C3D-0000-4000-8000-000000000010", "text" : "Norvo benchmark", "start" : 1, "duration" : 4,
+      "x" : 0.1, "y" : 0.72, "width" : 0.8, "fontName" : "System", "fontSize" : 64, "weight" : 0.4,
+      "alignment" : "center", "color" : { "red" : 1, "green" : 1, "blue" : 1, "alpha" : 1 },
+      "background" : { "red" : 0, "green" : 0, "blue" : 0, "alpha" : 0.35 }, "cornerRadius" : 18,
+      "shadow" : false, "animation" : "none" }
+  ],
+  "music" : { "path" : "$work/music.m4a", "sourceDuration" : 20, "volume" : 0.65, "fadeIn" : 0.5, "fadeOut" : 2,
+              "loop" : true, "duckingEnabled" : true, "duckingLevel" : 0.25 }
+}
+JSON
+
+# --- The same project as one ffmpeg filter graph ----------------------------
+fitted() { echo "[$1:v]trim=0:6,setpts=PTS-STARTPTS,scale=1080:-2,pad=1080:1920:(ow-iw)/2:(oh-ih)/2:black,setsar=1,format=yuv420p[v$1]"; }
+graph="$(fitted 0);$(fitted 1);$(fitted 2);\
+[v0][v1]xfade=transition=fade:duration=0.5:offset=5.5[v01];\
+[v01][v2]xfade=transition=fade:duration=0.5:offset=11[v012];\
+[v012]drawtext=fontfile=$font:text='Norvo benchmark':fontsize=64:fontcolor=white:box=1:boxcolor=black@0.35:boxborderw=24:x=(w-text_w)/2:y=1406:enable='between(t,1,5)'[v];\
+[0:a]atrim=0:6,asetpts=PTS-STARTPTS[a0];[1:a]atrim=0:6,asetpts=PTS-STARTPTS[a1];\
+[a0][a1]acrossfade=d=0.5:c1=tri:c2=tri,apad=whole_dur=$duration,asplit[dialogue][key];\
+[3:a]atrim=0:$duration,asetpts=PTS-STARTPTS,volume=0.65,afade=t=in:d=0.5,afade=t=out:st=$((duration - 2)):d=2[music];\
+[music][key]sidechaincompress=threshold=0.01:ratio=8:attack=50:release=300[ducked];\
+[dialogue][ducked]amix=inputs=2:normalize=0,aformat=sample_fmts=fltp:sample_rates=48000:channel_layouts=stereo[a]"
+reference=(ffmpeg -nostdin -hide_banner -loglevel error -y -i clipA.mp4 -i clipB.mp4 -i clipC.mp4 -i music.m4a
+    -filter_complex "$graph" -map "[v]" -map "[a]" -t $duration
+    -c:v libx264 -b:v $bitrate -profile:v high -pix_fmt yuv420p -r $fps
+    -color_primaries bt709 -color_trc bt709 -colorspace bt709 -color_range tv
+    -c:a aac -b:a 192k -ar 48000 -ac 2)
+
+# --- Measuring ----------------------------------------------------------------
+# Runs a command under /usr/bin/time with its output into $1; prints
+# "wall cpu peakMB".
+measured() {
+    local out=$1; shift
+    /usr/bin/time -f "%e %U %S %M" -o times.txt "$@" > "$out"
+    awk '{ printf "%.2f %.2f %.0f\n", $1, $2 + $3, $4 / 1024 }' times.txt
+}
+
+# --- Correctness gates ----------------------------------------------------------
+fail() { echo "GATE FAILED: $*" >&2; exit 1; }
+probe() { ffprobe -v error -select_streams "$2" -count_frames -show_entries "stream=$3" -of csv=p=0 "$1"; }
+# Bright pixels in the title's box (nominal canvas = render size here) at time $2.
+title_pixels() {
+    ffmpeg -nostdin -v error -ss "$2" -i "$1" -frames:v 1 -vf "crop=864:80:108:1382,format=gray" -f rawvideo - |
+        od -An -v -tu1 | awk '{ for (i = 1; i <= NF; i++) if ($i > 200) n++ } END { print n + 0 }'
+}
+loudness() {
+    ffmpeg -nostdin -hide_banner -nostats -i "$1" -af ebur128 -f null - 2>&1 | awk '/^ *I:/ { v = $2 } END { print v }'
+}
+check() { # movie label
+    local count length
+    count=$(probe "$1" v:0 nb_read_frames)
+    [[ "$count" == "$frames" ]] || fail "$2 has $count frames, expected $frames"
+    length=$(probe "$1" v:0 duration)
+    awk -v d="$length" -v e=$duration -v f=$fps 'BEGIN { exit !((d - e < 1 / f) && (e - d < 1 / f)) }' ||
+        fail "$2 lasts $length s, expected $duration s"
+    for t in 2 4.5; do
+        (( $(title_pixels "$1" $t) > 200 )) || fail "$2 has no title at $t s"
+    done
+    for t in 0.5 5.5; do
+        (( $(title_pixels "$1" $t) < 20 )) || fail "$2 shows a title at $t s"
+    done
+}
+
+run_pair() { # label, prefix command
+    local label=$1; shift
+    local ourTimes refTimes
+    ourTimes=$(measured "ours-$label.phases" "$@" "$tool" project.norvoframbly "ours-$label.mp4" "$work/scratch")
+    refTimes=$(measured /dev/null "$@" "${reference[@]}" "ref-$label.mp4")
+    check "ours-$label.mp4" "our $label export"
+    check "ref-$label.mp4" "the $label reference"
+    local ourLoudness refLoudness
+    ourLoudness=$(loudness "ours-$label.mp4")
+    refLoudness=$(loudness "ref-$label.mp4")
+    awk -v a="$ourLoudness" -v b="$refLoudness" 'BEGIN { d = a - b; exit !(d <= 1 && d >= -1) }' ||
+        fail "$label loudness $ourLoudness LUFS against the reference's $refLoudness LUFS"
+    read -r ow oc om <<< "$ourTimes"
+    read -r rw rc rm <<< "$refTimes"
+    printf "%-10s %-8s wall %7.2f s  cpu %7.2f s  peak %6d MB  loudness %s LUFS\n" "$label" ours "$ow" "$oc" "$om" "$ourLoudness"
+    printf "%-10s %-8s wall %7.2f s  cpu %7.2f s  peak %6d MB  loudness %s LUFS\n" "$label" ffmpeg "$rw" "$rc" "$rm" "$refLoudness"
+    awk -v ow="$ow" -v oc="$oc" -v om="$om" -v rw="$rw" -v rc="$rc" -v rm="$rm" -v l="$label" \
+        'BEGIN { printf "%-10s ratio    wall %7.2f    cpu %7.2f    peak %6.2f   (ours / ffmpeg)\n", l, ow / rw, oc / rc, om / rm }'
+    sed 's/^/           /' "ours-$label.phases"
+}
+
+echo "project: $frames frames of 1080x1920 at $fps fps, $duration s; $(nproc) cores"
+run_pair all-cores
+run_pair two-cores taskset -c 0,1

@@ -1,0 +1,369 @@
+#include "engine/CompositionBuild.h"
+#include "engine/ExportPlan.h"
+#include "engine/ExportProgress.h"
+#include "engine/VideoComposer.h"
+#include "engine/VideoComposerError.h"
+#include "media/MovieWriterError.h"
+
+#include "support/GuiApplication.h"
+#include "support/MediaFixtures.h"
+#include "support/MovieProbe.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stop_token>
+#include <vector>
+
+using namespace norvo;
+using namespace norvo::engine;
+using norvo::testing::decodedFrames;
+using norvo::testing::probedNumber;
+using norvo::testing::probedStream;
+using norvo::testing::probeMovie;
+using norvo::testing::quoted;
+using norvo::testing::runFfmpeg;
+using norvo::testing::TemporaryFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Red and blue clips with tones, a grey clip without sound and a photo, made
+// once for the suite.
+class MovieExportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        norvo::testing::ensureGuiApplication();
+        media_ = new TemporaryFolder;
+        const auto clip = [](const std::string& colour, int tone, const fs::path& file) {
+            std::string arguments = "-f lavfi -i color=" + colour + ":s=160x90:r=30:d=1.5";
+            if (tone > 0) arguments += " -f lavfi -i sine=f=" + std::to_string(tone) + ":r=48000:d=1.5 -c:a aac";
+            runFfmpeg(arguments + " -c:v libx264 -g 10 -pix_fmt yuv420p -shortest " + quoted(file));
+        };
+        clip("red", 440, path("red.mp4"));
+        clip("blue", 660, path("blue.mp4"));
+        clip("gray", 0, path("silent.mp4"));
+    }
+    static void TearDownTestSuite() { delete media_; }
+
+    static fs::path path(const std::string& name) { return media_->path() / name; }
+
+    static Scene clip(const std::string& name, double sourceDuration = 1.5) {
+        return Scene::make({.path = path(name).string(), .kind = MediaKind::video, .sourceDuration = sourceDuration,
+                            .transition = TransitionKind::cut});
+    }
+    static FramblyProject project(std::vector<Scene> scenes, FrameRate rate = FrameRate::fps25) {
+        FramblyProject p;
+        p.canvas = CanvasPreset::landscape;
+        p.frameRate = rate;
+        p.scenes = std::move(scenes);
+        return p;
+    }
+
+    BuiltVideo build(const FramblyProject& p, double scale = 0.1) {
+        return buildComposition(p, scratch_.path() / "build", scratch_.path() / "stills", scale, {});
+    }
+
+    // Exports into the output folder and returns the movie's path.
+    fs::path exportMovie(const BuiltVideo& built, const std::string& name = "movie.mp4",
+                         std::vector<double>* progress = nullptr, std::stop_token stop = {}) {
+        const fs::path movie = output_.path() / name;
+        VideoComposer().exportMovie(
+            built, movie, [&](double p) { if (progress) progress->push_back(p); }, stop);
+        return movie;
+    }
+
+    TemporaryFolder scratch_;
+    TemporaryFolder output_;
+    static TemporaryFolder* media_;
+};
+
+TemporaryFolder* MovieExportTest::media_ = nullptr;
+
+bool near(QColor colour, int r, int g, int b, int tolerance = 24) {
+    return std::abs(colour.red() - r) <= tolerance && std::abs(colour.green() - g) <= tolerance &&
+           std::abs(colour.blue() - b) <= tolerance;
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(ExportPlan, BitRateFollowsSizeRateAndPresetWithAFloor) {
+    struct Case {
+        int width, height, fps;
+        ExportPreset preset;
+        std::int64_t bitRate;
+    };
+    for (const Case& c : {Case{1080, 1920, 30, ExportPreset::social1080, 6'220'800},
+                          Case{1080, 1920, 24, ExportPreset::smallFile, 3'000'000},
+                          Case{2160, 3840, 30, ExportPreset::social4K, 27'371'520},
+                          Case{1920, 1080, 60, ExportPreset::highQuality, 19'906'560},
+                          Case{1080, 1350, 25, ExportPreset::smallFile, 3'000'000},
+                          Case{2, 2, 24, ExportPreset::social1080, 3'000'000}})
+        EXPECT_EQ(exportBitRate(c.width, c.height, c.fps, c.preset), c.bitRate) << c.width << "x" << c.height;
+}
+
+TEST(ExportPlan, FramesAreDrawnOnOnlyForTextBlurOrAdjustedVideo) {
+    BuiltVideo built;
+    built.project.scenes = {Scene::make({.kind = MediaKind::video}), Scene::make({.kind = MediaKind::image})};
+    EXPECT_FALSE(exportDrawsFrames(built));
+
+    built.project.scenes[1].adjustments.saturation = -1; // photos carry their look in their stills
+    EXPECT_FALSE(exportDrawsFrames(built));
+
+    BuiltVideo adjusted = built;
+    adjusted.project.scenes[0].adjustments.vignette = 0.2;
+    EXPECT_TRUE(exportDrawsFrames(adjusted));
+
+    BuiltVideo titled = built;
+    titled.texts.push_back(TextOverlay::make({.text = "Hi"}));
+    EXPECT_TRUE(exportDrawsFrames(titled));
+
+    BuiltVideo blurred = built;
+    blurred.blurRegions.push_back({0, 1, QRectF(0, 10, 100, 50), 0.5, 0.1});
+    EXPECT_TRUE(exportDrawsFrames(blurred));
+}
+
+TEST(ExportPlan, FramesCoverTheDurationAndSoundSpansFollowThem) {
+    BuiltVideo built;
+    built.project.frameRate = FrameRate::fps30;
+    built.project.canvas = CanvasPreset::portraitFourFive;
+    built.composition.addTrack(media::MediaType::audio);
+    for (const auto& [ticks, frames] : {std::pair{600, 30}, std::pair{606, 31}, std::pair{3, 1}, std::pair{620, 31}}) {
+        built.duration = media::MediaTime(ticks, 600);
+        const ExportPlan plan = exportPlan(built);
+        EXPECT_EQ(plan.frameCount, frames) << ticks;
+        EXPECT_EQ(plan.audioFrameCount, ticks * 80) << ticks;
+        EXPECT_EQ(plan.nominalCanvas, QSizeF(1080, 1350));
+        std::int64_t next = 0;
+        for (std::int64_t k = 0; k < plan.frameCount; ++k) {
+            const ExportPlan::AudioSpan span = plan.audioSpanOf(k);
+            ASSERT_EQ(span.first, next) << ticks << " frame " << k;
+            ASSERT_LE(span.end - span.first, 1600) << ticks << " frame " << k;
+            next = span.end;
+        }
+        EXPECT_EQ(next, plan.audioFrameCount) << ticks;
+    }
+}
+
+TEST(ExportProgress, RisesInStepsOfAHundredthAndEndsWithOne) {
+    std::vector<double> reports;
+    ExportProgress tenth([&](double p) { reports.push_back(p); }, 1.0);
+    for (int k = 0; k < 10; ++k) tenth.frameWritten(k / 10.0);
+    tenth.finished();
+    EXPECT_EQ(reports, (std::vector<double>{0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}));
+
+    reports.clear();
+    ExportProgress fine([&](double p) { reports.push_back(p); }, 1.0);
+    for (int k = 0; k < 200; ++k) fine.frameWritten(k / 200.0);
+    ASSERT_GE(reports.size(), 66u);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i] - reports[i - 1], 0.01);
+        EXPECT_LT(reports[i] - reports[i - 1], 0.02);
+    }
+    EXPECT_LE(reports.back(), 0.99);
+
+    // A duration below 0.01 s counts as 0.01 s, and nothing above 0.99 comes before the end.
+    reports.clear();
+    ExportProgress tiny([&](double p) { reports.push_back(p); }, 0.005);
+    tiny.frameWritten(0);
+    tiny.frameWritten(0.004);
+    tiny.frameWritten(0.5);
+    tiny.frameWritten(std::nan(""));
+    EXPECT_EQ(reports, (std::vector<double>{0.0, 0.4, 0.99}));
+}
+
+TEST_F(MovieExportTest, WritesHighProfileH264AndAacEndingAtTheDuration) {
+    struct Case {
+        std::vector<Scene> scenes;
+        FrameRate rate;
+        double seconds;
+        bool sound;
+    };
+    for (const Case& c : {Case{{clip("red.mp4", 1), clip("blue.mp4", 0.9)}, FrameRate::fps25, 1.9, true},
+                          Case{{clip("silent.mp4", 1.3)}, FrameRate::fps30, 1.3, false}}) {
+        const BuiltVideo built = build(project(c.scenes, c.rate));
+        ASSERT_EQ(built.duration, media::MediaTime::seconds(c.seconds));
+        const nlohmann::json probe = probeMovie(exportMovie(built));
+        const int fps = rawValue(c.rate);
+
+        const nlohmann::json video = probedStream(probe, "video");
+        ASSERT_FALSE(video.is_null());
+        EXPECT_EQ(video.at("codec_name"), "h264");
+        EXPECT_EQ(video.at("profile"), "High");
+        EXPECT_EQ(video.at("pix_fmt"), "yuv420p");
+        EXPECT_EQ(video.at("width"), 192);
+        EXPECT_EQ(video.at("height"), 108);
+        EXPECT_EQ(video.at("r_frame_rate"), std::to_string(fps) + "/1");
+        EXPECT_EQ(video.at("color_primaries"), "bt709");
+        EXPECT_EQ(video.at("color_transfer"), "bt709");
+        EXPECT_EQ(video.at("color_space"), "bt709");
+        EXPECT_EQ(video.at("nb_read_frames"), std::to_string(static_cast<int>(std::ceil(c.seconds * fps - 1e-9))));
+        EXPECT_NEAR(probedNumber(video, "duration"), c.seconds, 1.0 / fps);
+        EXPECT_NEAR(probedNumber(probe.at("format"), "duration"), c.seconds, 1.0 / fps);
+
+        const nlohmann::json audio = probedStream(probe, "audio");
+        EXPECT_EQ(audio.is_null(), !c.sound);
+        if (c.sound) {
+            EXPECT_EQ(audio.at("codec_name"), "aac");
+            EXPECT_EQ(audio.at("profile"), "LC");
+            EXPECT_EQ(audio.at("sample_rate"), "48000");
+            EXPECT_EQ(audio.at("channels"), 2);
+            EXPECT_NEAR(probedNumber(audio, "duration"), c.seconds, 1.0 / fps);
+        }
+        fs::remove(output_.path() / "movie.mp4");
+    }
+}
+
+TEST_F(MovieExportTest, PicturesFollowTheCompositionAndTheEffectsPass) {
+    FramblyProject p = project({clip("red.mp4", 0.6), clip("blue.mp4", 0.6)});
+    const std::vector<QImage> plain = decodedFrames(exportMovie(build(p), "plain.mp4"), 192, 108);
+    ASSERT_EQ(plain.size(), 30u);
+    EXPECT_TRUE(near(plain[5].pixelColor(96, 54), 255, 0, 0)) << plain[5].pixelColor(96, 54).name().toStdString();
+    EXPECT_TRUE(near(plain[20].pixelColor(96, 54), 0, 0, 255)) << plain[20].pixelColor(96, 54).name().toStdString();
+
+    // Colour adjustments of a video scene apply to its frames only.
+    p.scenes[1].adjustments.saturation = -1;
+    const std::vector<QImage> adjusted = decodedFrames(exportMovie(build(p), "adjusted.mp4"), 192, 108);
+    EXPECT_TRUE(near(adjusted[5].pixelColor(96, 54), 255, 0, 0));
+    const QColor grey = adjusted[20].pixelColor(96, 54);
+    EXPECT_LE(std::max({std::abs(grey.red() - grey.green()), std::abs(grey.green() - grey.blue())}), 6)
+        << grey.name().toStdString();
+
+    // A fitted clip on a blurred background: the bars beside the picture show
+    // its blurred, dimmed cover instead of the project's black.
+    FramblyProject portrait = project({clip("red.mp4", 0.4)});
+    portrait.canvas = CanvasPreset::portrait;
+    portrait.scenes[0].fit = FitMode::fit;
+    portrait.scenes[0].backgroundTreatment = BackgroundTreatment::blur;
+    const std::vector<QImage> fitted = decodedFrames(exportMovie(build(portrait), "fitted.mp4"), 108, 192);
+    const QColor bar = fitted[3].pixelColor(54, 10);
+    EXPECT_TRUE(near(bar, 217, 0, 0, 30)) << bar.name().toStdString();
+}
+
+TEST_F(MovieExportTest, TextIsBurntInAtExactlyTheFramesItCovers) {
+    // A block from 0.5 s to 1.0 s at 24 fps covers frames 12 to 23. Its opaque
+    // green box is probed beside the text, in the box's inset, at the same
+    // place of the nominal canvas on a 1080p and a 4K render.
+    TextOverlay title = TextOverlay::make({.text = "Title", .start = 0.5, .duration = 0.5, .x = 0.1, .y = 0.1,
+                                           .width = 0.8, .background = RGBAColor{0, 1, 0, 1},
+                                           .shadow = false, .animation = TextAnimation::none});
+    for (ExportPreset preset : {ExportPreset::social1080, ExportPreset::social4K}) {
+        FramblyProject p = project({clip("red.mp4", 1.25)}, FrameRate::fps24);
+        p.canvas = CanvasPreset::portrait;
+        p.exportPreset = preset;
+        p.texts = {title};
+        const BuiltVideo built = build(p, 0.25);
+        const int width = built.videoComposition.renderSize.width;
+        const int height = built.videoComposition.renderSize.height;
+        EXPECT_EQ(width, preset == ExportPreset::social4K ? 540 : 270);
+        const std::vector<QImage> frames = decodedFrames(exportMovie(built), width, height);
+        ASSERT_EQ(frames.size(), 30u);
+        const double scale = width / 1080.0;
+        const int x = static_cast<int>((108 + 40) * scale), y = static_cast<int>((192 + 40) * scale);
+        for (int k = 0; k < 30; ++k) {
+            const QColor probe = frames[static_cast<std::size_t>(k)].pixelColor(x, y);
+            const bool covered = k >= 12 && k < 24;
+            EXPECT_TRUE(covered ? near(probe, 0, 255, 0) : near(probe, 255, 0, 0))
+                << rawValue(preset) << " frame " << k << " " << probe.name().toStdString();
+        }
+        // Below the box the clip shows.
+        EXPECT_TRUE(near(frames[18].pixelColor(x, static_cast<int>(900 * scale)), 255, 0, 0));
+        fs::remove(output_.path() / "movie.mp4");
+    }
+}
+
+TEST_F(MovieExportTest, ProgressRisesToOneAfterTheMovieIsComplete) {
+    std::vector<double> progress;
+    const BuiltVideo built = build(project({clip("red.mp4", 1)}));
+    const fs::path movie = exportMovie(built, "movie.mp4", &progress);
+    std::vector<double> expected;
+    for (int k = 0; k < 25; ++k) expected.push_back(k / 25.0);
+    expected.push_back(1.0);
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(folderEntries(output_.path()), std::vector<std::string>{"movie.mp4"});
+}
+
+TEST_F(MovieExportTest, CancellingStopsBeforeTheNextFrameAndLeavesOnlyThePartialMovie) {
+    const BuiltVideo built = build(project({clip("red.mp4", 1.5)}, FrameRate::fps30));
+    const auto exportCancelledAt = [&](double cancelAt, std::vector<double>& progress) {
+        std::stop_source stop;
+        progress.clear();
+        try {
+            VideoComposer().exportMovie(
+                built, output_.path() / "movie.mp4",
+                [&](double p) {
+                    EXPECT_FALSE(stop.stop_requested()) << "a frame was written after the cancel";
+                    progress.push_back(p);
+                    if (p >= cancelAt) stop.request_stop();
+                },
+                stop.get_token());
+            ADD_FAILURE() << "not cancelled at " << cancelAt;
+        } catch (const VideoComposerError& error) {
+            EXPECT_EQ(error.errorCase(), VideoComposerErrorCase::cancelled);
+            EXPECT_STREQ(error.what(), "Export cancelled.");
+        }
+        // The partial movie stays for the caller to remove; nothing else is left.
+        EXPECT_EQ(folderEntries(output_.path()), std::vector<std::string>{"movie.mp4"});
+        EXPECT_EQ(folderEntries(scratch_.path() / "build"), std::vector<std::string>{});
+    };
+
+    std::vector<double> progress;
+    exportCancelledAt(0.3, progress);
+    EXPECT_NEAR(progress.back(), 0.3, 0.04);
+
+    // Cancelled at the last frame's report: the export still ends as
+    // cancelled, without finishing, and 1.0 is never reported.
+    exportCancelledAt(0.97, progress);
+    EXPECT_NEAR(progress.back(), 44 / 45.0, 1e-9);
+
+    // Cancelled before it starts: not one frame.
+    std::stop_source early;
+    early.request_stop();
+    progress.clear();
+    EXPECT_THROW(exportMovie(built, "early.mp4", &progress, early.get_token()), VideoComposerError);
+    EXPECT_TRUE(progress.empty());
+}
+
+TEST_F(MovieExportTest, FailuresNameWhatWentWrong) {
+    const BuiltVideo built = build(project({clip("red.mp4", 1)}));
+
+    // A destination the writer cannot create ends with the writer's own error.
+    EXPECT_THROW(VideoComposer().exportMovie(built, output_.path() / "missing" / "movie.mp4", {}),
+                 media::MovieWriterError);
+
+    // Media that disappeared or went bad after the build fails the export.
+    const fs::path copy = scratch_.path() / "copy.mp4";
+    fs::copy_file(path("red.mp4"), copy);
+    FramblyProject p = project({clip("red.mp4", 1)});
+    p.scenes[0].path = copy.string();
+    const BuiltVideo fromCopy = build(p);
+    fs::remove(copy);
+    try {
+        exportMovie(fromCopy, "gone.mp4");
+        ADD_FAILURE() << "exported without its source";
+    } catch (const VideoComposerError& error) {
+        EXPECT_EQ(error.errorCase(), VideoComposerErrorCase::export_);
+        EXPECT_STREQ(error.what(),
+                     "The video could not be exported: The source file \u201Ccopy.mp4\u201D could not be found.");
+    }
+    std::FILE* garbage = std::fopen(copy.c_str(), "wb");
+    ASSERT_NE(garbage, nullptr);
+    for (int i = 0; i < 4096; ++i) std::fputc(i * 7 % 251, garbage);
+    std::fclose(garbage);
+    try {
+        exportMovie(fromCopy, "bad.mp4");
+        ADD_FAILURE() << "exported from a broken source";
+    } catch (const VideoComposerError& error) {
+        EXPECT_EQ(error.errorCase(), VideoComposerErrorCase::export_);
+        EXPECT_EQ(std::string(error.what()).rfind("The video could not be exported: ", 0), 0u) << error.what();
+    }
+}
