@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <Qt>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -481,6 +484,99 @@ public:
     // wait, or empties the player when the project has no scenes.
     void schedulePreview();
 
+    // --- Commit point and history ------------------------------------------
+
+    // Ends every committed edit: keeps the items that follow a scene in step,
+    // hands cached waveforms and thumbnails on to new items of an analysed
+    // file, records one undo step when the project differs from the last
+    // committed state, marks the project dirty, restarts the missing-media
+    // check, schedules the autosave and, with `rebuild`, the preview build.
+    // `photoHeadTrims` gives the seconds cut from the head of photo scenes by
+    // this edit. A call made while a commit runs (from a reader of one of its
+    // notifications) is refused.
+    void changed(bool rebuild, const std::unordered_map<Uuid, double>& photoHeadTrims = {});
+    // Restores the newest project of the undo or redo history; nothing happens
+    // while exporting or when that history is empty.
+    void undo();
+    void redo();
+
+    // --- Live scene edits ----------------------------------------------------
+
+    // Writes one number of one scene straight into the project, without an
+    // undo step or a preview build; stops playback and scrubbing first. The
+    // value is written as given.
+    void setScenePreviewValue(const Uuid& id, double Scene::*property, double value);
+    // Ends a live edit: drops a running preview build, marks the preview as
+    // stale and commits without a rebuild.
+    void commitInteractivePreviewEdit();
+    // Writes one property on every selected scene, keeps their fades within
+    // half their length and commits once. Serves the scene properties of type
+    // bool, int, double, TransitionKind and FitMode.
+    template <class Value>
+    void applyToSelectedScenes(Value Scene::*property, std::type_identity_t<Value> value, bool rebuild);
+
+    // --- Selection -----------------------------------------------------------
+
+    // The selected element of each kind, looked up afresh in the project; none
+    // when nothing is selected or the identifier names no element.
+    std::optional<std::size_t> selectedSceneIndex() const;
+    std::optional<std::size_t> selectedTextIndex() const;
+    std::optional<std::size_t> selectedAudioIndex() const;
+    std::optional<std::size_t> selectedOverlayIndex() const;
+    std::optional<Scene> selectedScene() const;
+    std::optional<TextOverlay> selectedText() const;
+    std::optional<AudioClip> selectedAudio() const;
+    std::optional<VisualOverlay> selectedOverlay() const;
+
+    // Select one item of that kind, clearing every other selection, and show
+    // its inspector. An identifier the project does not have changes nothing.
+    void selectOverlay(const Uuid& id);
+    void selectText(const Uuid& id);
+    void selectAudio(const Uuid& id);
+    // Selects the scenes of `ids` that exist, with `primary` as the primary
+    // scene when it is one of them (else the current primary scene, else the
+    // first in timeline order).
+    void setSceneSelection(const std::set<Uuid>& ids, std::optional<Uuid> primary);
+    // The scene list of the media sidebar; a single scene is also revealed.
+    void setSceneSelectionFromEditor(const std::set<Uuid>& ids);
+    // A click on a scene: Shift extends the selection to a range from the
+    // primary scene, Ctrl toggles the scene, a plain click selects it alone
+    // and moves the playhead into it.
+    void selectScene(const Uuid& id, Qt::KeyboardModifiers modifiers);
+    // A secondary click: keeps a multiple selection that holds the scene.
+    void selectSceneForContextMenu(const Uuid& id);
+    // Moves the playhead to the start of an item just selected, unless it is
+    // already on the item.
+    void revealTimelineItem(double start, double duration);
+
+    // --- Playhead ------------------------------------------------------------
+
+    // Moves the playhead to `time`, limited to the timeline and snapped when
+    // a tolerance is given and snapping is on, and seeks the player there
+    // exactly. With `updateSceneSelection` the scene under the playhead
+    // becomes selected.
+    void seek(double time, std::optional<double> snapTolerance, bool updateSceneSelection);
+
+    // --- Predicates and derived values ---------------------------------------
+    bool canExport() const;
+    bool canDeleteSelection() const;
+    bool canChooseTextFont() const;
+    bool canDetachAudio() const;
+    bool canSplitScene(const Uuid& id) const;
+    bool canSplitSelection() const;
+    bool canFreezeFrame() const;
+    int outputWidth() const;
+    int outputHeight() const;
+    std::int64_t estimatedExportBytes() const;
+    int missingMediaCount() const;
+    QString windowTitle() const;
+
+    // --- Background checks ---------------------------------------------------
+
+    // Cancels the running missing-media check and starts a new one;
+    // `completion` runs once its results are stored.
+    void refreshMissingMedia(std::function<void()> completion = {});
+
     // --- Folders -------------------------------------------------------------
     QString previewProxyCacheFolder() const;
     QString stillCacheFolder() const;
@@ -564,6 +660,31 @@ private:
     void removePreviewFolder();
     void receiveTimeObserverTick(double seconds);
     void syncSceneSelectionToPlayhead();
+    double snappedTime(double time, double tolerance) const;
+
+    // The commit point's steps.
+    void carryWaveformsOver();
+    void carryThumbnailsOver();
+    void recordUndoStep();
+    // Undo and redo: moves the newest project of `from` into the model and
+    // the current one onto `to`.
+    void restoreFromHistory(std::vector<FramblyProject>& from, std::vector<FramblyProject>& to);
+
+    void prepareSceneInteractiveEdit();
+    void revealScene(const Uuid& id);
+    void repairSelection();
+
+    // Background work started by the commit point and the history. Each
+    // cancels its predecessor first.
+    void scheduleAutosave();
+    void loadMusicAnalysis();
+    void loadAudioAnalysis();
+    void loadSceneAnalysis();
+    void checkMissingMedia(JobHandle job, FramblyProject snapshot, std::function<void()> completion);
+    void writeRecovery(FramblyProject project);
+    void analyseMusic(JobHandle job, std::string path);
+    void analyseAudioClips(JobHandle job, std::vector<AudioClip> clips);
+    void analyseScenes(JobHandle job, std::vector<Scene> scenes);
 
     // Services (not part of the model's state).
     std::shared_ptr<SettingsStore> settings_;
@@ -637,6 +758,8 @@ private:
     std::optional<UpdateInfo> availableUpdate_;
     bool isUpdating_ = false;
     bool isCheckingForUpdate_ = false;
+    // Set while the commit point runs, so that it cannot be entered again.
+    bool isCommitting_ = false;
 
 public:
     std::optional<JobHandle> previewTask;

@@ -1,0 +1,225 @@
+#include "TestScenes.h"
+
+#include "editor/testing/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace norvo::editor {
+namespace {
+
+using test::photo;
+using test::video;
+using testing::TestEnvironment;
+using Inspector = AppModel::Inspector;
+
+// A 3-second clip (0–3 s) and a 3-second photo (3–6 s), with a text block,
+// an audio clip and an overlay from 1 to 4 s.
+FramblyProject sample() {
+    FramblyProject project = AppModel::emptyProject();
+    project.scenes = {video(3), photo(3)};
+    TextOverlay text;
+    text.start = 1;
+    text.duration = 3;
+    project.texts = {text};
+    AudioClip audio;
+    audio.path = "/audio/voice.wav";
+    audio.sourceDuration = 3;
+    audio.start = 1;
+    project.audioClips = {audio};
+    project.overlays = {VisualOverlay::make(Uuid::random(), photo(3), 1)};
+    return project;
+}
+
+struct Expected {
+    bool canExport, canDeleteSelection, canChooseTextFont, canDetachAudio, canSplitSelection, canFreezeFrame;
+};
+
+struct PredicateCase {
+    std::string name;
+    std::function<void(AppModel&)> setUp; // on the sample, video selected, playhead at 1.5 s
+    Expected expected;
+};
+
+TEST(AppModelPredicates, OverATableOfStates) {
+    const auto sceneAt = [](AppModel& model, std::size_t index) { return model.project().scenes[index].id; };
+    const std::vector<PredicateCase> cases{
+        {"a video scene selected", [](AppModel&) {}, {true, true, false, true, true, true}},
+        {"exporting",
+         [](AppModel& m) { m.setIsExporting(true); },
+         {false, false, false, false, false, false}},
+        {"loading", [](AppModel& m) { m.setIsLoading(true); }, {false, true, false, true, false, false}},
+        {"recording a voice-over",
+         [](AppModel& m) { m.setIsRecordingVoice(true); },
+         {false, true, false, true, false, true}},
+        {"the playhead on the clip's first frame",
+         [](AppModel& m) { m.setPlayhead(0); },
+         {true, true, false, true, false, true}},
+        {"the playhead outside the selected clip",
+         [](AppModel& m) { m.setPlayhead(4.5); },
+         {true, true, false, true, false, true}},
+        {"a photo selected",
+         [&](AppModel& m) {
+             m.setSceneSelection({sceneAt(m, 1)}, std::nullopt);
+             m.setPlayhead(4.5);
+         },
+         {true, true, false, false, true, false}},
+        {"two scenes selected: only the primary one is split",
+         [&](AppModel& m) {
+             m.setSceneSelection({sceneAt(m, 0), sceneAt(m, 1)}, sceneAt(m, 0));
+         },
+         {true, true, false, true, true, true}},
+        {"the clip's sound detached and moved away",
+         [&](AppModel& m) {
+             m.editProject([&](FramblyProject& p) {
+                 p.audioClips[0].sourceSceneID = p.scenes[0].id;
+                 p.audioClips[0].start = 4;
+             });
+         },
+         {true, true, false, false, true, true}},
+        {"a text block selected",
+         [](AppModel& m) { m.selectText(m.project().texts[0].id); },
+         {true, true, true, false, true, false}},
+        {"a stale text block on the text inspector",
+         [](AppModel& m) {
+             m.selectText(m.project().texts[0].id);
+             m.setSelectedTextID(Uuid::random());
+         },
+         {true, true, false, false, false, false}},
+        {"a text block too close to the playhead to split",
+         [](AppModel& m) {
+             m.selectText(m.project().texts[0].id);
+             m.setPlayhead(1.05);
+         },
+         {true, true, true, false, false, false}},
+        {"an audio clip selected",
+         [](AppModel& m) { m.selectAudio(m.project().audioClips[0].id); },
+         {true, true, false, false, true, false}},
+        {"an overlay selected",
+         [](AppModel& m) { m.selectOverlay(m.project().overlays[0].id); },
+         {true, true, false, false, true, false}},
+        {"the music inspector",
+         [](AppModel& m) { m.setInspector(Inspector::music); },
+         {true, false, false, true, false, true}},
+        {"the output inspector",
+         [](AppModel& m) { m.setInspector(Inspector::output); },
+         {true, false, false, true, false, true}},
+        {"an empty project",
+         [](AppModel& m) {
+             m.setProject(AppModel::emptyProject());
+             m.setSelectedSceneID(std::nullopt);
+         },
+         {false, false, false, false, false, false}},
+        {"no scenes but a text block and music, the gone clip still selected",
+         [](AppModel& m) {
+             FramblyProject project = AppModel::emptyProject();
+             project.texts = m.project().texts;
+             project.music = MusicTrack{};
+             m.setProject(project);
+         },
+         {false, true, false, false, false, false}},
+    };
+
+    for (const PredicateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment environment;
+        const auto model = environment.makeModel();
+        model->setProject(sample());
+        model->setSceneSelection({model->project().scenes[0].id}, std::nullopt);
+        model->setPlayhead(1.5);
+        c.setUp(*model);
+
+        EXPECT_EQ(model->canExport(), c.expected.canExport);
+        EXPECT_EQ(model->canDeleteSelection(), c.expected.canDeleteSelection);
+        EXPECT_EQ(model->canChooseTextFont(), c.expected.canChooseTextFont);
+        EXPECT_EQ(model->canDetachAudio(), c.expected.canDetachAudio);
+        EXPECT_EQ(model->canSplitSelection(), c.expected.canSplitSelection);
+        EXPECT_EQ(model->canFreezeFrame(), c.expected.canFreezeFrame);
+    }
+}
+
+TEST(AppModelPredicates, SplittingOneSceneIgnoresLoadingAndRecordingButNotExporting) {
+    TestEnvironment environment;
+    const auto model = environment.makeModel();
+    model->setProject(sample());
+    const Uuid clip = model->project().scenes[0].id;
+    const Uuid still = model->project().scenes[1].id;
+    model->setPlayhead(4.5);
+    model->setIsLoading(true);
+    model->setIsRecordingVoice(true);
+    EXPECT_TRUE(model->canSplitScene(still));
+    EXPECT_FALSE(model->canSplitScene(clip));
+    EXPECT_FALSE(model->canSplitScene(Uuid::random()));
+    // A photo piece must last 0.25 s.
+    model->setPlayhead(3.2);
+    EXPECT_FALSE(model->canSplitScene(still));
+    model->setPlayhead(4.5);
+    model->setIsExporting(true);
+    EXPECT_FALSE(model->canSplitScene(still));
+}
+
+TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
+    struct Case {
+        CanvasPreset canvas;
+        ExportPreset preset;
+        int width, height;
+    };
+    TestEnvironment environment;
+    const auto model = environment.makeModel();
+    for (const Case c : {Case{CanvasPreset::portrait, ExportPreset::social1080, 1080, 1920},
+                         Case{CanvasPreset::landscape, ExportPreset::highQuality, 1920, 1080},
+                         Case{CanvasPreset::square, ExportPreset::smallFile, 1080, 1080},
+                         Case{CanvasPreset::portraitFourFive, ExportPreset::social1080, 1080, 1350},
+                         Case{CanvasPreset::portraitFourFive, ExportPreset::social4K, 2160, 2700},
+                         Case{CanvasPreset::landscape, ExportPreset::social4K, 3840, 2160}}) {
+        model->editProject([&](FramblyProject& project) {
+            project.canvas = c.canvas;
+            project.exportPreset = c.preset;
+        });
+        EXPECT_EQ(model->outputWidth(), c.width);
+        EXPECT_EQ(model->outputHeight(), c.height);
+    }
+}
+
+TEST(AppModelPredicates, ExportSizeEstimate) {
+    struct Case {
+        ExportPreset preset;
+        FrameRate rate;
+        double seconds; // 0: no scenes
+        std::int64_t bytes;
+    };
+    TestEnvironment environment;
+    const auto model = environment.makeModel();
+    for (const Case c : {Case{ExportPreset::social1080, FrameRate::fps30, 10, 8'016'000},
+                         Case{ExportPreset::social4K, FrameRate::fps60, 10, 68'668'800},
+                         Case{ExportPreset::smallFile, FrameRate::fps24, 0, 0}}) {
+        FramblyProject project = AppModel::emptyProject();
+        project.exportPreset = c.preset;
+        project.frameRate = c.rate;
+        if (c.seconds > 0) project.scenes = {photo(c.seconds)};
+        model->setProject(project);
+        EXPECT_EQ(model->estimatedExportBytes(), c.bytes);
+    }
+}
+
+TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
+    TestEnvironment environment;
+    const auto model = environment.makeModel();
+    EXPECT_EQ(model->missingMediaCount(), 0);
+    model->setMissingSceneIDs({Uuid::random(), Uuid::random()});
+    model->setMissingOverlayIDs({Uuid::random()});
+    model->setMissingAudioIDs({Uuid::random()});
+    model->setIsMusicMissing(true);
+    EXPECT_EQ(model->missingMediaCount(), 5);
+
+    EXPECT_EQ(model->windowTitle(), QStringLiteral("Untitled"));
+    model->setIsDirty(true);
+    EXPECT_EQ(model->windowTitle(), QString::fromUtf8("Untitled \u2014 Edited"));
+    model->editProject([](FramblyProject& project) { project.name = "Trip to Lisbon"; });
+    EXPECT_EQ(model->windowTitle(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
+}
+
+} // namespace
+} // namespace norvo::editor

@@ -1,0 +1,345 @@
+#include "TestScenes.h"
+
+#include "editor/testing/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+namespace norvo::editor {
+namespace {
+
+using test::photo;
+using test::video;
+using testing::TestEnvironment;
+using Inspector = AppModel::Inspector;
+
+constexpr Qt::KeyboardModifiers plain = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+
+TextOverlay text(double start) {
+    TextOverlay block;
+    block.start = start;
+    block.duration = 1;
+    return block;
+}
+
+AudioClip audio(double start) {
+    AudioClip clip;
+    clip.path = "/audio/voice.wav";
+    clip.sourceDuration = 1;
+    clip.start = start;
+    return clip;
+}
+
+VisualOverlay overlay(double start) {
+    return VisualOverlay::make(Uuid::random(), photo(1), start);
+}
+
+// Eight one-second photos (scene i from i to i + 1 s), then a 0.06-second clip
+// from 8 s, two text blocks, two audio clips and two overlays.
+class AppModelSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment.settle();
+        FramblyProject project = AppModel::emptyProject();
+        for (int i = 0; i < 8; ++i)
+            project.scenes.push_back(photo(1));
+        project.scenes.push_back(video(0.06));
+        project.texts = {text(0), text(2)};
+        project.audioClips = {audio(0), audio(2)};
+        project.overlays = {overlay(0), overlay(2)};
+        model->setProject(project);
+        model->lastProjectState = project;
+    }
+
+    Uuid scene(std::size_t index) const { return model->project().scenes[index].id; }
+    std::set<Uuid> scenes(std::initializer_list<std::size_t> indices) const {
+        std::set<Uuid> ids;
+        for (std::size_t index : indices)
+            ids.insert(scene(index));
+        return ids;
+    }
+    const TextOverlay& textAt(std::size_t index) const { return model->project().texts[index]; }
+    const AudioClip& audioAt(std::size_t index) const { return model->project().audioClips[index]; }
+    const VisualOverlay& overlayAt(std::size_t index) const { return model->project().overlays[index]; }
+
+    TestEnvironment environment;
+    std::unique_ptr<AppModel> model = environment.makeModel();
+};
+
+struct ClickCase {
+    std::string name;
+    std::vector<std::size_t> selected; // before the click
+    std::optional<std::size_t> primary;
+    std::size_t clicked;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::size_t> expectedSelection;
+    std::optional<std::size_t> expectedPrimary;
+    std::optional<double> expectedPlayhead; // none: not moved
+};
+
+TEST_F(AppModelSelection, ClicksOnScenes) {
+    const std::vector<ClickCase> cases{
+        {"shift extends an existing selection to a range", {1, 7}, 1, 4, shift, {1, 2, 3, 4, 7}, 4, {}},
+        {"shift ranges run backwards too", {5}, 5, 2, shift, {2, 3, 4, 5}, 2, {}},
+        {"shift without a primary scene is a plain click", {}, {}, 4, shift, {4}, 4, 4.05},
+        {"shift wins over ctrl", {1}, 1, 3, shift | ctrl, {1, 2, 3}, 3, {}},
+        {"shift and ctrl without a primary scene toggle", {}, {}, 3, shift | ctrl, {3}, 3, {}},
+        {"ctrl adds a scene", {1}, 1, 6, ctrl, {1, 6}, 6, {}},
+        {"ctrl removing the primary scene makes the first one primary", {6, 2, 4}, 6, 6, ctrl, {2, 4}, 2, {}},
+        {"ctrl removing another scene keeps the primary one", {2, 4, 6}, 6, 2, ctrl, {4, 6}, 6, {}},
+        {"ctrl on the only selected scene empties the selection", {3}, 3, 3, ctrl, {}, {}, {}},
+        {"other modifiers click plainly", {1, 2}, 1, 5, Qt::AltModifier, {5}, 5, 5.05},
+        {"a plain click lands 0.05 s into the scene", {}, {}, 0, plain, {0}, 0, 0.05},
+        {"a very short scene is entered at its middle", {2}, 2, 8, plain, {8}, 8, 8.03},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<Uuid> selection;
+        for (std::size_t index : c.selected)
+            selection.insert(scene(index));
+        model->setSceneSelection(selection,
+                                 c.primary ? std::optional<Uuid>(scene(*c.primary)) : std::nullopt);
+        if (selection.empty()) model->setSelectedSceneID(std::nullopt);
+        model->setPlayhead(7.5);
+        environment.player->seeks.clear();
+
+        model->selectScene(scene(c.clicked), c.modifiers);
+
+        std::set<Uuid> expected;
+        for (std::size_t index : c.expectedSelection)
+            expected.insert(scene(index));
+        EXPECT_EQ(model->selectedSceneIDs(), expected);
+        EXPECT_EQ(model->selectedSceneID(),
+                  c.expectedPrimary ? std::optional<Uuid>(scene(*c.expectedPrimary)) : std::nullopt);
+        if (c.expectedPlayhead) {
+            EXPECT_NEAR(model->playhead(), *c.expectedPlayhead, 1e-9);
+            ASSERT_EQ(environment.player->seeks.size(), 1u);
+            EXPECT_EQ(environment.player->seeks[0].time, media::MediaTime::seconds(*c.expectedPlayhead));
+            EXPECT_EQ(environment.player->seeks[0].toleranceBefore, media::MediaTime::zero());
+            EXPECT_EQ(environment.player->seeks[0].toleranceAfter, media::MediaTime::zero());
+        } else {
+            EXPECT_EQ(model->playhead(), 7.5);
+            EXPECT_TRUE(environment.player->seeks.empty());
+        }
+    }
+}
+
+TEST_F(AppModelSelection, AClickOnAnUnknownSceneChangesNothing) {
+    model->setSceneSelection(scenes({1, 2}), scene(2));
+    model->selectScene(Uuid::random(), plain);
+    EXPECT_EQ(model->selectedSceneIDs(), scenes({1, 2}));
+    EXPECT_EQ(model->playhead(), 0);
+}
+
+TEST_F(AppModelSelection, EmptyingTheSceneSelectionLeavesTheItemSelectionsAndInspector) {
+    model->selectText(textAt(1).id);
+    model->setSceneSelection({Uuid::random()}, std::nullopt);
+    EXPECT_TRUE(model->selectedSceneIDs().empty());
+    EXPECT_EQ(model->selectedTextID(), textAt(1).id);
+    EXPECT_EQ(model->inspector(), Inspector::text);
+
+    // A toggle that empties the scene selection also leaves them alone.
+    model->isApplyingSceneSelection = true;
+    model->setSelectedSceneIDs(scenes({3}));
+    model->setSelectedSceneID(scene(3));
+    model->isApplyingSceneSelection = false;
+    model->selectScene(scene(3), ctrl);
+    EXPECT_TRUE(model->selectedSceneIDs().empty());
+    EXPECT_EQ(model->selectedTextID(), textAt(1).id);
+    EXPECT_EQ(model->inspector(), Inspector::text);
+
+    // A scene selection clears the items and shows the scene inspector.
+    model->setSceneSelection(scenes({2, 3}), std::nullopt);
+    EXPECT_EQ(model->selectedSceneID(), scene(2));
+    EXPECT_FALSE(model->selectedTextID());
+    EXPECT_EQ(model->inspector(), Inspector::scene);
+}
+
+TEST_F(AppModelSelection, SelectingAnItemClearsEveryOtherKind) {
+    model->setSceneSelection(scenes({1, 2}), std::nullopt);
+    model->selectText(textAt(1).id);
+    EXPECT_EQ(model->selectedTextID(), textAt(1).id);
+    EXPECT_TRUE(model->selectedSceneIDs().empty());
+    EXPECT_FALSE(model->selectedSceneID());
+    EXPECT_EQ(model->inspector(), Inspector::text);
+    EXPECT_EQ(model->selectedText(), textAt(1));
+    EXPECT_EQ(model->selectedTextIndex(), 1u);
+
+    model->selectAudio(audioAt(0).id);
+    EXPECT_EQ(model->selectedAudioID(), audioAt(0).id);
+    EXPECT_FALSE(model->selectedTextID());
+    EXPECT_EQ(model->inspector(), Inspector::audio);
+
+    model->selectOverlay(overlayAt(1).id);
+    EXPECT_EQ(model->selectedOverlayID(), overlayAt(1).id);
+    EXPECT_FALSE(model->selectedAudioID());
+    EXPECT_EQ(model->inspector(), Inspector::overlay);
+    EXPECT_EQ(model->selectedOverlayIndex(), 1u);
+
+    // An identifier the project does not have changes nothing at all.
+    model->selectText(Uuid::random());
+    model->selectAudio(textAt(0).id);
+    EXPECT_EQ(model->selectedOverlayID(), overlayAt(1).id);
+    EXPECT_FALSE(model->selectedTextID());
+    EXPECT_EQ(model->inspector(), Inspector::overlay);
+    EXPECT_EQ(model->playhead(), 0);
+}
+
+TEST_F(AppModelSelection, AStaleIdentifierIsHarmlessToTheLookups) {
+    model->setSelectedTextID(Uuid::random());
+    EXPECT_FALSE(model->selectedTextIndex());
+    EXPECT_FALSE(model->selectedText());
+    model->setSelectedSceneID(std::nullopt);
+    EXPECT_FALSE(model->selectedScene());
+    model->setSelectedSceneID(scene(4));
+    EXPECT_EQ(model->selectedSceneIndex(), 4u);
+}
+
+TEST_F(AppModelSelection, AContextMenuClickKeepsAMultipleSelectionThatHoldsTheScene) {
+    model->setSceneSelection(scenes({1, 2, 3}), scene(3));
+    model->setInspector(Inspector::output);
+    model->selectSceneForContextMenu(scene(2));
+    EXPECT_EQ(model->selectedSceneIDs(), scenes({1, 2, 3}));
+    EXPECT_EQ(model->selectedSceneID(), scene(3));
+    EXPECT_EQ(model->inspector(), Inspector::scene);
+
+    model->selectSceneForContextMenu(scene(6));
+    EXPECT_EQ(model->selectedSceneIDs(), scenes({6}));
+    EXPECT_EQ(model->selectedSceneID(), scene(6));
+    EXPECT_EQ(model->playhead(), 0);
+}
+
+TEST_F(AppModelSelection, TheSidebarRevealsASingleScene) {
+    model->setSceneSelection(scenes({2}), std::nullopt);
+    model->setSceneSelectionFromEditor(scenes({1, 2, 5}));
+    EXPECT_EQ(model->selectedSceneID(), scene(2));
+    EXPECT_EQ(model->playhead(), 0);
+
+    // One scene is revealed, even when the playhead already lies inside it.
+    model->setPlayhead(6.5);
+    model->setSceneSelectionFromEditor(scenes({6}));
+    EXPECT_EQ(model->selectedSceneID(), scene(6));
+    EXPECT_DOUBLE_EQ(model->playhead(), 6.05);
+
+    // A single unknown scene leaves nothing to reveal.
+    model->setSceneSelectionFromEditor({Uuid::random()});
+    EXPECT_TRUE(model->selectedSceneIDs().empty());
+    EXPECT_DOUBLE_EQ(model->playhead(), 6.05);
+}
+
+TEST_F(AppModelSelection, RevealingAnItemSeeksOnlyWhenThePlayheadIsOffIt) {
+    struct Case {
+        double playhead;
+        bool seeks;
+    };
+    // The item runs from 2 to 3 s.
+    for (const Case c : {Case{3.0, false}, Case{3.0000005, false}, Case{3.00001, true}, Case{2.0, false},
+                         Case{1.9999995, false}, Case{1.99999, true}, Case{5.5, true}}) {
+        SCOPED_TRACE(c.playhead);
+        model->setPlayhead(c.playhead);
+        model->revealTimelineItem(2, 1);
+        EXPECT_DOUBLE_EQ(model->playhead(), c.seeks ? 2.0 : c.playhead);
+    }
+
+    // The reveal selects the scene under the new playhead.
+    model->setSceneSelection(scenes({5}), std::nullopt);
+    model->setPlayhead(5.5);
+    model->revealTimelineItem(2.5, -1);
+    EXPECT_EQ(model->playhead(), 2.5);
+    EXPECT_EQ(model->selectedSceneID(), scene(2));
+}
+
+TEST_F(AppModelSelection, UndoKeepsSurvivingScenesAndSelectsTheFirstItemOfEachKind) {
+    model->setSceneSelection(scenes({3}), std::nullopt);
+    model->editProject([](FramblyProject& project) { project.name = "Renamed"; });
+    model->changed(false);
+    model->undo();
+    EXPECT_EQ(model->selectedSceneIDs(), scenes({3}));
+    EXPECT_EQ(model->selectedSceneID(), scene(3));
+    EXPECT_EQ(model->inspector(), Inspector::scene);
+    EXPECT_EQ(model->selectedTextID(), textAt(0).id);
+    EXPECT_EQ(model->selectedAudioID(), audioAt(0).id);
+    EXPECT_EQ(model->selectedOverlayID(), overlayAt(0).id);
+}
+
+TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
+    const TextOverlay added = text(4);
+    model->editProject([&](FramblyProject& project) {
+        project.texts.push_back(added);
+        project.scenes.push_back(photo(1));
+    });
+    model->changed(false);
+    const Uuid addedScene = model->project().scenes.back().id;
+
+    // Selected scenes that survive stay; the primary one moves to the first.
+    model->setSceneSelection({scene(1), addedScene}, addedScene);
+    model->undo();
+    EXPECT_EQ(model->selectedSceneIDs(), scenes({1}));
+    EXPECT_EQ(model->selectedSceneID(), scene(1));
+    EXPECT_EQ(model->inspector(), Inspector::scene);
+
+    // When none survives, the first scene is selected and the inspector stays.
+    model->redo();
+    model->setSceneSelection({addedScene}, addedScene);
+    model->setSelectedTextID(added.id);
+    model->setInspector(Inspector::music);
+    model->undo();
+    EXPECT_EQ(model->selectedSceneIDs(), scenes({0}));
+    EXPECT_EQ(model->selectedSceneID(), scene(0));
+    EXPECT_EQ(model->inspector(), Inspector::music);
+    EXPECT_EQ(model->selectedTextID(), textAt(0).id);
+
+    // With no text blocks left, none is selected.
+    model->editProject([](FramblyProject& project) { project.texts.clear(); });
+    model->changed(false);
+    model->undo();
+    model->redo();
+    EXPECT_FALSE(model->selectedTextID());
+    EXPECT_EQ(model->selectedAudioID(), audioAt(0).id);
+}
+
+TEST_F(AppModelSelection, SeekLimitsSnapsAndSeeksThePlayerExactly) {
+    model->editProject([](FramblyProject& project) {
+        project.scenes.resize(8); // 8 s
+        project.beatMarkers = {5.5, 6.97};
+    });
+    struct Case {
+        double time;
+        std::optional<double> tolerance;
+        bool snapping;
+        double expected;
+    };
+    for (const Case c : {Case{12, {}, true, 8}, Case{-3, {}, true, 0}, Case{std::nan(""), {}, true, 0},
+                         Case{4.97, 0.05, false, 4.97}, Case{4.97, 0.05, true, 5},
+                         // A scene boundary wins over an equally near beat marker.
+                         Case{5.25, 0.5, true, 5}, Case{6.95, 0.05, true, 6.97}, Case{6.9, 0.05, true, 6.9},
+                         Case{6.9, {}, true, 6.9}}) {
+        SCOPED_TRACE(c.time);
+        model->setSnappingEnabled(c.snapping);
+        environment.player->seeks.clear();
+        model->seek(c.time, c.tolerance, false);
+        EXPECT_DOUBLE_EQ(model->playhead(), c.expected);
+        ASSERT_EQ(environment.player->seeks.size(), 1u);
+        EXPECT_EQ(environment.player->seeks[0].time, media::MediaTime::seconds(c.expected));
+        EXPECT_EQ(environment.player->seeks[0].toleranceBefore, media::MediaTime::zero());
+    }
+}
+
+TEST_F(AppModelSelection, SeekSelectsTheSceneUnderThePlayheadOnlyWhenAsked) {
+    model->setSceneSelection(scenes({0}), std::nullopt);
+    model->seek(3.5, std::nullopt, false);
+    EXPECT_EQ(model->selectedSceneID(), scene(0));
+    model->seek(3.5, std::nullopt, true);
+    EXPECT_EQ(model->selectedSceneID(), scene(3));
+    // Exactly on a cut the later scene wins.
+    model->seek(5, std::nullopt, true);
+    EXPECT_EQ(model->selectedSceneID(), scene(5));
+}
+
+} // namespace
+} // namespace norvo::editor
