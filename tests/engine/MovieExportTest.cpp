@@ -346,24 +346,24 @@ TEST_F(MovieExportTest, FailuresNameWhatWentWrong) {
     FramblyProject p = project({clip("red.mp4", 1)});
     p.scenes[0].path = copy.string();
     const BuiltVideo fromCopy = build(p);
+    const auto failure = [&](const std::string& name) {
+        try {
+            exportMovie(fromCopy, name);
+        } catch (const VideoComposerError& error) {
+            return error;
+        }
+        return VideoComposerError::cancelled(); // not what any case expects
+    };
     fs::remove(copy);
-    try {
-        exportMovie(fromCopy, "gone.mp4");
-        ADD_FAILURE() << "exported without its source";
-    } catch (const VideoComposerError& error) {
-        EXPECT_EQ(error.errorCase(), VideoComposerErrorCase::export_);
-        EXPECT_STREQ(error.what(),
-                     "The video could not be exported: The source file \u201Ccopy.mp4\u201D could not be found.");
-    }
+    const VideoComposerError gone = failure("gone.mp4");
+    EXPECT_EQ(gone.errorCase(), VideoComposerErrorCase::export_);
+    EXPECT_STREQ(gone.what(), "The video could not be exported: The source file \u201Ccopy.mp4\u201D could not be found.");
+
     std::FILE* garbage = std::fopen(copy.c_str(), "wb");
     ASSERT_NE(garbage, nullptr);
     for (int i = 0; i < 4096; ++i) std::fputc(i * 7 % 251, garbage);
     std::fclose(garbage);
-    try {
-        exportMovie(fromCopy, "bad.mp4");
-        ADD_FAILURE() << "exported from a broken source";
-    } catch (const VideoComposerError& error) {
-        EXPECT_EQ(error.errorCase(), VideoComposerErrorCase::export_);
-        EXPECT_EQ(std::string(error.what()).rfind("The video could not be exported: ", 0), 0u) << error.what();
-    }
+    const VideoComposerError broken = failure("broken.mp4");
+    EXPECT_EQ(broken.errorCase(), VideoComposerErrorCase::export_);
+    EXPECT_EQ(std::string(broken.what()).rfind("The video could not be exported: ", 0), 0u) << broken.what();
 }
