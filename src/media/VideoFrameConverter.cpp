@@ -1,5 +1,7 @@
 #include "media/VideoFrameConverter.h"
 
+#include "media/MediaInput.h"
+
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
@@ -9,7 +11,6 @@ extern "C" {
 
 #include <cstdint>
 #include <new>
-#include <stdexcept>
 #include <string>
 
 namespace norvo::media {
@@ -70,7 +71,7 @@ void premultiply(QImage& image) {
 }
 
 void check(int result, const char* what) {
-    if (result < 0) throw std::runtime_error(std::string(what) + ": " + ffmpegErrorText(result));
+    if (result < 0) throw MediaLoadError(std::string(what) + ": " + ffmpegErrorText(result));
 }
 
 } // namespace
@@ -135,7 +136,7 @@ void VideoFrameConverter::configureScaler(const AVFrame& source) {
     av_opt_set_int(context, "threads", hasFastPath(format) ? 1 : 0, 0);
     if (sws_init_context(context, nullptr, nullptr) < 0) {
         scaler_.reset();
-        throw std::runtime_error("unsupported picture format");
+        throw MediaLoadError("unsupported picture format");
     }
     if (path_ == Path::direct) {
         const int* coefficients = sws_getCoefficients(scalerColorspace(key_.color.matrix, height));
