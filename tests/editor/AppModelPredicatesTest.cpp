@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace norvo::editor {
@@ -202,6 +203,15 @@ TEST(AppModelPredicates, ExportSizeEstimate) {
         model->setProject(project);
         EXPECT_EQ(model->estimatedExportBytes(), c.bytes);
     }
+
+    // A length whose estimate leaves the 64-bit range gives the largest value.
+    FramblyProject endless = AppModel::emptyProject();
+    endless.scenes = {photo(1e300)};
+    model->setProject(endless);
+    EXPECT_EQ(model->estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
+    endless.scenes[0].imageDuration = std::numeric_limits<double>::infinity();
+    model->setProject(endless);
+    EXPECT_EQ(model->estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
