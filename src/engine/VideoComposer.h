@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <string_view>
 
 namespace norvo::media {
 struct VideoColor;
@@ -66,6 +67,34 @@ public:
     // may remain at `destination`, which the caller removes.
     void exportMovie(const BuiltVideo& built, const std::filesystem::path& destination,
                      const std::function<void(double)>& progress, std::stop_token stop = {}) const;
+
+    // A copy of the project ready for a preview build or an export at
+    // `renderPreset` and `renderScale`, whose export preset becomes
+    // `renderPreset`. Looks the player cannot show are baked into movies in
+    // `proxyCacheDirectory` (made when missing), named by their content and
+    // reused when present:
+    // - a video scene with colour adjustments, or fitted on a blurred
+    //   background, plays its proxy: the scene alone on the canvas, built and
+    //   exported silently, as a plain full-canvas clip of the scene's length
+    //   whose sound still comes from its own media (its prepared audio source);
+    // - a video overlay with colour adjustments plays the colour-adjusted movie
+    //   of its visible stretch and keeps its framing.
+    // Movies are written under hidden names and moved into place when
+    // complete; a movie another job put in place meanwhile is used. Scratch
+    // folders and hidden files are removed whatever the outcome, and work
+    // files a crash left in the caches more than a day ago are removed first.
+    // `cacheNamespace` is "preview-proxy-v3" for the preview and
+    // "export-proxy-v2" for an export.
+    //
+    // Raises VideoComposerError export "Invalid render resolution." for a
+    // scale that is not finite, above 0 and at most 1 (before any folder is
+    // made), media::CancellationError when `stop` fires between items, and
+    // the errors of the build, the export (also its cancellation), the overlay
+    // writer and the file system unchanged.
+    FramblyProject preparedProject(const FramblyProject& project, const std::filesystem::path& proxyCacheDirectory,
+                                   const std::optional<std::filesystem::path>& stillCacheDirectory,
+                                   ExportPreset renderPreset, double renderScale, std::string_view cacheNamespace,
+                                   std::stop_token stop = {}) const;
 
 private:
     static bool isHDR(const media::VideoColor& color);
