@@ -13,7 +13,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Norvo");
     QApplication::setApplicationName("Video Frambly");
-    QApplication::setApplicationDisplayName("Norvo Video Frambly");
     norvo::app::MainWindow window;
     window.show();
     return QApplication::exec();
