@@ -25,9 +25,10 @@ namespace norvo::media {
 //
 // Readers and the canvas are kept from one frame to the next. A reader is
 // opened when its layer first shows and closed at the first frame where its
-// track has no segment (a layer hidden by opacity 0 keeps its reader). Frames are fetched for the
-// layers in parallel and the canvas is drawn in bands of rows in parallel; the
-// bands are the same for every thread count, so the bytes are too.
+// track has no segment (a layer hidden by opacity 0 keeps its reader).
+// Frames are fetched for the layers in parallel and the canvas is drawn in
+// bands of rows in parallel; the bands are the same for every thread count,
+// so the bytes are too.
 // One renderer serves one thread at a time.
 class VideoFrameRenderer {
 public:
