@@ -1,0 +1,501 @@
+#include "engine/VideoComposer.h"
+
+#include "core/Timeline.h"
+#include "engine/BuiltVideo.h"
+#include "engine/CacheKeyText.h"
+#include "engine/ProxyCacheNames.h"
+#include "engine/VideoComposerError.h"
+#include "engine/VisualRenderer.h"
+#include "media/Cancellation.h"
+#include "media/MovieWriter.h"
+#include "media/VideoDecoder.h"
+#include "support/GuiApplication.h"
+#include "support/MediaFixtures.h"
+#include "support/MovieReadBack.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace norvo::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::readBack;
+
+// A portrait canvas at this scale renders at 54 × 96.
+constexpr double tinyScale = 0.05;
+const QColor grey(128, 128, 128);
+
+std::set<std::string> entries(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The average bit rate the movie's H.264 encoder was asked for, in kbit/s, as
+// x264 records its settings in the stream.
+int x264BitRate(const fs::path& movie) {
+    const std::string bytes = fileText(movie);
+    const std::size_t at = bytes.find(" bitrate=");
+    return at == std::string::npos ? -1 : std::stoi(bytes.substr(at + 9, 12));
+}
+
+// Counts the entries made in or moved into a folder while it watches: every
+// movie written into a cache folder passes through a new hidden file there.
+class CreationCounter {
+public:
+    explicit CreationCounter(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    }
+    ~CreationCounter() { ::close(fd_); }
+    CreationCounter(const CreationCounter&) = delete;
+    CreationCounter& operator=(const CreationCounter&) = delete;
+
+    int count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                ++count_;
+        return count_;
+    }
+
+private:
+    int fd_;
+    int count_ = 0;
+};
+
+// Runs `onEntry` with the folder's entries each time they change, on a thread
+// of its own, until it returns true or the watcher is destroyed.
+class FolderWatcher {
+public:
+    FolderWatcher(fs::path folder, std::function<bool(const std::set<std::string>&)> onEntry)
+        : thread_([folder = std::move(folder), onEntry = std::move(onEntry)](std::stop_token done) {
+              while (!done.stop_requested()) {
+                  if (const auto now = entries(folder); !now.empty() && onEntry(now)) return;
+                  std::this_thread::sleep_for(100us);
+              }
+          }) {}
+
+private:
+    std::jthread thread_;
+};
+
+class PreparedProjectTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::ensureGuiApplication();
+        media_ = new testing::TemporaryFolder;
+        // A flat grey clip of 4 s at 30 fps with a tone.
+        media::MovieWriterSettings settings;
+        settings.width = 64;
+        settings.height = 36;
+        settings.averageBitRate = 500'000;
+        settings.audioBitRate = 128'000;
+        media::MovieWriter writer(source("grey.mp4"), settings);
+        std::vector<float> tone(1600 * 2);
+        const QImage picture = testing::flatPicture(64, 36, grey);
+        for (int k = 0; k < 120; ++k) {
+            for (std::size_t i = 0; i < tone.size(); i += 2)
+                tone[i] = tone[i + 1] =
+                    static_cast<float>(0.3 * std::sin(2 * M_PI * 440 * (k * 1600 + i / 2) / 48000.0));
+            writer.appendFrame(picture);
+            writer.appendAudio(tone);
+        }
+        writer.finish();
+        testing::writeSilentWav(source("tone.wav"), 0.2);
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::yellow);
+        photo.save(QString::fromStdString(source("photo.png").string()));
+    }
+    static void TearDownTestSuite() { delete media_; }
+
+    static fs::path source(const std::string& name) { return media_->path() / name; }
+
+    static Scene clip(double sourceDuration = 4) {
+        Scene scene;
+        scene.path = source("grey.mp4").string();
+        scene.sourceDuration = sourceDuration;
+        scene.transition = TransitionKind::cut;
+        return scene;
+    }
+    static Scene adjusted(Scene scene) {
+        scene.adjustments.saturation = 0.5;
+        scene.adjustments.exposure = 0.4;
+        return scene;
+    }
+    static Scene blurFitted(Scene scene) {
+        scene.fit = FitMode::fit;
+        scene.backgroundTreatment = BackgroundTreatment::blur;
+        return scene;
+    }
+    static VisualOverlay overlay(Scene scene, double start, double duration) {
+        VisualOverlay item;
+        item.scene = std::move(scene);
+        item.start = start;
+        item.duration = duration;
+        return item;
+    }
+    static FramblyProject project(std::vector<Scene> scenes, std::vector<VisualOverlay> overlays = {}) {
+        FramblyProject p;
+        p.scenes = std::move(scenes);
+        p.overlays = std::move(overlays);
+        return p;
+    }
+
+    FramblyProject prepare(const FramblyProject& p, double scale = tinyScale, std::stop_token stop = {},
+                           ExportPreset preset = ExportPreset::smallFile) const {
+        return VideoComposer().preparedProject(p, proxies_, stills_, preset, scale, "preview-proxy-v3", stop);
+    }
+
+    testing::TemporaryFolder folder_;
+    const fs::path proxies_ = folder_ / "caches/proxies";
+    const fs::path stills_ = folder_ / "caches/stills";
+
+private:
+    static inline testing::TemporaryFolder* media_ = nullptr;
+};
+
+TEST_F(PreparedProjectTest, NothingToProxyComesBackWithOnlyItsPresetChanged) {
+    Scene photo = adjusted(clip());
+    photo.path = source("photo.png").string();
+    photo.kind = MediaKind::image;
+    Scene fittedOnColour = clip();
+    fittedOnColour.fit = FitMode::fit;
+    fittedOnColour.isHDR = true; // HDR alone is no reason for a proxy
+    Scene photoOverlay = adjusted(photo);
+    FramblyProject input =
+        project({fittedOnColour, blurFitted(photo)}, {overlay(clip(), 0, 2), overlay(photoOverlay, 1, 2)});
+    input.exportPreset = ExportPreset::highQuality;
+
+    const FramblyProject prepared = prepare(input);
+    FramblyProject expected = input;
+    expected.exportPreset = ExportPreset::smallFile;
+    EXPECT_EQ(prepared, expected);
+    EXPECT_TRUE(fs::is_directory(proxies_));
+    EXPECT_TRUE(entries(proxies_).empty());
+}
+
+TEST_F(PreparedProjectTest, InvalidRenderScaleFailsBeforeAnyFolderIsMade) {
+    for (double scale : {0.0, -0.5, 1.0000001, std::nan(""), HUGE_VAL}) {
+        try {
+            prepare(project({adjusted(clip())}), scale);
+            ADD_FAILURE() << scale;
+        } catch (const VideoComposerError& error) {
+            EXPECT_EQ(error, VideoComposerError::exportFailed("Invalid render resolution.")) << scale;
+        }
+        EXPECT_FALSE(fs::exists(proxies_)) << scale;
+    }
+}
+
+// A proxied scene becomes a plain clip of its proxy that keeps its place,
+// identity, transition and sound.
+TEST_F(PreparedProjectTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
+    Scene trimmed = adjusted(clip(2));
+    trimmed.trimStart = 0.5;
+    trimmed.trimEnd = 0.5;
+    trimmed.playbackRate = 2;
+    trimmed.transition = TransitionKind::dissolve;
+    trimmed.transitionDuration = 0.3;
+    trimmed.volume = 0.7;
+    trimmed.audioFadeIn = 0.2;
+    trimmed.audioFadeOut = 0.1;
+    trimmed.ducksMusic = false;
+    trimmed.scale = 1.2;
+    trimmed.rotation = 90;
+    trimmed.flippedHorizontally = true;
+    trimmed.cropPreset = CropPreset::free;
+    trimmed.cropX = 0.1;
+    trimmed.cropWidth = 0.8;
+    trimmed.transformKeyframes = {TransformKeyframe{}};
+    trimmed.isHDR = true;
+    Scene withSound = blurFitted(clip());
+    withSound.trimEnd = 3.5;
+    withSound.preparedAudioSource = PreparedAudioSource{"/elsewhere/voice.m4a", 9, 1, 2, 1.5};
+    const FramblyProject input = project({clip(), trimmed, withSound});
+
+    const FramblyProject prepared = prepare(input);
+
+    const auto proxyOf = [&](const Scene& scene) {
+        return cachedProxyURL(scene, input, ExportPreset::smallFile, "preview-proxy-v3", tinyScale, proxies_);
+    };
+    const auto plainClip = [](Scene scene, const fs::path& proxy, double length) {
+        scene.path = proxy.string();
+        scene.sourceDuration = length;
+        scene.trimStart = scene.trimEnd = 0;
+        scene.playbackRate = 1;
+        scene.fit = FitMode::fill;
+        scene.backgroundTreatment = BackgroundTreatment::color;
+        scene.scale = 1;
+        scene.rotation = 0;
+        scene.flippedHorizontally = false;
+        scene.cropPreset = CropPreset::original;
+        scene.cropX = 0;
+        scene.cropWidth = 1;
+        scene.transformKeyframes.clear();
+        scene.adjustments = VisualAdjustments::neutral();
+        scene.isHDR = false;
+        return scene;
+    };
+    FramblyProject expected = input;
+    expected.exportPreset = ExportPreset::smallFile;
+    expected.scenes[1] = plainClip(trimmed, proxyOf(trimmed), 0.5); // 1 s of source at rate 2
+    expected.scenes[1].preparedAudioSource = PreparedAudioSource{source("grey.mp4").string(), 2, 0.5, 0.5, 2};
+    expected.scenes[2] = plainClip(withSound, proxyOf(withSound), 0.5);
+    EXPECT_EQ(prepared, expected);
+    EXPECT_EQ(Timeline::placements(prepared.scenes), Timeline::placements(input.scenes));
+    EXPECT_EQ(entries(proxies_), (std::set<std::string>{proxyOf(trimmed).filename().string(),
+                                                        proxyOf(withSound).filename().string()}));
+
+    // The proxy is the scene alone on the canvas with its look, without sound.
+    const testing::MovieReadBack movie = readBack(proxyOf(trimmed));
+    EXPECT_EQ(movie.videoCodec, "h264");
+    EXPECT_EQ(movie.video.width, 54);
+    EXPECT_EQ(movie.video.height, 96);
+    EXPECT_FALSE(movie.hasAudio);
+    EXPECT_EQ(movie.frameTimes.size(), 15u);
+    const QColor look =
+        VisualRenderer::adjusted(testing::flatPicture(8, 8, grey), trimmed.adjustments).pixelColor(4, 4);
+    media::VideoDecoder adjustedProxy(proxyOf(trimmed));
+    const QColor centre = adjustedProxy.frame(media::MediaTime(1, 4)).pixelColor(27, 48);
+    EXPECT_NEAR(centre.red(), look.red(), 6);
+    EXPECT_NEAR(centre.blue(), look.blue(), 6);
+    // A 16:9 picture fitted into the portrait canvas, over its blurred cover
+    // dimmed a little (in linear light) instead of the black background.
+    media::VideoDecoder blurredProxy(proxyOf(withSound));
+    const QColor top = blurredProxy.frame(media::MediaTime(1, 4)).pixelColor(27, 8);
+    EXPECT_GT(top.green(), 100);
+    EXPECT_LT(top.green(), 124);
+}
+
+TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
+    const struct {
+        CanvasPreset canvas;
+        ExportPreset preset;
+        FrameRate frameRate;
+        double scale;
+        int width, height;
+        int kilobits; // width × height × fps × bits per pixel, at least 3,000,000
+    } cases[] = {
+        {CanvasPreset::landscape, ExportPreset::highQuality, FrameRate::fps60, 0.5, 960, 540, 4976},
+        {CanvasPreset::portraitFourFive, ExportPreset::social1080, FrameRate::fps30, 0.5, 540, 674,
+         3000}, // 675 is odd
+        {CanvasPreset::portrait, ExportPreset::social4K, FrameRate::fps25, 0.1, 216, 384, 3000},
+    };
+    for (const auto& c : cases) {
+        Scene brief = adjusted(clip());
+        brief.trimEnd = 3.9;
+        FramblyProject input = project({brief});
+        input.canvas = c.canvas;
+        input.frameRate = c.frameRate;
+        const FramblyProject prepared = prepare(input, c.scale, {}, c.preset);
+        const fs::path proxy = prepared.scenes[0].path;
+        const testing::MovieReadBack movie = readBack(proxy);
+        EXPECT_EQ(movie.video.width, c.width) << proxy;
+        EXPECT_EQ(movie.video.height, c.height) << proxy;
+        EXPECT_EQ(x264BitRate(proxy), c.kilobits) << proxy;
+    }
+}
+
+TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColourMoviesOfTheirVisibleStretch) {
+    const Scene look = adjusted(clip());
+    Scene framed = look;
+    framed.scale = 0.5;
+    framed.offsetX = 0.3;
+    framed.rotation = 30;
+    Scene photo = look;
+    photo.path = source("photo.png").string();
+    photo.kind = MediaKind::image;
+    const FramblyProject input = project({clip()}, // 4 s long
+                                         {
+                                             overlay(look, 0, 10),   // its scene lasts 4 s
+                                             overlay(look, 1, 6),    // runs 3 s past the end
+                                             overlay(framed, 0, 10), // same stretch, other framing
+                                             overlay(look, 5, 2),    // after the end
+                                             overlay(look, 4, 2),    // nothing of it is seen
+                                             overlay(photo, 0, 2),   // a photo's still has its look
+                                         });
+    const FramblyProject prepared = prepare(input, 0.5);
+
+    // The movie of the first overlay, named as the preview names it.
+    Scene movieScene = look;
+    FramblyProject keyProject;
+    keyProject.canvas = CanvasPreset::square;
+    keyProject.exportPreset = ExportPreset::smallFile;
+    const fs::path movie =
+        proxies_ /
+        cacheFileName(proxyCacheKey(movieScene, keyProject, ExportPreset::smallFile,
+                                    "preview-proxy-v3-overlay-color-v1", 0.5, fileFacts(look.path)),
+                      ".mov");
+    VisualOverlay expectedFirst = input.overlays[0];
+    expectedFirst.scene.path = movie.string();
+    expectedFirst.scene.adjustments = VisualAdjustments::neutral();
+    expectedFirst.scene.isHDR = false;
+    expectedFirst.duration = 4;
+    EXPECT_EQ(prepared.overlays[0], expectedFirst);
+
+    const VisualOverlay& cut = prepared.overlays[1];
+    EXPECT_EQ(cut.duration, 3);
+    EXPECT_EQ(cut.scene.sourceDuration, 3);
+    EXPECT_NE(cut.scene.path, movie.string());
+    EXPECT_EQ(prepared.overlays[2].scene.path, movie.string());
+    EXPECT_EQ(prepared.overlays[2].scene.scale, 0.5);
+    EXPECT_EQ(prepared.overlays[2].scene.rotation, 30);
+    for (std::size_t i : {3u, 4u, 5u})
+        EXPECT_EQ(prepared.overlays[i], input.overlays[i]) << i;
+    EXPECT_EQ(entries(proxies_), (std::set<std::string>{movie.filename().string(),
+                                                        fs::path(cut.scene.path).filename().string()}));
+
+    const testing::MovieReadBack written = readBack(movie);
+    EXPECT_EQ(written.videoCodec, "qtrle");
+    EXPECT_EQ(written.video.width, 32);
+    EXPECT_EQ(written.video.height, 18);
+    EXPECT_NEAR(written.videoDuration, 4, 1e-3);
+    EXPECT_NEAR(readBack(cut.scene.path).videoDuration, 3, 1e-3);
+}
+
+// A second preparation of the same project finds every movie in place: it
+// writes nothing, and the export of its result works the same.
+TEST_F(PreparedProjectTest, EverythingIsReusedTheSecondTime) {
+    Scene blurred = blurFitted(clip(1));
+    blurred.transition = TransitionKind::dissolve;
+    const FramblyProject input = project({adjusted(clip(1)), blurred}, {overlay(adjusted(clip()), 0.5, 1)});
+    const VideoComposer composer;
+    const auto exportOf = [&](const FramblyProject& prepared, const std::string& name) {
+        const BuiltVideo built = composer.build(prepared, folder_ / "scratch", stills_, tinyScale);
+        const fs::path movie = folder_ / name;
+        composer.exportMovie(built, movie, [](double) {});
+        return readBack(movie);
+    };
+
+    const FramblyProject first = prepare(input);
+    EXPECT_EQ(entries(proxies_).size(), 3u);
+    const testing::MovieReadBack firstMovie = exportOf(first, "first.mp4");
+    EXPECT_TRUE(firstMovie.hasAudio); // the scenes' own sound
+
+    const std::set<std::string> cached = entries(proxies_);
+    CreationCounter created(proxies_);
+    EXPECT_EQ(prepare(input), first);
+    EXPECT_EQ(created.count(), 0);
+    EXPECT_EQ(entries(proxies_), cached);
+    EXPECT_EQ(exportOf(first, "second.mp4").frameTimes, firstMovie.frameTimes);
+}
+
+TEST_F(PreparedProjectTest, CancellingDuringARenderLeavesNoNewEntry) {
+    const struct {
+        const char* what;
+        FramblyProject input;
+    } cases[] = {
+        {"scene proxy", project({adjusted(clip())})},
+        {"overlay movie", project({clip()}, {overlay(adjusted(clip()), 0, 4)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::stop_source stop;
+        {
+            const FolderWatcher watcher(proxies_,
+                                        [&](const std::set<std::string>&) { return stop.request_stop(); });
+            try {
+                prepare(c.input, 0.5, stop.get_token());
+                ADD_FAILURE() << "not cancelled";
+            } catch (const media::CancellationError&) {
+            } catch (const VideoComposerError& error) {
+                EXPECT_EQ(error.errorCase(), VideoComposerError::Case::cancelled);
+            }
+        }
+        EXPECT_TRUE(entries(proxies_).empty());
+    }
+}
+
+TEST_F(PreparedProjectTest, FailuresLeaveNoEntry) {
+    Scene missing = adjusted(clip());
+    missing.path = (folder_ / "gone.mp4").string();
+    try {
+        prepare(project({missing}));
+        ADD_FAILURE() << "the scene's file is missing";
+    } catch (const VideoComposerError& error) {
+        EXPECT_EQ(error, VideoComposerError::missingFile("gone.mp4"));
+    }
+    EXPECT_TRUE(entries(proxies_).empty());
+
+    Scene sound = adjusted(clip());
+    sound.path = source("tone.wav").string();
+    try {
+        prepare(project({clip()}, {overlay(sound, 0, 1)}));
+        ADD_FAILURE() << "a sound file has no picture";
+    } catch (const VideoComposerError& error) {
+        EXPECT_EQ(error, VideoComposerError::unsupported("tone.wav"));
+    }
+    EXPECT_TRUE(entries(proxies_).empty());
+}
+
+TEST_F(PreparedProjectTest, AProxyAnotherJobPutInPlaceMeanwhileIsUsed) {
+    const FramblyProject input = project({adjusted(clip())});
+    const fs::path proxy = cachedProxyURL(input.scenes[0], input, ExportPreset::smallFile, "preview-proxy-v3",
+                                          tinyScale, proxies_);
+    bool placed = false;
+    FramblyProject prepared;
+    {
+        // As soon as this job's hidden proxy appears, the other job finishes.
+        const FolderWatcher otherJob(proxies_, [&](const std::set<std::string>& now) {
+            for (const std::string& name : now)
+                if (name.starts_with(".") && name.ends_with(".mp4")) {
+                    const int fd = ::open(proxy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                    placed = fd >= 0 && ::write(fd, "theirs", 6) == 6;
+                    if (fd >= 0) ::close(fd);
+                    return true;
+                }
+            return false;
+        });
+        prepared = prepare(input);
+    }
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(prepared.scenes[0].path, proxy.string());
+    EXPECT_EQ(fileText(proxy), "theirs");
+    EXPECT_EQ(entries(proxies_), std::set<std::string>{proxy.filename().string()});
+}
+
+TEST_F(PreparedProjectTest, DayOldLeftoversInTheCachesAreRemoved) {
+    const auto leftover = [](const fs::path& folder, bool old) {
+        fs::create_directories(folder);
+        const std::string name = "." + Uuid::random().toString() + ".mov";
+        std::ofstream(folder / name) << "partial";
+        if (old) fs::last_write_time(folder / name, fs::file_time_type::clock::now() - 25h);
+        return name;
+    };
+    leftover(proxies_, true);
+    leftover(stills_, true);
+    const std::string fresh = leftover(proxies_, false);
+    prepare(project({clip()}));
+    EXPECT_EQ(entries(proxies_), std::set<std::string>{fresh});
+    EXPECT_TRUE(entries(stills_).empty());
+}
+
+} // namespace
+} // namespace norvo::engine
