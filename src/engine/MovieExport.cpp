@@ -5,6 +5,7 @@
 #include "engine/ExportPlan.h"
 #include "engine/ExportProgress.h"
 #include "engine/SlotPipeline.h"
+#include "engine/UsableCores.h"
 #include "engine/VideoComposerError.h"
 #include "media/AudioFormat.h"
 #include "media/AudioRenderer.h"
@@ -89,13 +90,16 @@ private:
     // --- Setting up ------------------------------------------------------
 
     void setUpReading() {
+        // A run pinned to a few processors gets as many threads per pool.
+        const unsigned cores = usableCoreCount();
         try {
-            compositor_.emplace(built_.composition, built_.videoComposition, media::decodingFrameReaders(stop_));
+            compositor_.emplace(built_.composition, built_.videoComposition, media::decodingFrameReaders(stop_),
+                                cores);
         } catch (const std::invalid_argument&) {
             throw VideoComposerError::exportFailed("The video reader rejected the composition.");
         }
         if (plan_.hasAudio) sound_.emplace(built_.composition, built_.audioMix, stop_);
-        if (plan_.drawsFrames) drawer_.emplace(built_, plan_.nominalCanvas);
+        if (plan_.drawsFrames) drawer_.emplace(built_, plan_.nominalCanvas, cores);
 
         frames_.reserve(frameSlots);
         for (int i = 0; i < frameSlots; ++i) {
