@@ -3,6 +3,13 @@ function(norvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 endfunction()
 
+# Instruments a layer's target when only some layers are sanitized.
+function(norvo_sanitize_layer layer target)
+  if(NORVO_SANITIZE AND NORVO_SANITIZE_LAYERS AND layer IN_LIST NORVO_SANITIZE_LAYERS)
+    target_compile_options(${target} PRIVATE ${NORVO_SANITIZER_FLAGS})
+  endif()
+endfunction()
+
 # norvo_layer(<name> [LINK libs...]) makes the static library norvo_<name> from
 # every .cpp under src/<name>/ (new files are picked up on the next build).
 function(norvo_layer name)
@@ -16,6 +23,7 @@ function(norvo_layer name)
   target_include_directories(norvo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(norvo_${name} PUBLIC ${ARG_LINK})
   norvo_warnings(norvo_${name})
+  norvo_sanitize_layer(${name} norvo_${name})
 endfunction()
 
 # norvo_test_suite(<name> [LINK libs...]) makes one GoogleTest executable from
@@ -31,6 +39,7 @@ function(norvo_test_suite name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE NORVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   norvo_warnings(${name}_tests)
+  norvo_sanitize_layer(${name} ${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
 endfunction()
