@@ -9,7 +9,7 @@
 #include "core/ProjectError.h"
 #include "support/MediaFixtures.h"
 
-#include <QGuiApplication>
+#include "support/GuiApplication.h"
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -31,12 +31,7 @@ namespace {
 class CompositionBuildTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (QGuiApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "engine_tests";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
-        }
+        norvo::testing::ensureGuiApplication();
         media_ = new TemporaryFolder;
         const auto clip = [](const std::string& colour, double seconds, bool sound) {
             const std::string d = std::to_string(seconds);

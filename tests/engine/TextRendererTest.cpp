@@ -2,7 +2,7 @@
 #include "engine/text/FontResolver.h"
 
 #include <QFontInfo>
-#include <QGuiApplication>
+#include "support/GuiApplication.h"
 #include <QImage>
 #include <QPainter>
 
@@ -19,12 +19,7 @@ namespace {
 class TextRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (QGuiApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "engine_tests";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
-        }
+        norvo::testing::ensureGuiApplication();
     }
 };
 
