@@ -4,6 +4,7 @@
 #include "engine/ExportFrameDrawer.h"
 #include "engine/ExportPlan.h"
 #include "engine/ExportProgress.h"
+#include "engine/FrameReaderPrefetcher.h"
 #include "engine/SlotPipeline.h"
 #include "engine/UsableCores.h"
 #include "engine/VideoComposerError.h"
@@ -39,6 +40,9 @@ constexpr int audioBitRate = 192'000;
 // Frames in flight: one being composited, one drawn on, one encoded, one spare.
 constexpr int frameSlots = 4;
 constexpr int soundSlots = 8;
+// How far ahead of the frame being composited sources are opened: opening a
+// clip and decoding its first picture can take a good part of a second.
+const media::MediaTime readerLead = media::MediaTime::seconds(1.5);
 
 [[noreturn]] void raiseWriterError(const MovieWriterError& error, const char* fallback) {
     const std::string description = error.what();
@@ -48,11 +52,12 @@ constexpr int soundSlots = 8;
 // One export of a built video into an MP4 movie: H.264 at the plan's bit rate
 // and, when the composition has sound, AAC at 48 kHz stereo.
 //
-// Frames go through a ring of reused pictures: one thread composites them,
-// one draws effects and text on them (when the plan says so) and the calling
-// thread encodes them, while another thread renders the sound a few frames
-// ahead. Each video frame is followed by the sound up to the next frame, so
-// the two streams reach the muxer interleaved.
+// Frames go through a ring of reused pictures: one thread composites them
+// (with their sources opened ahead of time on another), one draws effects and
+// text on them (when the plan says so) and the calling thread encodes them,
+// while another thread renders the sound a few frames ahead. Each video frame
+// is followed by the sound up to the next frame, so the two streams reach the
+// muxer interleaved.
 class MovieExport {
 public:
     MovieExport(const BuiltVideo& built, const fs::path& destination, std::function<void(double)> progress,
@@ -92,9 +97,9 @@ private:
     void setUpReading() {
         // A run pinned to a few processors gets as many threads per pool.
         const unsigned cores = usableCoreCount();
+        readers_.emplace(built_.composition, media::decodingFrameReaders(stop_), readerLead);
         try {
-            compositor_.emplace(built_.composition, built_.videoComposition, media::decodingFrameReaders(stop_),
-                                cores);
+            compositor_.emplace(built_.composition, built_.videoComposition, readers_->factory(), cores);
         } catch (const std::invalid_argument&) {
             throw VideoComposerError::exportFailed("The video reader rejected the composition.");
         }
@@ -152,7 +157,9 @@ private:
         SlotPipeline& pipeline = *framePipeline_;
         for (std::int64_t k = 0; k < plan_.frameCount; ++k) {
             if (!pipeline.acquire(composeStage, k)) return;
-            const QImage& canvas = compositor_->render(media::MediaTime(k, plan_.framesPerSecond));
+            const media::MediaTime t(k, plan_.framesPerSecond);
+            readers_->advanceTo(t);
+            const QImage& canvas = compositor_->render(t);
             QImage& frame = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
             if (canvas.size() != frame.size() || canvas.format() != frame.format() ||
                 canvas.bytesPerLine() != frame.bytesPerLine())
@@ -277,6 +284,7 @@ private:
     std::stop_token stop_;
     ExportProgress progress_;
 
+    std::optional<FrameReaderPrefetcher> readers_;
     std::optional<media::VideoFrameRenderer> compositor_;
     std::optional<media::AudioRenderer> sound_;
     std::optional<ExportFrameDrawer> drawer_;
