@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::readBack;
 
-// A portrait canvas at this scale renders at 54 × 96.
+// The tests' landscape canvas renders at 96 × 54 at this scale.
 constexpr double tinyScale = 0.05;
 const QColor grey(128, 128, 128);
 
@@ -164,6 +164,7 @@ protected:
     }
     static FramblyProject project(std::vector<Scene> scenes, std::vector<VisualOverlay> overlays = {}) {
         FramblyProject p;
+        p.canvas = CanvasPreset::landscape;
         p.scenes = std::move(scenes);
         p.overlays = std::move(overlays);
         return p;
@@ -237,6 +238,8 @@ TEST_F(PreparedProjectTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
     trimmed.isHDR = true;
     Scene withSound = blurFitted(clip());
     withSound.trimEnd = 3.5;
+    withSound.cropPreset = CropPreset::free;
+    withSound.cropWidth = 0.3; // a narrow picture, fitted with room beside it
     withSound.preparedAudioSource = PreparedAudioSource{"/elsewhere/voice.m4a", 9, 1, 2, 1.5};
     const FramblyProject input = project({clip(), trimmed, withSound});
 
@@ -276,22 +279,22 @@ TEST_F(PreparedProjectTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
     // The proxy is the scene alone on the canvas with its look, without sound.
     const testing::MovieReadBack movie = readBack(proxyOf(trimmed));
     EXPECT_EQ(movie.videoCodec, "h264");
-    EXPECT_EQ(movie.video.width, 54);
-    EXPECT_EQ(movie.video.height, 96);
+    EXPECT_EQ(movie.video.width, 96);
+    EXPECT_EQ(movie.video.height, 54);
     EXPECT_FALSE(movie.hasAudio);
     EXPECT_EQ(movie.frameTimes.size(), 15u);
     const QColor look =
         VisualRenderer::adjusted(testing::flatPicture(8, 8, grey), trimmed.adjustments).pixelColor(4, 4);
     media::VideoDecoder adjustedProxy(proxyOf(trimmed));
-    const QColor centre = adjustedProxy.frame(media::MediaTime(1, 4)).pixelColor(27, 48);
+    const QColor centre = adjustedProxy.frame(media::MediaTime(1, 4)).pixelColor(48, 27);
     EXPECT_NEAR(centre.red(), look.red(), 6);
     EXPECT_NEAR(centre.blue(), look.blue(), 6);
-    // A 16:9 picture fitted into the portrait canvas, over its blurred cover
+    // A narrow picture fitted into the canvas, over its blurred cover
     // dimmed a little (in linear light) instead of the black background.
     media::VideoDecoder blurredProxy(proxyOf(withSound));
-    const QColor top = blurredProxy.frame(media::MediaTime(1, 4)).pixelColor(27, 8);
-    EXPECT_GT(top.green(), 100);
-    EXPECT_LT(top.green(), 124);
+    const QColor beside = blurredProxy.frame(media::MediaTime(1, 4)).pixelColor(4, 27);
+    EXPECT_GT(beside.green(), 100);
+    EXPECT_LT(beside.green(), 124);
 }
 
 TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
@@ -304,9 +307,9 @@ TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
         int kilobits; // width × height × fps × bits per pixel, at least 3,000,000
     } cases[] = {
         {CanvasPreset::landscape, ExportPreset::highQuality, FrameRate::fps60, 0.5, 960, 540, 4976},
-        {CanvasPreset::portraitFourFive, ExportPreset::social1080, FrameRate::fps30, 0.5, 540, 674,
-         3000}, // 675 is odd
-        {CanvasPreset::portrait, ExportPreset::social4K, FrameRate::fps25, 0.1, 216, 384, 3000},
+        {CanvasPreset::landscape, ExportPreset::social1080, FrameRate::fps30, 0.125, 240, 134,
+         3000}, // 135 is odd
+        {CanvasPreset::landscape, ExportPreset::social4K, FrameRate::fps25, 0.05, 192, 108, 3000},
     };
     for (const auto& c : cases) {
         Scene brief = adjusted(clip());
@@ -418,9 +421,20 @@ TEST_F(PreparedProjectTest, CancellingDuringARenderLeavesNoNewEntry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::stop_source stop;
+        // Stops while a movie is being written: the overlay writer has its
+        // media open before it makes its file, the export only once frames
+        // come out.
+        const auto writing = [&](const std::set<std::string>& now) {
+            for (const std::string& name : now) {
+                std::error_code error;
+                const auto size = fs::file_size(proxies_ / name, error);
+                if (name.starts_with(".") && !error && (name.ends_with(".mov") || size > 4096))
+                    return stop.request_stop();
+            }
+            return false;
+        };
         {
-            const FolderWatcher watcher(proxies_,
-                                        [&](const std::set<std::string>&) { return stop.request_stop(); });
+            const FolderWatcher watcher(proxies_, writing);
             try {
                 prepare(c.input, 0.5, stop.get_token());
                 ADD_FAILURE() << "not cancelled";
