@@ -91,10 +91,11 @@ public:
     // made), media::CancellationError when `stop` fires between items, and
     // the errors of the build, the export (also its cancellation), the overlay
     // writer and the file system unchanged.
-    FramblyProject preparedProject(const FramblyProject& project, const std::filesystem::path& proxyCacheDirectory,
+    FramblyProject preparedProject(const FramblyProject& project,
+                                   const std::filesystem::path& proxyCacheDirectory,
                                    const std::optional<std::filesystem::path>& stillCacheDirectory,
-                                   ExportPreset renderPreset, double renderScale, std::string_view cacheNamespace,
-                                   std::stop_token stop = {}) const;
+                                   ExportPreset renderPreset, double renderScale,
+                                   std::string_view cacheNamespace, std::stop_token stop = {}) const;
 
 private:
     static bool isHDR(const media::VideoColor& color);
