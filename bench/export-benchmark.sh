@@ -145,4 +145,6 @@ run_pair() { # label, prefix command
 
 echo "project: $frames frames of 1080x1920 at $fps fps, $duration s; $(nproc) cores"
 run_pair all-cores
-run_pair two-cores taskset -c 0,1
+# The last two processors: other pinned runs tend to take the first ones.
+last=$(($(nproc) - 1))
+run_pair two-cores taskset -c $((last - 1)),$last
