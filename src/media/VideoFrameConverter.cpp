@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -98,6 +99,34 @@ VideoColor VideoFrameConverter::colorOf(const AVFrame& frame) const {
     return color;
 }
 
+namespace {
+
+// libswscale's vectorised paths write whole blocks of pixels: up to 32 bytes
+// past the end of a row whose width is not a multiple of 16. Rows are padded
+// to 64 bytes and the buffer has 64 bytes to spare, so those writes land in
+// memory the picture owns.
+constexpr qsizetype rowAlignment = 64;
+
+qsizetype paddedStride(int width) {
+    return (static_cast<qsizetype>(width) * 4 + rowAlignment - 1) / rowAlignment * rowAlignment;
+}
+
+QImage paddedImage(int width, int height) {
+    const qsizetype stride = paddedStride(width);
+    const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) + rowAlignment;
+    void* buffer = std::aligned_alloc(rowAlignment, (size + rowAlignment - 1) / rowAlignment * rowAlignment);
+    if (buffer == nullptr) throw std::bad_alloc();
+    QImage image(static_cast<uchar*>(buffer), width, height, stride, QImage::Format_ARGB32_Premultiplied,
+                 [](void* pixels) { std::free(pixels); }, buffer);
+    if (image.isNull()) {
+        std::free(buffer);
+        throw std::bad_alloc();
+    }
+    return image;
+}
+
+} // namespace
+
 void VideoFrameConverter::convert(const AVFrame& frame, QImage& image) {
     const Key key{frame.width, frame.height, frame.format, colorOf(frame)};
     if (!(key == key_)) {
@@ -108,9 +137,9 @@ void VideoFrameConverter::convert(const AVFrame& frame, QImage& image) {
         if (path_ != Path::direct) configureFilter(key, frame);
     }
     if (image.width() != frame.width || image.height() != frame.height ||
-        image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
-        image = QImage(frame.width, frame.height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) throw std::bad_alloc();
+        image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached() ||
+        image.bytesPerLine() != paddedStride(frame.width))
+        image = paddedImage(frame.width, frame.height);
 
     scale(path_ == Path::direct ? frame : filtered(frame), image);
     if (path_ == Path::direct && hasAlpha(frame.format)) premultiply(image);
