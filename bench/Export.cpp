@@ -1,6 +1,6 @@
-// Developer tool: reads a project file, builds it at render scale 1 and
-// exports it to a movie, printing each phase's wall time. Scenes are used as
-// the project names them (no proxies are rendered first).
+// Developer tool: reads a project file, prepares it for export (proxies in a
+// cache under the scratch folder, reused by later runs), builds it at render
+// scale 1 and exports it to a movie, printing each phase's wall time.
 //
 // Usage: bench_Export <project file> <movie.mp4> [scratch folder]
 
@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
         const norvo::FramblyProject project = norvo::readProject(fileText(argv[1]));
         clock.phase("read");
         const norvo::engine::VideoComposer composer;
-        const norvo::engine::BuiltVideo built = composer.build(project, scratch / "build", scratch / "stills", 1);
+        const norvo::FramblyProject prepared = composer.preparedProject(
+            project, scratch / "proxies", scratch / "stills", project.exportPreset, 1, "export-proxy-v2");
+        clock.phase("prepare");
+        const norvo::engine::BuiltVideo built =
+            composer.build(prepared, scratch / "build", scratch / "stills", 1);
         clock.phase("build");
         fs::remove(argv[2]);
         composer.exportMovie(built, argv[2], {});

@@ -26,7 +26,8 @@ void ExportFrameDrawer::drawTexts(QImage& frame, double seconds) {
         return;
     }
     QPainter painter;
-    if (!painter.begin(&frame)) throw VideoComposerError::exportFailed("The text could not be drawn into a frame.");
+    if (!painter.begin(&frame))
+        throw VideoComposerError::exportFailed("The text could not be drawn into a frame.");
     painter.scale(frame.width() / nominalCanvas_.width(), frame.height() / nominalCanvas_.height());
     TextRenderer::draw(built_.texts, seconds, painter, nominalCanvas_, true, &textCache_);
 }

@@ -23,8 +23,8 @@ std::int64_t framesBefore(media::MediaTime duration, int framesPerSecond) {
 } // namespace
 
 std::int64_t exportBitRate(int width, int height, int framesPerSecond, ExportPreset preset) {
-    const double product = static_cast<double>(width) * static_cast<double>(height) * framesPerSecond *
-                           bitsPerPixel(preset);
+    const double product =
+        static_cast<double>(width) * static_cast<double>(height) * framesPerSecond * bitsPerPixel(preset);
     if (!(product < static_cast<double>(std::numeric_limits<std::int64_t>::max()))) return minimumBitRate;
     const auto bitRate = static_cast<std::int64_t>(std::trunc(product));
     return bitRate < minimumBitRate + 1 ? minimumBitRate : bitRate;

@@ -11,7 +11,7 @@ namespace norvo::engine {
 
 // What an export of a built video writes, decided before the first frame.
 struct ExportPlan {
-    int width = 0;  // the render size, truncated
+    int width = 0; // the render size, truncated
     int height = 0;
     int framesPerSecond = 30;
     std::int64_t bitRate = 0;

@@ -108,7 +108,8 @@ private:
 
         frames_.reserve(frameSlots);
         for (int i = 0; i < frameSlots; ++i) {
-            QImage& frame = frames_.emplace_back(plan_.width, plan_.height, QImage::Format_ARGB32_Premultiplied);
+            QImage& frame =
+                frames_.emplace_back(plan_.width, plan_.height, QImage::Format_ARGB32_Premultiplied);
             if (frame.isNull()) throw std::bad_alloc();
         }
         framePipeline_.emplace(frameSlots, encodeStage() + 1);
@@ -195,8 +196,7 @@ private:
         threads_.clear();
     }
 
-    template <class Work>
-    void runStage(Work work) noexcept {
+    template <class Work> void runStage(Work work) noexcept {
         try {
             work();
         } catch (...) {
@@ -256,7 +256,8 @@ private:
             const std::lock_guard lock(errorMutex_);
             error = error_;
         }
-        if (!error) throw VideoComposerError::exportFailed("Reading the video stopped before export completed.");
+        if (!error)
+            throw VideoComposerError::exportFailed("Reading the video stopped before export completed.");
         try {
             std::rethrow_exception(error);
         } catch (const VideoComposerError&) {

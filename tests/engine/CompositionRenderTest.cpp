@@ -43,13 +43,16 @@ protected:
     }
 
     static media::VideoFrameRenderer compositor(const BuiltVideo& built) {
-        return media::VideoFrameRenderer(built.composition, built.videoComposition, media::decodingFrameReaders(), 2);
+        return media::VideoFrameRenderer(built.composition, built.videoComposition,
+                                         media::decodingFrameReaders(), 2);
     }
 
     TemporaryFolder folder_;
 };
 
-QColor centre(const QImage& frame) { return frame.pixelColor(frame.width() / 2, frame.height() / 2); }
+QColor centre(const QImage& frame) {
+    return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+}
 
 // Dark pixels along the middle row.
 int darkWidth(const QImage& frame) {
@@ -62,10 +65,15 @@ int darkWidth(const QImage& frame) {
 } // namespace
 
 TEST_F(CompositionRenderTest, DissolveMixesRedIntoBlueAcrossTheOverlap) {
-    Scene red = Scene::make({.path = colourClip("red").string(), .kind = MediaKind::video, .sourceDuration = 1,
+    Scene red = Scene::make({.path = colourClip("red").string(),
+                             .kind = MediaKind::video,
+                             .sourceDuration = 1,
                              .transition = TransitionKind::cut});
-    Scene blue = Scene::make({.path = colourClip("blue").string(), .kind = MediaKind::video, .sourceDuration = 1,
-                              .transition = TransitionKind::dissolve, .transitionDuration = 0.5});
+    Scene blue = Scene::make({.path = colourClip("blue").string(),
+                              .kind = MediaKind::video,
+                              .sourceDuration = 1,
+                              .transition = TransitionKind::dissolve,
+                              .transitionDuration = 0.5});
     const BuiltVideo built = build({red, blue}, 0.1);
     media::VideoFrameRenderer renderer = compositor(built);
 
@@ -91,11 +99,17 @@ TEST_F(CompositionRenderTest, ZoomingPhotoEnteredByAPushKeepsZoomingAfterThePush
     const fs::path photoFile = folder_ / "square.png";
     ASSERT_TRUE(photo.save(QString::fromStdString(photoFile.string())));
 
-    Scene opening = Scene::make({.path = colourClip("red").string(), .kind = MediaKind::video,
-                                 .sourceDuration = 1, .transition = TransitionKind::cut});
-    Scene still = Scene::make({.path = photoFile.string(), .kind = MediaKind::image, .imageDuration = 3,
-                               .transition = TransitionKind::pushLeft, .transitionDuration = 0.5,
-                               .photoMotion = PhotoMotion::zoomIn, .motionAmount = 0.5});
+    Scene opening = Scene::make({.path = colourClip("red").string(),
+                                 .kind = MediaKind::video,
+                                 .sourceDuration = 1,
+                                 .transition = TransitionKind::cut});
+    Scene still = Scene::make({.path = photoFile.string(),
+                               .kind = MediaKind::image,
+                               .imageDuration = 3,
+                               .transition = TransitionKind::pushLeft,
+                               .transitionDuration = 0.5,
+                               .photoMotion = PhotoMotion::zoomIn,
+                               .motionAmount = 0.5});
     const BuiltVideo built = build({opening, still}, 0.25);
     media::VideoFrameRenderer renderer = compositor(built);
 

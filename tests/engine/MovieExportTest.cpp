@@ -40,7 +40,8 @@ protected:
         media_ = new TemporaryFolder;
         const auto clip = [](const std::string& colour, int tone, const fs::path& file) {
             std::string arguments = "-f lavfi -i color=" + colour + ":s=160x90:r=30:d=1.5";
-            if (tone > 0) arguments += " -f lavfi -i sine=f=" + std::to_string(tone) + ":r=48000:d=1.5 -c:a aac";
+            if (tone > 0)
+                arguments += " -f lavfi -i sine=f=" + std::to_string(tone) + ":r=48000:d=1.5 -c:a aac";
             runFfmpeg(arguments + " -c:v libx264 -g 10 -pix_fmt yuv420p -shortest " + quoted(file));
         };
         clip("red", 440, path("red.mp4"));
@@ -52,7 +53,9 @@ protected:
     static fs::path path(const std::string& name) { return media_->path() / name; }
 
     static Scene clip(const std::string& name, double sourceDuration = 1.5) {
-        return Scene::make({.path = path(name).string(), .kind = MediaKind::video, .sourceDuration = sourceDuration,
+        return Scene::make({.path = path(name).string(),
+                            .kind = MediaKind::video,
+                            .sourceDuration = sourceDuration,
                             .transition = TransitionKind::cut});
     }
     static FramblyProject project(std::vector<Scene> scenes, FrameRate rate = FrameRate::fps25) {
@@ -72,7 +75,11 @@ protected:
                          std::vector<double>* progress = nullptr, std::stop_token stop = {}) {
         const fs::path movie = output_.path() / name;
         VideoComposer().exportMovie(
-            built, movie, [&](double p) { if (progress) progress->push_back(p); }, stop);
+            built, movie,
+            [&](double p) {
+                if (progress) progress->push_back(p);
+            },
+            stop);
         return movie;
     }
 
@@ -90,7 +97,8 @@ bool near(QColor colour, int r, int g, int b, int tolerance = 24) {
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -137,7 +145,8 @@ TEST(ExportPlan, FramesCoverTheDurationAndSoundSpansFollowThem) {
     built.project.frameRate = FrameRate::fps30;
     built.project.canvas = CanvasPreset::portraitFourFive;
     built.composition.addTrack(media::MediaType::audio);
-    for (const auto& [ticks, frames] : {std::pair{600, 30}, std::pair{606, 31}, std::pair{3, 1}, std::pair{620, 31}}) {
+    for (const auto& [ticks, frames] :
+         {std::pair{600, 30}, std::pair{606, 31}, std::pair{3, 1}, std::pair{620, 31}}) {
         built.duration = media::MediaTime(ticks, 600);
         const ExportPlan plan = exportPlan(built);
         EXPECT_EQ(plan.frameCount, frames) << ticks;
@@ -157,13 +166,15 @@ TEST(ExportPlan, FramesCoverTheDurationAndSoundSpansFollowThem) {
 TEST(ExportProgress, RisesInStepsOfAHundredthAndEndsWithOne) {
     std::vector<double> reports;
     ExportProgress tenth([&](double p) { reports.push_back(p); }, 1.0);
-    for (int k = 0; k < 10; ++k) tenth.frameWritten(k / 10.0);
+    for (int k = 0; k < 10; ++k)
+        tenth.frameWritten(k / 10.0);
     tenth.finished();
     EXPECT_EQ(reports, (std::vector<double>{0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}));
 
     reports.clear();
     ExportProgress fine([&](double p) { reports.push_back(p); }, 1.0);
-    for (int k = 0; k < 200; ++k) fine.frameWritten(k / 200.0);
+    for (int k = 0; k < 200; ++k)
+        fine.frameWritten(k / 200.0);
     ASSERT_GE(reports.size(), 66u);
     for (std::size_t i = 1; i < reports.size(); ++i) {
         EXPECT_GE(reports[i] - reports[i - 1], 0.01);
@@ -206,7 +217,8 @@ TEST_F(MovieExportTest, WritesHighProfileH264AndAacEndingAtTheDuration) {
         EXPECT_EQ(video.at("color_primaries"), "bt709");
         EXPECT_EQ(video.at("color_transfer"), "bt709");
         EXPECT_EQ(video.at("color_space"), "bt709");
-        EXPECT_EQ(video.at("nb_read_frames"), std::to_string(static_cast<int>(std::ceil(c.seconds * fps - 1e-9))));
+        EXPECT_EQ(video.at("nb_read_frames"),
+                  std::to_string(static_cast<int>(std::ceil(c.seconds * fps - 1e-9))));
         EXPECT_NEAR(probedNumber(video, "duration"), c.seconds, 1.0 / fps);
         EXPECT_NEAR(probedNumber(probe.at("format"), "duration"), c.seconds, 1.0 / fps);
 
@@ -227,8 +239,10 @@ TEST_F(MovieExportTest, PicturesFollowTheCompositionAndTheEffectsPass) {
     FramblyProject p = project({clip("red.mp4", 0.6), clip("blue.mp4", 0.6)});
     const std::vector<QImage> plain = decodedFrames(exportMovie(build(p), "plain.mp4"), 192, 108);
     ASSERT_EQ(plain.size(), 30u);
-    EXPECT_TRUE(near(plain[5].pixelColor(96, 54), 255, 0, 0)) << plain[5].pixelColor(96, 54).name().toStdString();
-    EXPECT_TRUE(near(plain[20].pixelColor(96, 54), 0, 0, 255)) << plain[20].pixelColor(96, 54).name().toStdString();
+    EXPECT_TRUE(near(plain[5].pixelColor(96, 54), 255, 0, 0))
+        << plain[5].pixelColor(96, 54).name().toStdString();
+    EXPECT_TRUE(near(plain[20].pixelColor(96, 54), 0, 0, 255))
+        << plain[20].pixelColor(96, 54).name().toStdString();
 
     // Colour adjustments of a video scene apply to its frames only.
     p.scenes[1].adjustments.saturation = -1;
@@ -253,9 +267,15 @@ TEST_F(MovieExportTest, TextIsBurntInAtExactlyTheFramesItCovers) {
     // A block from 0.5 s to 1.0 s at 24 fps covers frames 12 to 23. Its opaque
     // green box is probed beside the text, in the box's inset, at the same
     // place of the nominal canvas on a 1080p and a 4K render.
-    TextOverlay title = TextOverlay::make({.text = "Title", .start = 0.5, .duration = 0.5, .x = 0.1, .y = 0.1,
-                                           .width = 0.8, .background = RGBAColor{0, 1, 0, 1},
-                                           .shadow = false, .animation = TextAnimation::none});
+    TextOverlay title = TextOverlay::make({.text = "Title",
+                                           .start = 0.5,
+                                           .duration = 0.5,
+                                           .x = 0.1,
+                                           .y = 0.1,
+                                           .width = 0.8,
+                                           .background = RGBAColor{0, 1, 0, 1},
+                                           .shadow = false,
+                                           .animation = TextAnimation::none});
     for (ExportPreset preset : {ExportPreset::social1080, ExportPreset::social4K}) {
         FramblyProject p = project({clip("red.mp4", 1.25)}, FrameRate::fps24);
         p.canvas = CanvasPreset::portrait;
@@ -286,7 +306,8 @@ TEST_F(MovieExportTest, ProgressRisesToOneAfterTheMovieIsComplete) {
     const BuiltVideo built = build(project({clip("red.mp4", 1)}));
     const fs::path movie = exportMovie(built, "movie.mp4", &progress);
     std::vector<double> expected;
-    for (int k = 0; k < 25; ++k) expected.push_back(k / 25.0);
+    for (int k = 0; k < 25; ++k)
+        expected.push_back(k / 25.0);
     expected.push_back(1.0);
     EXPECT_EQ(progress, expected);
     EXPECT_EQ(folderEntries(output_.path()), std::vector<std::string>{"movie.mp4"});
@@ -357,11 +378,13 @@ TEST_F(MovieExportTest, FailuresNameWhatWentWrong) {
     fs::remove(copy);
     const VideoComposerError gone = failure("gone.mp4");
     EXPECT_EQ(gone.errorCase(), VideoComposerErrorCase::export_);
-    EXPECT_STREQ(gone.what(), "The video could not be exported: The source file \u201Ccopy.mp4\u201D could not be found.");
+    EXPECT_STREQ(gone.what(),
+                 "The video could not be exported: The source file \u201Ccopy.mp4\u201D could not be found.");
 
     std::FILE* garbage = std::fopen(copy.c_str(), "wb");
     ASSERT_NE(garbage, nullptr);
-    for (int i = 0; i < 4096; ++i) std::fputc(i * 7 % 251, garbage);
+    for (int i = 0; i < 4096; ++i)
+        std::fputc(i * 7 % 251, garbage);
     std::fclose(garbage);
     const VideoComposerError broken = failure("broken.mp4");
     EXPECT_EQ(broken.errorCase(), VideoComposerErrorCase::export_);
