@@ -91,7 +91,7 @@ void GainCurve::mixInto(std::int64_t firstFrame, const float* input, float* outp
             if (gain != 0.0f)
                 for (std::int64_t i = 0; i < count * 2; ++i) out[i] += in[i] * gain;
         } else {
-            const double base = piece->value + piece->slope * static_cast<double>(frame - piece->begin);
+            const double base = piece->valueAt(frame);
             for (std::int64_t i = 0; i < count; ++i) {
                 const auto gain = static_cast<float>(base + piece->slope * static_cast<double>(i));
                 out[2 * i] += in[2 * i] * gain;
@@ -107,8 +107,8 @@ bool GainCurve::silentOver(std::int64_t firstFrame, std::int64_t frames) const {
     for (auto piece = pieceAt(firstFrame); piece != pieces_.end() && piece->begin < end; ++piece) {
         const std::int64_t from = std::max(firstFrame, piece->begin);
         const std::int64_t to = std::min(end, piece->end) - 1;
-        const double first = piece->value + piece->slope * static_cast<double>(from - piece->begin);
-        const double last = piece->value + piece->slope * static_cast<double>(to - piece->begin);
+        const double first = piece->valueAt(from);
+        const double last = piece->valueAt(to);
         if (first != 0 || last != 0) return false;
     }
     return true;

@@ -31,6 +31,12 @@ private:
         std::int64_t end = 0;
         double value = 0;
         double slope = 0;
+
+        // The gain at `frame`; a flat piece may start at the lowest frame
+        // number, so the distance is taken in floating point.
+        double valueAt(std::int64_t frame) const {
+            return slope == 0 ? value : value + slope * (static_cast<double>(frame) - static_cast<double>(begin));
+        }
     };
 
     std::vector<Piece>::const_iterator pieceAt(std::int64_t frame) const;
