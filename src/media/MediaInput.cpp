@@ -58,7 +58,9 @@ MediaPathError::MediaPathError(Reason reason, std::filesystem::path path)
 
 void throwIfFailed(int result, const std::stop_token& stop, const char* what) {
     if (result >= 0) return;
-    if (result == AVERROR_EXIT && stop.stop_requested()) throw CancellationError();
+    // An interrupted read can surface as any error (a probe cut short reads as
+    // invalid data), so once a stop was asked for, a failure is the stop.
+    if (stop.stop_requested()) throw CancellationError();
     throw MediaLoadError(std::string(what) + ": " + ffmpegErrorText(result));
 }
 
