@@ -34,8 +34,8 @@ struct AudioFileSpec {
 // a folder of the temporary directory named for their specs, and reused.
 inline std::filesystem::path audioFixtureFolder(const std::vector<AudioFileSpec>& specs) {
     std::string key;
-    for (const AudioFileSpec& spec : specs)
-        key += spec.name + '|' + spec.source + '|' + spec.options + '|' + std::to_string(spec.wavFormatTag) + '\n';
+    for (const AudioFileSpec& wanted : specs)
+        key += wanted.name + '|' + wanted.source + '|' + wanted.options + '|' + std::to_string(wanted.wavFormatTag) + '\n';
     const std::filesystem::path temporary = std::filesystem::temp_directory_path();
     const std::filesystem::path folder =
         temporary / ("norvo-audio-fixtures-" + std::to_string(std::hash<std::string>{}(key)));
@@ -45,15 +45,15 @@ inline std::filesystem::path audioFixtureFolder(const std::vector<AudioFileSpec>
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     const std::filesystem::path work = pattern;
     std::string arguments;
-    for (const AudioFileSpec& spec : specs) arguments += " -f lavfi -i " + norvo::testing::quoted(spec.source);
+    for (const AudioFileSpec& wanted : specs) arguments += " -f lavfi -i " + norvo::testing::quoted(wanted.source);
     for (std::size_t i = 0; i < specs.size(); ++i)
         arguments += " -map " + std::to_string(i) + " " + specs[i].options + " " + quoted(work / specs[i].name);
     runFfmpeg(arguments);
-    for (const AudioFileSpec& spec : specs) {
-        if (spec.wavFormatTag == 0) continue;
-        std::fstream stream(work / spec.name, std::ios::in | std::ios::out | std::ios::binary);
+    for (const AudioFileSpec& wanted : specs) {
+        if (wanted.wavFormatTag == 0) continue;
+        std::fstream stream(work / wanted.name, std::ios::in | std::ios::out | std::ios::binary);
         stream.seekp(20);
-        const char bytes[2] = {static_cast<char>(spec.wavFormatTag & 0xFF), static_cast<char>(spec.wavFormatTag >> 8)};
+        const char bytes[2] = {static_cast<char>(wanted.wavFormatTag & 0xFF), static_cast<char>(wanted.wavFormatTag >> 8)};
         stream.write(bytes, 2);
     }
     // Complete folders appear at once; when another process was first, its
