@@ -26,8 +26,10 @@ Player::Player(PlayerOptions options, QObject* parent)
     if (!openAudioOutput_) openAudioOutput_ = openDefaultAudioOutput;
     auto openReaders = std::move(options.openReaders);
     if (!openReaders) openReaders = [](std::stop_token stop) { return decodingFrameReaders(stop); };
-    video_ = std::make_unique<VideoRenderAhead>(std::move(openReaders), options.renderThreads, options.framesAhead,
-                                                [clock = clock_] { clock->requestTick(); });
+    video_ = std::make_unique<VideoRenderAhead>(
+        std::move(openReaders), options.renderThreads,
+        RenderAheadBudget{options.renderAheadSeconds, options.renderAheadBytes},
+        [clock = clock_] { clock->requestTick(); });
     clock_->setTickHandler([this] { tick(); });
 }
 

@@ -42,7 +42,11 @@ struct PlayerOptions {
     // the item goes away; null: decodingFrameReaders.
     std::function<VideoFrameReaderFactory(std::stop_token)> openReaders;
     unsigned renderThreads = 0; // compositor threads; 0: one per hardware thread
-    int framesAhead = 4;        // frames rendered ahead while playing
+    // While playing, frames are rendered this far ahead, within this memory:
+    // enough to ride over a layer's source being opened (a good part of a
+    // second for a large clip).
+    double renderAheadSeconds = 0.5;
+    std::int64_t renderAheadBytes = std::int64_t(96) << 20;
 };
 
 // Plays one player item at a time for the preview.

@@ -31,10 +31,9 @@ void copyPicture(const QImage& from, QImage& to) {
 
 } // namespace
 
-VideoRenderAhead::VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads, int framesAhead,
+VideoRenderAhead::VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads, RenderAheadBudget budget,
                                    std::function<void()> wake)
-    : openReaders_(std::move(openReaders)), renderThreads_(renderThreads), framesAhead_(std::max(framesAhead, 1)),
-      wake_(std::move(wake)) {
+    : openReaders_(std::move(openReaders)), renderThreads_(renderThreads), budget_(budget), wake_(std::move(wake)) {
     thread_ = std::jthread([this](std::stop_token quit) { run(quit); });
 }
 
@@ -64,23 +63,26 @@ Presentation VideoRenderAhead::present(MediaTime t, bool playing) {
     if (adopted_ == generation_ && failure_) shown.failure = std::exchange(failure_, std::nullopt);
 
     const auto current = [this](const Entry& entry) { return entry.generation == generation_; };
-    if (!queue_.empty() && current(queue_.front()) && queue_.front().landing) {
-        Entry landing = std::move(queue_.front());
+    const auto putOnScreen = [&](const Entry& entry) {
+        if (!entry.frame || entry.frame == onScreen_) return;
+        onScreen_ = entry.frame;
+        onScreenItem_ = item_;
+        shown.frame = onScreen_;
+    };
+    if (!queue_.empty() && current(queue_.front()) && queue_.front().interim) {
+        putOnScreen(queue_.front());
         queue_.pop_front();
+    }
+    if (!queue_.empty() && current(queue_.front()) && queue_.front().landing) {
+        putOnScreen(queue_.front());
         shown.landed = true;
-        shown.landingTime = landing.landingTime;
-        if (landing.frame && landing.frame != onScreen_) {
-            onScreen_ = landing.frame;
-            onScreenItem_ = item_;
-            shown.frame = onScreen_;
-        }
+        shown.landingTime = queue_.front().landingTime;
+        queue_.pop_front();
     } else if (playing && adopted_ == generation_) {
         std::size_t due = 0;
         while (due < queue_.size() && current(queue_[due]) && isDue(queue_[due], t)) ++due;
         if (due > 0) {
-            onScreen_ = queue_[due - 1].frame;
-            onScreenItem_ = item_;
-            shown.frame = onScreen_;
+            putOnScreen(queue_[due - 1]);
             queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(due));
         }
     }
@@ -115,12 +117,23 @@ void VideoRenderAhead::adopt() {
     stop_ = request.stop;
     direction_ = request.direction < 0 ? -1 : 1;
     grid_ = item_ ? FrameGrid(item_->videoComposition.frameDuration, item_->duration()) : FrameGrid();
+    if (item_) {
+        const PixelSize size = item_->videoComposition.renderSize;
+        const double frameBytes = 4.0 * std::max(size.width, 1) * std::max(size.height, 1);
+        const double frames = std::min(budget_.seconds / grid_.frameDuration().seconds(),
+                                       static_cast<double>(budget_.bytes) / frameBytes);
+        framesAhead_ = std::max<std::int64_t>(2, static_cast<std::int64_t>(frames));
+    }
     landing_.reset();
     failed_ = false;
     failure_.reset();
     std::deque<Entry> old = std::move(queue_);
     queue_.clear();
     if (!item_) return;
+    // The frame of an overtaken seek that never went on screen.
+    std::optional<Entry> overtaken;
+    for (const Entry& entry : old)
+        if (entry.landing && entry.frame && sameItem) overtaken = entry;
 
     if (!request.seek) {
         cursor_ = onScreen_ && onScreenItem_ == item_ ? onScreen_->time : request.time;
@@ -137,6 +150,12 @@ void VideoRenderAhead::adopt() {
     if (!sameItem) old.clear();
     landOnFrameAtHand(std::move(old), oldDirection, target, before, after);
     if (!queue_.empty()) return;
+    if (overtaken) {
+        overtaken->generation = adopted_;
+        overtaken->landing = false;
+        overtaken->interim = true;
+        queue_.push_back(std::move(*overtaken));
+    }
 
     Landing landing{grid_.pictureTime(target), target};
     if (before > MediaTime::zero() || after > MediaTime::zero()) {

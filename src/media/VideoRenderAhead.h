@@ -34,6 +34,13 @@ struct RenderRequest {
     int direction = 1; // 1 forwards, -1 backwards
 };
 
+// How far ahead frames are rendered while playing: at most this long, within
+// this memory, and never fewer than two frames.
+struct RenderAheadBudget {
+    double seconds = 0.5;
+    std::int64_t bytes = std::int64_t(96) << 20;
+};
+
 // What one look at the clock puts on screen.
 struct Presentation {
     std::shared_ptr<const PlayerFrame> frame; // newly on screen; null: the screen stays
@@ -52,7 +59,8 @@ struct Presentation {
 // starts in the request's direction, a few ahead while playing and one while
 // paused, skipping frames whose time has passed. A request made while a frame
 // renders is taken up once that frame is done, and that frame still serves a
-// seek that accepts it, so a run of seeks never queues up work.
+// seek that accepts it, so a run of seeks never queues up work; otherwise it
+// goes on screen in the meantime, so that a scrub keeps moving the picture.
 //
 // Frames are handed out as shared pointers; a buffer is drawn into again only
 // once nobody holds it (a new one is made when all are held).
@@ -63,7 +71,8 @@ public:
     using ReaderFactories = std::function<VideoFrameReaderFactory(std::stop_token)>;
 
     // `wake` is called from the thread whenever present() has something new.
-    VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads, int framesAhead, std::function<void()> wake);
+    VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads, RenderAheadBudget budget,
+                     std::function<void()> wake);
     ~VideoRenderAhead();
     VideoRenderAhead(const VideoRenderAhead&) = delete;
     VideoRenderAhead& operator=(const VideoRenderAhead&) = delete;
@@ -90,6 +99,8 @@ private:
         std::uint64_t generation = 0;
         bool landing = false;
         MediaTime landingTime;
+        // A frame of an overtaken seek, shown until the new seek lands.
+        bool interim = false;
     };
     struct Job {
         std::uint64_t generation = 0;
@@ -118,7 +129,7 @@ private:
 
     ReaderFactories openReaders_;
     unsigned renderThreads_;
-    int framesAhead_;
+    RenderAheadBudget budget_;
     std::function<void()> wake_;
 
     mutable std::mutex mutex_;
@@ -130,6 +141,7 @@ private:
     std::shared_ptr<const PlayerItem> item_;
     std::stop_token stop_;
     FrameGrid grid_;
+    std::int64_t framesAhead_ = 2; // while playing
     int direction_ = 1;
     std::optional<Landing> landing_; // still to be rendered
     MediaTime cursor_;                // time of the last frame queued

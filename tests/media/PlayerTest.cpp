@@ -32,11 +32,12 @@ MediaTime frame(std::int64_t index) { return MediaTime(index, fps); }
 MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
 
 // Pictures painted on demand: red counts the source frame, green names the
-// file by its first letter. A closed gate holds every read until it opens.
+// file by its first letter. A closed gate holds every read until it opens or
+// lets a number of reads through.
 struct Sources {
     std::mutex mutex;
     std::condition_variable changed;
-    bool gateOpen = true;
+    int permits = -1; // reads let through; -1: all
     int waiting = 0;
     std::vector<MediaTime> reads; // source times asked for
     bool failOpening = false;
@@ -53,16 +54,17 @@ struct Sources {
 
     void closeGate() {
         const std::lock_guard lock(mutex);
-        gateOpen = false;
+        permits = 0;
     }
-    void openGate() {
+    void openGate(int reads = -1) {
         const std::lock_guard lock(mutex);
-        gateOpen = true;
+        permits = reads;
         changed.notify_all();
     }
-    void waitUntilHeld() {
+    // Waits until a read is held at the gate, after `readsBefore` reads.
+    void waitUntilHeld(std::size_t readsBefore = 0) {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return waiting > 0; });
+        changed.wait(lock, [&] { return waiting > 0 && reads.size() >= readsBefore; });
     }
 };
 
@@ -74,9 +76,11 @@ public:
             std::unique_lock lock(sources_.mutex);
             ++sources_.waiting;
             sources_.changed.notify_all();
-            sources_.changed.wait(lock, [this] { return sources_.gateOpen; });
+            sources_.changed.wait(lock, [this] { return sources_.permits != 0; });
+            if (sources_.permits > 0) --sources_.permits;
             --sources_.waiting;
             sources_.reads.push_back(sourceTime);
+            sources_.changed.notify_all();
         }
         const int index = static_cast<int>(sourceTime.value() * fps / sourceTime.timescale());
         picture_ = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
@@ -262,13 +266,21 @@ TEST_F(PlayerTest, ANewSeekEndsThePendingOneAndACancelLeavesTheLandingAlone) {
     std::vector<std::pair<int, bool>> results;
     player.seek(at(1), MediaTime::zero(), MediaTime::zero(), [&](bool done) { results.emplace_back(1, done); });
     sources.waitUntilHeld(); // the frame at 1 s is being rendered
+    const std::size_t reads = sources.readCount();
     player.seek(at(3), MediaTime::zero(), MediaTime::zero(), [&](bool done) { results.emplace_back(3, done); });
+    EXPECT_EQ(player.currentTime(), at(3));
+    sources.openGate(1);
+    sources.waitUntilHeld(reads + 1); // the frame at 1 s is done; the one at 3 s waits
+    while (clock->runRequestedTick()) {
+    }
+    // The overtaken seek's frame shows meanwhile; it lands nothing.
+    EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{1, false}}));
+    EXPECT_EQ(frameOnScreen(), at(1));
     EXPECT_EQ(player.currentTime(), at(3));
     sources.openGate();
     settle();
     EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{1, false}, {3, true}}));
     EXPECT_EQ(frameOnScreen(), at(3));
-    EXPECT_EQ(std::count(shownTimes.begin(), shownTimes.end(), at(1)), 0);
 
     results.clear();
     sources.closeGate();
