@@ -31,8 +31,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,10 +51,16 @@ constexpr int fps = 30;
 constexpr double clipSeconds = 4;
 const char* const looks[] = {"", ",hue=h=120", ",hue=h=240:s=0.6"};
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+bool run(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
-fs::path clipPath(const fs::path& folder, int index) { return folder / ("clip" + std::to_string(index) + ".mp4"); }
+fs::path clipPath(const fs::path& folder, int index) {
+    return folder / ("clip" + std::to_string(index) + ".mp4");
+}
 
 bool makeClips(const fs::path& folder) {
     fs::create_directories(folder);
@@ -63,10 +69,11 @@ bool makeClips(const fs::path& folder) {
         if (fs::exists(clip)) continue;
         const std::string seconds = std::to_string(clipSeconds);
         const std::string command =
-            "ffmpeg -v error -y -nostdin -f lavfi -i testsrc2=s=1080x1920:r=" + std::to_string(fps) + ":d=" + seconds +
-            " -f lavfi -i sine=f=" + std::to_string(330 + 110 * i) + ":r=48000:d=" + seconds +
-            " -vf \"noise=alls=8:allf=t" + looks[i] +
-            ",format=yuv420p\" -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M -c:a aac -shortest " +
+            "ffmpeg -v error -y -nostdin -f lavfi -i testsrc2=s=1080x1920:r=" + std::to_string(fps) +
+            ":d=" + seconds + " -f lavfi -i sine=f=" + std::to_string(330 + 110 * i) +
+            ":r=48000:d=" + seconds + " -vf \"noise=alls=8:allf=t" + looks[i] +
+            ",format=yuv420p\" -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M -c:a "
+            "aac -shortest " +
             quoted(clip);
         if (!run(command)) return false;
     }
@@ -75,8 +82,11 @@ bool makeClips(const fs::path& folder) {
 
 FramblyProject project(const fs::path& folder) {
     const auto clip = [&](int index, TransitionKind transition) {
-        return Scene::make({.path = clipPath(folder, index).string(), .kind = MediaKind::video,
-                            .sourceDuration = clipSeconds, .transition = transition, .transitionDuration = 0.5});
+        return Scene::make({.path = clipPath(folder, index).string(),
+                            .kind = MediaKind::video,
+                            .sourceDuration = clipSeconds,
+                            .transition = transition,
+                            .transitionDuration = 0.5});
     };
     FramblyProject p;
     p.scenes = {clip(0, TransitionKind::cut), clip(1, TransitionKind::dissolve)};
@@ -99,8 +109,7 @@ double worst(const std::vector<double>& values) {
 }
 
 // Runs the event loop until `done` holds, checking every millisecond.
-template <class Done>
-void runUntil(Done done) {
+template <class Done> void runUntil(Done done) {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -141,8 +150,10 @@ struct Drag {
 Drag drag(Player& player) {
     Drag result;
     std::vector<double> positions;
-    for (double t = 1; t < 5; t += 2.0 / fps) positions.push_back(t);
-    for (double t = 5; t > 1; t -= 2.0 / fps) positions.push_back(t);
+    for (double t = 1; t < 5; t += 2.0 / fps)
+        positions.push_back(t);
+    for (double t = 5; t > 1; t -= 2.0 / fps)
+        positions.push_back(t);
     std::vector<QElapsedTimer> issued;
     // A picture shows the latest seek whose position lies within a frame of it.
     const QMetaObject::Connection measuring = QObject::connect(&player, &Player::frameChanged, [&] {
@@ -170,11 +181,12 @@ Drag drag(Player& player) {
             return;
         }
         ruler.stop();
-        player.seek(MediaTime::seconds(positions[seek]), MediaTime::zero(), MediaTime::zero(), [&, seek](bool) {
-            result.finalExact = static_cast<double>(issued[seek].nsecsElapsed()) / 1e6;
-            result.seconds = static_cast<double>(whole.nsecsElapsed()) / 1e9;
-            over = true;
-        });
+        player.seek(MediaTime::seconds(positions[seek]), MediaTime::zero(), MediaTime::zero(),
+                    [&, seek](bool) {
+                        result.finalExact = static_cast<double>(issued[seek].nsecsElapsed()) / 1e6;
+                        result.seconds = static_cast<double>(whole.nsecsElapsed()) / 1e9;
+                        over = true;
+                    });
     });
     ruler.start(1000 / fps);
     runUntil([&] { return over; });
@@ -185,8 +197,10 @@ Drag drag(Player& player) {
 // One measured run in this process; prints one line of numbers.
 int measure(double scale, const fs::path& folder) {
     const fs::path scratch = folder / ("build-" + std::to_string(getpid()));
-    const engine::BuiltVideo built = engine::buildComposition(project(folder), scratch, folder / "stills", scale, {});
-    auto item = std::make_shared<PlayerItem>(PlayerItem{built.composition, built.videoComposition, built.audioMix});
+    const engine::BuiltVideo built =
+        engine::buildComposition(project(folder), scratch, folder / "stills", scale, {});
+    auto item =
+        std::make_shared<PlayerItem>(PlayerItem{built.composition, built.videoComposition, built.audioMix});
     const double duration = item->duration().seconds();
 
     Player player;
@@ -205,9 +219,10 @@ int measure(double scale, const fs::path& folder) {
     std::printf("%dx%d %d %lld %lld %.4f %.4f %.1f %.1f %.1f %.1f %.1f %.1f %d %d %.3f %.1f\n",
                 item->videoComposition.renderSize.width, item->videoComposition.renderSize.height,
                 player.isClockedByAudio() ? 1 : 0, static_cast<long long>(played.framesDelivered),
-                static_cast<long long>(played.framesDropped), seconds, duration, median(tolerant), worst(tolerant),
-                median(exact), worst(exact), median(dragged.latencies), worst(dragged.latencies), dragged.seeks,
-                static_cast<int>(dragged.latencies.size()), dragged.seconds, dragged.finalExact);
+                static_cast<long long>(played.framesDropped), seconds, duration, median(tolerant),
+                worst(tolerant), median(exact), worst(exact), median(dragged.latencies),
+                worst(dragged.latencies), dragged.seeks, static_cast<int>(dragged.latencies.size()),
+                dragged.seconds, dragged.finalExact);
     fs::remove_all(scratch);
     return 0;
 }
@@ -220,7 +235,8 @@ std::string selfPath() {
 
 // Runs one measurement in a child process, pinned to `cores` when given.
 bool report(const std::string& label, double scale, const fs::path& folder, unsigned cores) {
-    std::string command = quoted(fs::path(selfPath())) + " --run " + std::to_string(scale) + " " + quoted(folder);
+    std::string command =
+        quoted(fs::path(selfPath())) + " --run " + std::to_string(scale) + " " + quoted(folder);
     if (cores > 0) command = "taskset -c 0-" + std::to_string(cores - 1) + " " + command;
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr) return false;
@@ -233,18 +249,22 @@ bool report(const std::string& label, double scale, const fs::path& folder, unsi
     long long delivered = 0, dropped = 0;
     double wall = 0, duration = 0, tm = 0, tw = 0, em = 0, ew = 0, dm = 0, dw = 0, dragSeconds = 0, final = 0;
     int seeks = 0, pictures = 0;
-    if (std::sscanf(line.data(), "%31s %d %lld %lld %lf %lf %lf %lf %lf %lf %lf %lf %d %d %lf %lf", size, &audio,
-                    &delivered, &dropped, &wall, &duration, &tm, &tw, &em, &ew, &dm, &dw, &seeks, &pictures,
-                    &dragSeconds, &final) != 16)
+    if (std::sscanf(line.data(), "%31s %d %lld %lld %lf %lf %lf %lf %lf %lf %lf %lf %d %d %lf %lf", size,
+                    &audio, &delivered, &dropped, &wall, &duration, &tm, &tw, &em, &ew, &dm, &dw, &seeks,
+                    &pictures, &dragSeconds, &final) != 16)
         return false;
-    std::printf("%-9s scale %.1f (%s), clock %s\n", label.c_str(), scale, size, audio ? "audio" : "monotonic");
-    std::printf("  playback: %lld frames delivered (%.1f per second), %lld dropped; %.3f s for %.3f s, %.3f x real "
-                "time\n",
-                delivered, static_cast<double>(delivered) / wall, dropped, wall, duration, wall / duration);
-    std::printf("  scrub: single seeks within a frame median %.1f ms, worst %.1f ms; exact median %.1f ms, worst "
-                "%.1f ms\n",
-                tm, tw, em, ew);
-    std::printf("         drag of %d seeks: %.1f pictures per second, each on screen after its seek by median %.1f ms, "
+    std::printf("%-9s scale %.1f (%s), clock %s\n", label.c_str(), scale, size,
+                audio ? "audio" : "monotonic");
+    std::printf(
+        "  playback: %lld frames delivered (%.1f per second), %lld dropped; %.3f s for %.3f s, %.3f x real "
+        "time\n",
+        delivered, static_cast<double>(delivered) / wall, dropped, wall, duration, wall / duration);
+    std::printf(
+        "  scrub: single seeks within a frame median %.1f ms, worst %.1f ms; exact median %.1f ms, worst "
+        "%.1f ms\n",
+        tm, tw, em, ew);
+    std::printf("         drag of %d seeks: %.1f pictures per second, each on screen after its seek by "
+                "median %.1f ms, "
                 "worst %.1f ms; final exact seek %.1f ms\n",
                 seeks, pictures / dragSeconds, dm, dw, final);
     std::fflush(stdout);
@@ -268,8 +288,10 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const unsigned cores : {0u, 2u}) {
         const std::string label = cores == 0 ? std::to_string(all) + " cores" : "2 cores";
-        for (const double scale : {0.5, 1.0}) ok = report(label, scale, folder, cores) && ok;
+        for (const double scale : {0.5, 1.0})
+            ok = report(label, scale, folder, cores) && ok;
     }
-    std::printf("targets: no dropped frame at scale 0.5 on 2 cores at %d fps; scrub median under 60 ms\n", fps);
+    std::printf("targets: no dropped frame at scale 0.5 on 2 cores at %d fps; scrub median under 60 ms\n",
+                fps);
     return ok ? 0 : 1;
 }

@@ -15,7 +15,8 @@ Wide floorDivide(Wide numerator, Wide denominator) {
 } // namespace
 
 FrameGrid::FrameGrid(MediaTime frameDuration, MediaTime duration)
-    : frameDuration_(frameDuration > MediaTime::zero() ? frameDuration : MediaTime(1, 30)), duration_(duration) {}
+    : frameDuration_(frameDuration > MediaTime::zero() ? frameDuration : MediaTime(1, 30)),
+      duration_(duration) {}
 
 std::int64_t FrameGrid::index(MediaTime t) const {
     return static_cast<std::int64_t>(floorDivide(static_cast<Wide>(t.value()) * frameDuration_.timescale(),

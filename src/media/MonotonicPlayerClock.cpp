@@ -9,10 +9,13 @@ MonotonicPlayerClock::MonotonicPlayerClock(std::chrono::milliseconds tickPeriod)
 }
 
 std::chrono::nanoseconds MonotonicPlayerClock::now() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void MonotonicPlayerClock::setTickHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+void MonotonicPlayerClock::setTickHandler(std::function<void()> handler) {
+    handler_ = std::move(handler);
+}
 
 void MonotonicPlayerClock::setTicking(bool ticking) {
     if (ticking && !timer_.isActive()) timer_.start();
@@ -21,7 +24,8 @@ void MonotonicPlayerClock::setTicking(bool ticking) {
 
 void MonotonicPlayerClock::requestTick() {
     if (tickRequested_.exchange(true)) return;
-    QMetaObject::invokeMethod(&context_, [this] { tick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [this] { tick(); }, Qt::QueuedConnection);
 }
 
 void MonotonicPlayerClock::tick() {

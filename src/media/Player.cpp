@@ -105,7 +105,8 @@ void Player::seek(MediaTime time, SeekCompletion completion) {
     seek(time, grid_.frameDuration(), grid_.frameDuration(), std::move(completion));
 }
 
-void Player::seek(MediaTime time, MediaTime toleranceBefore, MediaTime toleranceAfter, SeekCompletion completion) {
+void Player::seek(MediaTime time, MediaTime toleranceBefore, MediaTime toleranceAfter,
+                  SeekCompletion completion) {
     endPendingSeek();
     if (!item_) {
         if (completion) runSoon([completion = std::move(completion)] { completion(false); });
@@ -121,7 +122,9 @@ void Player::seek(MediaTime time, MediaTime toleranceBefore, MediaTime tolerance
     requestLanding();
 }
 
-void Player::cancelPendingSeeks() { endPendingSeek(); }
+void Player::cancelPendingSeeks() {
+    endPendingSeek();
+}
 
 void Player::requestLanding() {
     video_->request({item_, itemStop_.get_token(), true, seekTime_, seekToleranceBefore_, seekToleranceAfter_,
@@ -135,14 +138,19 @@ void Player::endPendingSeek() {
 }
 
 void Player::addPeriodicTimeObserver(MediaTime interval, TimeObserver observer) {
-    if (interval <= MediaTime::zero()) throw std::invalid_argument("A time observer's interval must be positive.");
+    if (interval <= MediaTime::zero())
+        throw std::invalid_argument("A time observer's interval must be positive.");
     const std::chrono::nanoseconds period = toDuration(interval);
     observers_.push_back({period, std::move(observer), clock_->now() + period});
 }
 
-std::shared_ptr<const PlayerFrame> Player::currentFrame() const { return video_->frameOnScreen(); }
+std::shared_ptr<const PlayerFrame> Player::currentFrame() const {
+    return video_->frameOnScreen();
+}
 
-void Player::waitUntilRenderedAhead() { video_->waitUntilIdle(); }
+void Player::waitUntilRenderedAhead() {
+    video_->waitUntilIdle();
+}
 
 void Player::startRunning() {
     if (running_ || rate_ == 0 || !item_ || seekPending_) return;
@@ -150,7 +158,8 @@ void Player::startRunning() {
     runStart_ = clock_->now();
     const std::shared_ptr<const PlayerFrame> onScreen = video_->frameOnScreen();
     lastShownIndex_ = onScreen ? std::optional(grid_.index(onScreen->time)) : std::nullopt;
-    for (Observer& observer : observers_) observer.nextTick = runStart_ + observer.interval;
+    for (Observer& observer : observers_)
+        observer.nextTick = runStart_ + observer.interval;
     if (!std::exchange(audioOpened_, true)) audio_ = openAudioOutput_();
     if (!audio_) return;
     audioStream_->begin(item_, itemStop_.get_token(), anchorTime_, direction_);
@@ -186,7 +195,8 @@ void Player::show(const PlayerFrame& frame) {
     const std::int64_t index = grid_.index(frame.time);
     if (running_) {
         if (lastShownIndex_) {
-            const std::int64_t step = index > *lastShownIndex_ ? index - *lastShownIndex_ : *lastShownIndex_ - index;
+            const std::int64_t step =
+                index > *lastShownIndex_ ? index - *lastShownIndex_ : *lastShownIndex_ - index;
             statistics_.framesDropped += std::max<std::int64_t>(step - 1, 0);
         }
         ++statistics_.framesDelivered;
@@ -259,7 +269,8 @@ void Player::tick() {
     observersDue_ = false;
 
     const std::vector<std::function<void()>> calls = std::exchange(soon_, {});
-    for (const std::function<void()>& call : calls) call();
+    for (const std::function<void()>& call : calls)
+        call();
 }
 
 } // namespace norvo::media

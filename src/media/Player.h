@@ -97,7 +97,8 @@ public:
     // Seeks within the tolerances (negative ones count as zero). The
     // completion runs on the GUI thread: true once the frame is on screen,
     // false when another seek, a cancel, a new item or a failure ended it.
-    void seek(MediaTime time, MediaTime toleranceBefore, MediaTime toleranceAfter, SeekCompletion completion = {});
+    void seek(MediaTime time, MediaTime toleranceBefore, MediaTime toleranceAfter,
+              SeekCompletion completion = {});
     // Ends the pending seek's wait: its completion reports false. The player
     // still lands where that seek asked.
     void cancelPendingSeeks();

@@ -33,8 +33,12 @@ PlayerAudioStream::~PlayerAudioStream() {
 void PlayerAudioStream::begin(std::shared_ptr<const PlayerItem> item, std::stop_token stop, MediaTime time,
                               int direction) {
     const std::lock_guard lock(mutex_);
-    stream_ = {stream_.generation + 1, std::move(item), std::move(stop), audioFrameIndex(time), direction < 0 ? -1 : 1,
-               0};
+    ++stream_.generation;
+    stream_.item = std::move(item);
+    stream_.stop = std::move(stop);
+    stream_.startFrame = audioFrameIndex(time);
+    stream_.direction = direction < 0 ? -1 : 1;
+    stream_.produced = 0;
     queue_.clear();
     active_ = true;
     starved_ = false;
@@ -63,20 +67,26 @@ qint64 PlayerAudioStream::bytesAvailable() const {
 
 qint64 PlayerAudioStream::readData(char* data, qint64 maxSize) {
     const std::lock_guard lock(mutex_);
-    const std::int64_t frames = active_ ? queue_.take(reinterpret_cast<float*>(data), maxSize / bytesPerFrame) : 0;
+    const std::int64_t frames =
+        active_ ? queue_.take(reinterpret_cast<float*>(data), maxSize / bytesPerFrame) : 0;
     if (frames == 0) starved_ = true;
     wake_.notify_all();
     return frames * bytesPerFrame;
 }
 
-qint64 PlayerAudioStream::writeData(const char*, qint64) { return -1; }
+qint64 PlayerAudioStream::writeData(const char*, qint64) {
+    return -1;
+}
 
-bool PlayerAudioStream::hasWork() const { return active_ && !failed_ && queue_.size() < framesAhead; }
+bool PlayerAudioStream::hasWork() const {
+    return active_ && !failed_ && queue_.size() < framesAhead;
+}
 
 void PlayerAudioStream::renderBlock(const Stream& stream, std::int64_t frames) {
     if (rendererItem_ != stream.item) {
         renderer_.reset();
-        renderer_ = std::make_unique<AudioRenderer>(stream.item->composition, stream.item->audioMix, stream.stop);
+        renderer_ =
+            std::make_unique<AudioRenderer>(stream.item->composition, stream.item->audioMix, stream.stop);
         rendererItem_ = stream.item;
     }
     if (stream.direction > 0) {

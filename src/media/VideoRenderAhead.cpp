@@ -15,7 +15,9 @@ namespace {
 // start of playback finds its frame ready, and a seek waits for one at most.
 constexpr std::int64_t framesAheadWhilePaused = 1;
 
-MediaTime distance(MediaTime a, MediaTime b) { return a < b ? b - a : a - b; }
+MediaTime distance(MediaTime a, MediaTime b) {
+    return a < b ? b - a : a - b;
+}
 
 void copyPicture(const QImage& from, QImage& to) {
     if (to.size() != from.size() || to.format() != from.format()) to = QImage(from.size(), from.format());
@@ -26,14 +28,16 @@ void copyPicture(const QImage& from, QImage& to) {
         return;
     }
     const auto rowBytes = static_cast<std::size_t>(from.width()) * 4;
-    for (int y = 0; y < from.height(); ++y) std::memcpy(to.scanLine(y), from.constScanLine(y), rowBytes);
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), rowBytes);
 }
 
 } // namespace
 
-VideoRenderAhead::VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads, RenderAheadBudget budget,
-                                   std::function<void()> wake)
-    : openReaders_(std::move(openReaders)), renderThreads_(renderThreads), budget_(budget), wake_(std::move(wake)) {
+VideoRenderAhead::VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads,
+                                   RenderAheadBudget budget, std::function<void()> wake)
+    : openReaders_(std::move(openReaders)), renderThreads_(renderThreads), budget_(budget),
+      wake_(std::move(wake)) {
     thread_ = std::jthread([this](std::stop_token quit) { run(quit); });
 }
 
@@ -80,7 +84,8 @@ Presentation VideoRenderAhead::present(MediaTime t, bool playing) {
         queue_.pop_front();
     } else if (playing && adopted_ == generation_) {
         std::size_t due = 0;
-        while (due < queue_.size() && current(queue_[due]) && isDue(queue_[due], t)) ++due;
+        while (due < queue_.size() && current(queue_[due]) && isDue(queue_[due], t))
+            ++due;
         if (due > 0) {
             putOnScreen(queue_[due - 1]);
             queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(due));
@@ -132,14 +137,16 @@ void VideoRenderAhead::adopt() {
     if (!item_) return;
     // The frame of an overtaken seek that never went on screen.
     std::optional<Entry> overtaken;
-    for (const Entry& entry : old)
-        if (entry.landing && entry.frame && sameItem) overtaken = entry;
+    if (sameItem)
+        for (const Entry& entry : old)
+            if (entry.landing && entry.frame) overtaken = entry;
 
     if (!request.seek) {
         cursor_ = onScreen_ && onScreenItem_ == item_ ? onScreen_->time : request.time;
         return;
     }
-    const MediaTime target = std::clamp(request.time, MediaTime::zero(), std::max(grid_.duration(), MediaTime::zero()));
+    const MediaTime target =
+        std::clamp(request.time, MediaTime::zero(), std::max(grid_.duration(), MediaTime::zero()));
     if (grid_.isEmpty()) {
         queue_.push_back({nullptr, MediaTime::zero(), adopted_, true, target});
         cursor_ = MediaTime::zero();
@@ -167,8 +174,8 @@ void VideoRenderAhead::adopt() {
 
 // Lands on the frame on screen or a queued one of the item when the seek
 // accepts it; the queued frames after it stay when the direction is the same.
-void VideoRenderAhead::landOnFrameAtHand(std::deque<Entry> old, int oldDirection, MediaTime target, MediaTime before,
-                                         MediaTime after) {
+void VideoRenderAhead::landOnFrameAtHand(std::deque<Entry> old, int oldDirection, MediaTime target,
+                                         MediaTime before, MediaTime after) {
     const bool exact = before == MediaTime::zero() && after == MediaTime::zero();
     const MediaTime exactTime = grid_.pictureTime(target);
     const auto accepts = [&](MediaTime time) {
@@ -187,7 +194,8 @@ void VideoRenderAhead::landOnFrameAtHand(std::deque<Entry> old, int oldDirection
     if (!best) return;
 
     const MediaTime landingTime = exact ? target : bestTime;
-    queue_.push_back({*best == old.size() ? onScreen_ : old[*best].frame, bestTime, adopted_, true, landingTime});
+    queue_.push_back(
+        {*best == old.size() ? onScreen_ : old[*best].frame, bestTime, adopted_, true, landingTime});
     if (oldDirection != direction_) {
         cursor_ = bestTime;
         return;
@@ -225,7 +233,8 @@ std::optional<MediaTime> VideoRenderAhead::nextFrameTime() const {
 // What to render next for the adopted request, if anything; the caller holds the lock.
 std::optional<VideoRenderAhead::Job> VideoRenderAhead::plan() const {
     if (!item_ || failed_) return std::nullopt;
-    if (landing_) return Job{adopted_, item_, stop_, landing_->pictureTime, true, landing_->landingTime, nullptr};
+    if (landing_)
+        return Job{adopted_, item_, stop_, landing_->pictureTime, true, landing_->landingTime, nullptr};
     const std::int64_t depth = playing_ ? framesAhead_ : framesAheadWhilePaused;
     if (queuedFrames() >= depth) return std::nullopt;
     const std::optional<MediaTime> next = nextFrameTime();

@@ -144,8 +144,8 @@ private:
     std::int64_t framesAhead_ = 2; // while playing
     int direction_ = 1;
     std::optional<Landing> landing_; // still to be rendered
-    MediaTime cursor_;                // time of the last frame queued
-    std::deque<Entry> queue_;         // in playing order
+    MediaTime cursor_;               // time of the last frame queued
+    std::deque<Entry> queue_;        // in playing order
     std::shared_ptr<PlayerFrame> onScreen_;
     std::shared_ptr<const PlayerItem> onScreenItem_; // whose frame is on screen
     bool playing_ = false;

@@ -1,5 +1,5 @@
-#include "editor/EngineBuiltVideo.h"
 #include "editor/MediaPreviewPlayer.h"
+#include "editor/EngineBuiltVideo.h"
 
 #include "support/FakePlayerClock.h"
 
@@ -51,7 +51,8 @@ protected:
         return o;
     }
     void settle() {
-        do player.player().waitUntilRenderedAhead();
+        do
+            player.player().waitUntilRenderedAhead();
         while (clock->runRequestedTick());
     }
 

@@ -1,5 +1,5 @@
-#include "media/AudioRenderer.h"
 #include "media/Player.h"
+#include "media/AudioRenderer.h"
 
 #include "support/FakePlayerClock.h"
 #include "support/MediaFixtures.h"
@@ -28,8 +28,12 @@ constexpr int fps = 30;
 // A little more than 1/30 s, so that n steps always reach frame n.
 constexpr std::chrono::nanoseconds frameStep(33'333'334);
 
-MediaTime frame(std::int64_t index) { return MediaTime(index, fps); }
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
+MediaTime frame(std::int64_t index) {
+    return MediaTime(index, fps);
+}
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
 
 // Pictures painted on demand: red counts the source frame, green names the
 // file by its first letter. A closed gate holds every read until it opens or
@@ -156,7 +160,9 @@ protected:
         settle();
         return results;
     }
-    MediaTime frameOnScreen() { return player.currentFrame() ? player.currentFrame()->time : MediaTime(-1, 1); }
+    MediaTime frameOnScreen() {
+        return player.currentFrame() ? player.currentFrame()->time : MediaTime(-1, 1);
+    }
 
     std::shared_ptr<FakePlayerClock> clock = std::make_shared<FakePlayerClock>();
     Sources sources;
@@ -180,7 +186,8 @@ TEST_F(PlayerTest, FiveSecondsOnTheFakeClockShowEveryFrameAtItsTimeAndEndAtFive)
     }
 
     std::vector<MediaTime> expected;
-    for (int k = 0; k < 5 * fps; ++k) expected.push_back(frame(k));
+    for (int k = 0; k < 5 * fps; ++k)
+        expected.push_back(frame(k));
     EXPECT_EQ(shownTimes, expected);
     for (int k = 1; k < 5 * fps; ++k) // each frame goes up at the tick its time is reached
         EXPECT_NEAR(timesAtFrames[static_cast<std::size_t>(k - 1)].seconds(), k / 30.0, 1e-6) << k;
@@ -213,7 +220,8 @@ TEST_F(PlayerTest, PauseHoldsTheTimeAndFrameAndPlayGoesOnFromThere) {
 TEST_F(PlayerTest, ExactSeekShowsThePictureAtExactlyItsTime) {
     load(videoItem("A", 5));
     std::vector<bool> results;
-    player.seek(at(2.01), MediaTime::zero(), MediaTime::zero(), [&](bool finished) { results.push_back(finished); });
+    player.seek(at(2.01), MediaTime::zero(), MediaTime::zero(),
+                [&](bool finished) { results.push_back(finished); });
     EXPECT_EQ(player.currentTime(), at(2.01)); // at once, before the frame is ready
     settle();
     EXPECT_EQ(results, std::vector<bool>{true});
@@ -264,10 +272,12 @@ TEST_F(PlayerTest, ANewSeekEndsThePendingOneAndACancelLeavesTheLandingAlone) {
     load(videoItem("A", 5));
     sources.closeGate();
     std::vector<std::pair<int, bool>> results;
-    player.seek(at(1), MediaTime::zero(), MediaTime::zero(), [&](bool done) { results.emplace_back(1, done); });
+    player.seek(at(1), MediaTime::zero(), MediaTime::zero(),
+                [&](bool done) { results.emplace_back(1, done); });
     sources.waitUntilHeld(); // the frame at 1 s is being rendered
     const std::size_t reads = sources.readCount();
-    player.seek(at(3), MediaTime::zero(), MediaTime::zero(), [&](bool done) { results.emplace_back(3, done); });
+    player.seek(at(3), MediaTime::zero(), MediaTime::zero(),
+                [&](bool done) { results.emplace_back(3, done); });
     EXPECT_EQ(player.currentTime(), at(3));
     sources.openGate(1);
     sources.waitUntilHeld(reads + 1); // the frame at 1 s is done; the one at 3 s waits
@@ -284,7 +294,8 @@ TEST_F(PlayerTest, ANewSeekEndsThePendingOneAndACancelLeavesTheLandingAlone) {
 
     results.clear();
     sources.closeGate();
-    player.seek(at(4), MediaTime::zero(), MediaTime::zero(), [&](bool done) { results.emplace_back(4, done); });
+    player.seek(at(4), MediaTime::zero(), MediaTime::zero(),
+                [&](bool done) { results.emplace_back(4, done); });
     sources.waitUntilHeld();
     player.cancelPendingSeeks();
     sources.openGate();
@@ -301,7 +312,8 @@ TEST_F(PlayerTest, ScrubbingWhileAFrameRendersKeepsOnlyTheLatestSeek) {
     player.seek(at(1), MediaTime::zero(), MediaTime::zero(), [&](bool done) { results.push_back(done); });
     sources.waitUntilHeld();
     for (int k = 1; k <= 20; ++k)
-        player.seek(at(1 + k * 0.05), MediaTime(1, fps), MediaTime(1, fps), [&](bool done) { results.push_back(done); });
+        player.seek(at(1 + k * 0.05), MediaTime(1, fps), MediaTime(1, fps),
+                    [&](bool done) { results.push_back(done); });
     const std::size_t reads = sources.readCount();
     sources.openGate();
     settle();
@@ -325,7 +337,8 @@ TEST_F(PlayerTest, PlaysBackwardsToTheStart) {
     advance(frameStep, 10);
     EXPECT_NEAR(player.currentTime().seconds(), 1 - 10 / 30.0, 1e-6);
     std::vector<MediaTime> expected;
-    for (int k = 29; k >= 20; --k) expected.push_back(frame(k));
+    for (int k = 29; k >= 20; --k)
+        expected.push_back(frame(k));
     EXPECT_EQ(shownTimes, expected);
 
     advance(frameStep, 25);
@@ -353,7 +366,8 @@ TEST_F(PlayerTest, TimeObserverFiresEveryTwentiethOfASecondWhilePlaying) {
     settle();
     ASSERT_EQ(times.size(), 1u + 20 + 1); // play, every 1/20 s, pause
     EXPECT_EQ(times.front(), MediaTime::zero());
-    for (std::size_t i = 1; i <= 20; ++i) EXPECT_NEAR(times[i].seconds(), 0.05 * static_cast<double>(i), 1e-9) << i;
+    for (std::size_t i = 1; i <= 20; ++i)
+        EXPECT_NEAR(times[i].seconds(), 0.05 * static_cast<double>(i), 1e-9) << i;
     EXPECT_NEAR(times.back().seconds(), 1.0, 1e-9);
     EXPECT_THROW(player.addPeriodicTimeObserver(MediaTime::zero(), [](MediaTime) {}), std::invalid_argument);
 }
@@ -431,8 +445,10 @@ public:
         qint64 got = 0;
         for (int tries = 0; got < wanted && tries < 5000; ++tries) {
             const qint64 n = source_->read(bytes + got, wanted - got);
-            if (n > 0) got += n;
-            else std::this_thread::sleep_for(1ms);
+            if (n > 0)
+                got += n;
+            else
+                std::this_thread::sleep_for(1ms);
         }
         EXPECT_EQ(got, wanted);
         played += frames * 1'000'000 / 48'000;
@@ -461,7 +477,8 @@ TEST_F(PlayerTest, SoundPacesPlaybackAndIsTheMixFromTheTime) {
     };
     Player voiced(o);
     voiced.replaceCurrentItem(item);
-    while (clock->runRequestedTick() || !voiced.currentFrame()) voiced.waitUntilRenderedAhead();
+    while (clock->runRequestedTick() || !voiced.currentFrame())
+        voiced.waitUntilRenderedAhead();
     voiced.seek(at(1), MediaTime::zero(), MediaTime::zero());
     while (clock->runRequestedTick() || voiced.currentTime() != at(1) || !voiced.currentFrame() ||
            voiced.currentFrame()->time != at(1))

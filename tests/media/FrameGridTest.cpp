@@ -1,0 +1,36 @@
+#include "media/FrameGrid.h"
+
+#include <gtest/gtest.h>
+
+using namespace norvo::media;
+
+namespace {
+
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+
+TEST(FrameGrid, FramesOfAnItemAndTheirNeighbours) {
+    const FrameGrid grid(MediaTime(1, 30), at(1)); // frames 0…29
+    EXPECT_EQ(grid.index(at(0.5)), 15);
+    EXPECT_EQ(grid.index(MediaTime(15, 30) - MediaTime(1, 600)), 14);
+    EXPECT_EQ(grid.index(at(-0.01)), -1);
+    EXPECT_EQ(grid.nearest(MediaTime(31, 60)), MediaTime(16, 30)); // a half goes later
+    EXPECT_EQ(grid.lastFrameTime(), MediaTime(29, 30));
+    EXPECT_EQ(grid.pictureTime(at(0.51)), at(0.51));
+    EXPECT_EQ(grid.pictureTime(at(1)), MediaTime(29, 30)); // the end shows the last frame
+    EXPECT_EQ(grid.next(at(0.51), 1), MediaTime(16, 30));
+    EXPECT_EQ(grid.next(at(0.51), -1), MediaTime(15, 30));
+    EXPECT_EQ(grid.next(MediaTime(15, 30), -1), MediaTime(14, 30));
+    EXPECT_EQ(grid.next(MediaTime(29, 30), 1), std::nullopt);
+    EXPECT_EQ(grid.next(MediaTime::zero(), -1), std::nullopt);
+
+    const FrameGrid offGrid(MediaTime(1, 30), at(1.01)); // frame 30 starts before the end
+    EXPECT_EQ(offGrid.lastFrameTime(), MediaTime(30, 30));
+    const FrameGrid empty(MediaTime(1, 30), MediaTime::zero());
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty.next(MediaTime::zero(), 1), std::nullopt);
+    EXPECT_EQ(FrameGrid(MediaTime::zero(), at(1)).frameDuration(), MediaTime(1, 30));
+}
+
+} // namespace
