@@ -1,0 +1,77 @@
+#pragma once
+
+#include "media/Composition.h"
+#include "media/MediaTime.h"
+#include "media/VideoFrameReader.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace norvo::media {
+
+// Keeps the frame readers of a player's sources open from one frame, seek and
+// item to the next, and opens readers ahead on a thread of its own, so that a
+// new item or a jump finds its sources ready instead of opening them again.
+//
+// A renderer borrows its readers through `factory()`. The reader it gets is
+// an idle one of that source when there is one (the one returned last first),
+// the one being opened ahead for that source (after waiting for it), or else
+// one opened there and then. When the renderer drops it, the reader goes back
+// to the pool as idle; beyond the idle limit the least recently used idle
+// readers are closed.
+//
+// Every reader is opened with a stop token of its own. The stop token of a
+// factory ends its lending: a read under way at that moment is interrupted
+// (and that reader closed when dropped, never kept), and later reads raise
+// CancellationError; readers that were not reading stay good and go back to
+// the pool when dropped, so the next item finds them open. A reader whose
+// read raised anything is closed rather than kept.
+//
+// Readers are closed outside the pool's lock: closing a decoder joins its
+// threads.
+class FrameReaderPool {
+public:
+    // Opens a reader for a source; the token stops that reader's reads for good.
+    using Open = std::function<std::unique_ptr<VideoFrameReader>(const SourceTrack&, std::stop_token)>;
+
+    FrameReaderPool(Open open, std::size_t idleLimit);
+    // Stops the opening thread (interrupting an open under way) and closes
+    // every idle reader. Readers still lent out stay valid and are closed
+    // when dropped; factories still work, without keeping anything.
+    ~FrameReaderPool();
+    FrameReaderPool(const FrameReaderPool&) = delete;
+    FrameReaderPool& operator=(const FrameReaderPool&) = delete;
+
+    // The readers for one item's renderer; callable from several threads at
+    // once. Once `stop` fires, asking raises CancellationError, and so does a
+    // wait for a reader being opened ahead.
+    VideoFrameReaderFactory factory(std::stop_token stop);
+
+    // Opens readers ahead, in the background and one at a time, for these
+    // sources, each primed by reading its frame at the given source time;
+    // a source that has an idle reader, or one being opened, when its turn
+    // comes is passed over. Replaces the previous list: sources not yet
+    // started are dropped. A failure to open ahead is forgotten; the reader
+    // is opened again, and the failure raised, when a renderer asks for it.
+    void prepare(std::vector<std::pair<SourceTrack, MediaTime>> wanted);
+
+    std::size_t idleCount() const;
+
+private:
+    struct State;
+    class LentReader;
+
+    std::shared_ptr<State> state_;
+    std::jthread thread_; // last: stopped and joined first
+};
+
+// Opens each reader through a reader factory made for its own token, as the
+// player's options make them.
+FrameReaderPool::Open openingThrough(std::function<VideoFrameReaderFactory(std::stop_token)> factories);
+
+} // namespace norvo::media

@@ -1,0 +1,436 @@
+#include "media/FrameReaderPool.h"
+
+#include "media/Cancellation.h"
+#include "media/DecodingFrameReader.h"
+
+#include "support/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace norvo::media;
+namespace fixtures = norvo::testing;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
+SourceTrack source(const std::string& name) { return {name, 0}; }
+
+// Waits, without a fixed sleep, until `done` holds; false after a generous deadline.
+bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Fake sources: what their readers did, and switches that hold opens and
+// reads (until released or until the reader's own stop) or make them fail.
+class FakeSources {
+    template <typename F> auto get(F what) const -> decltype(what()) {
+        const std::lock_guard lock(mutex_);
+        return what();
+    }
+
+public:
+    FrameReaderPool::Open opener() {
+        return [this](const SourceTrack& track, std::stop_token stop) { return open(track.file.string(), stop); };
+    }
+
+    void holdOpens(bool hold) { set(opensHeld_, hold); }
+    void holdReads(bool hold) { set(readsHeld_, hold); }
+    void failOpening(const std::string& name) { change([&] { failingOpens_.insert(name); }); }
+    void failReading(const std::string& name) { change([&] { failingReads_.insert(name); }); }
+
+    int openAttempts(const std::string& name) const { return get([&] { return openAttemptsLocked(name); }); }
+    int opens(const std::string& name) const { return get([&] { return static_cast<int>(opened_.count(name)); }); }
+    int opens() const { return get([&] { return static_cast<int>(opened_.size()); }); }
+    int closes() const { return get([&] { return closes_; }); }
+    int reads() const { return get([&] { return static_cast<int>(reads_.size()); }); }
+    std::vector<std::pair<std::string, MediaTime>> readLog() const { return get([&] { return reads_; }); }
+
+    // Waits until `done` holds of the counts above (read under the lock).
+    bool waitUntil(const std::function<bool()>& done) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, done);
+    }
+    int openAttemptsLocked(const std::string& name) const { return static_cast<int>(attempts_.count(name)); }
+    int readsLocked() const { return static_cast<int>(reads_.size()); }
+
+private:
+    class Reader final : public VideoFrameReader {
+    public:
+        Reader(FakeSources& sources, std::string name, std::stop_token stop)
+            : sources_(sources), name_(std::move(name)), stop_(std::move(stop)) {}
+        ~Reader() override { sources_.change([this] { ++sources_.closes_; }); }
+        const QImage* frameAt(MediaTime time) override {
+            sources_.read(name_, stop_, time);
+            return &picture_; // tells the readers apart
+        }
+
+    private:
+        FakeSources& sources_;
+        std::string name_;
+        std::stop_token stop_;
+        QImage picture_{1, 1, QImage::Format_ARGB32_Premultiplied};
+    };
+
+    std::unique_ptr<VideoFrameReader> open(const std::string& name, const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        attempts_.insert(name);
+        changed_.notify_all();
+        changed_.wait(lock, stop, [this] { return !opensHeld_; });
+        throwIfCancelled(stop);
+        if (failingOpens_.contains(name)) throw std::runtime_error("cannot open " + name);
+        opened_.insert(name);
+        return std::make_unique<Reader>(*this, name, stop);
+    }
+
+    void read(const std::string& name, const std::stop_token& stop, MediaTime time) {
+        std::unique_lock lock(mutex_);
+        throwIfCancelled(stop);
+        reads_.emplace_back(name, time);
+        changed_.notify_all();
+        changed_.wait(lock, stop, [this] { return !readsHeld_; });
+        throwIfCancelled(stop);
+        if (failingReads_.contains(name)) throw std::runtime_error("cannot read " + name);
+    }
+
+    void change(const std::function<void()>& what) {
+        const std::lock_guard lock(mutex_);
+        what();
+        changed_.notify_all();
+    }
+    void set(bool& flag, bool value) {
+        change([&] { flag = value; });
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool opensHeld_ = false;
+    bool readsHeld_ = false;
+    std::set<std::string> failingOpens_;
+    std::set<std::string> failingReads_;
+    std::multiset<std::string> attempts_;
+    std::multiset<std::string> opened_;
+    int closes_ = 0;
+    std::vector<std::pair<std::string, MediaTime>> reads_;
+};
+
+class FrameReaderPoolTest : public ::testing::Test {
+protected:
+    FakeSources sources; // outlives the pool and every reader
+};
+
+} // namespace
+
+TEST_F(FrameReaderPoolTest, ADroppedReaderServesItsSourceAgainMostRecentFirstAndNoOtherSource) {
+    FrameReaderPool pool(sources.opener(), 4);
+    VideoFrameReaderFactory readers = pool.factory({});
+
+    auto first = readers(source("a"));
+    auto second = readers(source("a"));
+    const QImage* firstPicture = first->frameAt(at(1));
+    const QImage* secondPicture = second->frameAt(at(1));
+    first.reset();
+    second.reset(); // returned last
+    EXPECT_EQ(pool.idleCount(), 2u);
+
+    auto other = readers(source("b"));
+    EXPECT_EQ(sources.opens("b"), 1);
+    EXPECT_EQ(pool.idleCount(), 2u);
+
+    // Another item's factory finds the readers of the first one.
+    VideoFrameReaderFactory nextItem = pool.factory({});
+    auto again = nextItem(source("a"));
+    EXPECT_EQ(again->frameAt(at(2)), secondPicture);
+    auto andAgain = nextItem(source("a"));
+    EXPECT_EQ(andAgain->frameAt(at(2)), firstPicture);
+    EXPECT_EQ(sources.opens("a"), 2);
+    EXPECT_EQ(sources.closes(), 0);
+}
+
+TEST_F(FrameReaderPoolTest, BeyondTheIdleLimitTheLeastRecentlyUsedReaderCloses) {
+    FrameReaderPool pool(sources.opener(), 2);
+    VideoFrameReaderFactory readers = pool.factory({});
+    auto a = readers(source("a"));
+    auto b = readers(source("b"));
+    auto c = readers(source("c"));
+    a.reset();
+    b.reset();
+    EXPECT_EQ(sources.closes(), 0);
+    c.reset();
+    EXPECT_EQ(sources.closes(), 1);
+    EXPECT_EQ(pool.idleCount(), 2u);
+
+    readers(source("b"));
+    readers(source("c"));
+    EXPECT_EQ(sources.opens(), 3);
+    readers(source("a")); // the one closed
+    EXPECT_EQ(sources.opens("a"), 2);
+
+    // No idle readers at all: each one closes when dropped.
+    FrameReaderPool none(sources.opener(), 0);
+    const int closed = sources.closes();
+    none.factory({})(source("a")).reset();
+    EXPECT_EQ(sources.closes(), closed + 1);
+    EXPECT_EQ(none.idleCount(), 0u);
+}
+
+TEST_F(FrameReaderPoolTest, AnItemsStopOutsideAReadLeavesTheReaderToTheNextItem) {
+    for (const bool dropFirst : {false, true}) {
+        SCOPED_TRACE(dropFirst ? "stopped after being dropped" : "stopped while lent");
+        FakeSources fakes;
+        FrameReaderPool pool(fakes.opener(), 4);
+        std::stop_source item;
+        auto reader = pool.factory(item.get_token())(source("a"));
+        const QImage* picture = reader->frameAt(at(1));
+        if (dropFirst) reader.reset();
+        item.request_stop();
+        if (!dropFirst) {
+            EXPECT_THROW(reader->frameAt(at(2)), CancellationError);
+            reader.reset();
+        }
+        EXPECT_EQ(fakes.reads(), 1); // the refused read never reached the reader
+        EXPECT_EQ(fakes.closes(), 0);
+        EXPECT_EQ(pool.idleCount(), 1u);
+        // The stopped item's factory lends nothing more.
+        EXPECT_THROW(pool.factory(item.get_token())(source("a")), CancellationError);
+
+        auto next = pool.factory({})(source("a"));
+        EXPECT_EQ(next->frameAt(at(3)), picture);
+        EXPECT_EQ(fakes.opens(), 1);
+    }
+}
+
+TEST_F(FrameReaderPoolTest, AStopDuringAReadInterruptsItAndThatReaderIsClosed) {
+    FrameReaderPool pool(sources.opener(), 4);
+    std::stop_source item;
+    auto reader = pool.factory(item.get_token())(source("a"));
+    sources.holdReads(true);
+    bool cancelled = false;
+    std::thread reading([&] {
+        try {
+            reader->frameAt(at(1));
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    });
+    ASSERT_TRUE(sources.waitUntil([&] { return sources.readsLocked() == 1; }));
+    item.request_stop();
+    reading.join();
+    EXPECT_TRUE(cancelled);
+
+    sources.holdReads(false);
+    EXPECT_THROW(reader->frameAt(at(2)), CancellationError);
+    EXPECT_EQ(sources.reads(), 1);
+    reader.reset();
+    EXPECT_EQ(sources.closes(), 1);
+    EXPECT_EQ(pool.idleCount(), 0u);
+
+    auto next = pool.factory({})(source("a"));
+    EXPECT_EQ(sources.opens("a"), 2);
+}
+
+TEST_F(FrameReaderPoolTest, AReaderWhoseReadFailedIsNotKept) {
+    FrameReaderPool pool(sources.opener(), 4);
+    auto reader = pool.factory({})(source("a"));
+    sources.failReading("a");
+    EXPECT_THROW(reader->frameAt(at(1)), std::runtime_error);
+    reader.reset();
+    EXPECT_EQ(sources.closes(), 1);
+    EXPECT_EQ(pool.idleCount(), 0u);
+}
+
+TEST_F(FrameReaderPoolTest, ReadersOpenedAheadArePrimedAndHandedOutWithoutOpeningAgain) {
+    FrameReaderPool pool(sources.opener(), 4);
+    pool.factory({})(source("a")).reset(); // already idle: passed over
+    pool.prepare({{source("a"), at(1)}, {source("b"), at(2)}, {source("c"), at(3)}});
+    ASSERT_TRUE(eventually([&] { return pool.idleCount() == 3; }));
+    EXPECT_EQ(sources.opens(), 3);
+    using Reads = std::vector<std::pair<std::string, MediaTime>>;
+    EXPECT_EQ(sources.readLog(), (Reads{{"b", at(2)}, {"c", at(3)}}));
+
+    VideoFrameReaderFactory readers = pool.factory({});
+    auto b = readers(source("b"));
+    auto c = readers(source("c"));
+    EXPECT_EQ(sources.opens(), 3);
+    EXPECT_EQ(pool.idleCount(), 1u);
+}
+
+TEST_F(FrameReaderPoolTest, TheFactoryWaitsForTheReaderBeingOpenedAheadAndANewListDropsTheRest) {
+    FrameReaderPool pool(sources.opener(), 4);
+    sources.holdOpens(true);
+    pool.prepare({{source("a"), at(1)}, {source("b"), at(1)}, {source("c"), at(1)}});
+    ASSERT_TRUE(sources.waitUntil([&] { return sources.openAttemptsLocked("a") == 1; }));
+    pool.prepare({{source("c"), at(1)}}); // "b", not started, is dropped
+
+    std::unique_ptr<VideoFrameReader> a;
+    std::thread asking([&] { a = pool.factory({})(source("a")); });
+    // Usually lets the thread reach its wait first; the outcome is the same if not.
+    std::this_thread::sleep_for(20ms);
+    sources.holdOpens(false);
+    asking.join();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(sources.openAttempts("a"), 1);
+    ASSERT_TRUE(eventually([&] { return pool.idleCount() == 1; }));
+    EXPECT_EQ(sources.openAttempts("b"), 0);
+    EXPECT_EQ(sources.opens("c"), 1);
+
+    // An item stopped while its renderer waits gets CancellationError.
+    sources.holdOpens(true);
+    pool.prepare({{source("d"), at(1)}});
+    ASSERT_TRUE(sources.waitUntil([&] { return sources.openAttemptsLocked("d") == 1; }));
+    std::stop_source item;
+    bool cancelled = false;
+    std::thread waiting([&] {
+        try {
+            pool.factory(item.get_token())(source("d"));
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    });
+    std::this_thread::sleep_for(20ms); // as above
+    item.request_stop();
+    waiting.join();
+    EXPECT_TRUE(cancelled);
+    sources.holdOpens(false);
+}
+
+TEST_F(FrameReaderPoolTest, AFailureAheadIsRaisedWhenTheRendererAsks) {
+    for (const bool inOpen : {true, false}) {
+        SCOPED_TRACE(inOpen ? "open fails" : "first read fails");
+        FakeSources fakes;
+        FrameReaderPool pool(fakes.opener(), 4);
+        if (inOpen)
+            fakes.failOpening("a");
+        else
+            fakes.failReading("a");
+        pool.prepare({{source("a"), at(1)}});
+        ASSERT_TRUE(fakes.waitUntil([&] { return fakes.openAttemptsLocked("a") == 1; }));
+
+        VideoFrameReaderFactory readers = pool.factory({});
+        if (inOpen) {
+            EXPECT_THROW(readers(source("a")), std::runtime_error);
+        } else {
+            auto reader = readers(source("a"));
+            EXPECT_THROW(reader->frameAt(at(1)), std::runtime_error);
+        }
+        EXPECT_EQ(fakes.openAttempts("a"), 2);
+        EXPECT_EQ(pool.idleCount(), 0u);
+    }
+}
+
+TEST_F(FrameReaderPoolTest, DestroyingThePoolLeavesLentReadersWorkingAndInterruptsAnOpenAhead) {
+    std::unique_ptr<VideoFrameReader> lent;
+    VideoFrameReaderFactory readers;
+    {
+        FrameReaderPool pool(sources.opener(), 4);
+        readers = pool.factory({});
+        lent = readers(source("a"));
+        readers(source("b")).reset(); // idle
+        sources.holdOpens(true);
+        pool.prepare({{source("c"), at(1)}});
+        ASSERT_TRUE(sources.waitUntil([&] { return sources.openAttemptsLocked("c") == 1; }));
+    }
+    EXPECT_EQ(sources.closes(), 1); // "b"
+    EXPECT_EQ(sources.opens("c"), 0);
+    sources.holdOpens(false);
+    EXPECT_NE(lent->frameAt(at(1)), nullptr);
+    lent.reset();
+    EXPECT_EQ(sources.closes(), 2);
+
+    // A factory outliving its pool still opens readers, and keeps none.
+    readers(source("a")).reset();
+    EXPECT_EQ(sources.closes(), 3);
+}
+
+TEST_F(FrameReaderPoolTest, DestroyingThePoolInterruptsTheFirstReadOfAReaderOpenedAhead) {
+    {
+        FrameReaderPool pool(sources.opener(), 4);
+        sources.holdReads(true);
+        pool.prepare({{source("a"), at(1)}});
+        ASSERT_TRUE(sources.waitUntil([&] { return sources.readsLocked() == 1; }));
+    }
+    EXPECT_EQ(sources.opens(), 1);
+    EXPECT_EQ(sources.closes(), 1);
+}
+
+TEST_F(FrameReaderPoolTest, OpeningThroughGivesEachReaderTheTokenItWasOpenedWith) {
+    const FrameReaderPool::Open open = openingThrough([this](std::stop_token stop) -> VideoFrameReaderFactory {
+        return [this, stop](const SourceTrack& track) { return sources.opener()(track, stop); };
+    });
+    std::stop_source stopsA;
+    auto a = open(source("a"), stopsA.get_token());
+    auto b = open(source("b"), {});
+    stopsA.request_stop();
+    EXPECT_THROW(a->frameAt(at(1)), CancellationError);
+    EXPECT_NE(b->frameAt(at(1)), nullptr);
+}
+
+namespace {
+
+class FrameReaderPoolDecodingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<fixtures::TemporaryFolder>();
+        // 2 s at 25 fps, each frame a flat colour telling its number.
+        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," +
+                            fixtures::frameIndexColours() + "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " +
+                            fixtures::quoted(*folder_ / "index.mp4"));
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+
+    static int frameIndex(const QImage* picture) {
+        const QColor colour = picture->pixelColor(picture->width() / 2, picture->height() / 2);
+        return fixtures::frameIndexOf(colour.red(), colour.green(), colour.blue());
+    }
+
+    static std::unique_ptr<fixtures::TemporaryFolder> folder_;
+};
+
+std::unique_ptr<fixtures::TemporaryFolder> FrameReaderPoolDecodingTest::folder_;
+
+} // namespace
+
+TEST_F(FrameReaderPoolDecodingTest, AReaderKeptPastAStoppedItemDecodesTheRightFramesForTheNext) {
+    int opens = 0;
+    const FrameReaderPool::Open decoding = openingThrough({}); // the player's default readers
+    FrameReaderPool pool([&](const SourceTrack& track, std::stop_token stop) {
+        ++opens;
+        return decoding(track, std::move(stop));
+    }, 2);
+    const SourceTrack clip{*folder_ / "index.mp4", 0};
+
+    std::stop_source first;
+    auto reader = pool.factory(first.get_token())(clip);
+    EXPECT_EQ(frameIndex(reader->frameAt(at(1))), 25);
+    first.request_stop();
+    EXPECT_THROW(reader->frameAt(at(1.2)), CancellationError);
+    reader.reset();
+    ASSERT_EQ(pool.idleCount(), 1u);
+
+    std::stop_source second;
+    reader = pool.factory(second.get_token())(clip);
+    EXPECT_EQ(frameIndex(reader->frameAt(at(0.4))), 10); // back past a keyframe
+    EXPECT_EQ(frameIndex(reader->frameAt(at(1.92))), 48);
+    EXPECT_EQ(frameIndex(reader->frameAt(at(1.96))), 49);
+    EXPECT_EQ(opens, 1);
+}
