@@ -55,7 +55,10 @@ bool run(const std::string& command) {
     return std::system(command.c_str()) == 0;
 }
 std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+    std::string text = "'";
+    text += path.string();
+    text += '\'';
+    return text;
 }
 
 fs::path clipPath(const fs::path& folder, int index) {

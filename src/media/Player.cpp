@@ -28,7 +28,7 @@ Player::Player(PlayerOptions options, QObject* parent)
     if (!openReaders) openReaders = [](std::stop_token stop) { return decodingFrameReaders(stop); };
     video_ = std::make_unique<VideoRenderAhead>(
         std::move(openReaders), options.renderThreads,
-        RenderAheadBudget{options.renderAheadSeconds, options.renderAheadBytes},
+        RenderAheadBudget{options.renderAheadSeconds, options.renderAheadBytes, options.recentFramesBytes},
         [clock = clock_] { clock->requestTick(); });
     clock_->setTickHandler([this] { tick(); });
 }

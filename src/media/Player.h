@@ -47,6 +47,9 @@ struct PlayerOptions {
     // second for a large clip).
     double renderAheadSeconds = 0.5;
     std::int64_t renderAheadBytes = std::int64_t(96) << 20;
+    // Frames rendered lately are kept within this memory, so that scrubbing
+    // back over them or playing them again shows them at once.
+    std::int64_t recentFramesBytes = std::int64_t(192) << 20;
 };
 
 // Plays one player item at a time for the preview.

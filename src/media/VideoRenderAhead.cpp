@@ -37,7 +37,7 @@ void copyPicture(const QImage& from, QImage& to) {
 VideoRenderAhead::VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads,
                                    RenderAheadBudget budget, std::function<void()> wake)
     : openReaders_(std::move(openReaders)), renderThreads_(renderThreads), budget_(budget),
-      wake_(std::move(wake)) {
+      wake_(std::move(wake)), recent_(budget.recentBytes) {
     thread_ = std::jthread([this](std::stop_token quit) { run(quit); });
 }
 
@@ -134,6 +134,10 @@ void VideoRenderAhead::adopt() {
     failure_.reset();
     std::deque<Entry> old = std::move(queue_);
     queue_.clear();
+    if (!sameItem) {
+        recent_.clear();
+        releaseSpareBuffers();
+    }
     if (!item_) return;
     // The frame of an overtaken seek that never went on screen.
     std::optional<Entry> overtaken;
@@ -181,21 +185,23 @@ void VideoRenderAhead::landOnFrameAtHand(std::deque<Entry> old, int oldDirection
     const auto accepts = [&](MediaTime time) {
         return exact ? time == exactTime : (target - before <= time && time <= target + after);
     };
-    std::optional<std::size_t> best; // index into `old`; old.size() stands for the frame on screen
+    std::shared_ptr<PlayerFrame> best;
     MediaTime bestTime;
-    const auto consider = [&](MediaTime time, std::size_t index) {
-        if (!accepts(time) || (best && distance(time, target) >= distance(bestTime, target))) return;
-        best = index;
+    const auto consider = [&](const std::shared_ptr<PlayerFrame>& frame, MediaTime time) {
+        if (!frame || !accepts(time) || (best && distance(time, target) >= distance(bestTime, target))) return;
+        best = frame;
         bestTime = time;
     };
-    if (onScreen_ && onScreenItem_ == item_) consider(onScreen_->time, old.size());
-    for (std::size_t i = 0; i < old.size(); ++i)
-        if (old[i].frame) consider(old[i].time, i);
+    if (onScreen_ && onScreenItem_ == item_) consider(onScreen_, onScreen_->time);
+    for (const Entry& entry : old)
+        consider(entry.frame, entry.time);
+    const std::shared_ptr<PlayerFrame> kept =
+        exact ? recent_.at(exactTime) : recent_.nearest(target, target - before, target + after);
+    if (kept) consider(kept, kept->time);
     if (!best) return;
 
     const MediaTime landingTime = exact ? target : bestTime;
-    queue_.push_back(
-        {*best == old.size() ? onScreen_ : old[*best].frame, bestTime, adopted_, true, landingTime});
+    queue_.push_back({best, bestTime, adopted_, true, landingTime});
     if (oldDirection != direction_) {
         cursor_ = bestTime;
         return;
@@ -242,6 +248,22 @@ std::optional<VideoRenderAhead::Job> VideoRenderAhead::plan() const {
     return Job{adopted_, item_, stop_, *next, false, *next, nullptr};
 }
 
+// Queues a frame made for the adopted request; the caller holds the lock.
+void VideoRenderAhead::enqueue(Entry entry) {
+    cursor_ = entry.time;
+    if (entry.landing) landing_.reset();
+    queue_.push_back(std::move(entry));
+}
+
+// Lets go of the buffers nobody holds beyond a couple kept for reuse.
+void VideoRenderAhead::releaseSpareBuffers() {
+    constexpr std::size_t spare = 2;
+    std::size_t free = 0;
+    std::erase_if(buffers_, [&](const std::shared_ptr<PlayerFrame>& buffer) {
+        return buffer.use_count() == 1 && ++free > spare;
+    });
+}
+
 std::shared_ptr<PlayerFrame> VideoRenderAhead::freeBuffer() {
     for (const std::shared_ptr<PlayerFrame>& buffer : buffers_) {
         if (buffer.use_count() == 1) {
@@ -280,6 +302,12 @@ void VideoRenderAhead::run(std::stop_token quit) {
                 changed_.notify_all();
             } else {
                 job = *plan();
+                if (std::shared_ptr<PlayerFrame> kept = recent_.at(job.time)) {
+                    enqueue({std::move(kept), job.time, job.generation, job.landing, job.landingTime});
+                    if (wake_) wake_();
+                    changed_.notify_all();
+                    continue;
+                }
                 job.buffer = freeBuffer();
                 rendering_ = true;
             }
@@ -307,9 +335,8 @@ void VideoRenderAhead::run(std::stop_token quit) {
             failure_ = failure;
             landing_.reset();
         } else {
-            queue_.push_back({std::move(job.buffer), job.time, job.generation, job.landing, job.landingTime});
-            cursor_ = job.time;
-            if (job.landing) landing_.reset();
+            recent_.keep(job.buffer); // item_ is still the job's: only this thread adopts
+            enqueue({std::move(job.buffer), job.time, job.generation, job.landing, job.landingTime});
         }
         if (wake_) wake_();
         changed_.notify_all();

@@ -2,6 +2,7 @@
 
 #include "media/FrameGrid.h"
 #include "media/PlayerItem.h"
+#include "media/RecentPlayerFrames.h"
 #include "media/VideoFrameReader.h"
 
 #include <condition_variable>
@@ -35,10 +36,12 @@ struct RenderRequest {
 };
 
 // How far ahead frames are rendered while playing: at most this long, within
-// this memory, and never fewer than two frames.
+// this memory, and never fewer than two frames; and how much memory the
+// frames rendered lately may keep for seeks and steps back over them.
 struct RenderAheadBudget {
     double seconds = 0.5;
     std::int64_t bytes = std::int64_t(96) << 20;
+    std::int64_t recentBytes = std::int64_t(192) << 20;
 };
 
 // What one look at the clock puts on screen.
@@ -61,6 +64,8 @@ struct Presentation {
 // renders is taken up once that frame is done, and that frame still serves a
 // seek that accepts it, so a run of seeks never queues up work; otherwise it
 // goes on screen in the meantime, so that a scrub keeps moving the picture.
+// The frames of the item rendered lately are kept within a budget: a seek or
+// a frame ahead that one of them serves takes it instead of rendering.
 //
 // Frames are handed out as shared pointers; a buffer is drawn into again only
 // once nobody holds it (a new one is made when all are held).
@@ -121,6 +126,8 @@ private:
     void landOnFrameAtHand(std::deque<Entry> old, int oldDirection, MediaTime target, MediaTime before,
                            MediaTime after);
     std::optional<Job> plan() const;
+    void enqueue(Entry entry);
+    void releaseSpareBuffers();
     std::optional<MediaTime> nextFrameTime() const;
     std::int64_t queuedFrames() const;
     bool isDue(const Entry& entry, MediaTime t) const;
@@ -154,6 +161,7 @@ private:
     bool failed_ = false;
     std::optional<std::string> failure_;
     std::vector<std::shared_ptr<PlayerFrame>> buffers_;
+    RecentPlayerFrames recent_; // of item_
 
     // The rendering thread's own.
     std::unique_ptr<VideoFrameRenderer> renderer_;

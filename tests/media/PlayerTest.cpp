@@ -268,6 +268,53 @@ TEST_F(PlayerTest, TolerantSeekLandsOnAFrameAtHandOrTheNearestFrameStart) {
     }
 }
 
+TEST_F(PlayerTest, SeeksAndPlayOverFramesRenderedLatelyDoNotRenderThemAgain) {
+    load(videoItem("A", 5));
+    player.play();
+    advance(frameStep, 30);
+    player.pause();
+    settle();
+    const std::size_t reads = sources.readCount();
+    // Back over frames played a moment ago, exactly and within a frame.
+    EXPECT_EQ(seekAndSettle(frame(10), MediaTime::zero(), MediaTime::zero()), std::vector<bool>{true});
+    EXPECT_EQ(frameOnScreen(), frame(10));
+    EXPECT_EQ(seekAndSettle(at(0.51), MediaTime(1, fps), MediaTime(1, fps)), std::vector<bool>{true});
+    EXPECT_EQ(frameOnScreen(), frame(15));
+    // Playing them again shows them as they were.
+    shownTimes.clear();
+    player.play();
+    advance(frameStep, 5);
+    player.pause();
+    settle();
+    EXPECT_EQ(shownTimes, (std::vector<MediaTime>{frame(16), frame(17), frame(18), frame(19), frame(20)}));
+    EXPECT_EQ(sources.readCount(), reads);
+
+    // A new item has none of them, even over the same clip.
+    load(videoItem("A", 5));
+    const std::size_t before = sources.readCount();
+    EXPECT_EQ(seekAndSettle(frame(10), MediaTime::zero(), MediaTime::zero()), std::vector<bool>{true});
+    EXPECT_EQ(sources.readsOf(frame(10), before), 1);
+}
+
+TEST_F(PlayerTest, WithoutARecentFramesBudgetEverySeekRenders) {
+    PlayerOptions o = options();
+    o.recentFramesBytes = 0;
+    Player unkept(o);
+    unkept.replaceCurrentItem(videoItem("A", 5));
+    const auto settleUnkept = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            unkept.waitUntilRenderedAhead();
+            if (!clock->runRequestedTick()) return;
+        }
+    };
+    settleUnkept();
+    for (const int index : {10, 20, 10}) {
+        unkept.seek(frame(index), MediaTime::zero(), MediaTime::zero());
+        settleUnkept();
+    }
+    EXPECT_EQ(sources.readsOf(frame(10)), 2);
+}
+
 TEST_F(PlayerTest, ANewSeekEndsThePendingOneAndACancelLeavesTheLandingAlone) {
     load(videoItem("A", 5));
     sources.closeGate();
