@@ -15,6 +15,11 @@ namespace {
 // start of playback finds its frame ready, and a seek waits for one at most.
 constexpr std::int64_t framesAheadWhilePaused = 1;
 
+// Readers of segments this near the frame being rendered are opened ahead.
+const MediaTime readerLead(1, 1);
+// Readers kept open while no frame draws from them.
+constexpr std::size_t idleReaders = 6;
+
 MediaTime distance(MediaTime a, MediaTime b) {
     return a < b ? b - a : a - b;
 }
@@ -36,8 +41,8 @@ void copyPicture(const QImage& from, QImage& to) {
 
 VideoRenderAhead::VideoRenderAhead(ReaderFactories openReaders, unsigned renderThreads,
                                    RenderAheadBudget budget, std::function<void()> wake)
-    : openReaders_(std::move(openReaders)), renderThreads_(renderThreads), budget_(budget),
-      wake_(std::move(wake)), recent_(budget.recentBytes) {
+    : renderThreads_(renderThreads), budget_(budget), wake_(std::move(wake)), recent_(budget.recentBytes),
+      readers_(openingThrough(std::move(openReaders)), idleReaders) {
     thread_ = std::jthread([this](std::stop_token quit) { run(quit); });
 }
 
@@ -248,6 +253,32 @@ std::optional<VideoRenderAhead::Job> VideoRenderAhead::plan() const {
     return Job{adopted_, item_, stop_, *next, false, *next, nullptr};
 }
 
+// The sources of the segments within the reader lead of the cursor that do
+// not show at the cursor, each with its source time nearest the cursor; the
+// caller holds the lock.
+std::vector<std::pair<SourceTrack, MediaTime>> VideoRenderAhead::readersWanted() const {
+    std::vector<std::pair<SourceTrack, MediaTime>> wanted;
+    if (!item_) return wanted;
+    const std::vector<const CompositionTrack*> tracks = item_->composition.tracks(MediaType::video);
+    // Sources read at the cursor have their readers in the renderer already.
+    std::vector<SourceTrack> reading;
+    for (const CompositionTrack* track : tracks)
+        if (const CompositionSegment* segment = track->segmentAt(cursor_)) reading.push_back(segment->sourceTrack);
+    const MediaTime from = cursor_ - readerLead;
+    const MediaTime to = cursor_ + readerLead;
+    for (const CompositionTrack* track : tracks) {
+        for (const CompositionSegment& segment : track->segments()) {
+            const MediaTimeRange& range = segment.destination;
+            if (range.end() <= from || range.start > to || range.contains(cursor_) ||
+                std::ranges::find(reading, segment.sourceTrack) != reading.end())
+                continue;
+            const MediaTime nearest = range.start > cursor_ ? range.start : range.end() - MediaTime(1, 600);
+            wanted.emplace_back(segment.sourceTrack, segment.sourceTime(nearest));
+        }
+    }
+    return wanted;
+}
+
 // Queues a frame made for the adopted request; the caller holds the lock.
 void VideoRenderAhead::enqueue(Entry entry) {
     cursor_ = entry.time;
@@ -281,7 +312,7 @@ void VideoRenderAhead::draw(Job& job) {
         renderer_.reset();
         rendererItem_.reset();
         renderer_ = std::make_unique<VideoFrameRenderer>(job.item->composition, job.item->videoComposition,
-                                                         openReaders_(job.stop), renderThreads_);
+                                                         readers_.factory(job.stop), renderThreads_);
         rendererItem_ = job.item;
     }
     copyPicture(renderer_->render(job.time), job.buffer->image);
@@ -292,6 +323,7 @@ void VideoRenderAhead::run(std::stop_token quit) {
     while (true) {
         Job job;
         bool releaseRenderer = false;
+        std::vector<std::pair<SourceTrack, MediaTime>> wanted;
         {
             std::unique_lock lock(mutex_);
             if (!changed_.wait(lock, quit, [this] { return adopted_ != generation_ || plan(); })) break;
@@ -299,24 +331,29 @@ void VideoRenderAhead::run(std::stop_token quit) {
                 adopt();
                 if (!queue_.empty() && wake_) wake_();
                 releaseRenderer = item_ != rendererItem_;
+                wanted = readersWanted();
                 changed_.notify_all();
             } else {
                 job = *plan();
                 if (std::shared_ptr<PlayerFrame> kept = recent_.at(job.time)) {
                     enqueue({std::move(kept), job.time, job.generation, job.landing, job.landingTime});
+                    wanted = readersWanted();
                     if (wake_) wake_();
                     changed_.notify_all();
-                    continue;
+                } else {
+                    job.buffer = freeBuffer();
+                    rendering_ = true;
                 }
-                job.buffer = freeBuffer();
-                rendering_ = true;
             }
         }
         if (releaseRenderer) {
             renderer_.reset();
             rendererItem_.reset();
         }
-        if (!job.buffer) continue;
+        if (!job.buffer) {
+            readers_.prepare(std::move(wanted));
+            continue;
+        }
 
         std::optional<std::string> failure;
         bool cancelled = false;
@@ -328,18 +365,22 @@ void VideoRenderAhead::run(std::stop_token quit) {
             failure = error.what();
         }
 
-        const std::lock_guard lock(mutex_);
-        rendering_ = false;
-        if (failure || cancelled) {
-            failed_ = true;
-            failure_ = failure;
-            landing_.reset();
-        } else {
-            recent_.keep(job.buffer); // item_ is still the job's: only this thread adopts
-            enqueue({std::move(job.buffer), job.time, job.generation, job.landing, job.landingTime});
+        {
+            const std::lock_guard lock(mutex_);
+            rendering_ = false;
+            if (failure || cancelled) {
+                failed_ = true;
+                failure_ = failure;
+                landing_.reset();
+            } else {
+                recent_.keep(job.buffer); // item_ is still the job's: only this thread adopts
+                enqueue({std::move(job.buffer), job.time, job.generation, job.landing, job.landingTime});
+                wanted = readersWanted();
+            }
+            if (wake_) wake_();
+            changed_.notify_all();
         }
-        if (wake_) wake_();
-        changed_.notify_all();
+        readers_.prepare(std::move(wanted));
     }
     renderer_.reset();
 }

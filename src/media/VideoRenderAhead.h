@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/FrameGrid.h"
+#include "media/FrameReaderPool.h"
 #include "media/PlayerItem.h"
 #include "media/RecentPlayerFrames.h"
 #include "media/VideoFrameReader.h"
@@ -69,6 +70,11 @@ struct Presentation {
 //
 // Frames are handed out as shared pointers; a buffer is drawn into again only
 // once nobody holds it (a new one is made when all are held).
+//
+// The sources' readers come from a pool that keeps them open from one item to
+// the next and opens ahead those of the segments within a second either side
+// of the frame being rendered, so that playing or scrubbing into a scene
+// finds its source open.
 class VideoRenderAhead {
 public:
     // Makes the reader factory for an item's compositor; the token cancels
@@ -126,6 +132,7 @@ private:
     void landOnFrameAtHand(std::deque<Entry> old, int oldDirection, MediaTime target, MediaTime before,
                            MediaTime after);
     std::optional<Job> plan() const;
+    std::vector<std::pair<SourceTrack, MediaTime>> readersWanted() const;
     void enqueue(Entry entry);
     void releaseSpareBuffers();
     std::optional<MediaTime> nextFrameTime() const;
@@ -134,7 +141,6 @@ private:
     std::shared_ptr<PlayerFrame> freeBuffer();
     void draw(Job& job);
 
-    ReaderFactories openReaders_;
     unsigned renderThreads_;
     RenderAheadBudget budget_;
     std::function<void()> wake_;
@@ -163,6 +169,7 @@ private:
     std::vector<std::shared_ptr<PlayerFrame>> buffers_;
     RecentPlayerFrames recent_; // of item_
 
+    FrameReaderPool readers_;
     // The rendering thread's own.
     std::unique_ptr<VideoFrameRenderer> renderer_;
     std::shared_ptr<const PlayerItem> rendererItem_;
