@@ -61,7 +61,8 @@ public:
 
     ~LentReader() override {
         onStop_.reset(); // waits for a revocation running on another thread
-        if (!discard_) pool_->giveBack(std::move(pooled_));
+        // A reader whose read was interrupted or failed is closed, never kept.
+        if (!failed_ && !pooled_.stop.stop_requested()) pool_->giveBack(std::move(pooled_));
     }
 
     LentReader(const LentReader&) = delete;
@@ -95,7 +96,6 @@ private:
             const std::lock_guard lock(mutex_);
             revoked_ = true;
             interrupt = reading_;
-            if (interrupt) discard_ = true;
         }
         if (interrupt) pooled_.stop.request_stop();
     }
@@ -103,7 +103,7 @@ private:
     void endRead(bool failed) noexcept {
         const std::lock_guard lock(mutex_);
         reading_ = false;
-        if (failed) discard_ = true;
+        if (failed) failed_ = true;
     }
 
     std::shared_ptr<State> pool_;
@@ -111,7 +111,7 @@ private:
     std::mutex mutex_;
     bool reading_ = false;
     bool revoked_ = false; // the item's stop fired
-    bool discard_ = false; // closed when dropped, never kept
+    bool failed_ = false;  // a read raised
     std::optional<std::stop_callback<Revoke>> onStop_; // last: registered once the rest is ready
 };
 

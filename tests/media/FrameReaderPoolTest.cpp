@@ -56,6 +56,8 @@ public:
 
     void holdOpens(bool hold) { set(opensHeld_, hold); }
     void holdReads(bool hold) { set(readsHeld_, hold); }
+    // Held reads finish when released even after their reader's stop.
+    void readsIgnoreStop() { set(readsIgnoreStop_, true); }
     void failOpening(const std::string& name) { change([&] { failingOpens_.insert(name); }); }
     void failReading(const std::string& name) { change([&] { failingReads_.insert(name); }); }
 
@@ -108,8 +110,12 @@ private:
         throwIfCancelled(stop);
         reads_.emplace_back(name, time);
         changed_.notify_all();
-        changed_.wait(lock, stop, [this] { return !readsHeld_; });
-        throwIfCancelled(stop);
+        if (readsIgnoreStop_) {
+            changed_.wait(lock, [this] { return !readsHeld_; });
+        } else {
+            changed_.wait(lock, stop, [this] { return !readsHeld_; });
+            throwIfCancelled(stop);
+        }
         if (failingReads_.contains(name)) throw std::runtime_error("cannot read " + name);
     }
 
@@ -126,6 +132,7 @@ private:
     std::condition_variable_any changed_;
     bool opensHeld_ = false;
     bool readsHeld_ = false;
+    bool readsIgnoreStop_ = false;
     std::set<std::string> failingOpens_;
     std::set<std::string> failingReads_;
     std::multiset<std::string> attempts_;
@@ -221,32 +228,37 @@ TEST_F(FrameReaderPoolTest, AnItemsStopOutsideAReadLeavesTheReaderToTheNextItem)
 }
 
 TEST_F(FrameReaderPoolTest, AStopDuringAReadInterruptsItAndThatReaderIsClosed) {
-    FrameReaderPool pool(sources.opener(), 4);
-    std::stop_source item;
-    auto reader = pool.factory(item.get_token())(source("a"));
-    sources.holdReads(true);
-    bool cancelled = false;
-    std::thread reading([&] {
-        try {
-            reader->frameAt(at(1));
-        } catch (const CancellationError&) {
-            cancelled = true;
-        }
-    });
-    ASSERT_TRUE(sources.waitUntil([&] { return sources.readsLocked() == 1; }));
-    item.request_stop();
-    reading.join();
-    EXPECT_TRUE(cancelled);
+    for (const bool noticed : {true, false}) {
+        SCOPED_TRACE(noticed ? "the read notices the stop" : "the read ends regardless");
+        FakeSources fakes;
+        if (!noticed) fakes.readsIgnoreStop();
+        FrameReaderPool pool(fakes.opener(), 4);
+        std::stop_source item;
+        auto reader = pool.factory(item.get_token())(source("a"));
+        fakes.holdReads(true);
+        bool cancelled = false;
+        std::thread reading([&] {
+            try {
+                reader->frameAt(at(1));
+            } catch (const CancellationError&) {
+                cancelled = true;
+            }
+        });
+        ASSERT_TRUE(fakes.waitUntil([&] { return fakes.readsLocked() == 1; }));
+        item.request_stop();
+        fakes.holdReads(false);
+        reading.join();
+        EXPECT_EQ(cancelled, noticed);
 
-    sources.holdReads(false);
-    EXPECT_THROW(reader->frameAt(at(2)), CancellationError);
-    EXPECT_EQ(sources.reads(), 1);
-    reader.reset();
-    EXPECT_EQ(sources.closes(), 1);
-    EXPECT_EQ(pool.idleCount(), 0u);
+        EXPECT_THROW(reader->frameAt(at(2)), CancellationError);
+        EXPECT_EQ(fakes.reads(), 1);
+        reader.reset();
+        EXPECT_EQ(fakes.closes(), 1);
+        EXPECT_EQ(pool.idleCount(), 0u);
 
-    auto next = pool.factory({})(source("a"));
-    EXPECT_EQ(sources.opens("a"), 2);
+        auto next = pool.factory({})(source("a"));
+        EXPECT_EQ(fakes.opens("a"), 2);
+    }
 }
 
 TEST_F(FrameReaderPoolTest, AReaderWhoseReadFailedIsNotKept) {
