@@ -11,7 +11,8 @@ namespace norvo::media {
 class DecodingFrameReader : public VideoFrameReader {
 public:
     // Raises what opening the file or its decoder raises.
-    explicit DecodingFrameReader(const SourceTrack& source, std::stop_token stop = {});
+    explicit DecodingFrameReader(const SourceTrack& source, std::stop_token stop = {},
+                                 VideoDecoderOptions options = {});
 
     const QImage* frameAt(MediaTime sourceTime) override { return &decoder_.frame(sourceTime); }
 
@@ -21,5 +22,7 @@ private:
 
 // Opens a DecodingFrameReader for each source; `stop` cancels their reads.
 VideoFrameReaderFactory decodingFrameReaders(std::stop_token stop = {});
+// The same, each reader's decoder set up with `options`.
+VideoFrameReaderFactory decodingFrameReadersWith(std::stop_token stop, VideoDecoderOptions options);
 
 } // namespace norvo::media

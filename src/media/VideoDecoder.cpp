@@ -23,13 +23,13 @@ std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-VideoDecoder::VideoDecoder(const std::filesystem::path& path, std::stop_token stop)
-    : input_(openMediaInput(path, stop)), stop_(std::move(stop)) {
+VideoDecoder::VideoDecoder(const std::filesystem::path& path, std::stop_token stop, VideoDecoderOptions options)
+    : input_(openMediaInput(path, stop)), stop_(std::move(stop)), recent_(options.recentFramesBytes) {
     start(firstVideoStream(*input_));
 }
 
-VideoDecoder::VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop)
-    : input_(std::move(input)), stop_(std::move(stop)) {
+VideoDecoder::VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop, VideoDecoderOptions options)
+    : input_(std::move(input)), stop_(std::move(stop)), recent_(options.recentFramesBytes) {
     start(streamIndex);
 }
 
@@ -92,14 +92,21 @@ MediaTime VideoDecoder::frameTime() const {
 const QImage& VideoDecoder::frame(MediaTime time) {
     throwIfCancelled(stop_);
     const std::int64_t target = targetTicks(time);
+    if (const auto kept = recent_.shownAt(target)) {
+        show(*kept->frame, kept->pts);
+        return image_;
+    }
     if (shouldSeek(target)) seek(target);
     decodeUpTo(target);
-    if (!imagePts_ || *imagePts_ != current_.pts) {
-        imagePts_.reset();
-        converter_.convert(*current_.frame, image_);
-        imagePts_ = current_.pts;
-    }
+    show(*current_.frame, current_.pts);
     return image_;
+}
+
+void VideoDecoder::show(const AVFrame& frame, std::int64_t pts) {
+    if (imagePts_ && *imagePts_ == pts) return;
+    imagePts_.reset();
+    converter_.convert(frame, image_);
+    imagePts_ = pts;
 }
 
 bool VideoDecoder::shouldSeek(std::int64_t target) const {
@@ -123,6 +130,8 @@ bool VideoDecoder::shouldSeek(std::int64_t target) const {
 }
 
 void VideoDecoder::resetDecoding() {
+    ++seekCount_;
+    recent_.restart();
     avcodec_flush_buffers(decoder_.get());
     current_.valid = false;
     next_.valid = false;
@@ -196,6 +205,7 @@ bool VideoDecoder::decodeNext(DecodedFrame& into, std::int64_t target) {
         const int result = avcodec_receive_frame(decoder_.get(), into.frame.get());
         if (result == 0) {
             std::int64_t pts = into.frame->best_effort_timestamp;
+            recent_.frameDecoded(*into.frame, pts);
             if (pts == AV_NOPTS_VALUE) pts = current_.valid ? current_.pts + 1 : 0;
             into.pts = pts;
             into.valid = true;
@@ -206,12 +216,14 @@ bool VideoDecoder::decodeNext(DecodedFrame& into, std::int64_t target) {
             return true;
         }
         if (result == AVERROR_EOF) {
+            recent_.streamEnded();
             endOfStream_ = true;
             into.valid = false;
             return false;
         }
         if (result != AVERROR(EAGAIN)) throwIfFailed(result, "decode");
         if (!sendNextPacket(target)) {
+            recent_.streamEnded();
             endOfStream_ = true;
             into.valid = false;
             return false;
@@ -237,11 +249,13 @@ bool VideoDecoder::sendNextPacket(std::int64_t target) {
         }
         awaitingKeyframe_ = false;
         // A frame nothing refers to, shown before a frame already sent that
-        // is itself at or before the target, will never be asked for.
+        // is itself at or before the target, will not be asked for this
+        // time; when recent frames are kept, a step back may ask for it next.
         const std::int64_t pts = packet_->pts;
-        const bool skippable = pts != AV_NOPTS_VALUE && sentUpTo_ && pts < *sentUpTo_;
+        const bool skippable = pts != AV_NOPTS_VALUE && sentUpTo_ && pts < *sentUpTo_ && !recent_.enabled();
         decoder_->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         if (pts != AV_NOPTS_VALUE && pts <= target && (!sentUpTo_ || pts > *sentUpTo_)) sentUpTo_ = pts;
+        recent_.packetSent(pts);
         const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (sent == AVERROR_INVALIDDATA) continue; // a damaged packet: decode on

@@ -3,16 +3,25 @@
 #include "media/FFmpegHandles.h"
 #include "media/MediaFacts.h"
 #include "media/MediaTime.h"
+#include "media/RecentDecodedFrames.h"
 #include "media/VideoFrameConverter.h"
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stop_token>
 
 namespace norvo::media {
+
+struct VideoDecoderOptions {
+    // Bytes of the frames decoded lately to keep, so that steps back among
+    // them need no seek (a 1080×1920 frame in 4:2:0 takes about 3.1 MB);
+    // 0 keeps none, which suits reading in order.
+    std::size_t recentFramesBytes = 0;
+};
 
 // Decodes one video stream and answers which picture is shown at a time.
 //
@@ -27,6 +36,9 @@ namespace norvo::media {
 // or ahead past the next keyframe, seeks to the keyframe at or before the time
 // and decodes forward from there. Decoding uses the codec's threads; frames,
 // packets, the conversion context and the output image are kept between calls.
+// With a budget for recent frames, a time at which a frame decoded lately is
+// proven to be shown (see RecentDecodedFrames) is answered from that frame,
+// and decoding stays where it stood.
 //
 // Pictures come out as premultiplied BGRA (QImage::Format_ARGB32_Premultiplied)
 // in SDR BT.709: PQ and HLG sources are tone-mapped, other BT.2020 sources
@@ -39,9 +51,10 @@ public:
     // not cover art. Raises MediaPathError, MediaLoadError (also for a file
     // without such a stream or a stream that cannot be decoded) or
     // CancellationError.
-    explicit VideoDecoder(const std::filesystem::path& path, std::stop_token stop = {});
+    explicit VideoDecoder(const std::filesystem::path& path, std::stop_token stop = {},
+                          VideoDecoderOptions options = {});
     // Decodes stream `streamIndex` of an opened input, which the decoder takes over.
-    VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop = {});
+    VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop = {}, VideoDecoderOptions options = {});
 
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -57,6 +70,10 @@ public:
 
     // The presentation time of the picture last returned, in the file's timeline.
     MediaTime frameTime() const;
+
+    // How many times decoding started again elsewhere (seeks, including
+    // retries from further back and returns to the start).
+    std::int64_t seekCount() const { return seekCount_; }
 
 private:
     // A decoded frame and its presentation time in stream ticks.
@@ -80,6 +97,7 @@ private:
     // Sends the next packet of the stream, or the end of input; false when
     // everything has been sent already.
     bool sendNextPacket(std::int64_t target);
+    void show(const AVFrame& frame, std::int64_t pts);
     void throwIfFailed(int result, const char* what) const;
 
     InputFormatPtr input_;
@@ -89,6 +107,8 @@ private:
     CodecContextPtr decoder_;
     PacketPtr packet_ = makePacket();
     VideoFrameConverter converter_;
+    RecentDecodedFrames recent_;
+    std::int64_t seekCount_ = 0;
 
     // The zero of the file's timeline, in stream ticks.
     std::int64_t origin_ = 0;
@@ -106,7 +126,7 @@ private:
     bool awaitingKeyframe_ = false;
     // The largest presentation time, at or before the target, of a packet
     // sent since decoding (re)started: packets before it that no other frame
-    // refers to need not be decoded.
+    // refers to need not be decoded (unless recent frames are kept).
     std::optional<std::int64_t> sentUpTo_;
 
     // The pts of the frame in `image_`.
