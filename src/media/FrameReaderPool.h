@@ -36,7 +36,8 @@ namespace norvo::media {
 // threads.
 class FrameReaderPool {
 public:
-    // Opens a reader for a source; the token stops that reader's reads for good.
+    // Opens a reader for a source; the token stops that reader's reads for
+    // good. It may be called from several threads at once.
     using Open = std::function<std::unique_ptr<VideoFrameReader>(const SourceTrack&, std::stop_token)>;
 
     FrameReaderPool(Open open, std::size_t idleLimit);
@@ -53,11 +54,13 @@ public:
     VideoFrameReaderFactory factory(std::stop_token stop);
 
     // Opens readers ahead, in the background and one at a time, for these
-    // sources, each primed by reading its frame at the given source time;
-    // a source that has an idle reader, or one being opened, when its turn
-    // comes is passed over. Replaces the previous list: sources not yet
-    // started are dropped. A failure to open ahead is forgotten; the reader
-    // is opened again, and the failure raised, when a renderer asks for it.
+    // sources, each primed by reading its frame at the given source time. A
+    // source that has an idle reader when its turn comes is passed over (a
+    // reader lent out does not count), so listing a source twice opens it
+    // once. Replaces the previous list: sources not yet started are dropped,
+    // as is a source a factory is asked for before its turn. A failure to
+    // open ahead is forgotten; the reader is opened again, and the failure
+    // raised, when a renderer asks for it.
     void prepare(std::vector<std::pair<SourceTrack, MediaTime>> wanted);
 
     std::size_t idleCount() const;
@@ -71,7 +74,7 @@ private:
 };
 
 // Opens each reader through a reader factory made for its own token, as the
-// player's options make them.
+// player's options make them; null factories: decodingFrameReaders.
 FrameReaderPool::Open openingThrough(std::function<VideoFrameReaderFactory(std::stop_token)> factories);
 
 } // namespace norvo::media
