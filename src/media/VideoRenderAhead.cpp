@@ -17,8 +17,10 @@ constexpr std::int64_t framesAheadWhilePaused = 1;
 
 // Readers of segments this near the frame being rendered are opened ahead.
 const MediaTime readerLead(1, 1);
-// Readers kept open while no frame draws from them.
-constexpr std::size_t idleReaders = 6;
+// Readers kept open while no frame draws from them: the sources of the
+// scenes on either side and an overlay or two. A frame-threaded decoder of a
+// 1080 × 1920 clip holds about 100 MB on eight cores.
+constexpr std::size_t idleReaders = 3;
 
 MediaTime distance(MediaTime a, MediaTime b) {
     return a < b ? b - a : a - b;

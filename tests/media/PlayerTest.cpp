@@ -45,6 +45,23 @@ struct Sources {
     int waiting = 0;
     std::vector<MediaTime> reads; // source times asked for
     bool failOpening = false;
+    std::vector<char> opened; // the file tags of the readers opened, in order
+
+    void countOpen(char tag) {
+        const std::lock_guard lock(mutex);
+        opened.push_back(tag);
+        changed.notify_all();
+    }
+    std::vector<char> openedSoFar() {
+        const std::lock_guard lock(mutex);
+        return opened;
+    }
+    // Waits until `count` readers were opened (for opening ahead, which runs
+    // on a thread of its own); false after five seconds.
+    bool waitUntilOpened(std::size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 5s, [&] { return opened.size() >= count; });
+    }
 
     // How often `time` was read since the first `from` reads.
     long readsOf(MediaTime time, std::size_t from = 0) {
@@ -111,6 +128,21 @@ std::shared_ptr<const PlayerItem> videoItem(const std::string& file, double seco
     return item;
 }
 
+// Clips one after the other on one track, each `seconds` long.
+std::shared_ptr<const PlayerItem> sequenceItem(const std::string& files, double seconds) {
+    auto item = std::make_shared<PlayerItem>();
+    CompositionTrack& track = item->composition.addTrack(MediaType::video);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        track.insertTimeRange({MediaTime::zero(), at(seconds)}, {std::string(1, files[i]), 0},
+                              at(seconds * static_cast<double>(i)));
+    const MediaTimeRange whole{MediaTime::zero(), at(seconds * static_cast<double>(files.size()))};
+    item->videoComposition.renderSize = {4, 4};
+    item->videoComposition.frameDuration = MediaTime(1, fps);
+    item->videoComposition.instructions.push_back(
+        {whole, RGBAColor::black(), {LayerInstruction::forTrack(track.trackID())}});
+    return item;
+}
+
 // A player without sound on a fake clock, reading painted pictures.
 class PlayerTest : public ::testing::Test {
 protected:
@@ -127,6 +159,7 @@ protected:
         o.openReaders = [this](std::stop_token) -> VideoFrameReaderFactory {
             return [this](const SourceTrack& source) {
                 if (sources.failOpening) throw std::runtime_error("The clip cannot be read.");
+                sources.countOpen(source.file.string().front());
                 return std::make_unique<PaintedReader>(sources, source.file.string().front());
             };
         };
@@ -446,6 +479,24 @@ TEST_F(PlayerTest, ReplacingTheItemAndSeekingResumesThereOnTheNewItem) {
     EXPECT_FALSE(player.currentFrame());
     EXPECT_EQ(player.currentTime(), MediaTime::zero());
     EXPECT_EQ(seekAndSettle(at(1), MediaTime::zero(), MediaTime::zero()), std::vector<bool>{false});
+}
+
+TEST_F(PlayerTest, SourcesStayOpenAcrossItemsAndTheNextSceneIsOpenedAhead) {
+    load(sequenceItem("AB", 3));
+    ASSERT_EQ(sources.openedSoFar(), std::vector<char>{'A'});
+    // Within a second of the cut, the next scene's source opens ahead.
+    ASSERT_EQ(seekAndSettle(at(2.5), MediaTime::zero(), MediaTime::zero()), std::vector<bool>{true});
+    ASSERT_TRUE(sources.waitUntilOpened(2));
+    EXPECT_EQ(sources.openedSoFar(), (std::vector<char>{'A', 'B'}));
+    ASSERT_EQ(seekAndSettle(at(3.5), MediaTime::zero(), MediaTime::zero()), std::vector<bool>{true});
+    EXPECT_EQ(QColor(player.currentFrame()->image.pixel(1, 1)).green(), 'B');
+
+    // An edit makes a new item over the same clips: nothing opens again.
+    load(sequenceItem("AB", 3));
+    ASSERT_EQ(seekAndSettle(at(1), MediaTime::zero(), MediaTime::zero()), std::vector<bool>{true});
+    ASSERT_EQ(seekAndSettle(at(4), MediaTime::zero(), MediaTime::zero()), std::vector<bool>{true});
+    EXPECT_EQ(sources.openedSoFar(), (std::vector<char>{'A', 'B'}));
+    EXPECT_EQ(QColor(player.currentFrame()->image.pixel(1, 1)).green(), 'B');
 }
 
 TEST_F(PlayerTest, PlayingAtTheEndStopsAtOnceAndAFailedItemPauses) {
