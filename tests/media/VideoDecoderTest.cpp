@@ -263,7 +263,6 @@ TEST_F(VideoDecoderTest, StepsBackAmongRecentFramesDoNotSeek) {
     }
     EXPECT_LE(recent.seekCount(), 4 + 4); // a seek per group, a retry each at most
     EXPECT_GE(plain.seekCount(), 20);
-
 }
 
 TEST_F(VideoDecoderTest, StepsBackAmongRecentFramesLeaveDecodingWhereItStood) {
