@@ -1,6 +1,11 @@
 # Shared build settings for every target of the project.
 function(norvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # GCC 12 reports impossible overlaps inside libstdc++'s string concatenation
+  # in optimised builds (GCC bug 105329); later compilers do not.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # Instruments a layer's target when only some layers are sanitized.

@@ -13,6 +13,10 @@ namespace norvo::media {
 
 namespace {
 
+// Per decoder: 20 frames of a 1080 × 1920 clip, most of a one-second
+// keyframe interval.
+constexpr std::int64_t recentDecodedFramesBytes = std::int64_t(64) << 20;
+
 std::chrono::nanoseconds toDuration(MediaTime time) {
     return std::chrono::nanoseconds(time.converted(1'000'000'000).value());
 }
@@ -25,7 +29,11 @@ Player::Player(PlayerOptions options, QObject* parent)
     if (!clock_) clock_ = std::make_shared<MonotonicPlayerClock>();
     if (!openAudioOutput_) openAudioOutput_ = openDefaultAudioOutput;
     auto openReaders = std::move(options.openReaders);
-    if (!openReaders) openReaders = [](std::stop_token stop) { return decodingFrameReaders(stop); };
+    if (!openReaders)
+        openReaders = [](std::stop_token stop) {
+            // Scrubbing back steps over frames decoded a moment ago.
+            return decodingFrameReadersWith(stop, {.recentFramesBytes = recentDecodedFramesBytes});
+        };
     video_ = std::make_unique<VideoRenderAhead>(
         std::move(openReaders), options.renderThreads,
         RenderAheadBudget{options.renderAheadSeconds, options.renderAheadBytes, options.recentFramesBytes},

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+// GCC 12 sees the case table's vectors as possibly uninitialised when it
+// optimises their clean-up after an exception (a false report fixed in 13).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 using namespace norvo;
 
 namespace {
