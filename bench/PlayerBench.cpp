@@ -13,20 +13,25 @@
 // 1/30 s within one frame while cancelling the seek before (as the timeline
 // ruler does), ending with one exact seek; for the drag, each picture shown
 // counts from the seek it was rendered for, and the pictures shown per second
-// are counted too. Targets: no dropped frame at scale 0.5 on two cores at
-// 30 fps; a median scrub latency under 60 ms.
+// are counted too; and the peak resident memory. The reference for the seeks,
+// in the same run: each single seek's time made exactly by three fresh
+// decoders of the clips side by side, without the player's kept frames and
+// readers (decoding alone, nothing composited). Targets: no dropped frame at
+// scale 0.5 on two cores at 30 fps; a median scrub latency under 60 ms.
 //
 // Usage: bench_PlayerBench
 
 #include "engine/BuiltVideo.h"
 #include "engine/CompositionBuild.h"
 #include "media/Player.h"
+#include "media/VideoDecoder.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,13 +128,10 @@ template <class Done> void runUntil(Done done) {
 }
 
 // Milliseconds from each seek to its frame on screen, one seek at a time.
-std::vector<double> singleSeeks(Player& player, double duration, bool exact) {
+std::vector<double> singleSeeks(Player& player, const std::vector<double>& targets, bool exact) {
     std::vector<double> latencies;
-    unsigned state = exact ? 7 : 3;
     const MediaTime tolerance = exact ? MediaTime::zero() : MediaTime(1, fps);
-    for (int i = 0; i < 40; ++i) {
-        state = state * 1103515245u + 12345u;
-        const double target = duration * ((state >> 8) % 10000) / 10000.0;
+    for (const double target : targets) {
         QElapsedTimer timer;
         timer.start();
         bool landed = false;
@@ -138,6 +140,40 @@ std::vector<double> singleSeeks(Player& player, double duration, bool exact) {
             landed = true;
         });
         runUntil([&] { return landed; });
+    }
+    return latencies;
+}
+
+// The times of the single seeks, scattered over the project.
+std::vector<double> seekTargets(double duration, unsigned seed) {
+    std::vector<double> targets;
+    unsigned state = seed;
+    for (int i = 0; i < 40; ++i) {
+        state = state * 1103515245u + 12345u;
+        targets.push_back(duration * ((state >> 8) % 10000) / 10000.0);
+    }
+    return targets;
+}
+
+// Milliseconds for three plain decoders of the clips, one thread each, to
+// reach the picture at each target (the clip time within a clip's length).
+std::vector<double> referenceSeeks(const fs::path& folder, const std::vector<double>& targets) {
+    std::vector<std::unique_ptr<VideoDecoder>> decoders;
+    for (int i = 0; i < 3; ++i) {
+        decoders.push_back(std::make_unique<VideoDecoder>(clipPath(folder, i)));
+        decoders.back()->frame(MediaTime::zero());
+    }
+    std::vector<double> latencies;
+    for (const double target : targets) {
+        const MediaTime clipTime = MediaTime::seconds(std::fmod(target, clipSeconds));
+        QElapsedTimer timer;
+        timer.start();
+        std::vector<std::thread> threads;
+        for (const std::unique_ptr<VideoDecoder>& decoder : decoders)
+            threads.emplace_back([&decoder, clipTime] { decoder->frame(clipTime); });
+        for (std::thread& thread : threads)
+            thread.join();
+        latencies.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return latencies;
 }
@@ -216,16 +252,21 @@ int measure(double scale, const fs::path& folder) {
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const PlaybackStatistics played = player.statistics();
 
-    const std::vector<double> tolerant = singleSeeks(player, duration, false);
-    const std::vector<double> exact = singleSeeks(player, duration, true);
+    const std::vector<double> exactTargets = seekTargets(duration, 7);
+    const std::vector<double> tolerant = singleSeeks(player, seekTargets(duration, 3), false);
+    const std::vector<double> exact = singleSeeks(player, exactTargets, true);
     const Drag dragged = drag(player);
-    std::printf("%dx%d %d %lld %lld %.4f %.4f %.1f %.1f %.1f %.1f %.1f %.1f %d %d %.3f %.1f\n",
+    rusage usage{}; // the player's peak, before the reference decoders
+    getrusage(RUSAGE_SELF, &usage);
+    const std::vector<double> reference = referenceSeeks(folder, exactTargets);
+    std::printf("%dx%d %d %lld %lld %.4f %.4f %.1f %.1f %.1f %.1f %.1f %.1f %d %d %.3f %.1f %ld %.1f %.1f\n",
                 item->videoComposition.renderSize.width, item->videoComposition.renderSize.height,
                 player.isClockedByAudio() ? 1 : 0, static_cast<long long>(played.framesDelivered),
                 static_cast<long long>(played.framesDropped), seconds, duration, median(tolerant),
                 worst(tolerant), median(exact), worst(exact), median(dragged.latencies),
                 worst(dragged.latencies), dragged.seeks, static_cast<int>(dragged.latencies.size()),
-                dragged.seconds, dragged.finalExact);
+                dragged.seconds, dragged.finalExact, usage.ru_maxrss / 1024, median(reference),
+                worst(reference));
     fs::remove_all(scratch);
     return 0;
 }
@@ -252,9 +293,11 @@ bool report(const std::string& label, double scale, const fs::path& folder, unsi
     long long delivered = 0, dropped = 0;
     double wall = 0, duration = 0, tm = 0, tw = 0, em = 0, ew = 0, dm = 0, dw = 0, dragSeconds = 0, final = 0;
     int seeks = 0, pictures = 0;
-    if (std::sscanf(line.data(), "%31s %d %lld %lld %lf %lf %lf %lf %lf %lf %lf %lf %d %d %lf %lf", size,
-                    &audio, &delivered, &dropped, &wall, &duration, &tm, &tw, &em, &ew, &dm, &dw, &seeks,
-                    &pictures, &dragSeconds, &final) != 16)
+    long peakMegabytes = 0;
+    double rm = 0, rw = 0;
+    if (std::sscanf(line.data(), "%31s %d %lld %lld %lf %lf %lf %lf %lf %lf %lf %lf %d %d %lf %lf %ld %lf %lf",
+                    size, &audio, &delivered, &dropped, &wall, &duration, &tm, &tw, &em, &ew, &dm, &dw, &seeks,
+                    &pictures, &dragSeconds, &final, &peakMegabytes, &rm, &rw) != 19)
         return false;
     std::printf("%-9s scale %.1f (%s), clock %s\n", label.c_str(), scale, size,
                 audio ? "audio" : "monotonic");
@@ -270,6 +313,10 @@ bool report(const std::string& label, double scale, const fs::path& folder, unsi
                 "median %.1f ms, "
                 "worst %.1f ms; final exact seek %.1f ms\n",
                 seeks, pictures / dragSeconds, dm, dw, final);
+    std::printf("  reference: the exact single seeks by three plain decoders side by side, median %.1f ms, "
+                "worst %.1f ms\n",
+                rm, rw);
+    std::printf("  peak resident memory %ld MB\n", peakMegabytes);
     std::fflush(stdout);
     return true;
 }

@@ -39,7 +39,7 @@ struct PlayerOptions {
     std::shared_ptr<PlayerClock> clock;   // null: a MonotonicPlayerClock
     PlayerAudioOutputFactory audioOutput; // null: openDefaultAudioOutput
     // Makes the reader factory for an item, cancelled through the token when
-    // the item goes away; null: decodingFrameReaders.
+    // the item goes away; null: decoding readers that keep recent frames.
     std::function<VideoFrameReaderFactory(std::stop_token)> openReaders;
     unsigned renderThreads = 0; // compositor threads; 0: one per hardware thread
     // While playing, frames are rendered this far ahead, within this memory:
@@ -49,7 +49,7 @@ struct PlayerOptions {
     std::int64_t renderAheadBytes = std::int64_t(96) << 20;
     // Frames rendered lately are kept within this memory, so that scrubbing
     // back over them or playing them again shows them at once.
-    std::int64_t recentFramesBytes = std::int64_t(192) << 20;
+    std::int64_t recentFramesBytes = std::int64_t(96) << 20;
 };
 
 // Plays one player item at a time for the preview.

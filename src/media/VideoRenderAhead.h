@@ -42,7 +42,7 @@ struct RenderRequest {
 struct RenderAheadBudget {
     double seconds = 0.5;
     std::int64_t bytes = std::int64_t(96) << 20;
-    std::int64_t recentBytes = std::int64_t(192) << 20;
+    std::int64_t recentBytes = std::int64_t(96) << 20;
 };
 
 // What one look at the clock puts on screen.
