@@ -9,12 +9,12 @@
 //
 // Usage: bench_ColourBench [frames]
 
+#include "PinnedCores.h"
 #include "engine/VideoEffects.h"
 #include "engine/VisualRenderer.h"
 
 #include <QImage>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace norvo;
 using namespace norvo::engine;
+using norvo::bench::pinToCores;
 using Clock = std::chrono::steady_clock;
 
 constexpr int width = 1080;
@@ -104,13 +105,6 @@ std::vector<QImage> readFrames(const fs::path& file) {
         frames.push_back(frame);
     }
     return frames;
-}
-
-void pinToCores(unsigned cores) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (unsigned c = 0; c < cores; ++c) CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof set, &set);
 }
 
 // Cost per frame of the effects pass (the frame copy not counted).

@@ -16,13 +16,13 @@
 //
 // Usage: bench_CompositorBench [frames]
 
+#include "PinnedCores.h"
 #include "media/DecodingFrameReader.h"
 #include "media/VideoDecoder.h"
 #include "media/VideoFrameRenderer.h"
 
 #include <QImage>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -40,6 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace norvo::media;
+using norvo::bench::pinToCores;
 using Clock = std::chrono::steady_clock;
 
 constexpr int fps = 30;
@@ -97,13 +98,6 @@ std::vector<QImage> preload(const fs::path& clip) {
     std::vector<QImage> frames;
     for (int k = 0; k < preloadedFrames; ++k) frames.push_back(decoder.frame(MediaTime(k, fps)).copy());
     return frames;
-}
-
-void pinToCores(unsigned cores) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (unsigned c = 0; c < cores; ++c) CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof set, &set);
 }
 
 struct Layout {
