@@ -333,7 +333,8 @@ void VideoRenderAhead::run(std::stop_token quit) {
                 adopt();
                 if (!queue_.empty() && wake_) wake_();
                 releaseRenderer = item_ != rendererItem_;
-                wanted = readersWanted();
+                // A seek to render first: its neighbours are known once it lands.
+                if (!landing_) wanted = readersWanted();
                 changed_.notify_all();
             } else {
                 job = *plan();
