@@ -16,7 +16,7 @@ namespace norvo::engine {
 // from one frame to the next; one frame at a time.
 class ExportFrameDrawer {
 public:
-    // threadCount 0: one thread per hardware thread.
+    // threadCount 0: one thread per usable core.
     ExportFrameDrawer(const BuiltVideo& built, QSizeF nominalCanvas, unsigned threadCount = 0);
 
     // Draws into `frame` (premultiplied ARGB of the render size) in place.

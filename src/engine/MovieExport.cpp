@@ -6,7 +6,7 @@
 #include "engine/ExportProgress.h"
 #include "engine/FrameReaderPrefetcher.h"
 #include "engine/SlotPipeline.h"
-#include "engine/UsableCores.h"
+#include "media/UsableCores.h"
 #include "engine/VideoComposerError.h"
 #include "media/AudioFormat.h"
 #include "media/AudioRenderer.h"
@@ -96,7 +96,7 @@ private:
 
     void setUpReading() {
         // A run pinned to a few processors gets as many threads per pool.
-        const unsigned cores = usableCoreCount();
+        const unsigned cores = media::usableCoreCount();
         readers_.emplace(built_.composition, media::decodingFrameReaders(stop_), readerLead);
         try {
             compositor_.emplace(built_.composition, built_.videoComposition, readers_->factory(), cores);

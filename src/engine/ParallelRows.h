@@ -12,7 +12,7 @@ namespace norvo::engine {
 // One `run` at a time.
 class ParallelRows {
 public:
-    // threadCount 0 means one thread per hardware thread.
+    // threadCount 0 means one thread per usable core (its CPU affinity).
     explicit ParallelRows(unsigned threadCount = 0) : pool_(threadCount) {}
 
     unsigned threadCount() const { return pool_.threadCount(); }

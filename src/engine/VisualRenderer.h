@@ -24,7 +24,7 @@ namespace norvo::engine::VisualRenderer {
 // one context from several threads at once are taken one after the other.
 class Context {
 public:
-    // threadCount 0 means one thread per hardware thread.
+    // threadCount 0 means one thread per usable core.
     explicit Context(unsigned threadCount = 0);
 
     unsigned threadCount() const { return rows_.threadCount(); }
@@ -51,7 +51,7 @@ private:
     BlurredBackground background_;
 };
 
-// The process's shared context on every hardware thread, made on first use.
+// The process's shared context on every usable core, made on first use.
 Context& context();
 
 // `image` with the colour adjustments applied. A neutral set (after values

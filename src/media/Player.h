@@ -41,7 +41,7 @@ struct PlayerOptions {
     // Makes the reader factory for an item, cancelled through the token when
     // the item goes away; null: decoding readers that keep recent frames.
     std::function<VideoFrameReaderFactory(std::stop_token)> openReaders;
-    unsigned renderThreads = 0; // compositor threads; 0: one per hardware thread
+    unsigned renderThreads = 0; // compositor threads; 0: one per usable core
     // While playing, frames are rendered this far ahead, within this memory:
     // enough to ride over a layer's source being opened (a good part of a
     // second for a large clip).

@@ -1,5 +1,6 @@
 #include "media/VideoFrameConverter.h"
 
+#include "media/FilterChain.h"
 #include "media/MediaInput.h"
 
 extern "C" {
@@ -199,19 +200,8 @@ void VideoFrameConverter::configureFilter(const Key& key, const AVFrame& frame) 
                                        graph_.get()),
           "colour conversion sink");
 
-    FilterInOutPtr outputs(avfilter_inout_alloc());
-    FilterInOutPtr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs) throw std::bad_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source_;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    AVFilterInOut* rawInputs = inputs.release();
-    AVFilterInOut* rawOutputs = outputs.release();
-    const int parsed = avfilter_graph_parse_ptr(graph_.get(), key.color.hasHighDynamicRangeTransfer() ? toneMapChain : gamutChain,
-                                                &rawInputs, &rawOutputs, nullptr);
-    inputs.reset(rawInputs);
-    outputs.reset(rawOutputs);
+    const int parsed = linkFilterChain(*graph_, *source_, *sink_,
+                                       key.color.hasHighDynamicRangeTransfer() ? toneMapChain : gamutChain);
     check(parsed, "colour conversion chain");
     check(avfilter_graph_config(graph_.get(), nullptr), "colour conversion chain");
 }

@@ -32,7 +32,7 @@ namespace norvo::media {
 // One renderer serves one thread at a time.
 class VideoFrameRenderer {
 public:
-    // threadCount 0: one thread per hardware thread. Raises
+    // threadCount 0: one thread per usable core. Raises
     // std::invalid_argument for a render size below 1 × 1.
     VideoFrameRenderer(Composition composition, VideoComposition videoComposition, VideoFrameReaderFactory openReader,
                        unsigned threadCount = 0);

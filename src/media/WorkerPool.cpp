@@ -1,12 +1,14 @@
 #include "media/WorkerPool.h"
 
+#include "media/UsableCores.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace norvo::media {
 
 WorkerPool::WorkerPool(unsigned threadCount) {
-    if (threadCount == 0) threadCount = std::max(1u, std::thread::hardware_concurrency());
+    if (threadCount == 0) threadCount = usableCoreCount();
     workers_.reserve(threadCount - 1);
     for (unsigned i = 1; i < threadCount; ++i)
         workers_.emplace_back([this](const std::stop_token& stop) { workLoop(stop); });

@@ -17,7 +17,7 @@ namespace norvo::media {
 // time; tasks must not call `run` themselves.
 class WorkerPool {
 public:
-    // threadCount 0 means one thread per hardware thread.
+    // threadCount 0 means one thread per usable core (its CPU affinity).
     explicit WorkerPool(unsigned threadCount = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;

@@ -1,11 +1,11 @@
-#include "engine/UsableCores.h"
+#include "media/UsableCores.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <thread>
 
-namespace norvo::engine {
+namespace norvo::media {
 
 unsigned usableCoreCount() {
     cpu_set_t set;
@@ -14,4 +14,4 @@ unsigned usableCoreCount() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-} // namespace norvo::engine
+} // namespace norvo::media

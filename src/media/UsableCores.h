@@ -1,9 +1,9 @@
 #pragma once
 
-namespace norvo::engine {
+namespace norvo::media {
 
 // How many processors this process may run on (its CPU affinity, so a run
 // pinned with taskset counts only its own), at least 1.
 unsigned usableCoreCount();
 
-} // namespace norvo::engine
+} // namespace norvo::media
