@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Alerts.h"
+#include "editor/services/Alerts.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/FilePanels.h"
+#include "editor/services/FilePanels.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,16 +1,10 @@
 #include "editor/AppModel.h"
 
-#include "core/SceneConnections.h"
-
-#include <algorithm>
 #include <cassert>
 
 namespace norvo::editor {
 
 namespace {
-
-// The history keeps at most this many projects.
-constexpr std::size_t undoLimit = 100;
 
 // Marks a commit as running for as long as it lives.
 class CommitScope {
@@ -24,14 +18,6 @@ private:
     bool& flag_;
 };
 
-// `previous` with each replaced scene under the identifier of the scene that
-// replaced it, so that the items following the old clip follow the new one.
-FramblyProject withReplacedScenes(FramblyProject previous, const std::map<Uuid, Uuid>& replaced) {
-    for (Scene& scene : previous.scenes)
-        if (const auto found = replaced.find(scene.id); found != replaced.end()) scene.id = found->second;
-    return previous;
-}
-
 } // namespace
 
 void AppModel::changed(bool rebuild, const std::unordered_map<Uuid, double>& photoHeadTrims) {
@@ -41,84 +27,46 @@ void AppModel::changed(bool rebuild, const std::unordered_map<Uuid, double>& pho
     if (isCommitting_) return;
     const CommitScope scope(isCommitting_);
 
-    editProject(
-        [&](FramblyProject& project) { SceneConnections::relinkMovedItems(project, lastProjectState); });
-    const FramblyProject previous = withReplacedScenes(lastProjectState, replacedSceneIDs);
-    editProject(
-        [&](FramblyProject& project) { SceneConnections::synchronize(project, previous, photoHeadTrims); });
-    replacedSceneIDs.clear();
-    editProject([&](FramblyProject& project) { SceneConnections::linkNewItems(project, lastProjectState); });
+    document_.reconcileConnectedItems(photoHeadTrims);
+    analysis_.carryOver(document_.project(), document_.history().lastProjectState());
+    document_.history().record(document_.project());
 
-    carryWaveformsOver();
-    carryThumbnailsOver();
-    if (!(project_ == lastProjectState)) recordUndoStep();
-
-    setIsDirty(true);
-    refreshMissingMedia();
-    scheduleAutosave();
-    if (rebuild) schedulePreview();
+    document_.isDirty.set(true);
+    missingMedia_.refreshMissingMedia();
+    recovery_.scheduleAutosave(document_.project());
+    if (rebuild) preview_.schedulePreview();
 }
 
-// A new audio clip of a file that a clip of the last committed project used
-// shows that clip's waveform at once.
-void AppModel::carryWaveformsOver() {
-    for (const AudioClip& clip : project_.audioClips) {
-        if (audioWaveforms_.contains(clip.id)) continue;
-        const auto match =
-            std::find_if(lastProjectState.audioClips.begin(), lastProjectState.audioClips.end(),
-                         [&](const AudioClip& old) { return old.path == clip.path; });
-        if (match == lastProjectState.audioClips.end()) continue;
-        editAudioWaveforms([&](std::map<Uuid, Samples>& waveforms) {
-            if (const auto found = waveforms.find(match->id); found != waveforms.end())
-                waveforms[clip.id] = found->second;
-        });
-    }
-}
-
-// The same for the thumbnails of overlays, kept under their scene's identifier.
-void AppModel::carryThumbnailsOver() {
-    for (const VisualOverlay& overlay : project_.overlays) {
-        if (thumbnails_.contains(overlay.scene.id)) continue;
-        const auto match =
-            std::find_if(lastProjectState.overlays.begin(), lastProjectState.overlays.end(),
-                         [&](const VisualOverlay& old) { return old.scene.path == overlay.scene.path; });
-        if (match == lastProjectState.overlays.end()) continue;
-        editThumbnails([&](std::map<Uuid, QByteArray>& thumbnails) {
-            if (const auto found = thumbnails.find(match->scene.id); found != thumbnails.end())
-                thumbnails[overlay.scene.id] = found->second;
-        });
-    }
-}
-
-void AppModel::recordUndoStep() {
-    if (undoProjects.size() >= undoLimit) undoProjects.erase(undoProjects.begin());
-    undoProjects.push_back(std::move(lastProjectState));
-    redoProjects.clear();
-    lastProjectState = project_;
+// The player keeps the composition built before the edit until the next build.
+void AppModel::commitInteractivePreviewEdit() {
+    preview_.markStale();
+    changed(false);
 }
 
 void AppModel::undo() {
-    restoreFromHistory(undoProjects, redoProjects);
+    if (exportState_.isExporting()) return;
+    if (std::optional<FramblyProject> restored = document_.history().stepBack(document_.project())) {
+        document_.project.set(std::move(*restored));
+        afterHistoryStep();
+    }
 }
 
 void AppModel::redo() {
-    restoreFromHistory(redoProjects, undoProjects);
+    if (exportState_.isExporting()) return;
+    if (std::optional<FramblyProject> restored = document_.history().stepForward(document_.project())) {
+        document_.project.set(std::move(*restored));
+        afterHistoryStep();
+    }
 }
 
-void AppModel::restoreFromHistory(std::vector<FramblyProject>& from, std::vector<FramblyProject>& to) {
-    if (from.empty() || isExporting_) return;
-    FramblyProject restored = std::move(from.back());
-    from.pop_back();
-    to.push_back(project_);
-    setProject(restored);
-    lastProjectState = std::move(restored);
-    repairSelection();
-    setIsDirty(true);
-    refreshMissingMedia();
-    loadMusicAnalysis();
-    loadAudioAnalysis();
-    loadSceneAnalysis();
-    schedulePreview();
+void AppModel::afterHistoryStep() {
+    selection_.repairSelection();
+    document_.isDirty.set(true);
+    missingMedia_.refreshMissingMedia();
+    analysis_.loadMusicAnalysis();
+    analysis_.loadAudioAnalysis();
+    analysis_.loadSceneAnalysis();
+    preview_.schedulePreview();
 }
 
 } // namespace norvo::editor

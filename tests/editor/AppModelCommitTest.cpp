@@ -2,7 +2,7 @@
 #include "SignalCounter.h"
 #include "TestScenes.h"
 
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +46,12 @@ protected:
 
     // Makes `project` the open, unedited project, as opening a file does.
     void open(const FramblyProject& project) {
-        model->setProject(project);
-        model->lastProjectState = project;
+        model->document().project.set(project);
+        model->document().history().setLastProjectState(project);
     }
 
     void commitName(const std::string& name, bool rebuild = false) {
-        model->editProject([&](FramblyProject& project) { project.name = name; });
+        model->document().project.edit([&](FramblyProject& project) { project.name = name; });
         model->changed(rebuild);
     }
 
@@ -68,94 +68,94 @@ protected:
 TEST_F(AppModelCommit, TheHistoryKeepsTheNewestHundredSteps) {
     for (int i = 1; i <= 101; ++i)
         commitName("Edit " + std::to_string(i));
-    ASSERT_EQ(model->undoProjects.size(), 100u);
-    EXPECT_EQ(model->undoProjects.front().name, "Edit 1");
-    EXPECT_EQ(model->undoProjects.back().name, "Edit 100");
-    EXPECT_EQ(model->lastProjectState, model->project());
+    ASSERT_EQ(model->document().history().undoProjects().size(), 100u);
+    EXPECT_EQ(model->document().history().undoProjects().front().name, "Edit 1");
+    EXPECT_EQ(model->document().history().undoProjects().back().name, "Edit 100");
+    EXPECT_EQ(model->document().history().lastProjectState(), model->document().project());
 
     for (int i = 0; i < 100; ++i)
         model->undo();
-    EXPECT_EQ(model->project().name, "Edit 1");
-    EXPECT_TRUE(model->undoProjects.empty());
-    EXPECT_EQ(model->redoProjects.size(), 100u);
+    EXPECT_EQ(model->document().project().name, "Edit 1");
+    EXPECT_TRUE(model->document().history().undoProjects().empty());
+    EXPECT_EQ(model->document().history().redoProjects().size(), 100u);
 
     // The state before the first commit is out of reach.
     model->undo();
-    EXPECT_EQ(model->project().name, "Edit 1");
-    EXPECT_EQ(model->redoProjects.size(), 100u);
+    EXPECT_EQ(model->document().project().name, "Edit 1");
+    EXPECT_EQ(model->document().history().redoProjects().size(), 100u);
 }
 
 TEST_F(AppModelCommit, ACommitThatChangesNothingStillMarksDirtyAndRestartsItsJobs) {
     open(twoPhotos());
-    SignalCounter dirty(model.get(), &AppModel::isDirtyChanged);
+    SignalCounter dirty(model->document().isDirty);
     const JobHandles before(*model);
 
     model->changed(false);
-    EXPECT_TRUE(model->undoProjects.empty());
-    EXPECT_TRUE(model->isDirty());
+    EXPECT_TRUE(model->document().history().undoProjects().empty());
+    EXPECT_TRUE(model->document().isDirty());
     EXPECT_EQ(dirty.count(), 1);
-    EXPECT_TRUE(restarted(before.missingMedia, model->missingMediaTask));
-    EXPECT_TRUE(restarted(before.autosave, model->autosaveTask));
-    EXPECT_FALSE(model->previewTask);
-    EXPECT_FALSE(model->isBuildingPreview());
+    EXPECT_TRUE(restarted(before.missingMedia, model->missingMedia().missingMediaTask()));
+    EXPECT_TRUE(restarted(before.autosave, model->recovery().autosaveTask()));
+    EXPECT_FALSE(model->preview().previewTask());
+    EXPECT_FALSE(model->preview().isBuildingPreview());
 
     // Asked for, the preview is rebuilt too; the dirty flag notifies only once.
     const JobHandles second(*model);
     model->changed(true);
-    EXPECT_TRUE(model->undoProjects.empty());
+    EXPECT_TRUE(model->document().history().undoProjects().empty());
     EXPECT_EQ(dirty.count(), 1);
-    EXPECT_TRUE(restarted(second.missingMedia, model->missingMediaTask));
-    EXPECT_TRUE(restarted(second.autosave, model->autosaveTask));
-    EXPECT_TRUE(restarted(second.preview, model->previewTask));
-    EXPECT_TRUE(model->isBuildingPreview());
+    EXPECT_TRUE(restarted(second.missingMedia, model->missingMedia().missingMediaTask()));
+    EXPECT_TRUE(restarted(second.autosave, model->recovery().autosaveTask()));
+    EXPECT_TRUE(restarted(second.preview, model->preview().previewTask()));
+    EXPECT_TRUE(model->preview().isBuildingPreview());
 }
 
 TEST_F(AppModelCommit, ACommitThatChangesNothingLeavesTheRedoHistory) {
     commitName("Trip");
     model->undo();
-    ASSERT_EQ(model->redoProjects.size(), 1u);
+    ASSERT_EQ(model->document().history().redoProjects().size(), 1u);
     model->changed(false);
-    EXPECT_EQ(model->redoProjects.size(), 1u);
-    EXPECT_TRUE(model->undoProjects.empty());
+    EXPECT_EQ(model->document().history().redoProjects().size(), 1u);
+    EXPECT_TRUE(model->document().history().undoProjects().empty());
 }
 
 TEST_F(AppModelCommit, UndoThenRedoGivesTheSameProject) {
     const FramblyProject before = twoPhotos();
     open(before);
-    model->editProject([](FramblyProject& project) {
+    model->document().project.edit([](FramblyProject& project) {
         project.scenes[0].volume = 0.25;
         project.scenes.pop_back();
         project.texts.push_back(text(1, 1));
     });
     model->changed(true);
-    const FramblyProject after = model->project();
+    const FramblyProject after = model->document().project();
     ASSERT_NE(after, before);
 
-    model->setMusicWaveform({0.5F});
-    model->setAudioWaveforms({{Uuid::random(), {0.5F}}});
+    model->analysis().musicWaveform.set({0.5F});
+    model->analysis().audioWaveforms.set({{Uuid::random(), {0.5F}}});
     const JobHandles jobs(*model);
     model->undo();
-    EXPECT_EQ(model->project(), before);
-    EXPECT_EQ(model->lastProjectState, before);
-    ASSERT_EQ(model->redoProjects.size(), 1u);
-    EXPECT_EQ(model->redoProjects.back(), after);
-    EXPECT_TRUE(model->isDirty());
+    EXPECT_EQ(model->document().project(), before);
+    EXPECT_EQ(model->document().history().lastProjectState(), before);
+    ASSERT_EQ(model->document().history().redoProjects().size(), 1u);
+    EXPECT_EQ(model->document().history().redoProjects().back(), after);
+    EXPECT_TRUE(model->document().isDirty());
     // Undo restarts the missing-media check, the analyses and the preview,
     // but schedules no autosave.
-    EXPECT_TRUE(restarted(jobs.missingMedia, model->missingMediaTask));
-    EXPECT_TRUE(restarted(jobs.audioAnalysis, model->audioAnalysisTask));
-    EXPECT_TRUE(restarted(jobs.sceneAnalysis, model->sceneAnalysisTask));
-    EXPECT_TRUE(restarted(jobs.preview, model->previewTask));
-    EXPECT_EQ(model->autosaveTask, jobs.autosave);
-    EXPECT_FALSE(model->autosaveTask->isCancelled());
-    EXPECT_TRUE(model->musicWaveform().empty());
-    EXPECT_TRUE(model->audioWaveforms().empty());
+    EXPECT_TRUE(restarted(jobs.missingMedia, model->missingMedia().missingMediaTask()));
+    EXPECT_TRUE(restarted(jobs.audioAnalysis, model->analysis().audioAnalysisTask()));
+    EXPECT_TRUE(restarted(jobs.sceneAnalysis, model->analysis().sceneAnalysisTask()));
+    EXPECT_TRUE(restarted(jobs.preview, model->preview().previewTask()));
+    EXPECT_EQ(model->recovery().autosaveTask(), jobs.autosave);
+    EXPECT_FALSE(model->recovery().autosaveTask()->isCancelled());
+    EXPECT_TRUE(model->analysis().musicWaveform().empty());
+    EXPECT_TRUE(model->analysis().audioWaveforms().empty());
 
     model->redo();
-    EXPECT_EQ(model->project(), after);
-    EXPECT_EQ(model->lastProjectState, after);
-    EXPECT_EQ(model->undoProjects.size(), 1u);
-    EXPECT_TRUE(model->redoProjects.empty());
+    EXPECT_EQ(model->document().project(), after);
+    EXPECT_EQ(model->document().history().lastProjectState(), after);
+    EXPECT_EQ(model->document().history().undoProjects().size(), 1u);
+    EXPECT_TRUE(model->document().history().redoProjects().empty());
 }
 
 TEST_F(AppModelCommit, ACommitAfterUndoEmptiesTheRedoHistory) {
@@ -163,55 +163,56 @@ TEST_F(AppModelCommit, ACommitAfterUndoEmptiesTheRedoHistory) {
     commitName("Two");
     model->undo();
     model->undo();
-    ASSERT_EQ(model->redoProjects.size(), 2u);
+    ASSERT_EQ(model->document().history().redoProjects().size(), 2u);
     commitName("Three");
-    EXPECT_TRUE(model->redoProjects.empty());
-    ASSERT_EQ(model->undoProjects.size(), 1u);
-    EXPECT_EQ(model->undoProjects.back().name, "Untitled");
+    EXPECT_TRUE(model->document().history().redoProjects().empty());
+    ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
+    EXPECT_EQ(model->document().history().undoProjects().back().name, "Untitled");
 }
 
 TEST_F(AppModelCommit, UndoAndRedoDoNothingWhileExportingOrWithoutHistory) {
     // Without history: not even the dirty flag.
     model->undo();
     model->redo();
-    EXPECT_FALSE(model->isDirty());
-    EXPECT_FALSE(model->previewTask);
-    EXPECT_FALSE(model->missingMediaTask);
+    EXPECT_FALSE(model->document().isDirty());
+    EXPECT_FALSE(model->preview().previewTask());
+    EXPECT_FALSE(model->missingMedia().missingMediaTask());
 
     open(twoPhotos());
     commitName("One");
     commitName("Two");
     model->undo();
-    model->setIsExporting(true);
-    const FramblyProject project = model->project();
+    model->exportState().isExporting.set(true);
+    const FramblyProject project = model->document().project();
     const JobHandles jobs(*model);
     model->undo();
     model->redo();
-    EXPECT_EQ(model->project(), project);
-    EXPECT_EQ(model->undoProjects.size(), 1u);
-    EXPECT_EQ(model->redoProjects.size(), 1u);
-    EXPECT_EQ(model->previewTask, jobs.preview);
-    EXPECT_EQ(model->missingMediaTask, jobs.missingMedia);
+    EXPECT_EQ(model->document().project(), project);
+    EXPECT_EQ(model->document().history().undoProjects().size(), 1u);
+    EXPECT_EQ(model->document().history().redoProjects().size(), 1u);
+    EXPECT_EQ(model->preview().previewTask(), jobs.preview);
+    EXPECT_EQ(model->missingMedia().missingMediaTask(), jobs.missingMedia);
 }
 
 TEST_F(AppModelCommit, TheCommitLinksNewItemsAndRelinksMovedOnes) {
     open(twoPhotos());
-    const Uuid first = model->project().scenes[0].id;
-    const Uuid second = model->project().scenes[1].id;
+    const Uuid first = model->document().project().scenes[0].id;
+    const Uuid second = model->document().project().scenes[1].id;
 
-    model->editProject([](FramblyProject& project) { project.texts.push_back(text(4, 1)); });
+    model->document().project.edit([](FramblyProject& project) { project.texts.push_back(text(4, 1)); });
     model->changed(false);
-    EXPECT_EQ(model->project().texts[0].linkedSceneID, second);
+    EXPECT_EQ(model->document().project().texts[0].linkedSceneID, second);
 
-    model->editProject([](FramblyProject& project) { project.texts[0].start = 1; });
+    model->document().project.edit([](FramblyProject& project) { project.texts[0].start = 1; });
     model->changed(false);
-    EXPECT_EQ(model->project().texts[0].linkedSceneID, first);
+    EXPECT_EQ(model->document().project().texts[0].linkedSceneID, first);
 
     // Removing a scene takes the items that follow it along.
-    model->editProject([](FramblyProject& project) { project.scenes.erase(project.scenes.begin()); });
+    model->document().project.edit(
+        [](FramblyProject& project) { project.scenes.erase(project.scenes.begin()); });
     model->changed(true);
-    EXPECT_TRUE(model->project().texts.empty());
-    EXPECT_EQ(model->undoProjects.size(), 3u);
+    EXPECT_TRUE(model->document().project().texts.empty());
+    EXPECT_EQ(model->document().history().undoProjects().size(), 3u);
 }
 
 TEST_F(AppModelCommit, AReplacedClipCountsAsTheSameSceneForItsLinkedItems) {
@@ -224,19 +225,19 @@ TEST_F(AppModelCommit, AReplacedClipCountsAsTheSameSceneForItsLinkedItems) {
     // What replacing a clip by a 2-second photo leaves for the commit.
     const Uuid old = project.scenes[0].id;
     const Scene replacement = photo(2);
-    model->editProject([&](FramblyProject& value) {
+    model->document().project.edit([&](FramblyProject& value) {
         value.scenes = {replacement};
         value.texts[0].linkedSceneID = replacement.id;
     });
-    model->replacedSceneIDs[old] = replacement.id;
+    model->document().history().noteReplacedScene(old, replacement.id);
     model->changed(true);
 
-    ASSERT_EQ(model->project().texts.size(), 1u);
-    EXPECT_EQ(model->project().texts[0].linkedSceneID, replacement.id);
+    ASSERT_EQ(model->document().project().texts.size(), 1u);
+    EXPECT_EQ(model->document().project().texts[0].linkedSceneID, replacement.id);
     // The text followed the shorter scene and ends with it.
-    EXPECT_DOUBLE_EQ(model->project().texts[0].start, 1);
-    EXPECT_DOUBLE_EQ(model->project().texts[0].duration, 1);
-    EXPECT_TRUE(model->replacedSceneIDs.empty());
+    EXPECT_DOUBLE_EQ(model->document().project().texts[0].start, 1);
+    EXPECT_DOUBLE_EQ(model->document().project().texts[0].duration, 1);
+    EXPECT_TRUE(model->document().history().replacedSceneIDs().empty());
 }
 
 TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
@@ -245,40 +246,40 @@ TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
     project.overlays = {overlay("/media/logo.png")};
     open(project);
     const AppModel::Samples samples{0.25F, 1.0F};
-    model->setAudioWaveforms({{project.audioClips[0].id, samples}});
-    model->setThumbnails({{project.overlays[0].scene.id, QByteArray("png")}});
+    model->analysis().audioWaveforms.set({{project.audioClips[0].id, samples}});
+    model->analysis().thumbnails.set({{project.overlays[0].scene.id, QByteArray("png")}});
 
-    SignalCounter waveforms(model.get(), &AppModel::audioWaveformsChanged);
-    SignalCounter thumbnails(model.get(), &AppModel::thumbnailsChanged);
+    SignalCounter waveforms(model->analysis().audioWaveforms);
+    SignalCounter thumbnails(model->analysis().thumbnails);
     const AudioClip pasted = clip("/audio/a.wav", 3);
     const AudioClip withoutWaveform = clip("/audio/b.wav", 3);
     const AudioClip newFile = clip("/audio/c.wav");
     const AudioClip newFileAgain = clip("/audio/c.wav", 2);
     const VisualOverlay sameLogo = overlay("/media/logo.png");
-    model->editProject([&](FramblyProject& value) {
+    model->document().project.edit([&](FramblyProject& value) {
         value.audioClips.insert(value.audioClips.end(), {pasted, withoutWaveform, newFile, newFileAgain});
         value.overlays.push_back(sameLogo);
     });
     model->changed(false);
 
-    EXPECT_EQ(model->audioWaveforms().at(pasted.id), samples);
-    EXPECT_FALSE(model->audioWaveforms().contains(withoutWaveform.id));
+    EXPECT_EQ(model->analysis().audioWaveforms().at(pasted.id), samples);
+    EXPECT_FALSE(model->analysis().audioWaveforms().contains(withoutWaveform.id));
     // Two new clips of one file get nothing from each other.
-    EXPECT_FALSE(model->audioWaveforms().contains(newFile.id));
-    EXPECT_FALSE(model->audioWaveforms().contains(newFileAgain.id));
+    EXPECT_FALSE(model->analysis().audioWaveforms().contains(newFile.id));
+    EXPECT_FALSE(model->analysis().audioWaveforms().contains(newFileAgain.id));
     // Every match notifies, also one with nothing to hand on (b.wav's own
     // clip, which has no waveform, matches itself too).
     EXPECT_EQ(waveforms.count(), 3);
-    EXPECT_EQ(model->thumbnails().at(sameLogo.scene.id), QByteArray("png"));
+    EXPECT_EQ(model->analysis().thumbnails().at(sameLogo.scene.id), QByteArray("png"));
     EXPECT_EQ(thumbnails.count(), 1);
 }
 
 TEST(AppModelCommitDeathTest, TheCommitPointCannotBeEnteredFromItsOwnNotifications) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->editProject([](FramblyProject& project) { project.name = "Trip"; });
+    model->document().project.edit([](FramblyProject& project) { project.name = "Trip"; });
     int attempts = 0;
-    QObject::connect(model.get(), &AppModel::projectChanged, model.get(), [&] {
+    QObject::connect(&model->document().project.signal(), &ChangeSignal::changed, [&] {
         ++attempts;
         model->changed(true);
     });
@@ -287,9 +288,9 @@ TEST(AppModelCommitDeathTest, TheCommitPointCannotBeEnteredFromItsOwnNotificatio
     EXPECT_DEBUG_DEATH(model->changed(false), "entered again");
 #ifdef NDEBUG
     EXPECT_EQ(attempts, 3);
-    EXPECT_EQ(model->undoProjects.size(), 1u);
-    EXPECT_EQ(model->lastProjectState.name, "Trip");
-    EXPECT_FALSE(model->previewTask);
+    EXPECT_EQ(model->document().history().undoProjects().size(), 1u);
+    EXPECT_EQ(model->document().history().lastProjectState().name, "Trip");
+    EXPECT_FALSE(model->preview().previewTask());
 #endif
 }
 

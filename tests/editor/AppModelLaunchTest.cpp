@@ -1,4 +1,4 @@
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ TEST(AppModelLaunch, UnderUITestingTheFixtureLoadsAndNoUpdateCheckStarts) {
     EXPECT_EQ(environment.backgroundExecutor->runUntilIdle(), 1u);
     environment.settle();
     EXPECT_EQ(environment.updates->checkCount(), 0);
-    EXPECT_FALSE(model->availableUpdate());
+    EXPECT_FALSE(model->updates().availableUpdate());
 
     // The time observer ticks every 1/20 s.
     ASSERT_EQ(environment.player->observers.size(), 1u);
@@ -61,9 +61,9 @@ TEST(AppModelLaunch, AReleaseBuildChecksForAnUpdateAfterStartUp) {
     environment.settle();
     environment.backgroundExecutor->runUntilIdle();
     EXPECT_EQ(environment.updates->checkedVersions(), std::vector<std::string>{"1.4"});
-    EXPECT_FALSE(model->availableUpdate());
+    EXPECT_FALSE(model->updates().availableUpdate());
     environment.settle();
-    EXPECT_EQ(model->availableUpdate(), newerVersion);
+    EXPECT_EQ(model->updates().availableUpdate(), newerVersion);
     EXPECT_EQ(environment.updates->promptCount, 1);
     EXPECT_EQ(environment.uiTestFixture->callCount, 0);
 }
@@ -82,13 +82,13 @@ TEST(AppModelLaunch, AnUpdateAlreadyOfferedIsNotOfferedAgain) {
     };
     for (const Case& c : cases) {
         TestEnvironment environment;
-        if (c.prompted) environment.settings->setString(AppModel::updatePromptedVersionKey, *c.prompted);
+        if (c.prompted) environment.settings->setString(Updates::updatePromptedVersionKey, *c.prompted);
         environment.updates->answer = c.answer;
         const auto model = environment.makeModel();
         environment.settle();
         environment.backgroundExecutor->runUntilIdle();
         environment.settle();
-        EXPECT_EQ(model->availableUpdate(), c.answer);
+        EXPECT_EQ(model->updates().availableUpdate(), c.answer);
         EXPECT_EQ(environment.updates->promptCount, c.prompts) << c.prompted.value_or("none").toStdString();
     }
 }
@@ -111,8 +111,8 @@ TEST(AppModelLaunch, AModelDestroyedWhileTheUpdateCheckRunsIgnoresItsAnswer) {
     environment.updates->answer = newerVersion;
     auto model = environment.makeModel({"norvo-frambly"}, QStringLiteral("1.4"));
     environment.settle(); // the check is now waiting on the background executor
-    model->setPlayhead(1);
-    model->setIsPlaying(true);
+    model->playback().playhead.set(1);
+    model->playback().isPlaying.set(true);
     model.reset();
     environment.backgroundExecutor->runUntilIdle();
     environment.advance(1.0);
@@ -125,9 +125,9 @@ TEST(AppModelLaunch, AModelDestroyedWithAWaitingPreviewBuildIsSafe) {
     auto model = environment.makeModel();
     FramblyProject project = AppModel::emptyProject();
     project.scenes.emplace_back();
-    model->setProject(project);
-    model->setPreviewQuality(PreviewQuality::full);
-    const JobHandle job = *model->previewTask;
+    model->document().project.set(project);
+    model->preview().previewQuality.set(PreviewQuality::full);
+    const JobHandle job = *model->preview().previewTask();
     model.reset();
     EXPECT_TRUE(job.isCancelled());
     environment.advance(1.0);
@@ -189,7 +189,7 @@ TEST(AppModelLaunch, TheCleanUpOfAMissingFolderDoesNothing) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
     environment.backgroundExecutor->runUntilIdle();
-    EXPECT_FALSE(QDir(model->stillCacheFolder()).exists());
+    EXPECT_FALSE(QDir(model->analysis().stillCacheFolder()).exists());
 }
 
 } // namespace

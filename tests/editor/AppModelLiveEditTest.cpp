@@ -1,7 +1,7 @@
 #include "JobHandles.h"
 #include "TestScenes.h"
 
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,91 +20,92 @@ protected:
         environment.settle();
         FramblyProject project = AppModel::emptyProject();
         project.scenes = {video(4), video(4), video(4), photo(3)};
-        model->setProject(project);
-        model->lastProjectState = project;
+        model->document().project.set(project);
+        model->document().history().setLastProjectState(project);
     }
-    const Scene& scene(std::size_t index) const { return model->project().scenes[index]; }
+    const Scene& scene(std::size_t index) const { return model->document().project().scenes[index]; }
 
     TestEnvironment environment;
     std::unique_ptr<AppModel> model = environment.makeModel();
 };
 
 TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
-    const FramblyProject before = model->project();
-    model->schedulePreview();
-    const std::optional<JobHandle> runningBuild = model->previewTask;
-    ASSERT_TRUE(model->isBuildingPreview());
+    const FramblyProject before = model->document().project();
+    model->preview().schedulePreview();
+    const std::optional<JobHandle> runningBuild = model->preview().previewTask();
+    ASSERT_TRUE(model->preview().isBuildingPreview());
 
     for (int i = 1; i <= 20; ++i)
-        model->setScenePreviewValue(scene(1).id, &Scene::scale, 1 + i * 0.05);
-    EXPECT_EQ(model->scenePreviewRevision(), 20);
+        model->liveEdits().setScenePreviewValue(scene(1).id, &Scene::scale, 1 + i * 0.05);
+    EXPECT_EQ(model->preview().scenePreviewRevision(), 20);
     EXPECT_DOUBLE_EQ(scene(1).scale, 2);
     // Live writes leave the history, the dirty flag and the preview job alone.
-    EXPECT_EQ(model->lastProjectState, before);
-    EXPECT_FALSE(model->isDirty());
-    EXPECT_EQ(model->previewTask, runningBuild);
-    EXPECT_FALSE(model->previewNeedsRebuild());
+    EXPECT_EQ(model->document().history().lastProjectState(), before);
+    EXPECT_FALSE(model->document().isDirty());
+    EXPECT_EQ(model->preview().previewTask(), runningBuild);
+    EXPECT_FALSE(model->preview().previewNeedsRebuild());
 
     const JobHandles jobs(*model);
     model->commitInteractivePreviewEdit();
-    ASSERT_EQ(model->undoProjects.size(), 1u);
-    EXPECT_EQ(model->undoProjects.back(), before);
+    ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
+    EXPECT_EQ(model->document().history().undoProjects().back(), before);
     EXPECT_TRUE(runningBuild->isCancelled());
-    EXPECT_FALSE(model->previewTask);
-    EXPECT_FALSE(model->isBuildingPreview());
-    EXPECT_TRUE(model->previewNeedsRebuild());
-    EXPECT_TRUE(model->isDirty());
-    EXPECT_TRUE(restarted(jobs.missingMedia, model->missingMediaTask));
-    EXPECT_TRUE(restarted(jobs.autosave, model->autosaveTask));
+    EXPECT_FALSE(model->preview().previewTask());
+    EXPECT_FALSE(model->preview().isBuildingPreview());
+    EXPECT_TRUE(model->preview().previewNeedsRebuild());
+    EXPECT_TRUE(model->document().isDirty());
+    EXPECT_TRUE(restarted(jobs.missingMedia, model->missingMedia().missingMediaTask()));
+    EXPECT_TRUE(restarted(jobs.autosave, model->recovery().autosaveTask()));
 
     model->undo();
-    EXPECT_EQ(model->project(), before);
+    EXPECT_EQ(model->document().project(), before);
 }
 
 TEST_F(AppModelLiveEdits, AGestureThatEndsWhereItBeganLeavesNoUndoStep) {
-    model->setScenePreviewValue(scene(0).id, &Scene::offsetX, 0.5);
-    model->setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
+    model->liveEdits().setScenePreviewValue(scene(0).id, &Scene::offsetX, 0.5);
+    model->liveEdits().setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
     // Writing the value the scene already holds still counts as a write.
-    model->setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
-    EXPECT_EQ(model->scenePreviewRevision(), 3);
+    model->liveEdits().setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
+    EXPECT_EQ(model->preview().scenePreviewRevision(), 3);
     model->commitInteractivePreviewEdit();
-    EXPECT_TRUE(model->undoProjects.empty());
-    EXPECT_TRUE(model->isDirty());
-    EXPECT_TRUE(model->previewNeedsRebuild());
+    EXPECT_TRUE(model->document().history().undoProjects().empty());
+    EXPECT_TRUE(model->document().isDirty());
+    EXPECT_TRUE(model->preview().previewNeedsRebuild());
 }
 
 TEST_F(AppModelLiveEdits, ALiveWriteStopsPlaybackAndScrubbingUnlessTheSceneIsUnknown) {
-    model->setIsPlaying(true);
-    model->setIsTimelineScrubbing(true);
-    model->resumePlaybackAfterScrub = true;
-    const FramblyProject before = model->project();
+    model->playback().isPlaying.set(true);
+    model->playback().isTimelineScrubbing.set(true);
+    model->playback().setResumePlaybackAfterScrub(true);
+    const FramblyProject before = model->document().project();
 
-    model->setScenePreviewValue(Uuid::random(), &Scene::scale, 2);
-    EXPECT_EQ(model->project(), before);
-    EXPECT_TRUE(model->isPlaying());
-    EXPECT_TRUE(model->isTimelineScrubbing());
-    EXPECT_EQ(model->scenePreviewRevision(), 0);
+    model->liveEdits().setScenePreviewValue(Uuid::random(), &Scene::scale, 2);
+    EXPECT_EQ(model->document().project(), before);
+    EXPECT_TRUE(model->playback().isPlaying());
+    EXPECT_TRUE(model->playback().isTimelineScrubbing());
+    EXPECT_EQ(model->preview().scenePreviewRevision(), 0);
 
-    model->setScenePreviewValue(scene(2).id, &Scene::scale, 2);
-    EXPECT_FALSE(model->isPlaying());
-    EXPECT_FALSE(model->isTimelineScrubbing());
-    EXPECT_FALSE(model->resumePlaybackAfterScrub);
+    model->liveEdits().setScenePreviewValue(scene(2).id, &Scene::scale, 2);
+    EXPECT_FALSE(model->playback().isPlaying());
+    EXPECT_FALSE(model->playback().isTimelineScrubbing());
+    EXPECT_FALSE(model->playback().resumePlaybackAfterScrub());
     EXPECT_EQ(environment.player->pauseCount, 1);
     EXPECT_EQ(scene(2).scale, 2);
 }
 
 TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
-    model->editProject([](FramblyProject& project) {
+    model->document().project.edit([](FramblyProject& project) {
         for (Scene& scene : project.scenes) {
             scene.audioFadeIn = 1.5;
             scene.audioFadeOut = 1.5;
         }
     });
-    model->lastProjectState = model->project();
-    model->setSceneSelection({scene(0).id, scene(2).id, scene(3).id, Uuid::random()}, std::nullopt);
+    model->document().history().setLastProjectState(model->document().project());
+    model->selection().setSceneSelection({scene(0).id, scene(2).id, scene(3).id, Uuid::random()},
+                                         std::nullopt);
 
-    model->applyToSelectedScenes(&Scene::playbackRate, 2, false);
-    ASSERT_EQ(model->undoProjects.size(), 1u);
+    model->liveEdits().applyToSelectedScenes(&Scene::playbackRate, 2, false);
+    ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
     for (std::size_t index : {0u, 2u}) {
         EXPECT_EQ(scene(index).playbackRate, 2);
         // 2 s long now, so the fades shrink to 1 s.
@@ -113,32 +114,32 @@ TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
     }
     EXPECT_EQ(scene(1).playbackRate, 1);
     EXPECT_EQ(scene(1).audioFadeIn, 1.5);
-    EXPECT_FALSE(model->previewTask);
+    EXPECT_FALSE(model->preview().previewTask());
 
-    model->applyToSelectedScenes(&Scene::rotation, 90, true);
-    model->applyToSelectedScenes(&Scene::muted, true, true);
-    model->applyToSelectedScenes(&Scene::transition, TransitionKind::wipe, true);
-    model->applyToSelectedScenes(&Scene::fit, FitMode::fit, true);
-    EXPECT_EQ(model->undoProjects.size(), 5u);
+    model->liveEdits().applyToSelectedScenes(&Scene::rotation, 90, true);
+    model->liveEdits().applyToSelectedScenes(&Scene::muted, true, true);
+    model->liveEdits().applyToSelectedScenes(&Scene::transition, TransitionKind::wipe, true);
+    model->liveEdits().applyToSelectedScenes(&Scene::fit, FitMode::fit, true);
+    EXPECT_EQ(model->document().history().undoProjects().size(), 5u);
     EXPECT_EQ(scene(3).rotation, 90);
     EXPECT_TRUE(scene(3).muted);
     EXPECT_EQ(scene(3).transition, TransitionKind::wipe);
     EXPECT_EQ(scene(3).fit, FitMode::fit);
-    EXPECT_TRUE(model->previewTask);
+    EXPECT_TRUE(model->preview().previewTask());
 }
 
 TEST_F(AppModelLiveEdits, AMultiSceneWriteWithoutSelectionOrWhileExportingDoesNotCommit) {
-    model->setSelectedSceneID(std::nullopt);
-    model->applyToSelectedScenes(&Scene::volume, 0.5, true);
-    EXPECT_FALSE(model->isDirty());
-    EXPECT_FALSE(model->missingMediaTask);
+    model->selection().selectedSceneID.set(std::nullopt);
+    model->liveEdits().applyToSelectedScenes(&Scene::volume, 0.5, true);
+    EXPECT_FALSE(model->document().isDirty());
+    EXPECT_FALSE(model->missingMedia().missingMediaTask());
 
-    model->setSelectedSceneID(scene(0).id);
-    model->setIsExporting(true);
-    model->applyToSelectedScenes(&Scene::volume, 0.5, true);
+    model->selection().selectedSceneID.set(scene(0).id);
+    model->exportState().isExporting.set(true);
+    model->liveEdits().applyToSelectedScenes(&Scene::volume, 0.5, true);
     EXPECT_EQ(scene(0).volume, 1);
-    EXPECT_FALSE(model->isDirty());
-    EXPECT_FALSE(model->missingMediaTask);
+    EXPECT_FALSE(model->document().isDirty());
+    EXPECT_FALSE(model->missingMedia().missingMediaTask());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "SignalCounter.h"
 #include "TestScenes.h"
 
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -21,153 +21,152 @@ protected:
 };
 
 TEST_F(AppModelNotifications, AssigningAnEqualProjectNotifiesNobody) {
-    SignalCounter project(model.get(), &AppModel::projectChanged);
-    model->setProject(AppModel::emptyProject());
+    SignalCounter project(model->document().project);
+    model->document().project.set(AppModel::emptyProject());
     EXPECT_EQ(project.count(), 0);
 
     FramblyProject renamed = AppModel::emptyProject();
     renamed.name = "Trip";
-    model->setProject(renamed);
+    model->document().project.set(renamed);
     EXPECT_EQ(project.count(), 1);
-    EXPECT_EQ(model->project().name, "Trip");
+    EXPECT_EQ(model->document().project().name, "Trip");
 }
 
 TEST_F(AppModelNotifications, AnInPlaceChangeAlwaysNotifiesOnce) {
-    model->setProject([] {
+    model->document().project.set([] {
         FramblyProject project = AppModel::emptyProject();
         project.scenes.push_back(photo(3));
         return project;
     }());
-    SignalCounter project(model.get(), &AppModel::projectChanged);
-    model->editProject([](FramblyProject& value) { value.scenes[0].volume = value.scenes[0].volume; });
+    SignalCounter project(model->document().project);
+    model->document().project.edit(
+        [](FramblyProject& value) { value.scenes[0].volume = value.scenes[0].volume; });
     EXPECT_EQ(project.count(), 1);
-    model->editProject([](FramblyProject& value) { value.scenes[0].volume = 0.5; });
+    model->document().project.edit([](FramblyProject& value) { value.scenes[0].volume = 0.5; });
     EXPECT_EQ(project.count(), 2);
-    EXPECT_EQ(model->project().scenes[0].volume, 0.5);
+    EXPECT_EQ(model->document().project().scenes[0].volume, 0.5);
 
-    SignalCounter revision(model.get(), &AppModel::scenePreviewRevisionChanged);
-    model->editScenePreviewRevision([](std::int64_t& value) { ++value; });
-    model->editScenePreviewRevision([](std::int64_t& value) { ++value; });
+    SignalCounter revision(model->preview().scenePreviewRevision);
+    model->preview().scenePreviewRevision.edit([](std::int64_t& value) { ++value; });
+    model->preview().scenePreviewRevision.edit([](std::int64_t& value) { ++value; });
     EXPECT_EQ(revision.count(), 2);
-    EXPECT_EQ(model->scenePreviewRevision(), 2);
+    EXPECT_EQ(model->preview().scenePreviewRevision(), 2);
 
-    SignalCounter thumbnails(model.get(), &AppModel::thumbnailsChanged);
-    model->editThumbnails([](auto& map) { map.erase(Uuid::random()); });
+    SignalCounter thumbnails(model->analysis().thumbnails);
+    model->analysis().thumbnails.edit([](auto& map) { map.erase(Uuid::random()); });
     EXPECT_EQ(thumbnails.count(), 1);
 }
 
 TEST_F(AppModelNotifications, AssignmentNotifiesOnlyOnChangeByTheValuesEquality) {
-    SignalCounter playhead(model.get(), &AppModel::playheadChanged);
-    model->setPlayhead(0);
-    model->setPlayhead(2.5);
-    model->setPlayhead(2.5);
+    SignalCounter playhead(model->playback().playhead);
+    model->playback().playhead.set(0);
+    model->playback().playhead.set(2.5);
+    model->playback().playhead.set(2.5);
     EXPECT_EQ(playhead.count(), 1);
     // A NaN equals nothing, not even itself.
-    model->setPlayhead(std::nan(""));
-    model->setPlayhead(std::nan(""));
+    model->playback().playhead.set(std::nan(""));
+    model->playback().playhead.set(std::nan(""));
     EXPECT_EQ(playhead.count(), 3);
 
-    SignalCounter update(model.get(), &AppModel::availableUpdateChanged);
+    SignalCounter update(model->updates().availableUpdate);
     const UpdateInfo entry{"2.0", "https://example.com/a.zip", std::nullopt, std::nullopt};
-    model->setAvailableUpdate(entry);
-    model->setAvailableUpdate(entry);
+    model->updates().availableUpdate.set(entry);
+    model->updates().availableUpdate.set(entry);
     UpdateInfo withNotes = entry;
     withNotes.notes = "Faster export";
-    model->setAvailableUpdate(withNotes);
-    model->setAvailableUpdate(std::nullopt);
-    model->setAvailableUpdate(std::nullopt);
+    model->updates().availableUpdate.set(withNotes);
+    model->updates().availableUpdate.set(std::nullopt);
+    model->updates().availableUpdate.set(std::nullopt);
     EXPECT_EQ(update.count(), 3);
 
-    SignalCounter waveform(model.get(), &AppModel::musicWaveformChanged);
-    model->setMusicWaveform({0.5f, 1.0f});
-    model->setMusicWaveform({0.5f, 1.0f});
-    model->setMusicWaveform({0.5f, std::nanf("")});
-    model->setMusicWaveform({0.5f, std::nanf("")});
+    SignalCounter waveform(model->analysis().musicWaveform);
+    model->analysis().musicWaveform.set({0.5f, 1.0f});
+    model->analysis().musicWaveform.set({0.5f, 1.0f});
+    model->analysis().musicWaveform.set({0.5f, std::nanf("")});
+    model->analysis().musicWaveform.set({0.5f, std::nanf("")});
     EXPECT_EQ(waveform.count(), 3);
 
-    SignalCounter inspector(model.get(), &AppModel::inspectorChanged);
-    model->setInspector(AppModel::Inspector::scene);
-    model->setInspector(AppModel::Inspector::music);
+    SignalCounter inspector(model->selection().inspector);
+    model->selection().inspector.set(AppModel::Inspector::scene);
+    model->selection().inspector.set(AppModel::Inspector::music);
     EXPECT_EQ(inspector.count(), 1);
 }
 
 TEST_F(AppModelNotifications, SelectingASceneCollapsesTheSelectionToIt) {
     const Uuid a = Uuid::random(), b = Uuid::random(), c = Uuid::random();
-    model->isApplyingSceneSelection = true;
-    model->setSelectedSceneIDs({a, b, c});
-    model->setSelectedSceneID(a);
-    model->isApplyingSceneSelection = false;
-    ASSERT_EQ(model->selectedSceneIDs().size(), 3u);
+    model->selection().writeSceneSelection({a, b, c}, a);
+    ASSERT_EQ(model->selection().selectedSceneIDs().size(), 3u);
 
-    SignalCounter primary(model.get(), &AppModel::selectedSceneIDChanged);
-    SignalCounter selection(model.get(), &AppModel::selectedSceneIDsChanged);
-    model->setSelectedSceneID(a);
-    EXPECT_EQ(model->selectedSceneIDs(), std::set<Uuid>{a});
+    SignalCounter primary(model->selection().selectedSceneID);
+    SignalCounter selection(model->selection().selectedSceneIDs);
+    model->selection().selectedSceneID.set(a);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), std::set<Uuid>{a});
     EXPECT_EQ(primary.count(), 0);
     EXPECT_EQ(selection.count(), 1);
 
-    model->setSelectedSceneID(a);
+    model->selection().selectedSceneID.set(a);
     EXPECT_EQ(selection.count(), 1);
 
-    model->setSelectedSceneID(std::nullopt);
-    EXPECT_TRUE(model->selectedSceneIDs().empty());
+    model->selection().selectedSceneID.set(std::nullopt);
+    EXPECT_TRUE(model->selection().selectedSceneIDs().empty());
     EXPECT_EQ(primary.count(), 1);
     EXPECT_EQ(selection.count(), 2);
 }
 
 TEST_F(AppModelNotifications, WhileASelectionIsAppliedThePrimarySceneLeavesTheSetAlone) {
     const Uuid a = Uuid::random(), b = Uuid::random();
-    model->isApplyingSceneSelection = true;
-    model->setSelectedSceneIDs({a, b});
-    model->setSelectedSceneID(b);
-    model->setSelectedSceneID(std::nullopt);
-    EXPECT_EQ(model->selectedSceneIDs(), (std::set<Uuid>{a, b}));
+    model->selection().writeSceneSelection({a, b}, b);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), (std::set<Uuid>{a, b}));
+    model->selection().writeSceneSelection({a, b}, std::nullopt);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), (std::set<Uuid>{a, b}));
+    EXPECT_FALSE(model->selection().selectedSceneID());
+    EXPECT_FALSE(model->selection().isApplyingSceneSelection());
 }
 
 TEST_F(AppModelNotifications, AnEqualFlagIsStoredAgainWithoutNotifying) {
-    SignalCounter snapping(model.get(), &AppModel::snappingEnabledChanged);
-    model->setSnappingEnabled(true);
+    SignalCounter snapping(model->settings().snappingEnabled);
+    model->settings().snappingEnabled.set(true);
     EXPECT_EQ(snapping.count(), 0);
-    EXPECT_EQ(environment.settings->boolean(AppModel::snappingKey), true);
-    model->setSnappingEnabled(false);
+    EXPECT_EQ(environment.settings->boolean(UserSettings::snappingKey), true);
+    model->settings().snappingEnabled.set(false);
     EXPECT_EQ(snapping.count(), 1);
 }
 
 TEST_F(AppModelNotifications, AnEqualPreviewQualityStartsNoBuild) {
-    model->setPreviewQuality(PreviewQuality::half);
+    model->preview().previewQuality.set(PreviewQuality::half);
     EXPECT_TRUE(environment.player->replacedItems.empty());
-    EXPECT_FALSE(model->previewTask);
+    EXPECT_FALSE(model->preview().previewTask());
 }
 
 TEST_F(AppModelNotifications, AChangedPreviewQualityEmptiesThePlayerOfAnEmptyProject) {
-    SignalCounter quality(model.get(), &AppModel::previewQualityChanged);
-    SignalCounter building(model.get(), &AppModel::isBuildingPreviewChanged);
-    model->previewFolder = environment.root() + "/NorvoFramblyPreview-old";
-    model->setPreviewQuality(PreviewQuality::full);
+    SignalCounter quality(model->preview().previewQuality);
+    SignalCounter building(model->preview().isBuildingPreview);
+    model->preview().setPreviewFolder(environment.root() + "/NorvoFramblyPreview-old");
+    model->preview().previewQuality.set(PreviewQuality::full);
     EXPECT_EQ(quality.count(), 1);
     ASSERT_EQ(environment.player->replacedItems.size(), 1u);
     EXPECT_EQ(environment.player->replacedItems[0], nullptr);
-    EXPECT_FALSE(model->previewFolder);
-    EXPECT_FALSE(model->isBuildingPreview());
+    EXPECT_FALSE(model->preview().previewFolder());
+    EXPECT_FALSE(model->preview().isBuildingPreview());
     EXPECT_EQ(building.count(), 0);
 }
 
 TEST_F(AppModelNotifications, AChangedPreviewQualityRestartsTheBuild) {
-    model->setProject([] {
+    model->document().project.set([] {
         FramblyProject project = AppModel::emptyProject();
         project.scenes.push_back(photo(3));
         return project;
     }());
-    model->setPreviewQuality(PreviewQuality::full);
-    ASSERT_TRUE(model->previewTask);
-    const JobHandle first = *model->previewTask;
-    EXPECT_TRUE(model->isBuildingPreview());
+    model->preview().previewQuality.set(PreviewQuality::full);
+    ASSERT_TRUE(model->preview().previewTask());
+    const JobHandle first = *model->preview().previewTask();
+    EXPECT_TRUE(model->preview().isBuildingPreview());
 
-    model->setPreviewQuality(PreviewQuality::half);
-    ASSERT_TRUE(model->previewTask);
+    model->preview().previewQuality.set(PreviewQuality::half);
+    ASSERT_TRUE(model->preview().previewTask());
     EXPECT_TRUE(first.isCancelled());
-    EXPECT_FALSE(model->previewTask->isCancelled());
-    EXPECT_FALSE(*model->previewTask == first);
+    EXPECT_FALSE(model->preview().previewTask()->isCancelled());
+    EXPECT_FALSE(*model->preview().previewTask() == first);
     EXPECT_TRUE(environment.player->replacedItems.empty());
 }
 

@@ -1,6 +1,6 @@
 #include "TestScenes.h"
 
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -45,80 +45,84 @@ struct PredicateCase {
 };
 
 TEST(AppModelPredicates, OverATableOfStates) {
-    const auto sceneAt = [](AppModel& model, std::size_t index) { return model.project().scenes[index].id; };
+    const auto sceneAt = [](AppModel& model, std::size_t index) {
+        return model.document().project().scenes[index].id;
+    };
     const std::vector<PredicateCase> cases{
         {"a video scene selected", [](AppModel&) {}, {true, true, false, true, true, true}},
         {"exporting",
-         [](AppModel& m) { m.setIsExporting(true); },
+         [](AppModel& m) { m.exportState().isExporting.set(true); },
          {false, false, false, false, false, false}},
-        {"loading", [](AppModel& m) { m.setIsLoading(true); }, {false, true, false, true, false, false}},
+        {"loading",
+         [](AppModel& m) { m.status().isLoading.set(true); },
+         {false, true, false, true, false, false}},
         {"recording a voice-over",
-         [](AppModel& m) { m.setIsRecordingVoice(true); },
+         [](AppModel& m) { m.voiceOver().isRecordingVoice.set(true); },
          {false, true, false, true, false, true}},
         {"the playhead on the clip's first frame",
-         [](AppModel& m) { m.setPlayhead(0); },
+         [](AppModel& m) { m.playback().playhead.set(0); },
          {true, true, false, true, false, true}},
         {"the playhead outside the selected clip",
-         [](AppModel& m) { m.setPlayhead(4.5); },
+         [](AppModel& m) { m.playback().playhead.set(4.5); },
          {true, true, false, true, false, true}},
         {"a photo selected",
          [&](AppModel& m) {
-             m.setSceneSelection({sceneAt(m, 1)}, std::nullopt);
-             m.setPlayhead(4.5);
+             m.selection().setSceneSelection({sceneAt(m, 1)}, std::nullopt);
+             m.playback().playhead.set(4.5);
          },
          {true, true, false, false, true, false}},
         {"two scenes selected: only the primary one is split",
          [&](AppModel& m) {
-             m.setSceneSelection({sceneAt(m, 0), sceneAt(m, 1)}, sceneAt(m, 0));
+             m.selection().setSceneSelection({sceneAt(m, 0), sceneAt(m, 1)}, sceneAt(m, 0));
          },
          {true, true, false, true, true, true}},
         {"the clip's sound detached and moved away",
          [&](AppModel& m) {
-             m.editProject([&](FramblyProject& p) {
+             m.document().project.edit([&](FramblyProject& p) {
                  p.audioClips[0].sourceSceneID = p.scenes[0].id;
                  p.audioClips[0].start = 4;
              });
          },
          {true, true, false, false, true, true}},
         {"a text block selected",
-         [](AppModel& m) { m.selectText(m.project().texts[0].id); },
+         [](AppModel& m) { m.selection().selectText(m.document().project().texts[0].id); },
          {true, true, true, false, true, false}},
         {"a stale text block on the text inspector",
          [](AppModel& m) {
-             m.selectText(m.project().texts[0].id);
-             m.setSelectedTextID(Uuid::random());
+             m.selection().selectText(m.document().project().texts[0].id);
+             m.selection().selectedTextID.set(Uuid::random());
          },
          {true, true, false, false, false, false}},
         {"a text block too close to the playhead to split",
          [](AppModel& m) {
-             m.selectText(m.project().texts[0].id);
-             m.setPlayhead(1.05);
+             m.selection().selectText(m.document().project().texts[0].id);
+             m.playback().playhead.set(1.05);
          },
          {true, true, true, false, false, false}},
         {"an audio clip selected",
-         [](AppModel& m) { m.selectAudio(m.project().audioClips[0].id); },
+         [](AppModel& m) { m.selection().selectAudio(m.document().project().audioClips[0].id); },
          {true, true, false, false, true, false}},
         {"an overlay selected",
-         [](AppModel& m) { m.selectOverlay(m.project().overlays[0].id); },
+         [](AppModel& m) { m.selection().selectOverlay(m.document().project().overlays[0].id); },
          {true, true, false, false, true, false}},
         {"the music inspector",
-         [](AppModel& m) { m.setInspector(Inspector::music); },
+         [](AppModel& m) { m.selection().inspector.set(Inspector::music); },
          {true, false, false, true, false, true}},
         {"the output inspector",
-         [](AppModel& m) { m.setInspector(Inspector::output); },
+         [](AppModel& m) { m.selection().inspector.set(Inspector::output); },
          {true, false, false, true, false, true}},
         {"an empty project",
          [](AppModel& m) {
-             m.setProject(AppModel::emptyProject());
-             m.setSelectedSceneID(std::nullopt);
+             m.document().project.set(AppModel::emptyProject());
+             m.selection().selectedSceneID.set(std::nullopt);
          },
          {false, false, false, false, false, false}},
         {"no scenes but a text block and music, the gone clip still selected",
          [](AppModel& m) {
              FramblyProject project = AppModel::emptyProject();
-             project.texts = m.project().texts;
+             project.texts = m.document().project().texts;
              project.music = MusicTrack{};
-             m.setProject(project);
+             m.document().project.set(project);
          },
          {false, true, false, false, false, false}},
     };
@@ -127,38 +131,38 @@ TEST(AppModelPredicates, OverATableOfStates) {
         SCOPED_TRACE(c.name);
         TestEnvironment environment;
         const auto model = environment.makeModel();
-        model->setProject(sample());
-        model->setSceneSelection({model->project().scenes[0].id}, std::nullopt);
-        model->setPlayhead(1.5);
+        model->document().project.set(sample());
+        model->selection().setSceneSelection({model->document().project().scenes[0].id}, std::nullopt);
+        model->playback().playhead.set(1.5);
         c.setUp(*model);
 
-        EXPECT_EQ(model->canExport(), c.expected.canExport);
-        EXPECT_EQ(model->canDeleteSelection(), c.expected.canDeleteSelection);
-        EXPECT_EQ(model->canChooseTextFont(), c.expected.canChooseTextFont);
-        EXPECT_EQ(model->canDetachAudio(), c.expected.canDetachAudio);
-        EXPECT_EQ(model->canSplitSelection(), c.expected.canSplitSelection);
-        EXPECT_EQ(model->canFreezeFrame(), c.expected.canFreezeFrame);
+        EXPECT_EQ(model->predicates().canExport(), c.expected.canExport);
+        EXPECT_EQ(model->predicates().canDeleteSelection(), c.expected.canDeleteSelection);
+        EXPECT_EQ(model->predicates().canChooseTextFont(), c.expected.canChooseTextFont);
+        EXPECT_EQ(model->predicates().canDetachAudio(), c.expected.canDetachAudio);
+        EXPECT_EQ(model->predicates().canSplitSelection(), c.expected.canSplitSelection);
+        EXPECT_EQ(model->predicates().canFreezeFrame(), c.expected.canFreezeFrame);
     }
 }
 
 TEST(AppModelPredicates, SplittingOneSceneIgnoresLoadingAndRecordingButNotExporting) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->setProject(sample());
-    const Uuid clip = model->project().scenes[0].id;
-    const Uuid still = model->project().scenes[1].id;
-    model->setPlayhead(4.5);
-    model->setIsLoading(true);
-    model->setIsRecordingVoice(true);
-    EXPECT_TRUE(model->canSplitScene(still));
-    EXPECT_FALSE(model->canSplitScene(clip));
-    EXPECT_FALSE(model->canSplitScene(Uuid::random()));
+    model->document().project.set(sample());
+    const Uuid clip = model->document().project().scenes[0].id;
+    const Uuid still = model->document().project().scenes[1].id;
+    model->playback().playhead.set(4.5);
+    model->status().isLoading.set(true);
+    model->voiceOver().isRecordingVoice.set(true);
+    EXPECT_TRUE(model->predicates().canSplitScene(still));
+    EXPECT_FALSE(model->predicates().canSplitScene(clip));
+    EXPECT_FALSE(model->predicates().canSplitScene(Uuid::random()));
     // A photo piece must last 0.25 s.
-    model->setPlayhead(3.2);
-    EXPECT_FALSE(model->canSplitScene(still));
-    model->setPlayhead(4.5);
-    model->setIsExporting(true);
-    EXPECT_FALSE(model->canSplitScene(still));
+    model->playback().playhead.set(3.2);
+    EXPECT_FALSE(model->predicates().canSplitScene(still));
+    model->playback().playhead.set(4.5);
+    model->exportState().isExporting.set(true);
+    EXPECT_FALSE(model->predicates().canSplitScene(still));
 }
 
 TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
@@ -175,12 +179,12 @@ TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
                          Case{CanvasPreset::portraitFourFive, ExportPreset::social1080, 1080, 1350},
                          Case{CanvasPreset::portraitFourFive, ExportPreset::social4K, 2160, 2700},
                          Case{CanvasPreset::landscape, ExportPreset::social4K, 3840, 2160}}) {
-        model->editProject([&](FramblyProject& project) {
+        model->document().project.edit([&](FramblyProject& project) {
             project.canvas = c.canvas;
             project.exportPreset = c.preset;
         });
-        EXPECT_EQ(model->outputWidth(), c.width);
-        EXPECT_EQ(model->outputHeight(), c.height);
+        EXPECT_EQ(model->predicates().outputWidth(), c.width);
+        EXPECT_EQ(model->predicates().outputHeight(), c.height);
     }
 }
 
@@ -200,35 +204,35 @@ TEST(AppModelPredicates, ExportSizeEstimate) {
         project.exportPreset = c.preset;
         project.frameRate = c.rate;
         if (c.seconds > 0) project.scenes = {photo(c.seconds)};
-        model->setProject(project);
-        EXPECT_EQ(model->estimatedExportBytes(), c.bytes);
+        model->document().project.set(project);
+        EXPECT_EQ(model->predicates().estimatedExportBytes(), c.bytes);
     }
 
     // A length whose estimate leaves the 64-bit range gives the largest value.
     FramblyProject endless = AppModel::emptyProject();
     endless.scenes = {photo(1e300)};
-    model->setProject(endless);
-    EXPECT_EQ(model->estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
+    model->document().project.set(endless);
+    EXPECT_EQ(model->predicates().estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
     endless.scenes[0].imageDuration = std::numeric_limits<double>::infinity();
-    model->setProject(endless);
-    EXPECT_EQ(model->estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
+    model->document().project.set(endless);
+    EXPECT_EQ(model->predicates().estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    EXPECT_EQ(model->missingMediaCount(), 0);
-    model->setMissingSceneIDs({Uuid::random(), Uuid::random()});
-    model->setMissingOverlayIDs({Uuid::random()});
-    model->setMissingAudioIDs({Uuid::random()});
-    model->setIsMusicMissing(true);
-    EXPECT_EQ(model->missingMediaCount(), 5);
+    EXPECT_EQ(model->missingMedia().missingMediaCount(), 0);
+    model->missingMedia().missingSceneIDs.set({Uuid::random(), Uuid::random()});
+    model->missingMedia().missingOverlayIDs.set({Uuid::random()});
+    model->missingMedia().missingAudioIDs.set({Uuid::random()});
+    model->missingMedia().isMusicMissing.set(true);
+    EXPECT_EQ(model->missingMedia().missingMediaCount(), 5);
 
-    EXPECT_EQ(model->windowTitle(), QStringLiteral("Untitled"));
-    model->setIsDirty(true);
-    EXPECT_EQ(model->windowTitle(), QString::fromUtf8("Untitled \u2014 Edited"));
-    model->editProject([](FramblyProject& project) { project.name = "Trip to Lisbon"; });
-    EXPECT_EQ(model->windowTitle(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
+    EXPECT_EQ(model->predicates().windowTitle(), QStringLiteral("Untitled"));
+    model->document().isDirty.set(true);
+    EXPECT_EQ(model->predicates().windowTitle(), QString::fromUtf8("Untitled \u2014 Edited"));
+    model->document().project.edit([](FramblyProject& project) { project.name = "Trip to Lisbon"; });
+    EXPECT_EQ(model->predicates().windowTitle(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
 }
 
 } // namespace

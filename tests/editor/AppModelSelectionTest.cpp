@@ -1,6 +1,6 @@
 #include "TestScenes.h"
 
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -52,20 +52,24 @@ protected:
         project.texts = {text(0), text(2)};
         project.audioClips = {audio(0), audio(2)};
         project.overlays = {overlay(0), overlay(2)};
-        model->setProject(project);
-        model->lastProjectState = project;
+        model->document().project.set(project);
+        model->document().history().setLastProjectState(project);
     }
 
-    Uuid scene(std::size_t index) const { return model->project().scenes[index].id; }
+    Uuid scene(std::size_t index) const { return model->document().project().scenes[index].id; }
     std::set<Uuid> scenes(std::initializer_list<std::size_t> indices) const {
         std::set<Uuid> ids;
         for (std::size_t index : indices)
             ids.insert(scene(index));
         return ids;
     }
-    const TextOverlay& textAt(std::size_t index) const { return model->project().texts[index]; }
-    const AudioClip& audioAt(std::size_t index) const { return model->project().audioClips[index]; }
-    const VisualOverlay& overlayAt(std::size_t index) const { return model->project().overlays[index]; }
+    const TextOverlay& textAt(std::size_t index) const { return model->document().project().texts[index]; }
+    const AudioClip& audioAt(std::size_t index) const {
+        return model->document().project().audioClips[index];
+    }
+    const VisualOverlay& overlayAt(std::size_t index) const {
+        return model->document().project().overlays[index];
+    }
 
     TestEnvironment environment;
     std::unique_ptr<AppModel> model = environment.makeModel();
@@ -102,134 +106,131 @@ TEST_F(AppModelSelection, ClicksOnScenes) {
         std::set<Uuid> selection;
         for (std::size_t index : c.selected)
             selection.insert(scene(index));
-        model->setSceneSelection(selection,
-                                 c.primary ? std::optional<Uuid>(scene(*c.primary)) : std::nullopt);
-        if (selection.empty()) model->setSelectedSceneID(std::nullopt);
-        model->setPlayhead(7.5);
+        model->selection().setSceneSelection(selection, c.primary ? std::optional<Uuid>(scene(*c.primary))
+                                                                  : std::nullopt);
+        if (selection.empty()) model->selection().selectedSceneID.set(std::nullopt);
+        model->playback().playhead.set(7.5);
         environment.player->seeks.clear();
 
-        model->selectScene(scene(c.clicked), c.modifiers);
+        model->selection().selectScene(scene(c.clicked), c.modifiers);
 
         std::set<Uuid> expected;
         for (std::size_t index : c.expectedSelection)
             expected.insert(scene(index));
-        EXPECT_EQ(model->selectedSceneIDs(), expected);
-        EXPECT_EQ(model->selectedSceneID(),
+        EXPECT_EQ(model->selection().selectedSceneIDs(), expected);
+        EXPECT_EQ(model->selection().selectedSceneID(),
                   c.expectedPrimary ? std::optional<Uuid>(scene(*c.expectedPrimary)) : std::nullopt);
         if (c.expectedPlayhead) {
-            EXPECT_NEAR(model->playhead(), *c.expectedPlayhead, 1e-9);
+            EXPECT_NEAR(model->playback().playhead(), *c.expectedPlayhead, 1e-9);
             ASSERT_EQ(environment.player->seeks.size(), 1u);
             EXPECT_EQ(environment.player->seeks[0].time, media::MediaTime::seconds(*c.expectedPlayhead));
             EXPECT_EQ(environment.player->seeks[0].toleranceBefore, media::MediaTime::zero());
             EXPECT_EQ(environment.player->seeks[0].toleranceAfter, media::MediaTime::zero());
         } else {
-            EXPECT_EQ(model->playhead(), 7.5);
+            EXPECT_EQ(model->playback().playhead(), 7.5);
             EXPECT_TRUE(environment.player->seeks.empty());
         }
     }
 }
 
 TEST_F(AppModelSelection, AClickOnAnUnknownSceneChangesNothing) {
-    model->setSceneSelection(scenes({1, 2}), scene(2));
-    model->selectScene(Uuid::random(), plain);
-    EXPECT_EQ(model->selectedSceneIDs(), scenes({1, 2}));
-    EXPECT_EQ(model->playhead(), 0);
+    model->selection().setSceneSelection(scenes({1, 2}), scene(2));
+    model->selection().selectScene(Uuid::random(), plain);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({1, 2}));
+    EXPECT_EQ(model->playback().playhead(), 0);
 }
 
 TEST_F(AppModelSelection, EmptyingTheSceneSelectionLeavesTheItemSelectionsAndInspector) {
-    model->selectText(textAt(1).id);
-    model->setSceneSelection({Uuid::random()}, std::nullopt);
-    EXPECT_TRUE(model->selectedSceneIDs().empty());
-    EXPECT_EQ(model->selectedTextID(), textAt(1).id);
-    EXPECT_EQ(model->inspector(), Inspector::text);
+    model->selection().selectText(textAt(1).id);
+    model->selection().setSceneSelection({Uuid::random()}, std::nullopt);
+    EXPECT_TRUE(model->selection().selectedSceneIDs().empty());
+    EXPECT_EQ(model->selection().selectedTextID(), textAt(1).id);
+    EXPECT_EQ(model->selection().inspector(), Inspector::text);
 
     // A toggle that empties the scene selection also leaves them alone.
-    model->isApplyingSceneSelection = true;
-    model->setSelectedSceneIDs(scenes({3}));
-    model->setSelectedSceneID(scene(3));
-    model->isApplyingSceneSelection = false;
-    model->selectScene(scene(3), ctrl);
-    EXPECT_TRUE(model->selectedSceneIDs().empty());
-    EXPECT_EQ(model->selectedTextID(), textAt(1).id);
-    EXPECT_EQ(model->inspector(), Inspector::text);
+    model->selection().writeSceneSelection(scenes({3}), scene(3));
+    model->selection().selectScene(scene(3), ctrl);
+    EXPECT_TRUE(model->selection().selectedSceneIDs().empty());
+    EXPECT_EQ(model->selection().selectedTextID(), textAt(1).id);
+    EXPECT_EQ(model->selection().inspector(), Inspector::text);
 
     // A scene selection clears the items and shows the scene inspector.
-    model->setSceneSelection(scenes({2, 3}), std::nullopt);
-    EXPECT_EQ(model->selectedSceneID(), scene(2));
-    EXPECT_FALSE(model->selectedTextID());
-    EXPECT_EQ(model->inspector(), Inspector::scene);
+    model->selection().setSceneSelection(scenes({2, 3}), std::nullopt);
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(2));
+    EXPECT_FALSE(model->selection().selectedTextID());
+    EXPECT_EQ(model->selection().inspector(), Inspector::scene);
 }
 
 TEST_F(AppModelSelection, SelectingAnItemClearsEveryOtherKind) {
-    model->setSceneSelection(scenes({1, 2}), std::nullopt);
-    model->selectText(textAt(1).id);
-    EXPECT_EQ(model->selectedTextID(), textAt(1).id);
-    EXPECT_TRUE(model->selectedSceneIDs().empty());
-    EXPECT_FALSE(model->selectedSceneID());
-    EXPECT_EQ(model->inspector(), Inspector::text);
-    EXPECT_EQ(model->selectedText(), textAt(1));
-    EXPECT_EQ(model->selectedTextIndex(), 1u);
+    model->selection().setSceneSelection(scenes({1, 2}), std::nullopt);
+    model->selection().selectText(textAt(1).id);
+    EXPECT_EQ(model->selection().selectedTextID(), textAt(1).id);
+    EXPECT_TRUE(model->selection().selectedSceneIDs().empty());
+    EXPECT_FALSE(model->selection().selectedSceneID());
+    EXPECT_EQ(model->selection().inspector(), Inspector::text);
+    EXPECT_EQ(model->selection().selectedText(), textAt(1));
+    EXPECT_EQ(model->selection().selectedTextIndex(), 1u);
 
-    model->selectAudio(audioAt(0).id);
-    EXPECT_EQ(model->selectedAudioID(), audioAt(0).id);
-    EXPECT_FALSE(model->selectedTextID());
-    EXPECT_EQ(model->inspector(), Inspector::audio);
+    model->selection().selectAudio(audioAt(0).id);
+    EXPECT_EQ(model->selection().selectedAudioID(), audioAt(0).id);
+    EXPECT_FALSE(model->selection().selectedTextID());
+    EXPECT_EQ(model->selection().inspector(), Inspector::audio);
 
-    model->selectOverlay(overlayAt(1).id);
-    EXPECT_EQ(model->selectedOverlayID(), overlayAt(1).id);
-    EXPECT_FALSE(model->selectedAudioID());
-    EXPECT_EQ(model->inspector(), Inspector::overlay);
-    EXPECT_EQ(model->selectedOverlayIndex(), 1u);
+    model->selection().selectOverlay(overlayAt(1).id);
+    EXPECT_EQ(model->selection().selectedOverlayID(), overlayAt(1).id);
+    EXPECT_FALSE(model->selection().selectedAudioID());
+    EXPECT_EQ(model->selection().inspector(), Inspector::overlay);
+    EXPECT_EQ(model->selection().selectedOverlayIndex(), 1u);
 
     // An identifier the project does not have changes nothing at all.
-    model->selectText(Uuid::random());
-    model->selectAudio(textAt(0).id);
-    EXPECT_EQ(model->selectedOverlayID(), overlayAt(1).id);
-    EXPECT_FALSE(model->selectedTextID());
-    EXPECT_EQ(model->inspector(), Inspector::overlay);
-    EXPECT_EQ(model->playhead(), 0);
+    model->selection().selectText(Uuid::random());
+    model->selection().selectAudio(textAt(0).id);
+    EXPECT_EQ(model->selection().selectedOverlayID(), overlayAt(1).id);
+    EXPECT_FALSE(model->selection().selectedTextID());
+    EXPECT_EQ(model->selection().inspector(), Inspector::overlay);
+    EXPECT_EQ(model->playback().playhead(), 0);
 }
 
 TEST_F(AppModelSelection, AStaleIdentifierIsHarmlessToTheLookups) {
-    model->setSelectedTextID(Uuid::random());
-    EXPECT_FALSE(model->selectedTextIndex());
-    EXPECT_FALSE(model->selectedText());
-    model->setSelectedSceneID(std::nullopt);
-    EXPECT_FALSE(model->selectedScene());
-    model->setSelectedSceneID(scene(4));
-    EXPECT_EQ(model->selectedSceneIndex(), 4u);
+    model->selection().selectedTextID.set(Uuid::random());
+    EXPECT_FALSE(model->selection().selectedTextIndex());
+    EXPECT_FALSE(model->selection().selectedText());
+    model->selection().selectedSceneID.set(std::nullopt);
+    EXPECT_FALSE(model->selection().selectedScene());
+    model->selection().selectedSceneID.set(scene(4));
+    EXPECT_EQ(model->selection().selectedSceneIndex(), 4u);
 }
 
 TEST_F(AppModelSelection, AContextMenuClickKeepsAMultipleSelectionThatHoldsTheScene) {
-    model->setSceneSelection(scenes({1, 2, 3}), scene(3));
-    model->setInspector(Inspector::output);
-    model->selectSceneForContextMenu(scene(2));
-    EXPECT_EQ(model->selectedSceneIDs(), scenes({1, 2, 3}));
-    EXPECT_EQ(model->selectedSceneID(), scene(3));
-    EXPECT_EQ(model->inspector(), Inspector::scene);
+    model->selection().setSceneSelection(scenes({1, 2, 3}), scene(3));
+    model->selection().inspector.set(Inspector::output);
+    model->selection().selectSceneForContextMenu(scene(2));
+    EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({1, 2, 3}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(3));
+    EXPECT_EQ(model->selection().inspector(), Inspector::scene);
 
-    model->selectSceneForContextMenu(scene(6));
-    EXPECT_EQ(model->selectedSceneIDs(), scenes({6}));
-    EXPECT_EQ(model->selectedSceneID(), scene(6));
-    EXPECT_EQ(model->playhead(), 0);
+    model->selection().selectSceneForContextMenu(scene(6));
+    EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({6}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(6));
+    EXPECT_EQ(model->playback().playhead(), 0);
 }
 
 TEST_F(AppModelSelection, TheSidebarRevealsASingleScene) {
-    model->setSceneSelection(scenes({2}), std::nullopt);
-    model->setSceneSelectionFromEditor(scenes({1, 2, 5}));
-    EXPECT_EQ(model->selectedSceneID(), scene(2));
-    EXPECT_EQ(model->playhead(), 0);
+    model->selection().setSceneSelection(scenes({2}), std::nullopt);
+    model->selection().setSceneSelectionFromEditor(scenes({1, 2, 5}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(2));
+    EXPECT_EQ(model->playback().playhead(), 0);
 
     // One scene is revealed, even when the playhead already lies inside it.
-    model->setPlayhead(6.5);
-    model->setSceneSelectionFromEditor(scenes({6}));
-    EXPECT_EQ(model->selectedSceneID(), scene(6));
-    EXPECT_DOUBLE_EQ(model->playhead(), 6.05);
+    model->playback().playhead.set(6.5);
+    model->selection().setSceneSelectionFromEditor(scenes({6}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(6));
+    EXPECT_DOUBLE_EQ(model->playback().playhead(), 6.05);
 
     // A single unknown scene leaves nothing to reveal.
-    model->setSceneSelectionFromEditor({Uuid::random()});
-    EXPECT_TRUE(model->selectedSceneIDs().empty());
-    EXPECT_DOUBLE_EQ(model->playhead(), 6.05);
+    model->selection().setSceneSelectionFromEditor({Uuid::random()});
+    EXPECT_TRUE(model->selection().selectedSceneIDs().empty());
+    EXPECT_DOUBLE_EQ(model->playback().playhead(), 6.05);
 }
 
 TEST_F(AppModelSelection, RevealingAnItemSeeksOnlyWhenThePlayheadIsOffIt) {
@@ -241,70 +242,70 @@ TEST_F(AppModelSelection, RevealingAnItemSeeksOnlyWhenThePlayheadIsOffIt) {
     for (const Case c : {Case{3.0, false}, Case{3.0000005, false}, Case{3.00001, true}, Case{2.0, false},
                          Case{1.9999995, false}, Case{1.99999, true}, Case{5.5, true}}) {
         SCOPED_TRACE(c.playhead);
-        model->setPlayhead(c.playhead);
-        model->revealTimelineItem(2, 1);
-        EXPECT_DOUBLE_EQ(model->playhead(), c.seeks ? 2.0 : c.playhead);
+        model->playback().playhead.set(c.playhead);
+        model->selection().revealTimelineItem(2, 1);
+        EXPECT_DOUBLE_EQ(model->playback().playhead(), c.seeks ? 2.0 : c.playhead);
     }
 
     // The reveal selects the scene under the new playhead.
-    model->setSceneSelection(scenes({5}), std::nullopt);
-    model->setPlayhead(5.5);
-    model->revealTimelineItem(2.5, -1);
-    EXPECT_EQ(model->playhead(), 2.5);
-    EXPECT_EQ(model->selectedSceneID(), scene(2));
+    model->selection().setSceneSelection(scenes({5}), std::nullopt);
+    model->playback().playhead.set(5.5);
+    model->selection().revealTimelineItem(2.5, -1);
+    EXPECT_EQ(model->playback().playhead(), 2.5);
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(2));
 }
 
 TEST_F(AppModelSelection, UndoKeepsSurvivingScenesAndSelectsTheFirstItemOfEachKind) {
-    model->setSceneSelection(scenes({3}), std::nullopt);
-    model->editProject([](FramblyProject& project) { project.name = "Renamed"; });
+    model->selection().setSceneSelection(scenes({3}), std::nullopt);
+    model->document().project.edit([](FramblyProject& project) { project.name = "Renamed"; });
     model->changed(false);
     model->undo();
-    EXPECT_EQ(model->selectedSceneIDs(), scenes({3}));
-    EXPECT_EQ(model->selectedSceneID(), scene(3));
-    EXPECT_EQ(model->inspector(), Inspector::scene);
-    EXPECT_EQ(model->selectedTextID(), textAt(0).id);
-    EXPECT_EQ(model->selectedAudioID(), audioAt(0).id);
-    EXPECT_EQ(model->selectedOverlayID(), overlayAt(0).id);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({3}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(3));
+    EXPECT_EQ(model->selection().inspector(), Inspector::scene);
+    EXPECT_EQ(model->selection().selectedTextID(), textAt(0).id);
+    EXPECT_EQ(model->selection().selectedAudioID(), audioAt(0).id);
+    EXPECT_EQ(model->selection().selectedOverlayID(), overlayAt(0).id);
 }
 
 TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
     const TextOverlay added = text(4);
-    model->editProject([&](FramblyProject& project) {
+    model->document().project.edit([&](FramblyProject& project) {
         project.texts.push_back(added);
         project.scenes.push_back(photo(1));
     });
     model->changed(false);
-    const Uuid addedScene = model->project().scenes.back().id;
+    const Uuid addedScene = model->document().project().scenes.back().id;
 
     // Selected scenes that survive stay; the primary one moves to the first.
-    model->setSceneSelection({scene(1), addedScene}, addedScene);
+    model->selection().setSceneSelection({scene(1), addedScene}, addedScene);
     model->undo();
-    EXPECT_EQ(model->selectedSceneIDs(), scenes({1}));
-    EXPECT_EQ(model->selectedSceneID(), scene(1));
-    EXPECT_EQ(model->inspector(), Inspector::scene);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({1}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(1));
+    EXPECT_EQ(model->selection().inspector(), Inspector::scene);
 
     // When none survives, the first scene is selected and the inspector stays.
     model->redo();
-    model->setSceneSelection({addedScene}, addedScene);
-    model->setSelectedTextID(added.id);
-    model->setInspector(Inspector::music);
+    model->selection().setSceneSelection({addedScene}, addedScene);
+    model->selection().selectedTextID.set(added.id);
+    model->selection().inspector.set(Inspector::music);
     model->undo();
-    EXPECT_EQ(model->selectedSceneIDs(), scenes({0}));
-    EXPECT_EQ(model->selectedSceneID(), scene(0));
-    EXPECT_EQ(model->inspector(), Inspector::music);
-    EXPECT_EQ(model->selectedTextID(), textAt(0).id);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({0}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(0));
+    EXPECT_EQ(model->selection().inspector(), Inspector::music);
+    EXPECT_EQ(model->selection().selectedTextID(), textAt(0).id);
 
     // With no text blocks left, none is selected.
-    model->editProject([](FramblyProject& project) { project.texts.clear(); });
+    model->document().project.edit([](FramblyProject& project) { project.texts.clear(); });
     model->changed(false);
     model->undo();
     model->redo();
-    EXPECT_FALSE(model->selectedTextID());
-    EXPECT_EQ(model->selectedAudioID(), audioAt(0).id);
+    EXPECT_FALSE(model->selection().selectedTextID());
+    EXPECT_EQ(model->selection().selectedAudioID(), audioAt(0).id);
 }
 
 TEST_F(AppModelSelection, SeekLimitsSnapsAndSeeksThePlayerExactly) {
-    model->editProject([](FramblyProject& project) {
+    model->document().project.edit([](FramblyProject& project) {
         project.scenes.resize(8); // 8 s
         project.beatMarkers = {5.5, 6.97};
     });
@@ -320,10 +321,10 @@ TEST_F(AppModelSelection, SeekLimitsSnapsAndSeeksThePlayerExactly) {
                          Case{5.25, 0.5, true, 5}, Case{6.95, 0.05, true, 6.97}, Case{6.9, 0.05, true, 6.9},
                          Case{6.9, {}, true, 6.9}}) {
         SCOPED_TRACE(c.time);
-        model->setSnappingEnabled(c.snapping);
+        model->settings().snappingEnabled.set(c.snapping);
         environment.player->seeks.clear();
-        model->seek(c.time, c.tolerance, false);
-        EXPECT_DOUBLE_EQ(model->playhead(), c.expected);
+        model->playback().seek(c.time, c.tolerance, false);
+        EXPECT_DOUBLE_EQ(model->playback().playhead(), c.expected);
         ASSERT_EQ(environment.player->seeks.size(), 1u);
         EXPECT_EQ(environment.player->seeks[0].time, media::MediaTime::seconds(c.expected));
         EXPECT_EQ(environment.player->seeks[0].toleranceBefore, media::MediaTime::zero());
@@ -331,14 +332,14 @@ TEST_F(AppModelSelection, SeekLimitsSnapsAndSeeksThePlayerExactly) {
 }
 
 TEST_F(AppModelSelection, SeekSelectsTheSceneUnderThePlayheadOnlyWhenAsked) {
-    model->setSceneSelection(scenes({0}), std::nullopt);
-    model->seek(3.5, std::nullopt, false);
-    EXPECT_EQ(model->selectedSceneID(), scene(0));
-    model->seek(3.5, std::nullopt, true);
-    EXPECT_EQ(model->selectedSceneID(), scene(3));
+    model->selection().setSceneSelection(scenes({0}), std::nullopt);
+    model->playback().seek(3.5, std::nullopt, false);
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(0));
+    model->playback().seek(3.5, std::nullopt, true);
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(3));
     // Exactly on a cut the later scene wins.
-    model->seek(5, std::nullopt, true);
-    EXPECT_EQ(model->selectedSceneID(), scene(5));
+    model->playback().seek(5, std::nullopt, true);
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(5));
 }
 
 } // namespace

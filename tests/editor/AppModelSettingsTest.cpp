@@ -1,4 +1,4 @@
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include "core/JsonText.h"
 #include "core/ProjectJson.h"
@@ -33,11 +33,11 @@ TEST(AppModelSettings, AnEmptyStoreGivesTheDefaultsAndGainsNoKeys) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
     environment.settle();
-    EXPECT_EQ(model->previewQuality(), PreviewQuality::half);
-    EXPECT_TRUE(model->snappingEnabled());
-    EXPECT_FALSE(model->isLoopPlayback());
-    EXPECT_FALSE(model->showsSafeArea());
-    EXPECT_TRUE(model->savedTextStyles().empty());
+    EXPECT_EQ(model->preview().previewQuality(), PreviewQuality::half);
+    EXPECT_TRUE(model->settings().snappingEnabled());
+    EXPECT_FALSE(model->settings().isLoopPlayback());
+    EXPECT_FALSE(model->settings().showsSafeArea());
+    EXPECT_TRUE(model->settings().savedTextStyles().empty());
     EXPECT_TRUE(settingsText(environment).isEmpty());
 }
 
@@ -51,7 +51,7 @@ TEST(AppModelSettings, OnlyTheExactTextFullGivesFullPreviewQuality) {
     for (const auto& [stored, expected] : cases) {
         TestEnvironment environment;
         writeSettings(environment, "norvo.video-frambly.previewQuality=" + stored + "\n");
-        EXPECT_EQ(environment.makeModel()->previewQuality(), expected) << stored.toStdString();
+        EXPECT_EQ(environment.makeModel()->preview().previewQuality(), expected) << stored.toStdString();
     }
 }
 
@@ -63,7 +63,7 @@ TEST(AppModelSettings, SnappingIsTrueUnlessFalseIsStoredAsABool) {
     for (const auto& [stored, expected] : cases) {
         TestEnvironment environment;
         writeSettings(environment, "norvo.video-frambly.snapping=" + stored + "\n");
-        EXPECT_EQ(environment.makeModel()->snappingEnabled(), expected) << stored.toStdString();
+        EXPECT_EQ(environment.makeModel()->settings().snappingEnabled(), expected) << stored.toStdString();
     }
 }
 
@@ -71,14 +71,14 @@ TEST(AppModelSettings, LoopAndSafeAreaReadTheirStoredBools) {
     TestEnvironment environment;
     writeSettings(environment, "norvo.video-frambly.loopPlayback=true\nnorvo.video-frambly.safeArea=true\n");
     const auto model = environment.makeModel();
-    EXPECT_TRUE(model->isLoopPlayback());
-    EXPECT_TRUE(model->showsSafeArea());
+    EXPECT_TRUE(model->settings().isLoopPlayback());
+    EXPECT_TRUE(model->settings().showsSafeArea());
 
     TestEnvironment other;
     writeSettings(other, "norvo.video-frambly.loopPlayback=false\nnorvo.video-frambly.safeArea=yes\n");
     const auto second = other.makeModel();
-    EXPECT_FALSE(second->isLoopPlayback());
-    EXPECT_FALSE(second->showsSafeArea());
+    EXPECT_FALSE(second->settings().isLoopPlayback());
+    EXPECT_FALSE(second->settings().showsSafeArea());
 }
 
 QByteArray styleBytes(const std::vector<SavedTextStyle>& styles) {
@@ -100,8 +100,8 @@ TEST(AppModelSettings, SavedTextStylesAreReadInStoredOrder) {
                                                 {Uuid::random(), "Small", caption}};
 
     TestEnvironment environment;
-    environment.settings->setBytes(AppModel::textStylesKey, styleBytes(styles));
-    EXPECT_EQ(environment.makeModel()->savedTextStyles(), styles);
+    environment.settings->setBytes(UserSettings::textStylesKey, styleBytes(styles));
+    EXPECT_EQ(environment.makeModel()->settings().savedTextStyles(), styles);
 }
 
 TEST(AppModelSettings, UndecodableStylesGiveNoStylesAndStayStoredUntouched) {
@@ -125,12 +125,12 @@ TEST(AppModelSettings, UndecodableStylesGiveNoStylesAndStayStoredUntouched) {
     };
     for (const QByteArray& bytes : cases) {
         TestEnvironment environment;
-        environment.settings->setBytes(AppModel::textStylesKey, bytes);
+        environment.settings->setBytes(UserSettings::textStylesKey, bytes);
         const QByteArray before = settingsText(environment);
         const auto model = environment.makeModel();
         environment.settle();
-        EXPECT_TRUE(model->savedTextStyles().empty()) << bytes.toStdString();
-        EXPECT_EQ(environment.settings->bytes(AppModel::textStylesKey), bytes);
+        EXPECT_TRUE(model->settings().savedTextStyles().empty()) << bytes.toStdString();
+        EXPECT_EQ(environment.settings->bytes(UserSettings::textStylesKey), bytes);
         EXPECT_EQ(settingsText(environment), before);
     }
 }
@@ -138,34 +138,34 @@ TEST(AppModelSettings, UndecodableStylesGiveNoStylesAndStayStoredUntouched) {
 TEST(AppModelSettings, StylesStoredAsTextAreNotRead) {
     TestEnvironment environment;
     writeSettings(environment, "norvo.video-frambly.textStyles=[]\n");
-    EXPECT_TRUE(environment.makeModel()->savedTextStyles().empty());
-    EXPECT_EQ(environment.settings->string(AppModel::textStylesKey), QStringLiteral("[]"));
+    EXPECT_TRUE(environment.makeModel()->settings().savedTextStyles().empty());
+    EXPECT_EQ(environment.settings->string(UserSettings::textStylesKey), QStringLiteral("[]"));
 }
 
 TEST(AppModelSettings, PreviewQualityIsWrittenOnlyWhenItChanges) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->setPreviewQuality(PreviewQuality::half);
+    model->preview().previewQuality.set(PreviewQuality::half);
     EXPECT_FALSE(settingsText(environment).contains("previewQuality"));
 
-    model->setPreviewQuality(PreviewQuality::full);
+    model->preview().previewQuality.set(PreviewQuality::full);
     EXPECT_TRUE(settingsText(environment).contains("norvo.video-frambly.previewQuality=full\n"));
-    model->setPreviewQuality(PreviewQuality::half);
+    model->preview().previewQuality.set(PreviewQuality::half);
     EXPECT_TRUE(settingsText(environment).contains("norvo.video-frambly.previewQuality=half\n"));
 }
 
 TEST(AppModelSettings, TheThreeFlagsAreWrittenAsBoolsOnEveryAssignment) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->setSnappingEnabled(true); // the value it already has
-    model->setIsLoopPlayback(false);
-    model->setShowsSafeArea(true);
+    model->settings().snappingEnabled.set(true); // the value it already has
+    model->settings().isLoopPlayback.set(false);
+    model->settings().showsSafeArea.set(true);
     const QByteArray text = settingsText(environment);
     EXPECT_TRUE(text.contains("norvo.video-frambly.snapping=true\n"));
     EXPECT_TRUE(text.contains("norvo.video-frambly.loopPlayback=false\n"));
     EXPECT_TRUE(text.contains("norvo.video-frambly.safeArea=true\n"));
 
-    model->editSnappingEnabled([](bool& value) { value = !value; });
+    model->settings().snappingEnabled.edit([](bool& value) { value = !value; });
     EXPECT_TRUE(settingsText(environment).contains("norvo.video-frambly.snapping=false\n"));
 
     // What was written is read back by the next start.
@@ -174,9 +174,9 @@ TEST(AppModelSettings, TheThreeFlagsAreWrittenAsBoolsOnEveryAssignment) {
     QFile::copy(environment.settingsFile(), next.settingsFile());
     next.settings->sync();
     const auto restarted = next.makeModel();
-    EXPECT_FALSE(restarted->snappingEnabled());
-    EXPECT_FALSE(restarted->isLoopPlayback());
-    EXPECT_TRUE(restarted->showsSafeArea());
+    EXPECT_FALSE(restarted->settings().snappingEnabled());
+    EXPECT_FALSE(restarted->settings().isLoopPlayback());
+    EXPECT_TRUE(restarted->settings().showsSafeArea());
 }
 
 } // namespace

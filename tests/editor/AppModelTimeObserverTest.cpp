@@ -1,6 +1,6 @@
 #include "TestScenes.h"
 
-#include "editor/testing/TestEnvironment.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class AppModelTimeObserver : public ::testing::Test {
 protected:
     void SetUp() override {
         environment.settle();
-        player().replaceCurrentItem(std::make_shared<BuiltVideo>());
+        player().replaceCurrentItem(std::make_shared<engine::BuiltVideo>());
         player().itemDuration = 10;
     }
     testing::FakePreviewPlayer& player() { return *environment.player; }
@@ -26,56 +26,56 @@ protected:
 };
 
 TEST_F(AppModelTimeObserver, WhilePlayingTheTicksMoveThePlayhead) {
-    model->setIsPlaying(true);
+    model->playback().isPlaying.set(true);
     player().time = 4.2;
     environment.advance(tick);
-    EXPECT_DOUBLE_EQ(model->playhead(), 4.2);
+    EXPECT_DOUBLE_EQ(model->playback().playhead(), 4.2);
     player().time = 4.25;
     environment.advance(tick);
-    EXPECT_DOUBLE_EQ(model->playhead(), 4.25);
+    EXPECT_DOUBLE_EQ(model->playback().playhead(), 4.25);
 }
 
 TEST_F(AppModelTimeObserver, TicksWhilePausedOrScrubbingLeaveThePlayheadAlone) {
     player().time = 4.2;
     environment.advance(tick);
-    EXPECT_EQ(model->playhead(), 0);
+    EXPECT_EQ(model->playback().playhead(), 0);
 
-    model->setIsPlaying(true);
-    model->setIsTimelineScrubbing(true);
+    model->playback().isPlaying.set(true);
+    model->playback().isTimelineScrubbing.set(true);
     environment.advance(tick);
-    EXPECT_EQ(model->playhead(), 0);
+    EXPECT_EQ(model->playback().playhead(), 0);
 }
 
 TEST_F(AppModelTimeObserver, WithoutLoopPlaybackStopsAtTheItemsEnd) {
-    model->setIsPlaying(true);
+    model->playback().isPlaying.set(true);
     player().time = 9.98;
     environment.advance(tick);
-    EXPECT_FALSE(model->isPlaying());
-    EXPECT_EQ(model->playhead(), 10);
+    EXPECT_FALSE(model->playback().isPlaying());
+    EXPECT_EQ(model->playback().playhead(), 10);
     EXPECT_EQ(player().pauseCount, 1);
 
     // 0.04 s before the end is not the end yet.
     TestEnvironment other;
     const auto second = other.makeModel();
-    other.player->replaceCurrentItem(std::make_shared<BuiltVideo>());
+    other.player->replaceCurrentItem(std::make_shared<engine::BuiltVideo>());
     other.player->itemDuration = 10;
-    second->setIsPlaying(true);
+    second->playback().isPlaying.set(true);
     other.player->time = 9.96;
     other.advance(tick);
-    EXPECT_TRUE(second->isPlaying());
-    EXPECT_DOUBLE_EQ(second->playhead(), 9.96);
+    EXPECT_TRUE(second->playback().isPlaying());
+    EXPECT_DOUBLE_EQ(second->playback().playhead(), 9.96);
 }
 
 TEST_F(AppModelTimeObserver, WithLoopPlaybackJumpsBackToTheStartOnce) {
-    model->setIsLoopPlayback(true);
-    model->setIsPlaying(true);
+    model->settings().isLoopPlayback.set(true);
+    model->playback().isPlaying.set(true);
     player().time = 9.99;
     environment.advance(tick);
     ASSERT_EQ(player().seeks.size(), 1u);
     EXPECT_EQ(player().seeks[0].time, media::MediaTime::zero());
     EXPECT_EQ(player().seeks[0].toleranceBefore, media::MediaTime::zero());
     EXPECT_EQ(player().seeks[0].toleranceAfter, media::MediaTime::zero());
-    EXPECT_TRUE(model->isLoopSeeking);
+    EXPECT_TRUE(model->playback().isLoopSeeking());
 
     // Ticks near the end while the jump is in flight issue no second jump.
     player().time = 9.99;
@@ -84,40 +84,39 @@ TEST_F(AppModelTimeObserver, WithLoopPlaybackJumpsBackToTheStartOnce) {
 
     player().completeNextSeek();
     environment.settle();
-    EXPECT_EQ(model->playhead(), 0);
-    EXPECT_FALSE(model->isLoopSeeking);
-    EXPECT_TRUE(model->isPlaying());
+    EXPECT_EQ(model->playback().playhead(), 0);
+    EXPECT_FALSE(model->playback().isLoopSeeking());
+    EXPECT_TRUE(model->playback().isPlaying());
     EXPECT_EQ(player().playCount, 1);
 }
 
 TEST_F(AppModelTimeObserver, TheSceneUnderThePlayheadBecomesSelected) {
     FramblyProject project = AppModel::emptyProject();
     project.scenes = {photo(3), photo(3)};
-    model->setProject(project);
-    model->setIsPlaying(true);
+    model->document().project.set(project);
+    model->playback().isPlaying.set(true);
 
     // Exactly on the cut the later scene wins.
     player().time = 3.0;
     environment.advance(tick);
-    EXPECT_EQ(model->selectedSceneID(), project.scenes[1].id);
-    EXPECT_EQ(model->selectedSceneIDs(), std::set<Uuid>{project.scenes[1].id});
+    EXPECT_EQ(model->selection().selectedSceneID(), project.scenes[1].id);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), std::set<Uuid>{project.scenes[1].id});
 
     player().time = 1.0;
     environment.advance(tick);
-    EXPECT_EQ(model->selectedSceneID(), project.scenes[0].id);
+    EXPECT_EQ(model->selection().selectedSceneID(), project.scenes[0].id);
 
     // Another inspector, or several selected scenes, keep the selection.
-    model->setInspector(AppModel::Inspector::text);
+    model->selection().inspector.set(AppModel::Inspector::text);
     player().time = 4.0;
     environment.advance(tick);
-    EXPECT_EQ(model->selectedSceneID(), project.scenes[0].id);
+    EXPECT_EQ(model->selection().selectedSceneID(), project.scenes[0].id);
 
-    model->setInspector(AppModel::Inspector::scene);
-    model->isApplyingSceneSelection = true;
-    model->setSelectedSceneIDs({project.scenes[0].id, project.scenes[1].id});
-    model->isApplyingSceneSelection = false;
+    model->selection().inspector.set(AppModel::Inspector::scene);
+    model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[1].id},
+                                           model->selection().selectedSceneID());
     environment.advance(tick);
-    EXPECT_EQ(model->selectedSceneID(), project.scenes[0].id);
+    EXPECT_EQ(model->selection().selectedSceneID(), project.scenes[0].id);
 }
 
 } // namespace

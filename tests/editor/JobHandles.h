@@ -9,9 +9,10 @@ namespace norvo::editor::test {
 // The model's job handles at one moment, to tell which jobs a call restarted.
 struct JobHandles {
     explicit JobHandles(const AppModel& model)
-        : preview(model.previewTask), missingMedia(model.missingMediaTask), autosave(model.autosaveTask),
-          musicAnalysis(model.musicAnalysisTask), audioAnalysis(model.audioAnalysisTask),
-          sceneAnalysis(model.sceneAnalysisTask) {}
+        : preview(model.preview().previewTask()), missingMedia(model.missingMedia().missingMediaTask()),
+          autosave(model.recovery().autosaveTask()), musicAnalysis(model.analysis().musicAnalysisTask()),
+          audioAnalysis(model.analysis().audioAnalysisTask()),
+          sceneAnalysis(model.analysis().sceneAnalysisTask()) {}
 
     std::optional<JobHandle> preview, missingMedia, autosave, musicAnalysis, audioAnalysis, sceneAnalysis;
 };

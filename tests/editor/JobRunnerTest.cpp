@@ -1,7 +1,7 @@
-#include "editor/JobRunner.h"
-#include "editor/QtExecutors.h"
-#include "editor/QtScheduler.h"
-#include "editor/testing/TestEnvironment.h"
+#include "editor/jobs/JobRunner.h"
+#include "editor/services/QtExecutors.h"
+#include "editor/services/QtScheduler.h"
+#include "support/editor/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,5 +1,4 @@
-#include "editor/MediaPreviewPlayer.h"
-#include "editor/EngineBuiltVideo.h"
+#include "editor/services/MediaPreviewPlayer.h"
 
 #include "support/FakePlayerClock.h"
 
@@ -8,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <stdexcept>
 #include <vector>
 
 namespace norvo::editor {
@@ -26,7 +24,7 @@ private:
     QImage picture_;
 };
 
-std::shared_ptr<const BuiltVideo> builtVideo(double seconds) {
+std::shared_ptr<const engine::BuiltVideo> builtVideo(double seconds) {
     engine::BuiltVideo built;
     const media::MediaTimeRange range{MediaTime::zero(), MediaTime::seconds(seconds)};
     media::CompositionTrack& track = built.composition.addTrack(media::MediaType::video);
@@ -35,7 +33,7 @@ std::shared_ptr<const BuiltVideo> builtVideo(double seconds) {
     built.videoComposition.instructions.push_back(
         {range, RGBAColor::black(), {media::LayerInstruction::forTrack(track.trackID())}});
     built.duration = range.duration;
-    return std::make_shared<EngineBuiltVideo>(std::move(built));
+    return std::make_shared<const engine::BuiltVideo>(std::move(built));
 }
 
 class MediaPreviewPlayerTest : public ::testing::Test {
@@ -91,7 +89,6 @@ TEST_F(MediaPreviewPlayerTest, PlaysWhatTheEngineBuiltInSeconds) {
 
     player.replaceCurrentItem(nullptr);
     EXPECT_FALSE(player.hasCurrentItem());
-    EXPECT_THROW(player.replaceCurrentItem(std::make_shared<BuiltVideo>()), std::invalid_argument);
 }
 
 } // namespace

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "editor/model/Observed.h"
+
 #include <QObject>
 
 #include <memory>
 
 namespace norvo::editor::test {
 
-// Counts the emissions of one signal.
+// Counts the notifications of one observed value.
 class SignalCounter {
 public:
-    template <class Sender, class Signal>
-    SignalCounter(Sender* sender, Signal signal) : count_(std::make_shared<int>(0)) {
-        QObject::connect(sender, signal, [count = count_] { ++*count; });
+    template <class T> explicit SignalCounter(const Observed<T>& field) : count_(std::make_shared<int>(0)) {
+        QObject::connect(&field.signal(), &ChangeSignal::changed, [count = count_] { ++*count; });
     }
     int count() const { return *count_; }
 

@@ -1,0 +1,62 @@
+#include "editor/AppModel.h"
+
+#include <stdexcept>
+
+namespace norvo::editor {
+
+namespace {
+
+const QUrl feedbackPage(QStringLiteral("https://feedback.norvo.app/?app=video-frambly"));
+const QUrl productPage(QStringLiteral("https://norvo.app/frambly/"));
+
+// Every service the model cannot run without must be there.
+AppModelServices checked(AppModelServices services) {
+    if (!services.mainExecutor || !services.backgroundExecutor || !services.scheduler || !services.clock ||
+        !services.settings || !services.folders || !services.panels || !services.alerts ||
+        !services.revealer || !services.engine || !services.player || !services.voiceRecorder)
+        throw std::invalid_argument("AppModel: a required service is missing");
+    return services;
+}
+
+} // namespace
+
+// Every field gets its first value directly: no observer runs and no setting
+// is written while the model is being made.
+AppModel::AppModel(AppModelServices given)
+    : services_(checked(std::move(given))),
+      jobs_(services_.mainExecutor, services_.backgroundExecutor, services_.scheduler),
+      player_(std::move(services_.player)), feedbackURL_(feedbackPage), websiteURL_(productPage),
+      version_(services_.application.shortVersion.value_or(QString::fromLatin1(developmentVersion))),
+      isUITesting_(services_.application.arguments.contains(QLatin1String(uiTestingArgument))),
+      settings_(*services_.settings),
+      playback_(document_, settings_, *player_, jobs_, [this] { selection_.syncSceneSelectionToPlayhead(); }),
+      selection_(document_, playback_),
+      preview_(document_, *player_, *services_.engine, *services_.folders, *services_.settings, jobs_),
+      analysis_(document_, *services_.folders, jobs_), missingMedia_(document_, jobs_),
+      recovery_(*services_.folders, jobs_), voiceOver_(std::move(services_.voiceRecorder)),
+      updates_(services_.updates, *services_.settings, jobs_, version_,
+               [this] { services_.updates->promptForUpdate(*this); }) {
+    startLaunchJobs();
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::startLaunchJobs() {
+    if (!isUITesting_ && version_ != QLatin1String(developmentVersion)) updates_.checkForUpdate();
+
+    jobs_.detached([folder = analysis_.stillCacheFolder(), clock = services_.clock] {
+        MediaAnalysis::pruneStillCache(folder, clock->now());
+    });
+
+    playback_.observePlayerTime();
+
+    jobs_.onMain([this] {
+        if (isUITesting_) configureUITestProject();
+    });
+}
+
+void AppModel::configureUITestProject() {
+    if (services_.uiTestFixture) services_.uiTestFixture->configureUITestProject(*this);
+}
+
+} // namespace norvo::editor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Uuid.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace norvo::editor {
+
+class AppModel;
+
+// What may be done now, and the values the windows derive from the model.
+class Predicates {
+public:
+    explicit Predicates(const AppModel& model) : model_(model) {}
+
+    bool canExport() const;
+    bool canDeleteSelection() const;
+    bool canChooseTextFont() const;
+    bool canDetachAudio() const;
+    bool canSplitScene(const Uuid& id) const;
+    bool canSplitSelection() const;
+    bool canFreezeFrame() const;
+
+    // Size of the exported movie in pixels.
+    int outputWidth() const;
+    int outputHeight() const;
+    // Bytes of the exported movie, from its bit rates and the project's length.
+    std::int64_t estimatedExportBytes() const;
+    // The project's name, marked while it has unsaved changes.
+    QString windowTitle() const;
+
+private:
+    const AppModel& model_;
+};
+
+} // namespace norvo::editor

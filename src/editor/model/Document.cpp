@@ -1,0 +1,34 @@
+#include "editor/model/Document.h"
+
+#include "core/SceneConnections.h"
+
+namespace norvo::editor {
+
+FramblyProject Document::emptyProject() {
+    return FramblyProject{
+        .formatVersion = FramblyProject::currentFormatVersion,
+        .name = "Untitled",
+        .canvas = CanvasPreset::portrait,
+        .background = RGBAColor::black(),
+        .exportPreset = ExportPreset::social1080,
+        .frameRate = FrameRate::fps30,
+        .captionLanguageIdentifier = "",
+        .beatMarkers = {},
+        .scenes = {},
+        .overlays = {},
+        .texts = {},
+        .audioClips = {},
+        .music = std::nullopt,
+    };
+}
+
+void Document::reconcileConnectedItems(const std::unordered_map<Uuid, double>& photoHeadTrims) {
+    const FramblyProject& committed = history_.lastProjectState();
+    project.edit([&](FramblyProject& value) { SceneConnections::relinkMovedItems(value, committed); });
+    const FramblyProject previous = history_.takeStateWithReplacements();
+    project.edit(
+        [&](FramblyProject& value) { SceneConnections::synchronize(value, previous, photoHeadTrims); });
+    project.edit([&](FramblyProject& value) { SceneConnections::linkNewItems(value, committed); });
+}
+
+} // namespace norvo::editor

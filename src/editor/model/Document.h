@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/FramblyProject.h"
+#include "core/Uuid.h"
+#include "editor/model/History.h"
+#include "editor/model/Observed.h"
+
+#include <QString>
+
+#include <optional>
+#include <unordered_map>
+
+namespace norvo::editor {
+
+// The open project, where it is stored, whether it has unsaved changes, and
+// its undo history.
+class Document {
+public:
+    // The empty project a new model starts with.
+    static FramblyProject emptyProject();
+
+    Observed<FramblyProject> project{emptyProject()};
+    Observed<std::optional<QString>> projectURL;
+    Observed<bool> isDirty{false};
+
+    // Renewed by New and Open, so that results of work started for another
+    // project can be told apart.
+    const Uuid& projectGeneration() const { return projectGeneration_; }
+    void renewGeneration() { projectGeneration_ = Uuid::random(); }
+
+    History& history() { return history_; }
+    const History& history() const { return history_; }
+
+    // The first step of every commit: keeps the items that follow a scene in
+    // step with the edit made since the last commit (moved items are linked
+    // anew, linked items follow their scene's changes, new items are linked to
+    // the scene under them). `photoHeadTrims` gives the seconds this edit cut
+    // from the head of photo scenes.
+    void reconcileConnectedItems(const std::unordered_map<Uuid, double>& photoHeadTrims);
+
+private:
+    Uuid projectGeneration_ = Uuid::random();
+    History history_{emptyProject()};
+};
+
+} // namespace norvo::editor

@@ -1,0 +1,86 @@
+#include "editor/model/Playback.h"
+
+#include "core/Timeline.h"
+#include "editor/jobs/JobRunner.h"
+#include "editor/model/Document.h"
+#include "editor/model/UserSettings.h"
+#include "editor/services/PreviewPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvo::editor {
+
+namespace {
+// Playback ends (or loops) this many seconds before the end of the item.
+constexpr double endOfItemMargin = 0.03;
+} // namespace
+
+Playback::Playback(const Document& document, const UserSettings& settings, PreviewPlayer& player,
+                   JobRunner& jobs, std::function<void()> followPlayhead)
+    : document_(document), settings_(settings), player_(player), jobs_(jobs),
+      followPlayhead_(std::move(followPlayhead)) {}
+
+void Playback::seek(double time, std::optional<double> snapTolerance, bool updateSceneSelection) {
+    double target = std::isnan(time) ? 0 : std::max(time, 0.0);
+    target = std::min(target, Timeline::duration(document_.project()));
+    if (snapTolerance) target = snappedTime(target, *snapTolerance);
+    playhead.set(target);
+    if (updateSceneSelection) followPlayhead_();
+    player_.seek(media::MediaTime::seconds(target), media::MediaTime::zero(), media::MediaTime::zero(), {});
+}
+
+// With snapping on, the nearest timeline boundary or beat marker within the
+// tolerance; of equally near ones the first, so a boundary wins over a beat.
+double Playback::snappedTime(double time, double tolerance) const {
+    if (!settings_.snappingEnabled()) return time;
+    const FramblyProject& project = document_.project();
+    std::vector<double> candidates = Timeline::boundaries(project);
+    candidates.insert(candidates.end(), project.beatMarkers.begin(), project.beatMarkers.end());
+    return Timeline::snap(time, candidates, tolerance);
+}
+
+void Playback::prepareSceneInteractiveEdit() {
+    isTimelineScrubbing.set(false);
+    resumePlaybackAfterScrub_ = false;
+    if (isPlaying()) {
+        isPlaying.set(false);
+        player_.pause();
+    }
+}
+
+void Playback::observePlayerTime() {
+    player_.addPeriodicTimeObserver(media::MediaTime(1, 20), [this](media::MediaTime time) {
+        jobs_.onMain([this, seconds = time.seconds()] { receiveTimeObserverTick(seconds); });
+    });
+}
+
+// One tick of the player's time observer while the preview plays.
+void Playback::receiveTimeObserverTick(double seconds) {
+    if (!isPlaying() || isTimelineScrubbing()) return;
+    playhead.set(std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0);
+    followPlayhead_();
+
+    const double duration = player_.hasCurrentItem() ? player_.currentItemDuration() : 0;
+    if (!isPlaying() || !std::isfinite(duration) || duration <= 0 || !(seconds >= duration - endOfItemMargin))
+        return;
+
+    if (settings_.isLoopPlayback()) {
+        if (isLoopSeeking_) return;
+        isLoopSeeking_ = true;
+        player_.seek(media::MediaTime::zero(), media::MediaTime::zero(), media::MediaTime::zero(),
+                     [this](bool) {
+                         jobs_.onMain([this] {
+                             playhead.set(0);
+                             isLoopSeeking_ = false;
+                             if (isPlaying()) player_.play();
+                         });
+                     });
+    } else {
+        player_.pause();
+        playhead.set(duration);
+        isPlaying.set(false);
+    }
+}
+
+} // namespace norvo::editor

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/model/Observed.h"
+
+#include <functional>
+#include <optional>
+
+namespace norvo::editor {
+
+class Document;
+class JobRunner;
+class PreviewPlayer;
+class UserSettings;
+
+// The playhead and the transport: where the preview stands, whether it plays
+// or is scrubbed, the timeline's zoom, and the player's time observer that
+// moves the playhead while playing.
+class Playback {
+public:
+    static constexpr double initialTimelineScale = 72;
+
+    // `followPlayhead` selects the scene under the playhead where the selection
+    // follows it.
+    Playback(const Document& document, const UserSettings& settings, PreviewPlayer& player, JobRunner& jobs,
+             std::function<void()> followPlayhead);
+
+    // Timeline seconds.
+    Observed<double> playhead{0};
+    Observed<bool> isPlaying{false};
+    // The user drags the playhead on the timeline.
+    Observed<bool> isTimelineScrubbing{false};
+    // Timeline zoom in points per second.
+    Observed<double> timelineScale{initialTimelineScale};
+
+    // Moves the playhead to `time`, limited to the timeline and snapped when a
+    // tolerance is given and snapping is on, and seeks the player there
+    // exactly. With `updateSceneSelection` the scene under the playhead
+    // becomes selected.
+    void seek(double time, std::optional<double> snapTolerance, bool updateSceneSelection);
+
+    // Stops scrubbing and playback before the picture of a scene is edited.
+    void prepareSceneInteractiveEdit();
+
+    // Starts the player's time observer (every 1/20 s, for the player's life).
+    void observePlayerTime();
+
+    // Set while the jump back to the start for looping is in flight.
+    bool isLoopSeeking() const { return isLoopSeeking_; }
+    // Playback ran when scrubbing began and resumes when it ends.
+    bool resumePlaybackAfterScrub() const { return resumePlaybackAfterScrub_; }
+    void setResumePlaybackAfterScrub(bool resume) { resumePlaybackAfterScrub_ = resume; }
+    // Uptime in seconds of the last seek made while scrubbing.
+    double lastTimelineScrubSeek() const { return lastTimelineScrubSeek_; }
+
+private:
+    void receiveTimeObserverTick(double seconds);
+    double snappedTime(double time, double tolerance) const;
+
+    const Document& document_;
+    const UserSettings& settings_;
+    PreviewPlayer& player_;
+    JobRunner& jobs_;
+    std::function<void()> followPlayhead_;
+
+    bool isLoopSeeking_ = false;
+    bool resumePlaybackAfterScrub_ = false;
+    double lastTimelineScrubSeek_ = 0;
+};
+
+} // namespace norvo::editor

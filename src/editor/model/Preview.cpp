@@ -1,0 +1,78 @@
+#include "editor/model/Preview.h"
+
+#include "editor/jobs/JobRunner.h"
+#include "editor/model/Document.h"
+#include "editor/services/AppFolders.h"
+#include "editor/services/PreviewPlayer.h"
+#include "editor/services/SettingsStore.h"
+
+#include <QDir>
+
+namespace norvo::editor {
+
+namespace {
+
+// A burst of requests within this many seconds gives one build.
+constexpr double previewRequestDelay = 0.26;
+
+PreviewQuality storedPreviewQuality(const SettingsStore& settings) {
+    return settings.string(QString::fromLatin1(Preview::previewQualityKey)).value_or(QString()) ==
+                   QLatin1String("full")
+               ? PreviewQuality::full
+               : PreviewQuality::half;
+}
+
+} // namespace
+
+Preview::Preview(const Document& document, PreviewPlayer& player, CompositionEngine& engine,
+                 const AppFolders& folders, SettingsStore& settings, JobRunner& jobs)
+    : previewQuality(storedPreviewQuality(settings),
+                     [this](const PreviewQuality& old) {
+                         if (previewQuality() == old) return;
+                         settings_.setString(QString::fromLatin1(previewQualityKey),
+                                             QString::fromLatin1(rawValue(previewQuality())));
+                         schedulePreview();
+                     }),
+      document_(document), player_(player), engine_(engine), folders_(folders), settings_(settings),
+      jobs_(jobs) {}
+
+Preview::~Preview() {
+    if (previewTask_) previewTask_->cancel();
+}
+
+void Preview::schedulePreview() {
+    if (previewTask_) previewTask_->cancel();
+    const FramblyProject& project = document_.project();
+    isBuildingPreview.set(!project.scenes.empty());
+    if (project.scenes.empty()) {
+        player_.replaceCurrentItem(nullptr);
+        removePreviewFolder();
+        isBuildingPreview.set(false);
+        return;
+    }
+    const JobHandle job;
+    previewTask_ = job;
+    jobs_.wait(previewRequestDelay, job.stopToken(),
+               [this, job, project, scale = renderScale(previewQuality())]() mutable {
+                   if (job.isCancelled()) return;
+                   buildPreview(job, std::move(project), scale);
+               });
+}
+
+void Preview::markStale() {
+    if (previewTask_) previewTask_->cancel();
+    previewTask_.reset();
+    isBuildingPreview.set(false);
+    previewNeedsRebuild.set(true);
+}
+
+void Preview::removePreviewFolder() {
+    if (previewFolder_) QDir(*previewFolder_).removeRecursively();
+    previewFolder_.reset();
+}
+
+QString Preview::previewProxyCacheFolder() const {
+    return QDir(folders_.cacheFolder()).filePath(QStringLiteral("Preview Proxies"));
+}
+
+} // namespace norvo::editor

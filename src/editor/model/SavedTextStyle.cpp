@@ -1,0 +1,41 @@
+#include "editor/model/SavedTextStyle.h"
+
+#include "core/JsonObjectReader.h"
+#include "core/JsonText.h"
+#include "core/ProjectJson.h"
+
+#include <string_view>
+
+namespace norvo::editor {
+
+namespace {
+
+SavedTextStyle readSavedTextStyle(const JsonObjectReader& object) {
+    return SavedTextStyle{
+        .id = object.uuid("id"),
+        .name = object.text("name"),
+        .template_ =
+            object.object("template", [](const JsonObjectReader& block) { return readTextOverlay(block); }),
+    };
+}
+
+} // namespace
+
+std::optional<std::vector<SavedTextStyle>> decodeSavedTextStyles(const QByteArray& bytes) {
+    try {
+        const nlohmann::json document = parseJson(std::string_view(bytes.constData(), bytes.size()));
+        if (!document.is_array()) return std::nullopt;
+        std::vector<SavedTextStyle> styles;
+        styles.reserve(document.size());
+        for (std::size_t i = 0; i < document.size(); ++i)
+            styles.push_back(
+                readSavedTextStyle(JsonObjectReader(document[i], "[" + std::to_string(i) + "]")));
+        return styles;
+    } catch (const JsonCodingError&) {
+        return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace norvo::editor

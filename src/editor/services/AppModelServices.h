@@ -1,0 +1,55 @@
+#pragma once
+
+#include "editor/services/Alerts.h"
+#include "editor/services/AppFolders.h"
+#include "editor/services/Clock.h"
+#include "editor/services/CompositionEngine.h"
+#include "editor/services/Executor.h"
+#include "editor/services/FilePanels.h"
+#include "editor/services/FileRevealer.h"
+#include "editor/services/PreviewPlayer.h"
+#include "editor/services/Scheduler.h"
+#include "editor/services/SettingsStore.h"
+#include "editor/services/UITestFixture.h"
+#include "editor/services/UpdateService.h"
+#include "editor/services/VoiceRecorder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace norvo::editor {
+
+// The process the model runs in.
+struct ApplicationInfo {
+    QStringList arguments;
+    std::optional<QString> shortVersion; // none for a build without a version
+
+    // The running application's arguments and version (empty counts as none).
+    static ApplicationInfo current();
+};
+
+// Everything the editor model reaches outside itself. The model owns the
+// player and the recorder; the other services may be shared with jobs that
+// outlive the model. `updates` and `uiTestFixture` may be empty.
+struct AppModelServices {
+    ApplicationInfo application;
+    std::shared_ptr<Executor> mainExecutor;       // the GUI thread
+    std::shared_ptr<Executor> backgroundExecutor; // worker threads
+    std::shared_ptr<Scheduler> scheduler;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<AppFolders> folders;
+    std::shared_ptr<FilePanels> panels;
+    std::shared_ptr<Alerts> alerts;
+    std::shared_ptr<FileRevealer> revealer;
+    std::shared_ptr<CompositionEngine> engine;
+    std::unique_ptr<PreviewPlayer> player;
+    std::unique_ptr<VoiceRecorder> voiceRecorder;
+    std::shared_ptr<UpdateService> updates;
+    std::shared_ptr<UITestFixture> uiTestFixture;
+};
+
+} // namespace norvo::editor

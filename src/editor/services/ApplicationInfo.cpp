@@ -1,0 +1,15 @@
+#include "editor/services/AppModelServices.h"
+
+#include <QCoreApplication>
+
+namespace norvo::editor {
+
+ApplicationInfo ApplicationInfo::current() {
+    ApplicationInfo info;
+    info.arguments = QCoreApplication::arguments();
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty()) info.shortVersion = version;
+    return info;
+}
+
+} // namespace norvo::editor

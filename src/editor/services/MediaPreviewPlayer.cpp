@@ -1,0 +1,16 @@
+#include "editor/services/MediaPreviewPlayer.h"
+
+namespace norvo::editor {
+
+MediaPreviewPlayer::MediaPreviewPlayer(media::PlayerOptions options) : player_(std::move(options)) {}
+
+void MediaPreviewPlayer::replaceCurrentItem(std::shared_ptr<const engine::BuiltVideo> item) {
+    if (!item) {
+        player_.replaceCurrentItem(nullptr);
+        return;
+    }
+    player_.replaceCurrentItem(std::make_shared<const media::PlayerItem>(
+        media::PlayerItem{item->composition, item->videoComposition, item->audioMix}));
+}
+
+} // namespace norvo::editor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/services/PreviewPlayer.h"
+#include "media/Player.h"
+
+namespace norvo::editor {
+
+// The preview player of the application: the media layer's player, playing
+// the composition, video composition and audio mix of a build.
+// Its frames reach the canvas through `player()`.
+class MediaPreviewPlayer final : public PreviewPlayer {
+public:
+    explicit MediaPreviewPlayer(media::PlayerOptions options = {});
+
+    media::Player& player() { return player_; }
+
+    void replaceCurrentItem(std::shared_ptr<const engine::BuiltVideo> item) override;
+    bool hasCurrentItem() const override { return player_.currentItem() != nullptr; }
+    double currentItemDuration() const override { return player_.itemDuration().seconds(); }
+    bool currentItemCanPlayReverse() const override { return player_.canPlayReverse(); }
+    void cancelPendingSeeks() override { player_.cancelPendingSeeks(); }
+
+    double currentTime() const override { return player_.currentTime().seconds(); }
+    void play() override { player_.play(); }
+    void pause() override { player_.pause(); }
+    double rate() const override { return player_.rate(); }
+    void setRate(double rate) override { player_.setRate(rate); }
+
+    void seek(media::MediaTime time) override { player_.seek(time); }
+    void seek(media::MediaTime time, media::MediaTime toleranceBefore, media::MediaTime toleranceAfter,
+              SeekCompletion completion) override {
+        player_.seek(time, toleranceBefore, toleranceAfter, std::move(completion));
+    }
+
+    void addPeriodicTimeObserver(media::MediaTime interval, TimeObserver observer) override {
+        player_.addPeriodicTimeObserver(interval, std::move(observer));
+    }
+
+private:
+    media::Player player_;
+};
+
+} // namespace norvo::editor

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "editor/services/Clock.h"
+
+namespace norvo::editor {
+
+class SystemClock final : public Clock {
+public:
+    double monotonicSeconds() const override;
+    QDateTime now() const override;
+};
+
+} // namespace norvo::editor

@@ -1,0 +1,30 @@
+#include "support/editor/FakeCompositionEngine.h"
+
+namespace norvo::editor::testing {
+
+engine::MediaInspection FakeCompositionEngine::inspect(const QString& path, std::stop_token) {
+    ++inspectCount;
+    return onInspect ? onInspect(path) : engine::MediaInspection{MediaKind::video, 3, false};
+}
+
+FramblyProject FakeCompositionEngine::preparedProject(const FramblyProject& project, const QString&,
+                                                      const std::optional<QString>&, ExportPreset, double,
+                                                      const std::string&, std::stop_token) {
+    ++prepareCount;
+    return onPrepare ? onPrepare(project) : project;
+}
+
+std::shared_ptr<const engine::BuiltVideo> FakeCompositionEngine::build(const FramblyProject& project, const QString&,
+                                                               const std::optional<QString>&,
+                                                               double renderScale, std::stop_token) {
+    ++buildCount;
+    return onBuild ? onBuild(project, renderScale) : std::make_shared<const engine::BuiltVideo>();
+}
+
+void FakeCompositionEngine::exportMovie(const engine::BuiltVideo&, const QString& outputPath,
+                                        const std::function<void(double)>& progress, std::stop_token) {
+    ++exportCount;
+    if (onExport) onExport(outputPath, progress);
+}
+
+} // namespace norvo::editor::testing

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "editor/services/CompositionEngine.h"
+
+#include <atomic>
+#include <functional>
+
+namespace norvo::editor::testing {
+
+// An engine whose answers the test supplies; by default it inspects every
+// file as a 3-second video, prepares the project unchanged and builds an
+// empty video. Its calls run on whatever thread the background executor uses.
+class FakeCompositionEngine final : public CompositionEngine {
+public:
+    engine::MediaInspection inspect(const QString& path, std::stop_token stop) override;
+    FramblyProject preparedProject(const FramblyProject& project, const QString& proxyCacheFolder,
+                                   const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
+                                   double renderScale, const std::string& cacheNamespace,
+                                   std::stop_token stop) override;
+    std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project, const QString& temporaryFolder,
+                                            const std::optional<QString>& stillCacheFolder,
+                                            double renderScale, std::stop_token stop) override;
+    void exportMovie(const engine::BuiltVideo& video, const QString& outputPath,
+                     const std::function<void(double)>& progress, std::stop_token stop) override;
+
+    std::function<engine::MediaInspection(const QString&)> onInspect;
+    std::function<FramblyProject(const FramblyProject&)> onPrepare;
+    std::function<std::shared_ptr<const engine::BuiltVideo>(const FramblyProject&, double renderScale)> onBuild;
+    std::function<void(const QString&, const std::function<void(double)>&)> onExport;
+
+    std::atomic<int> inspectCount = 0;
+    std::atomic<int> prepareCount = 0;
+    std::atomic<int> buildCount = 0;
+    std::atomic<int> exportCount = 0;
+};
+
+} // namespace norvo::editor::testing

@@ -1,0 +1,78 @@
+#include "support/editor/FakeDesktop.h"
+
+namespace norvo::editor::testing {
+
+namespace {
+template <class T> T takeFront(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) return fallback;
+    std::swap(fallback, queue.front());
+    queue.pop_front();
+    return fallback;
+}
+} // namespace
+
+std::vector<QString> FakeFilePanels::chooseFilesToOpen(const OpenPanelRequest& request) {
+    openRequests.push_back(request);
+    return takeFront(openAnswers, std::vector<QString>{});
+}
+
+std::optional<QString> FakeFilePanels::chooseSaveLocation(const SavePanelRequest& request) {
+    saveRequests.push_back(request);
+    return takeFront(saveAnswers, std::optional<QString>{});
+}
+
+std::optional<QString> FakeFilePanels::chooseFolder(const FolderPanelRequest& request) {
+    folderRequests.push_back(request);
+    return takeFront(folderAnswers, std::optional<QString>{});
+}
+
+AlertResponse FakeAlerts::run(const AlertRequest& request) {
+    requests.push_back(request);
+    return takeFront(answers, AlertResponse{0, request.textField.value_or(QString())});
+}
+
+void FakeVoiceRecorder::start(Update onUpdate) {
+    if (startError) startError();
+    update = std::move(onUpdate);
+    isRecording = true;
+}
+
+std::optional<VoiceRecorder::Recording> FakeVoiceRecorder::stop() {
+    if (!isRecording) return std::nullopt;
+    isRecording = false;
+    update = {};
+    return recording;
+}
+
+void FakeVoiceRecorder::cancel() {
+    ++cancelCount;
+    isRecording = false;
+    update = {};
+}
+
+std::optional<UpdateInfo> FakeUpdateService::check(const std::string& currentVersion) {
+    const std::lock_guard lock(mutex_);
+    checked_.push_back(currentVersion);
+    return answer;
+}
+
+void FakeUpdateService::promptForUpdate(AppModel&) {
+    ++promptCount;
+}
+
+int FakeUpdateService::checkCount() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(checked_.size());
+}
+
+std::vector<std::string> FakeUpdateService::checkedVersions() const {
+    const std::lock_guard lock(mutex_);
+    return checked_;
+}
+
+void FakeUITestFixture::configureUITestProject(AppModel& model) {
+    ++callCount;
+    if (onConfigure) onConfigure(model);
+}
+
+} // namespace norvo::editor::testing

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "editor/services/Alerts.h"
+#include "editor/services/FilePanels.h"
+#include "editor/services/FileRevealer.h"
+#include "editor/services/UITestFixture.h"
+#include "editor/services/UpdateService.h"
+#include "editor/services/VoiceRecorder.h"
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace norvo::editor::testing {
+
+// Panels that answer with what the test queued (cancelled when nothing is
+// queued) and remember what they were asked.
+class FakeFilePanels final : public FilePanels {
+public:
+    std::vector<QString> chooseFilesToOpen(const OpenPanelRequest& request) override;
+    std::optional<QString> chooseSaveLocation(const SavePanelRequest& request) override;
+    std::optional<QString> chooseFolder(const FolderPanelRequest& request) override;
+
+    std::deque<std::vector<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> folderAnswers;
+    std::vector<OpenPanelRequest> openRequests;
+    std::vector<SavePanelRequest> saveRequests;
+    std::vector<FolderPanelRequest> folderRequests;
+};
+
+// Alerts answered with the queued responses (the first button when nothing is
+// queued).
+class FakeAlerts final : public Alerts {
+public:
+    AlertResponse run(const AlertRequest& request) override;
+
+    std::deque<AlertResponse> answers;
+    std::vector<AlertRequest> requests;
+};
+
+class FakeFileRevealer final : public FileRevealer {
+public:
+    void reveal(const QString& path) override { revealed.push_back(path); }
+    std::vector<QString> revealed;
+};
+
+// A recorder without a microphone: `start` throws `startError` when it is set.
+class FakeVoiceRecorder final : public VoiceRecorder {
+public:
+    void start(Update onUpdate) override;
+    std::optional<Recording> stop() override;
+    void cancel() override;
+
+    bool isRecording = false;
+    Update update;
+    std::function<void()> startError;
+    Recording recording;
+    int cancelCount = 0;
+};
+
+// Answers update checks with `answer` and counts what the model asked.
+class FakeUpdateService final : public UpdateService {
+public:
+    std::optional<UpdateInfo> check(const std::string& currentVersion) override;
+    void promptForUpdate(AppModel& model) override;
+
+    int checkCount() const;
+    std::vector<std::string> checkedVersions() const;
+
+    std::optional<UpdateInfo> answer;
+    int promptCount = 0;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> checked_;
+};
+
+class FakeUITestFixture final : public UITestFixture {
+public:
+    void configureUITestProject(AppModel& model) override;
+
+    int callCount = 0;
+    std::function<void(AppModel&)> onConfigure;
+};
+
+} // namespace norvo::editor::testing

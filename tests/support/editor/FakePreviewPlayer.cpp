@@ -1,0 +1,58 @@
+#include "support/editor/FakePreviewPlayer.h"
+
+namespace norvo::editor::testing {
+
+FakePreviewPlayer::FakePreviewPlayer(std::shared_ptr<Scheduler> scheduler)
+    : scheduler_(std::move(scheduler)) {}
+
+FakePreviewPlayer::~FakePreviewPlayer() {
+    for (auto& observer : observers)
+        observer.timer.cancel();
+}
+
+void FakePreviewPlayer::replaceCurrentItem(std::shared_ptr<const engine::BuiltVideo> item) {
+    item_ = item;
+    replacedItems.push_back(std::move(item));
+}
+
+void FakePreviewPlayer::play() {
+    ++playCount;
+    rate_ = 1;
+}
+
+void FakePreviewPlayer::pause() {
+    ++pauseCount;
+    rate_ = 0;
+}
+
+void FakePreviewPlayer::seek(media::MediaTime to) {
+    seeks.push_back({to, std::nullopt, std::nullopt, {}});
+    time = to.seconds();
+}
+
+void FakePreviewPlayer::seek(media::MediaTime to, media::MediaTime toleranceBefore,
+                             media::MediaTime toleranceAfter, SeekCompletion completion) {
+    seeks.push_back({to, toleranceBefore, toleranceAfter, std::move(completion)});
+    time = to.seconds();
+}
+
+void FakePreviewPlayer::addPeriodicTimeObserver(media::MediaTime interval, TimeObserver observer) {
+    const std::size_t index = observers.size();
+    observers.push_back({interval, std::move(observer), {}});
+    observers[index].timer = scheduler_->every(interval.seconds(), [this, index] {
+        ++observerTicks;
+        observers[index].callback(media::MediaTime::seconds(time));
+    });
+}
+
+void FakePreviewPlayer::completeNextSeek(bool finished) {
+    while (completedSeeks_ < seeks.size()) {
+        SeekCompletion completion = std::move(seeks[completedSeeks_++].completion);
+        if (completion) {
+            completion(finished);
+            return;
+        }
+    }
+}
+
+} // namespace norvo::editor::testing

@@ -1,0 +1,42 @@
+#include "support/editor/TestEnvironment.h"
+
+#include "editor/services/StandardAppFolders.h"
+
+#include <QDir>
+
+namespace norvo::editor::testing {
+
+TestEnvironment::TestEnvironment()
+    : scheduler(std::make_shared<VirtualScheduler>(clock, mainExecutor)),
+      settings(std::make_shared<QSettingsStore>(settingsFile())),
+      folders(std::make_shared<FixedAppFolders>(folder_.path())) {}
+
+QString TestEnvironment::settingsFile() const {
+    return QDir(folder_.path()).filePath(QStringLiteral("settings.ini"));
+}
+
+std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std::optional<QString> version) {
+    auto fakePlayer = std::make_unique<FakePreviewPlayer>(scheduler);
+    auto fakeRecorder = std::make_unique<FakeVoiceRecorder>();
+    player = fakePlayer.get();
+    voiceRecorder = fakeRecorder.get();
+    AppModelServices services;
+    services.application = ApplicationInfo{std::move(arguments), std::move(version)};
+    services.mainExecutor = mainExecutor;
+    services.backgroundExecutor = backgroundExecutor;
+    services.scheduler = scheduler;
+    services.clock = clock;
+    services.settings = settings;
+    services.folders = folders;
+    services.panels = panels;
+    services.alerts = alerts;
+    services.revealer = revealer;
+    services.engine = engine;
+    services.player = std::move(fakePlayer);
+    services.voiceRecorder = std::move(fakeRecorder);
+    services.updates = updates;
+    services.uiTestFixture = uiTestFixture;
+    return std::make_unique<AppModel>(std::move(services));
+}
+
+} // namespace norvo::editor::testing
