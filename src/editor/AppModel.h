@@ -45,8 +45,8 @@ namespace norvo::editor {
 // behind methods. A model knows only the models it reads (the selection reads
 // the document, the playback moves the selection through one callback), so
 // each can be read on its own. Commands that reach across models live in
-// command groups that hold the whole model, one group per kind of edit; a new
-// command goes into its group, a new group adds one accessor here. What
+// command groups that hold nothing but the model, one group per kind of edit;
+// a new command goes into its group, a new group adds one line here. What
 // stays here is what belongs to no one concern: the commit point, which ends
 // every edit by telling each model its part, and the constants of the run.
 class AppModel final {
@@ -133,9 +133,10 @@ public:
     void undo();
     void redo();
 
-    // --- Commands, one group per kind of edit ---------------------------------
-    LiveEdits& liveEdits() { return liveEdits_; }
-    const Predicates& predicates() const { return predicates_; }
+    // --- Commands, one group per kind of edit -----------------------------------------
+    // A group holds nothing but the model, so each is made where it is used.
+    LiveEdits liveEdits() { return LiveEdits(*this); }
+    Predicates predicates() const { return Predicates(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was
@@ -186,10 +187,6 @@ private:
     Captions captions_;
     Updates updates_;
     Status status_;
-
-    // Commands.
-    LiveEdits liveEdits_{*this};
-    Predicates predicates_{*this};
 
     QPointer<QObject> editorWindow_;
     std::optional<Scene> copiedSceneAttributes_;
