@@ -5,6 +5,8 @@
 #include "core/Uuid.h"
 #include "editor/commands/LiveEdits.h"
 #include "editor/commands/Predicates.h"
+#include "editor/commands/TextBlocks.h"
+#include "editor/commands/TextStyles.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Captions.h"
 #include "editor/model/Document.h"
@@ -137,6 +139,8 @@ public:
     // A group holds nothing but the model, so each is made where it is used.
     LiveEdits liveEdits() { return LiveEdits(*this); }
     Predicates predicates() const { return Predicates(*this); }
+    TextBlocks textBlocks() { return TextBlocks(*this); }
+    TextStyles textStyles() { return TextStyles(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

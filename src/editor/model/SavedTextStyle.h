@@ -24,4 +24,8 @@ struct SavedTextStyle {
 // none when the bytes do not decode as a whole.
 std::optional<std::vector<SavedTextStyle>> decodeSavedTextStyles(const QByteArray& bytes);
 
+// The styles as that array, compact; none when a template holds a number that
+// is not finite, which no JSON can carry.
+std::optional<QByteArray> encodeSavedTextStyles(const std::vector<SavedTextStyle>& styles);
+
 } // namespace norvo::editor

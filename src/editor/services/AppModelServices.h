@@ -7,6 +7,7 @@
 #include "editor/services/Executor.h"
 #include "editor/services/FilePanels.h"
 #include "editor/services/FileRevealer.h"
+#include "editor/services/FontPanel.h"
 #include "editor/services/PreviewPlayer.h"
 #include "editor/services/Scheduler.h"
 #include "editor/services/SettingsStore.h"
@@ -33,7 +34,7 @@ struct ApplicationInfo {
 
 // Everything the editor model reaches outside itself. The model owns the
 // player and the recorder; the other services may be shared with jobs that
-// outlive the model. `updates` and `uiTestFixture` may be empty.
+// outlive the model. `updates`, `uiTestFixture` and `fontPanel` may be empty.
 struct AppModelServices {
     ApplicationInfo application;
     std::shared_ptr<Executor> mainExecutor;       // the GUI thread
@@ -50,6 +51,7 @@ struct AppModelServices {
     std::unique_ptr<VoiceRecorder> voiceRecorder;
     std::shared_ptr<UpdateService> updates;
     std::shared_ptr<UITestFixture> uiTestFixture;
+    std::shared_ptr<FontPanel> fontPanel;
 };
 
 } // namespace norvo::editor

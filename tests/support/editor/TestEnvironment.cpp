@@ -36,6 +36,7 @@ std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std:
     services.voiceRecorder = std::move(fakeRecorder);
     services.updates = updates;
     services.uiTestFixture = uiTestFixture;
+    services.fontPanel = fontPanel;
     return std::make_unique<AppModel>(std::move(services));
 }
 

@@ -5,6 +5,7 @@
 #include "support/editor/FakeClock.h"
 #include "support/editor/FakeCompositionEngine.h"
 #include "support/editor/FakeDesktop.h"
+#include "support/editor/FakeFontPanel.h"
 #include "support/editor/FakePreviewPlayer.h"
 #include "support/editor/ManualExecutor.h"
 #include "support/editor/VirtualScheduler.h"
@@ -49,6 +50,7 @@ public:
     std::shared_ptr<FakeCompositionEngine> engine = std::make_shared<FakeCompositionEngine>();
     std::shared_ptr<FakeUpdateService> updates = std::make_shared<FakeUpdateService>();
     std::shared_ptr<FakeUITestFixture> uiTestFixture = std::make_shared<FakeUITestFixture>();
+    std::shared_ptr<FakeFontPanel> fontPanel = std::make_shared<FakeFontPanel>();
     FakePreviewPlayer* player = nullptr;
     FakeVoiceRecorder* voiceRecorder = nullptr;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/FramblyProject.h"
+#include "core/Presets.h"
+#include "core/TextOverlay.h"
+#include "core/Uuid.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace norvo::editor {
+
+// Where the block with that identifier is in the project's texts; none when
+// no block has it.
+std::optional<std::size_t> textBlockIndex(const FramblyProject& project, const Uuid& id);
+
+// Keeps a text block's box on a canvas of that preset: its width within 0.2
+// to 1 of the canvas, then its place within the limits the text renderer
+// measures for the rotated box (a box too large for the canvas is centred on
+// that axis). A place that is not a number goes to the lower limit.
+void fitOnCanvas(TextOverlay& block, CanvasPreset canvas);
+
+} // namespace norvo::editor
