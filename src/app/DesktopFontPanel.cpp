@@ -5,7 +5,9 @@
 
 namespace norvo::app {
 
-DesktopFontPanel::~DesktopFontPanel() { delete dialog_.data(); }
+DesktopFontPanel::~DesktopFontPanel() {
+    delete dialog_.data();
+}
 
 void DesktopFontPanel::show(const QFont& font) {
     QFontDialog* dialog = dialog_ ? dialog_.data() : makeDialog();

@@ -27,24 +27,27 @@ TEST(FontPanelFonts, SystemFollowsTheWeightSteps) {
         const char* label;
     };
     const Case cases[] = {
-        {0, QFont::Normal, "System Regular"},    {0.149, QFont::Normal, "System Regular"},
-        {0.15, QFont::Medium, "System Medium"},  {0.299, QFont::Medium, "System Medium"},
-        {0.35, QFont::Bold, "System Bold"},      {0.5, QFont::ExtraBold, "System Heavy"},
-        {3, QFont::ExtraBold, "System Heavy"},   {nan, QFont::Normal, "System Regular"},
+        {0, QFont::Normal, "System Regular"},   {0.149, QFont::Normal, "System Regular"},
+        {0.15, QFont::Medium, "System Medium"}, {0.299, QFont::Medium, "System Medium"},
+        {0.35, QFont::Bold, "System Bold"},     {0.5, QFont::ExtraBold, "System Heavy"},
+        {3, QFont::ExtraBold, "System Heavy"},  {nan, QFont::Normal, "System Regular"},
     };
     for (const Case& c : cases) {
         const QFont font = FontPanelController::font(QStringLiteral("System"), 40, c.weight);
         EXPECT_EQ(font.family(), "Inter") << c.weight;
         EXPECT_EQ(font.weight(), c.face) << c.weight;
-        EXPECT_EQ(FontPanelController::displayName(QStringLiteral("System"), 40, c.weight), c.label) << c.weight;
+        EXPECT_EQ(FontPanelController::displayName(QStringLiteral("System"), 40, c.weight), c.label)
+            << c.weight;
     }
 }
 
 TEST(FontPanelFonts, SizesBelowEightAreRaisedAndLargeOnesKept) {
     const std::pair<double, double> cases[] = {{3, 8}, {8, 8}, {900, 900}, {nan, 8}, {-4, 8}, {37.5, 37.5}};
     for (const auto& [size, points] : cases) {
-        EXPECT_EQ(FontPanelController::font(QStringLiteral("System"), size, 0.4).pointSizeF(), points) << size;
-        EXPECT_EQ(FontPanelController::font(QStringLiteral("DejaVuSans"), size, 0).pointSizeF(), points) << size;
+        EXPECT_EQ(FontPanelController::font(QStringLiteral("System"), size, 0.4).pointSizeF(), points)
+            << size;
+        EXPECT_EQ(FontPanelController::font(QStringLiteral("DejaVuSans"), size, 0).pointSizeF(), points)
+            << size;
     }
 }
 
@@ -92,10 +95,8 @@ TEST_F(FontPanelBridge, APickStoresTheFacesPostScriptNameAClampedSizeAndNoWeight
         double size;
     };
     const Case cases[] = {
-        {"DejaVu Sans", "Bold Oblique", 600, 400},
-        {"Inter", "Semi Bold", 4, 8},
-        {"DejaVu Serif", "Book", 72, 72},
-        {"DejaVu Sans", "Condensed Bold", 30, 30},
+        {"DejaVu Sans", "Bold Oblique", 600, 400}, {"Inter", "Semi Bold", 4, 8},
+        {"DejaVu Serif", "Book", 72, 72},          {"DejaVu Sans", "Condensed Bold", 30, 30},
         {"Inter", "Extra Bold Italic", 400, 400},
     };
     for (const Case& c : cases) {
@@ -158,7 +159,8 @@ TEST_F(FontPanelBridge, PicksForADeletedBlockDoNothing) {
     open({10}, {textBlock(0, 2), textBlock(3, 2)});
     model->selection().selectText(text(0).id);
     model->textStyles().showFontPanel();
-    model->document().project.edit([](FramblyProject& project) { project.texts.erase(project.texts.begin()); });
+    model->document().project.edit(
+        [](FramblyProject& project) { project.texts.erase(project.texts.begin()); });
     model->changed(false);
     const FramblyProject before = project();
     const std::size_t steps = undoSteps();

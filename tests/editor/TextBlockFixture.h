@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace norvo::editor::test {
 
@@ -30,7 +30,8 @@ protected:
               CanvasPreset canvas = CanvasPreset::portrait) {
         FramblyProject project = AppModel::emptyProject();
         project.canvas = canvas;
-        for (double length : sceneLengths) project.scenes.push_back(video(length));
+        for (double length : sceneLengths)
+            project.scenes.push_back(video(length));
         project.texts = std::move(texts);
         openProject(project);
     }

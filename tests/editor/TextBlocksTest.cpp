@@ -13,7 +13,9 @@ using test::textBlock;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-QSizeF canvasSize(CanvasPreset canvas) { return QSizeF(width(canvas), height(canvas)); }
+QSizeF canvasSize(CanvasPreset canvas) {
+    return QSizeF(width(canvas), height(canvas));
+}
 
 class TextBlockCommands : public test::TextBlockTest {};
 
@@ -24,9 +26,8 @@ TEST_F(TextBlockCommands, AddTextStartsAtThePlayersTimeAndKeepsAtLeastHalfASecon
         double start, duration;
     };
     const Case cases[] = {
-        {{6, 4}, 2, 2, 3},   {{6, 4}, 9, 9, 1},         {{6, 4}, 9.95, 9.9, 0.5},
-        {{}, 4, 0, 0.5},     {{6, 4}, nan, 0, 3},        {{6, 4}, infinity, 0, 3},
-        {{6, 4}, -3, 0, 3},  {{6, 4}, 30, 9.9, 0.5},
+        {{6, 4}, 2, 2, 3},   {{6, 4}, 9, 9, 1},        {{6, 4}, 9.95, 9.9, 0.5}, {{}, 4, 0, 0.5},
+        {{6, 4}, nan, 0, 3}, {{6, 4}, infinity, 0, 3}, {{6, 4}, -3, 0, 3},       {{6, 4}, 30, 9.9, 0.5},
     };
     for (const Case& c : cases) {
         open(c.scenes);
@@ -181,7 +182,7 @@ TEST_F(TextBlockCommands, PlacingABlockKeepsItsWidthAndBoxOnTheCanvas) {
     const Case cases[] = {{1.4, 0.3, 1, 0}, {0.1, 0.3, 0.2, 0.3}, {0.8, 0.95, 0.8, 0.2}, {0.8, -0.5, 0.8, 0}};
     for (const CanvasPreset canvas : {CanvasPreset::portrait, CanvasPreset::landscape}) {
         for (const Case& c : cases) {
-                TextOverlay block = textBlock(0, 2);
+            TextOverlay block = textBlock(0, 2);
             block.width = c.width;
             open({10}, {block}, canvas);
             model->textBlocks().setTextPosition(text(0).id, c.x, 0.5, true);

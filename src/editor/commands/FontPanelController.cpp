@@ -13,10 +13,14 @@ const QString systemName = QStringLiteral("System");
 // The label word of the "System" face a weight number chooses.
 QString weightWord(double weight) {
     switch (engine::systemFontWeight(weight)) {
-    case QFont::ExtraBold: return QStringLiteral("Heavy");
-    case QFont::Bold: return QStringLiteral("Bold");
-    case QFont::Medium: return QStringLiteral("Medium");
-    default: return QStringLiteral("Regular");
+    case QFont::ExtraBold:
+        return QStringLiteral("Heavy");
+    case QFont::Bold:
+        return QStringLiteral("Bold");
+    case QFont::Medium:
+        return QStringLiteral("Medium");
+    default:
+        return QStringLiteral("Regular");
     }
 }
 
@@ -37,7 +41,8 @@ QFont FontPanelController::font(const QString& name, double size, double weight)
 QString FontPanelController::displayName(const QString& fontName, double size, double weight) {
     if (fontName == systemName) return systemName + QLatin1Char(' ') + weightWord(weight);
     const QFont resolved = font(fontName, size, weight);
-    if (const auto face = engine::installedFace(resolved); face && !face->fullName.isEmpty()) return face->fullName;
+    if (const auto face = engine::installedFace(resolved); face && !face->fullName.isEmpty())
+        return face->fullName;
     if (!resolved.family().isEmpty()) return resolved.family();
     return fontName;
 }

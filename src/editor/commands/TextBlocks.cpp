@@ -78,7 +78,8 @@ void TextBlocks::applyTextPresetToCaptions(TextStylePreset preset) {
     model_.changed(false);
 }
 
-void TextBlocks::setTextStart(const Uuid& id, double value, std::optional<double> snapTolerance, bool commit) {
+void TextBlocks::setTextStart(const Uuid& id, double value, std::optional<double> snapTolerance,
+                              bool commit) {
     const std::optional<std::size_t> index = textIndex(id);
     if (!index) return;
     model_.document().project.edit([&](FramblyProject& project) {

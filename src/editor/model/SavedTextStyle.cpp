@@ -41,7 +41,8 @@ std::optional<std::vector<SavedTextStyle>> decodeSavedTextStyles(const QByteArra
 std::optional<QByteArray> encodeSavedTextStyles(const std::vector<SavedTextStyle>& styles) {
     nlohmann::json document = nlohmann::json::array();
     for (const SavedTextStyle& style : styles)
-        document.push_back({{"id", style.id.toString()}, {"name", style.name}, {"template", toJson(style.template_)}});
+        document.push_back(
+            {{"id", style.id.toString()}, {"name", style.name}, {"template", toJson(style.template_)}});
     try {
         return QByteArray::fromStdString(writeJson(document, JsonLayout::compact));
     } catch (const JsonCodingError&) {
