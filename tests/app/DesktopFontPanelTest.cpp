@@ -14,12 +14,15 @@ namespace {
 
 class DesktopFontPanelTest : public ::testing::Test {
 protected:
+    // Widgets need an application object. It is made once and left to the
+    // end of the process: destroyed among the static objects, it takes the
+    // X11 connection down after what it relies on.
     static void SetUpTestSuite() {
         if (QApplication::instance() != nullptr) return;
         static int argc = 1;
         static char name[] = "app_tests";
         static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
+        new QApplication(argc, argv);
     }
 
     void SetUp() override {
