@@ -35,7 +35,8 @@ AppModel::AppModel(AppModelServices given)
       analysis_(document_, *services_.folders, jobs_), missingMedia_(document_, jobs_),
       recovery_(*services_.folders, jobs_), voiceOver_(std::move(services_.voiceRecorder)),
       updates_(services_.updates, *services_.settings, jobs_, version_,
-               [this] { services_.updates->promptForUpdate(*this); }) {
+               [this] { services_.updates->promptForUpdate(*this); }),
+      fontPanel_(services_.fontPanel) {
     startLaunchJobs();
 }
 

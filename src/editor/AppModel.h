@@ -11,6 +11,7 @@
 #include "editor/model/Captions.h"
 #include "editor/model/Document.h"
 #include "editor/model/ExportState.h"
+#include "editor/model/FontPanelController.h"
 #include "editor/model/Inspector.h"
 #include "editor/model/MediaAnalysis.h"
 #include "editor/model/MissingMedia.h"
@@ -116,6 +117,9 @@ public:
     // Alerts, the status line and long work under way.
     Status& status() { return status_; }
     const Status& status() const { return status_; }
+    // The font panel and the text block it acts on.
+    FontPanelController& fontPanel() { return fontPanel_; }
+    const FontPanelController& fontPanel() const { return fontPanel_; }
 
     // --- Commit point -------------------------------------------------------------
     // Ends every committed edit: keeps the items that follow a scene in step,
@@ -191,6 +195,7 @@ private:
     Captions captions_;
     Updates updates_;
     Status status_;
+    FontPanelController fontPanel_;
 
     QPointer<QObject> editorWindow_;
     std::optional<Scene> copiedSceneAttributes_;

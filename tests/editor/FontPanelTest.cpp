@@ -1,6 +1,6 @@
 #include "TextBlockFixture.h"
 
-#include "editor/commands/FontPanelController.h"
+#include "editor/model/FontPanelController.h"
 #include "engine/text/FontResolver.h"
 
 #include <QFontDatabase>

@@ -315,7 +315,7 @@ TEST_F(TextBlockCommands, NoTextCommandBuildsThePreview) {
     open({10}, {textBlock(0, 2), caption});
     const Uuid id = text(0).id;
     model->selection().selectText(id);
-    TextBlocks& blocks = model->textBlocks();
+    TextBlocks blocks = model->textBlocks();
     blocks.addText(TextStylePreset::subtitle);
     blocks.applyTextPreset(TextStylePreset::quote);
     blocks.applyTextPresetToCaptions(TextStylePreset::caption);

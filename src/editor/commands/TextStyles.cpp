@@ -4,7 +4,7 @@
 #include "editor/AppModel.h"
 #include "editor/commands/TextBlockRules.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace norvo::editor {
 
@@ -19,9 +19,22 @@ AlertRequest nameRequest() {
     };
 }
 
-} // namespace
+// Writes a font picked in the panel into the block it was opened for.
+void applyPickedFont(AppModel& model, const Uuid& id, const QFont& font) {
+    const std::optional<std::size_t> index = textBlockIndex(model.document().project(), id);
+    if (!index) return; // deleted since the panel was opened
+    model.document().project.edit([&](FramblyProject& project) {
+        TextOverlay& block = project.texts[*index];
+        block.fontName = FontPanelController::storedName(font).toStdString();
+        block.fontSize = clamped(font.pointSizeF(), FontPanelController::minimumSize,
+                                 FontPanelController::maximumPickedSize);
+        // The face is in the name now.
+        block.weight = 0;
+    });
+    model.changed(false);
+}
 
-TextStyles::TextStyles(AppModel& model) : model_(model), fontPanel_(model.services().fontPanel) {}
+} // namespace
 
 void TextStyles::saveCurrentTextStyle() {
     const std::optional<TextOverlay> block = model_.selection().selectedText();
@@ -70,24 +83,13 @@ void TextStyles::persistTextStyles() {
 void TextStyles::showFontPanel() {
     const std::optional<TextOverlay> block = model_.selection().selectedText();
     if (!block) return;
-    fontPanel_.setSelectedFont(
+    FontPanelController& panel = model_.fontPanel();
+    panel.setSelectedFont(
         FontPanelController::font(QString::fromStdString(block->fontName), block->fontSize, block->weight));
-    fontPanel_.setSelectionChanged([this, id = block->id](const QFont& font) { applyPickedFont(id, font); });
-    fontPanel_.orderFrontFontPanel();
-}
-
-void TextStyles::applyPickedFont(const Uuid& id, const QFont& font) {
-    const std::optional<std::size_t> index = textBlockIndex(model_.document().project(), id);
-    if (!index) return; // deleted since the panel was opened
-    model_.document().project.edit([&](FramblyProject& project) {
-        TextOverlay& block = project.texts[*index];
-        block.fontName = FontPanelController::storedName(font).toStdString();
-        block.fontSize = clamped(font.pointSizeF(), FontPanelController::minimumSize,
-                                 FontPanelController::maximumPickedSize);
-        // The face is in the name now.
-        block.weight = 0;
-    });
-    model_.changed(false);
+    // The model owns the panel's controller, so the callback cannot outlive it.
+    panel.setSelectionChanged(
+        [&model = model_, id = block->id](const QFont& font) { applyPickedFont(model, id, font); });
+    panel.orderFrontFontPanel();
 }
 
 } // namespace norvo::editor

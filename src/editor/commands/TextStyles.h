@@ -1,10 +1,6 @@
 #pragma once
 
-#include "core/Uuid.h"
-#include "editor/commands/FontPanelController.h"
 #include "editor/model/SavedTextStyle.h"
-
-class QFont;
 
 namespace norvo::editor {
 
@@ -16,7 +12,7 @@ class AppModel;
 // font, is one edit without a preview build.
 class TextStyles {
 public:
-    explicit TextStyles(AppModel& model);
+    explicit TextStyles(AppModel& model) : model_(model) {}
 
     // Asks for a name and keeps a copy of the selected block under it. A
     // blank name, or "Cancel", keeps nothing.
@@ -36,10 +32,8 @@ public:
 private:
     // Stores the list; a list that cannot be written leaves the stored one.
     void persistTextStyles();
-    void applyPickedFont(const Uuid& id, const QFont& font);
 
     AppModel& model_;
-    FontPanelController fontPanel_;
 };
 
 } // namespace norvo::editor

@@ -1,4 +1,4 @@
-#include "editor/commands/FontPanelController.h"
+#include "editor/model/FontPanelController.h"
 
 #include "engine/text/FontResolver.h"
 
