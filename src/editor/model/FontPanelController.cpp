@@ -2,6 +2,7 @@
 
 #include "engine/text/FontResolver.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace norvo::editor {
