@@ -13,6 +13,9 @@ class DesktopAlerts final : public editor::Alerts {
 public:
     explicit DesktopAlerts(QWidget* parent = nullptr) : parent_(parent) {}
 
+    // Opens later dialogs over `window` (the main window, once it exists).
+    void setParentWindow(QWidget* window) { parent_ = window; }
+
     editor::AlertResponse run(const editor::AlertRequest& request) override;
 
 private:

@@ -12,6 +12,9 @@ class DesktopFilePanels final : public editor::FilePanels {
 public:
     explicit DesktopFilePanels(QWidget* parent = nullptr) : parent_(parent) {}
 
+    // Opens later dialogs over `window` (the main window, once it exists).
+    void setParentWindow(QWidget* window) { parent_ = window; }
+
     std::vector<QString> chooseFilesToOpen(const editor::OpenPanelRequest& request) override;
     std::optional<QString> chooseSaveLocation(const editor::SavePanelRequest& request) override;
     std::optional<QString> chooseFolder(const editor::FolderPanelRequest& request) override;

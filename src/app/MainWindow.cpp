@@ -1,11 +1,22 @@
 #include "app/MainWindow.h"
 
+#include "editor/AppModel.h"
+#include "ui/ContentView.h"
+
 namespace norvo::app {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(editor::AppModel& model, QWidget* parent)
+    : QMainWindow(parent), model_(model), content_(new ui::ContentView(model, this)) {
     setObjectName("mainWindow");
-    setWindowTitle("Untitled");
+    setCentralWidget(content_);
     resize(1280, 800);
+    model_.document().project.observe(this, [this] { updateTitle(); });
+    model_.document().isDirty.observe(this, [this] { updateTitle(); });
+    updateTitle();
+}
+
+void MainWindow::updateTitle() {
+    setWindowTitle(model_.predicates().windowTitle());
 }
 
 } // namespace norvo::app

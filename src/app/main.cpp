@@ -1,5 +1,7 @@
+#include "app/DesktopServices.h"
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
+#include "editor/AppModel.h"
 
 #include <QApplication>
 
@@ -13,7 +15,11 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName("Norvo");
     QApplication::setApplicationName("Video Frambly");
-    norvo::app::MainWindow window;
+
+    norvo::app::DesktopServices services;
+    norvo::editor::AppModel model(services.takeModelServices());
+    norvo::app::MainWindow window(model);
+    services.openDialogsOver(&window);
     window.show();
     return QApplication::exec();
 }

@@ -18,6 +18,9 @@ class UserSettings;
 class Playback {
 public:
     static constexpr double initialTimelineScale = 72;
+    // The zoom commands keep the timeline's scale within these bounds.
+    static constexpr double minimumTimelineScale = 36;
+    static constexpr double maximumTimelineScale = 240;
 
     // `followPlayhead` selects the scene under the playhead where the selection
     // follows it.

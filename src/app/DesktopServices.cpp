@@ -1,0 +1,39 @@
+#include "app/DesktopServices.h"
+
+#include "app/StandInServices.h"
+#include "editor/services/DesktopFileRevealer.h"
+#include "editor/services/MediaPreviewPlayer.h"
+#include "editor/services/QSettingsStore.h"
+#include "editor/services/QtExecutors.h"
+#include "editor/services/QtScheduler.h"
+#include "editor/services/StandardAppFolders.h"
+#include "editor/services/SystemClock.h"
+
+namespace norvo::app {
+
+DesktopServices::DesktopServices() {
+    services_.application = editor::ApplicationInfo::current();
+    services_.mainExecutor = std::make_shared<editor::GuiThreadExecutor>();
+    services_.backgroundExecutor = std::make_shared<editor::ThreadPoolExecutor>();
+    services_.scheduler = std::make_shared<editor::QtScheduler>();
+    services_.clock = std::make_shared<editor::SystemClock>();
+    services_.settings = std::make_shared<editor::QSettingsStore>();
+    services_.folders = std::make_shared<editor::StandardAppFolders>();
+    services_.panels = panels_;
+    services_.alerts = alerts_;
+    services_.revealer = std::make_shared<editor::DesktopFileRevealer>();
+    services_.engine = std::make_shared<StandInCompositionEngine>();
+    services_.player = std::make_unique<editor::MediaPreviewPlayer>();
+    services_.voiceRecorder = std::make_unique<StandInVoiceRecorder>();
+}
+
+editor::AppModelServices DesktopServices::takeModelServices() {
+    return std::move(services_);
+}
+
+void DesktopServices::openDialogsOver(QWidget* window) {
+    panels_->setParentWindow(window);
+    alerts_->setParentWindow(window);
+}
+
+} // namespace norvo::app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/FramblyProject.h"
+
+#include <vector>
+
+namespace norvo::ui::TimelineDropLayout {
+
+// Where files dropped on the scene track at `x` points from its leading edge
+// go in the scene list: before the first scene whose visible part (the part
+// not shared with the transition into it) has its middle after the drop
+// point; after every scene when there is none or the scale is not positive.
+int insertionIndex(double x, double scale, const std::vector<ScenePlacement>& placements);
+
+} // namespace norvo::ui::TimelineDropLayout

@@ -1,0 +1,39 @@
+#include "ui/TimelinePane.h"
+
+#include "ui/Divider.h"
+#include "ui/RegionPlaceholder.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvo::ui {
+
+TimelinePane::TimelinePane(QWidget* parent)
+    : QWidget(parent),
+      transport_(new RegionPlaceholder(QStringLiteral("transport"), tr("Transport"), QPalette::Window)),
+      timeline_(new RegionPlaceholder(QStringLiteral("timeline"), tr("Timeline"), QPalette::Base)) {
+    setObjectName(QStringLiteral("timelinePane"));
+    transport_->setFixedHeight(transportHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(transport_);
+    layout->addWidget(new Divider(Qt::Horizontal));
+    layout->addWidget(timeline_, 1);
+}
+
+void TimelinePane::setPreferredHeight(double height) {
+    const int points = static_cast<int>(std::ceil(height));
+    if (points == preferredHeight_) return;
+    preferredHeight_ = points;
+    setMinimumHeight(std::min(points, tallestMinimumHeight));
+    updateGeometry();
+}
+
+QSize TimelinePane::sizeHint() const {
+    return {QWidget::sizeHint().width(), preferredHeight_};
+}
+
+} // namespace norvo::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+namespace norvo::ui {
+
+// The bottom pane of the main window once the project has a scene: the
+// transport bar over the timeline. It asks for the height that shows every
+// lane of the project and will not shrink below that height or 520 points,
+// whichever is smaller.
+class TimelinePane final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int transportHeight = 44;
+    // The pane may be made smaller than its preferred height down to this.
+    static constexpr int tallestMinimumHeight = 520;
+
+    explicit TimelinePane(QWidget* parent = nullptr);
+
+    QWidget* transport() const { return transport_; }
+    QWidget* timeline() const { return timeline_; }
+
+    // The height the project's lanes need (whole points, rounded up).
+    void setPreferredHeight(double height);
+    int preferredHeight() const { return preferredHeight_; }
+
+    QSize sizeHint() const override;
+
+private:
+    QWidget* transport_;
+    QWidget* timeline_;
+    int preferredHeight_ = 0;
+};
+
+} // namespace norvo::ui

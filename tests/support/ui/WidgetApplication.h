@@ -1,0 +1,10 @@
+#pragma once
+
+namespace norvo::testing {
+
+// The widget tests' application object, made once for the test program: the
+// Fusion style and the DejaVu Sans font, so that sizes and pixels do not
+// depend on the machine's desktop settings.
+void ensureWidgetApplication();
+
+} // namespace norvo::testing
