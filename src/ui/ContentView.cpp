@@ -7,6 +7,7 @@
 #include "ui/DropHighlight.h"
 #include "ui/ErrorAlert.h"
 #include "ui/FileDrop.h"
+#include "ui/PaneSplitter.h"
 #include "ui/RegionPlaceholder.h"
 #include "ui/TimelinePane.h"
 #include "ui/TimelinePaneSizing.h"
@@ -21,7 +22,6 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,7 +75,7 @@ void ContentView::buildRegions() {
     columns->addWidget(inspector_);
 
     timelinePane_ = new TimelinePane;
-    split_ = new QSplitter(Qt::Vertical);
+    split_ = new PaneSplitter(Qt::Vertical);
     split_->setObjectName(QStringLiteral("split"));
     split_->setChildrenCollapsible(false);
     split_->addWidget(workspace_);
