@@ -1,5 +1,6 @@
 #include "app/DesktopServices.h"
 
+#include "app/DesktopFontPanel.h"
 #include "app/StandInServices.h"
 #include "editor/services/DesktopFileRevealer.h"
 #include "editor/services/MediaPreviewPlayer.h"
@@ -8,6 +9,10 @@
 #include "editor/services/QtScheduler.h"
 #include "editor/services/StandardAppFolders.h"
 #include "editor/services/SystemClock.h"
+
+// The font panel's header holds a guarded pointer to the dialog and needs its
+// full type.
+#include <QFontDialog>
 
 namespace norvo::app {
 
@@ -25,6 +30,7 @@ DesktopServices::DesktopServices() {
     services_.engine = std::make_shared<StandInCompositionEngine>();
     services_.player = std::make_unique<editor::MediaPreviewPlayer>();
     services_.voiceRecorder = std::make_unique<StandInVoiceRecorder>();
+    services_.fontPanel = std::make_shared<DesktopFontPanel>();
 }
 
 editor::AppModelServices DesktopServices::takeModelServices() {

@@ -10,8 +10,8 @@ namespace norvo::app {
 
 // The services the editor model runs on in the application: the GUI thread's
 // event loop and timers, Qt's thread pool, the system clock, the user's
-// settings and folders, the desktop's dialogs and file manager, the media
-// player. Made on the GUI thread once the application object exists.
+// settings and folders, the desktop's dialogs, font panel and file manager,
+// the media player. Made on the GUI thread once the application object exists.
 class DesktopServices {
 public:
     DesktopServices();

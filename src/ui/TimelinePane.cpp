@@ -25,7 +25,9 @@ TimelinePane::TimelinePane(QWidget* parent)
 }
 
 void TimelinePane::setPreferredHeight(double height) {
-    const int points = static_cast<int>(std::ceil(height));
+    // Whole points, within any height a screen can show.
+    const double bounded = std::isfinite(height) ? std::clamp(std::ceil(height), 0.0, 100000.0) : 0.0;
+    const int points = static_cast<int>(bounded);
     if (points == preferredHeight_) return;
     preferredHeight_ = points;
     setMinimumHeight(std::min(points, tallestMinimumHeight));

@@ -109,6 +109,12 @@ TEST_F(MainWindowTest, Screenshots) {
     settle();
     const QString path = testing::saveScreenshot(window.get(), QStringLiteral("main-window-drop-outline"));
     EXPECT_TRUE(QFileInfo::exists(path));
+    model->status().isDropTargeted.set(false);
+    model->status().errorMessage.set(QStringLiteral("No supported clips, photos or audio files were found."));
+    settle();
+    auto* alert = window->findChild<QDialog*>(QStringLiteral("errorAlert"));
+    ASSERT_NE(alert, nullptr);
+    testing::saveScreenshot(alert, QStringLiteral("error-alert"));
 }
 
 } // namespace

@@ -8,11 +8,17 @@
 namespace norvo::testing {
 
 void ensureWidgetApplication() {
-    if (QApplication::instance() != nullptr) return;
-    static int argc = 1;
-    static char name[] = "norvo_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    if (QApplication::instance() == nullptr) {
+        // Left to the end of the process: destroyed among the static objects
+        // it would take the X11 connection down after what relies on it.
+        static int argc = 1;
+        static char name[] = "norvo_window_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     QFont font(QStringLiteral("DejaVu Sans"));
