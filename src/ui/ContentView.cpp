@@ -5,6 +5,7 @@
 #include "ui/CaptionSheet.h"
 #include "ui/Divider.h"
 #include "ui/DropHighlight.h"
+#include "ui/EdgeToEdge.h"
 #include "ui/ErrorAlert.h"
 #include "ui/FileDrop.h"
 #include "ui/PaneSplitter.h"
@@ -20,9 +21,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QMimeData>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -65,9 +64,7 @@ void ContentView::buildRegions() {
     workspace_ = new QWidget;
     workspace_->setObjectName(QStringLiteral("workspace"));
     workspace_->setMinimumHeight(workspaceMinimumHeight);
-    auto* columns = new QHBoxLayout(workspace_);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(0);
+    auto* columns = edgeToEdge<QHBoxLayout>(workspace_);
     columns->addWidget(mediaSidebar_);
     columns->addWidget(new Divider(Qt::Vertical));
     columns->addWidget(editor_, 1);
@@ -84,9 +81,7 @@ void ContentView::buildRegions() {
     split_->setStretchFactor(1, 0);
     split_->installEventFilter(this);
 
-    auto* rows = new QVBoxLayout(this);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = edgeToEdge<QVBoxLayout>(this);
     rows->addWidget(actionBar_);
     rows->addWidget(new Divider(Qt::Horizontal));
     rows->addWidget(split_, 1);

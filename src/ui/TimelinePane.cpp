@@ -1,9 +1,9 @@
 #include "ui/TimelinePane.h"
 
 #include "ui/Divider.h"
+#include "ui/EdgeToEdge.h"
 #include "ui/RegionPlaceholder.h"
 
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,7 @@ TimelinePane::TimelinePane(QWidget* parent)
       timeline_(new RegionPlaceholder(QStringLiteral("timeline"), tr("Timeline"), QPalette::Base)) {
     setObjectName(QStringLiteral("timelinePane"));
     transport_->setFixedHeight(transportHeight);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = edgeToEdge<QVBoxLayout>(this);
     layout->addWidget(transport_);
     layout->addWidget(new Divider(Qt::Horizontal));
     layout->addWidget(timeline_, 1);
