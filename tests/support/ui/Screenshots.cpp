@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QtTest/qtestsystem.h>
 
 #include <stdexcept>
 
@@ -23,6 +24,10 @@ QPixmap picture(QWidget* window) {
     const bool onScreen = QGuiApplication::platformName() != QLatin1String("offscreen") &&
                           screen != nullptr && screen->geometry().contains(frame);
     if (!onScreen) return window->grab();
+    // The picture on the screen once the window is mapped and painted there.
+    if (!QTest::qWaitForWindowExposed(window)) return window->grab();
+    window->repaint();
+    QGuiApplication::sync();
     return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
 }
 
