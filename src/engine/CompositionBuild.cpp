@@ -140,14 +140,12 @@ private:
             track.insertTimeRange({mediaTime(scene.trimStart), length}, source.track, start);
             if (length != duration) track.scaleTimeRange({start, length}, duration);
         }
-        const media::CropRectangle sourceRectangle{0, 0, source.geometry.width, source.geometry.height};
-        sourceRectangles_.push_back(sourceRectangle);
-
         const LayerTransformer transformer(scene, source.geometry, render_);
         const double fraction = std::min(placement.overlap / placement.duration, 1.0);
         const bool moving = placement.overlap > 0 && isMovingTransition(scene.transition);
         applySceneTransformSchedule(layer, transformer, placement, moving ? std::optional(fraction) : std::nullopt);
         endTransforms_.push_back(transformer.at(1));
+        endSources_.push_back(transformer.visibleSourceAt(1));
 
         if (!photo && scene.fit == FitMode::fit && scene.backgroundTreatment == BackgroundTreatment::blur)
             blurRegions_.push_back({placement.start, placement.start + placement.duration,
@@ -159,7 +157,8 @@ private:
             const bool previousFollows = project_.scenes[i - 1].transformKeyframes.empty();
             LayerInstruction* outgoing = previousFollows ? &sceneLayers_[i - 1] : nullptr;
             applyMotionTransition(scene.transition, layer, outgoing, transformer.at(fraction), endTransforms_[i - 1],
-                                  sourceRectangle, sourceRectangles_[i - 1], start, placement.overlap, render_);
+                                  transformer.visibleSourceAt(fraction), endSources_[i - 1], start,
+                                  placement.overlap, render_);
             if (scene.transition == TransitionKind::fadeBlack && previousFollows)
                 applyFadeToBlackOutgoing(sceneLayers_[i - 1], placement.start, placement.overlap);
         }
@@ -332,7 +331,7 @@ private:
     std::vector<DuckingRange> dialogueRanges_;
     std::vector<BlurRegion> blurRegions_;
     std::vector<media::AffineTransform> endTransforms_;
-    std::vector<media::CropRectangle> sourceRectangles_;
+    std::vector<VisibleSource> endSources_;
     MediaTime total_;
 };
 

@@ -24,12 +24,37 @@ constexpr double maximumDegreesPerRamp = 5;
 
 AffineTransform translation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
 AffineTransform scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-AffineTransform rotation(double radians) {
+// Quarter turns are exact, so that the crop of a turned picture maps back onto
+// the source's pixel grid.
+AffineTransform rotation(double degrees) {
+    if (std::fmod(degrees, 90.0) == 0) {
+        switch (static_cast<int>(std::fmod(std::fmod(degrees / 90, 4) + 4, 4))) {
+        case 0: return {1, 0, 0, 1, 0, 0};
+        case 1: return {0, 1, -1, 0, 0, 0};
+        case 2: return {-1, 0, 0, -1, 0, 0};
+        default: return {0, -1, 1, 0, 0, 0};
+        }
+    }
+    const double radians = degrees * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
     return {c, s, -s, c, 0, 0};
 }
-// `t` translated by (tx, ty): the offset taken in the layer's own coordinates.
-AffineTransform translated(const AffineTransform& t, double tx, double ty) { return translation(tx, ty).then(t); }
+
+// None when the transform folds the plane onto a line or a point.
+std::optional<AffineTransform> inverse(const AffineTransform& t) {
+    const double det = t.a * t.d - t.b * t.c;
+    if (!std::isfinite(det) || det == 0) return std::nullopt;
+    const double a = t.d / det, b = -t.b / det, c = -t.c / det, d = t.a / det;
+    return AffineTransform{a, b, c, d, -(t.tx * a + t.ty * c), -(t.tx * b + t.ty * d)};
+}
+
+// `t` followed by a shift of (dx, dy) on the canvas times the layer's own
+// scale: the picture goes that way on screen whatever its orientation and
+// flips, as far as (dx, dy) of its own pixels.
+AffineTransform shiftedOnCanvas(const AffineTransform& t, double dx, double dy) {
+    const double scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+    return t.then(translation(dx * scale, dy * scale));
+}
 
 struct Box {
     double minX, minY, maxX, maxY;
@@ -50,6 +75,17 @@ Box boundingBox(double width, double height, const AffineTransform& t) {
         box.maxY = std::max(box.maxY, y);
     }
     return box;
+}
+
+// The source rectangle that holds the rectangle (x, y, width, height) of the
+// turned picture, `back` mapping that picture to the source; kept within the
+// source's own (sourceWidth × sourceHeight).
+CropRectangle sourceRectangle(double x, double y, double width, double height, const AffineTransform& back,
+                              double sourceWidth, double sourceHeight) {
+    const Box box = boundingBox(width, height, translation(x, y).then(back));
+    const double left = std::max(box.minX, 0.0), top = std::max(box.minY, 0.0);
+    const double right = std::min(box.maxX, sourceWidth), bottom = std::min(box.maxY, sourceHeight);
+    return {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)};
 }
 
 // Whole degrees, halves away from zero, kept within one turn so that any
@@ -73,6 +109,15 @@ MediaTimeRange layerRange(double start, double from, double to) {
     return {layerTime(start) + layerTime(from), layerTime(to - from)};
 }
 
+// One ramp of the transform from progress `from` to `to` over `range`, with a
+// ramp of the crop where turning the picture moves it.
+void rampPiece(LayerInstruction& layer, const LayerTransformer& transformer, double from, double to,
+               MediaTimeRange range) {
+    layer.transform.ramp(transformer.at(from), transformer.at(to), range);
+    const CropRectangle cropFrom = transformer.cropAt(from), cropTo = transformer.cropAt(to);
+    if (cropFrom != cropTo) layer.crop.ramp(cropFrom, cropTo, range);
+}
+
 // Transform ramps from progress a to b of a layer lasting `duration` from
 // `start`, split so that each piece turns by at most a few degrees.
 void rampTransform(LayerInstruction& layer, const LayerTransformer& transformer, double start, double duration,
@@ -82,7 +127,7 @@ void rampTransform(LayerInstruction& layer, const LayerTransformer& transformer,
                                  keyframeRotationDegrees(scene.visualTransform(a).rotation));
     const int pieces = std::max(1, static_cast<int>(std::ceil(turn / maximumDegreesPerRamp)));
     if (pieces == 1) {
-        layer.transform.ramp(transformer.at(a), transformer.at(b), layerRange(start, a * duration, b * duration));
+        rampPiece(layer, transformer, a, b, layerRange(start, a * duration, b * duration));
         return;
     }
     MediaTime pieceStart = layerTime(start) + layerTime(a * duration);
@@ -90,7 +135,7 @@ void rampTransform(LayerInstruction& layer, const LayerTransformer& transformer,
     for (int i = 1; i <= pieces; ++i) {
         const double to = i == pieces ? b : a + (b - a) * i / pieces;
         const MediaTime pieceEnd = layerTime(start) + layerTime(to * duration);
-        layer.transform.ramp(transformer.at(from), transformer.at(to), {pieceStart, pieceEnd - pieceStart});
+        rampPiece(layer, transformer, from, to, {pieceStart, pieceEnd - pieceStart});
         pieceStart = pieceEnd;
         from = to;
     }
@@ -112,8 +157,13 @@ bool isFadingTransition(TransitionKind transition) {
 LayerTransformer::LayerTransformer(const Scene& scene, const SourceGeometry& source, media::PixelSize render)
     : scene_(scene), source_(source), renderWidth_(render.width), renderHeight_(render.height) {}
 
-AffineTransform LayerTransformer::at(double progress) const {
-    const VisualTransform v = scene_.visualTransform(progress);
+// The source turned upright, rotated and mirrored, and the crop within it.
+struct LayerTransformer::Upright {
+    AffineTransform fromSource; // source pixels to the turned picture's
+    double cropX, cropY, cropWidth, cropHeight;
+};
+
+LayerTransformer::Upright LayerTransformer::upright(const VisualTransform& v) const {
     const bool photo = scene_.kind == MediaKind::image;
     const double baseRotation = photo ? 0 : scene_.rotation;
     const double theta =
@@ -129,7 +179,7 @@ AffineTransform LayerTransformer::at(double progress) const {
     const double w1 = std::abs(r0.width()), h1 = std::abs(r0.height());
 
     // Rotation and mirroring.
-    AffineTransform m = rotation(theta * M_PI / 180.0);
+    AffineTransform m = rotation(theta);
     if (flipH) m = m.then(scaling(-1, 1));
     if (flipV) m = m.then(scaling(1, -1));
     const Box r1 = boundingBox(w1, h1, m);
@@ -141,6 +191,13 @@ AffineTransform LayerTransformer::at(double progress) const {
     const double y0 = cy >= 0 ? std::min(cy, 0.99) * H1 : 0;
     const double wc = std::min(std::max(cw * W1, 1.0), W1 - x0);
     const double hc = std::min(std::max(ch * H1, 1.0), H1 - y0);
+    return {n1.then(n2), x0, y0, wc, hc};
+}
+
+AffineTransform LayerTransformer::at(double progress) const {
+    const VisualTransform v = scene_.visualTransform(progress);
+    const Upright turned = upright(v);
+    const double wc = turned.cropWidth, hc = turned.cropHeight;
 
     // Fit or fill, centred.
     const double Wr = renderWidth_, Hr = renderHeight_;
@@ -153,13 +210,33 @@ AffineTransform LayerTransformer::at(double progress) const {
     const double ox = clamped(v.x, -1, 1), oy = clamped(v.y, -1, 1);
     const AffineTransform framing{s, 0, 0, s, ox * Wr / 2 + (1 - s) * Wr / 2, oy * Hr / 2 + (1 - s) * Hr / 2};
 
-    return n1.then(n2).then(translation(-x0, -y0)).then(scaling(k, k)).then(centring).then(framing);
+    return turned.fromSource.then(translation(-turned.cropX, -turned.cropY))
+        .then(scaling(k, k))
+        .then(centring)
+        .then(framing);
+}
+
+VisibleSource LayerTransformer::visibleSourceAt(double progress) const {
+    const Upright turned = upright(scene_.visualTransform(progress));
+    const std::optional<AffineTransform> back = inverse(turned.fromSource);
+    if (!back) {
+        const CropRectangle whole{0, 0, source_.width, source_.height};
+        return {whole, whole, whole};
+    }
+    const auto inSource = [&](double x, double width) {
+        return sourceRectangle(x, turned.cropY, width, turned.cropHeight, *back, source_.width, source_.height);
+    };
+    const double edge = std::min(turned.cropWidth, 1.0);
+    return {inSource(turned.cropX, turned.cropWidth), inSource(turned.cropX, edge),
+            inSource(turned.cropX + turned.cropWidth - edge, edge)};
 }
 
 void applySceneTransformSchedule(LayerInstruction& layer, const LayerTransformer& transformer,
                                  const ScenePlacement& placement, std::optional<double> movingTransitionFraction) {
     const Scene& scene = transformer.scene();
     const double start = placement.start, d = placement.duration;
+    // Until a push or slide ends, the picture holds its place at the end of it.
+    layer.crop.set(transformer.cropAt(movingTransitionFraction.value_or(0)), layerTime(start));
     if (scene.transformKeyframes.empty()) {
         if (scene.kind == MediaKind::image && scene.photoMotion != PhotoMotion::none)
             layer.transform.ramp(transformer.at(0), transformer.at(1), {layerTime(start), layerTime(d)});
@@ -209,29 +286,23 @@ void applyOpacity(LayerInstruction& layer, const Scene& scene, const ScenePlacem
 }
 
 void applyMotionTransition(TransitionKind transition, LayerInstruction& incoming, LayerInstruction* outgoing,
-                           const AffineTransform& tin, const AffineTransform& tout,
-                           const CropRectangle& incomingSourceRectangle,
-                           const CropRectangle& outgoingSourceRectangle, MediaTime start, double duration,
+                           const AffineTransform& tin, const AffineTransform& tout, const VisibleSource& incomingSource,
+                           const VisibleSource& outgoingSource, MediaTime start, double duration,
                            media::PixelSize canvas) {
     const MediaTimeRange range{start, layerTime(duration)};
     const double Wr = canvas.width, Hr = canvas.height;
     auto push = [&](double inX, double inY, double outX, double outY) {
-        incoming.transform.ramp(translated(tin, inX, inY), tin, range);
-        if (outgoing) outgoing->transform.ramp(tout, translated(tout, outX, outY), range);
+        incoming.transform.ramp(shiftedOnCanvas(tin, inX, inY), tin, range);
+        if (outgoing) outgoing->transform.ramp(tout, shiftedOnCanvas(tout, outX, outY), range);
     };
     switch (transition) {
     case TransitionKind::pushLeft: push(Wr, 0, -Wr, 0); break;
     case TransitionKind::pushRight: push(-Wr, 0, Wr, 0); break;
     case TransitionKind::slideUp: push(0, -Hr, 0, Hr); break;
-    case TransitionKind::wipe: {
-        const CropRectangle& in = incomingSourceRectangle;
-        incoming.crop.ramp({in.x, in.y, 1, in.height}, in, range);
-        if (outgoing) {
-            const CropRectangle& out = outgoingSourceRectangle;
-            outgoing->crop.ramp(out, {out.x + out.width - 1, out.y, 1, out.height}, range);
-        }
+    case TransitionKind::wipe:
+        incoming.crop.ramp(incomingSource.leftEdge, incomingSource.whole, range);
+        if (outgoing) outgoing->crop.ramp(outgoingSource.whole, outgoingSource.rightEdge, range);
         break;
-    }
     case TransitionKind::cut:
     case TransitionKind::dissolve:
     case TransitionKind::fadeBlack: break;
@@ -246,6 +317,7 @@ void applyOverlaySchedule(LayerInstruction& layer, const LayerTransformer& trans
                           double duration) {
     const Scene& scene = transformer.scene();
     layer.opacity.set(0.0f, MediaTime::zero());
+    layer.crop.set(transformer.cropAt(0), layerTime(start));
     const std::vector<double> times = sampleTimes(scene, std::nullopt);
     for (std::size_t i = 0; i + 1 < times.size(); ++i) {
         const double a = times[i], b = times[i + 1];

@@ -128,6 +128,122 @@ TEST(LayerTransforms, PhotosIgnoreTheirOwnRotationFlipsAndCropButNotKeyframeRota
     EXPECT_NEAR(std::atan2(back.b, back.a) * 180 / M_PI, -45, 1e-9);
 }
 
+TEST(LayerTransforms, CropsAreTakenAsShownAndMappedBackToTheSourcesPixels) {
+    // The left half of the picture as shown, of a 1920 × 1080 source stored or
+    // turned in several ways; the wipe starts from its left column as shown.
+    struct Case {
+        const char* what;
+        SourceGeometry source;
+        int rotation;
+        bool flippedHorizontally, flippedVertically;
+        media::CropRectangle whole, leftEdge;
+    };
+    const SourceGeometry phone{1920, 1080, {0, 1, -1, 0, 0, 0}}; // shown turned clockwise
+    const Case cases[] = {
+        {"plain", landscapeSource, 0, false, false, {0, 0, 960, 1080}, {0, 0, 1, 1080}},
+        {"display matrix", phone, 0, false, false, {0, 540, 1920, 540}, {0, 1079, 1920, 1}},
+        {"rotated 90", landscapeSource, 90, false, false, {0, 540, 1920, 540}, {0, 1079, 1920, 1}},
+        {"rotated 180", landscapeSource, 180, false, false, {960, 0, 960, 1080}, {1919, 0, 1, 1080}},
+        {"rotated 270", landscapeSource, 270, false, false, {0, 0, 1920, 540}, {0, 0, 1920, 1}},
+        {"flipped horizontally", landscapeSource, 0, true, false, {960, 0, 960, 1080}, {1919, 0, 1, 1080}},
+        {"flipped vertically", landscapeSource, 0, false, true, {0, 0, 960, 1080}, {0, 0, 1, 1080}},
+    };
+    for (const Case& c : cases) {
+        Scene s = video(FitMode::fit);
+        s.rotation = c.rotation;
+        s.flippedHorizontally = c.flippedHorizontally;
+        s.flippedVertically = c.flippedVertically;
+        s.cropWidth = 0.5;
+        const VisibleSource visible = LayerTransformer(s, c.source, portrait).visibleSourceAt(0);
+        EXPECT_EQ(visible.whole, c.whole) << c.what;
+        EXPECT_EQ(visible.leftEdge, c.leftEdge) << c.what;
+    }
+
+    // Uncropped, every way shows the whole source.
+    Scene whole = video();
+    whole.rotation = 90;
+    EXPECT_EQ(LayerTransformer(whole, phone, portrait).cropAt(0), (media::CropRectangle{0, 0, 1920, 1080}));
+}
+
+TEST(LayerTransforms, AtOtherAnglesTheCropKeepsAllItShows) {
+    // Turned 30°, the middle of the picture filling the canvas: every canvas
+    // pixel that shows the source shows a part inside the crop.
+    Scene s = video(FitMode::fill);
+    s.rotation = 30;
+    s.cropX = s.cropY = 0.25;
+    s.cropWidth = s.cropHeight = 0.5;
+    const LayerTransformer transformer(s, landscapeSource, portrait);
+    const AffineTransform t = transformer.at(0);
+    const media::CropRectangle crop = transformer.cropAt(0);
+    EXPECT_LT(crop.width * crop.height, 1920.0 * 1080 * 0.9) << "it still crops";
+    const double det = t.a * t.d - t.b * t.c;
+    for (int y = 0; y <= 1920; y += 64)
+        for (int x = 0; x <= 1080; x += 36) {
+            const double u = (t.d * (x - t.tx) - t.c * (y - t.ty)) / det;
+            const double v = (-t.b * (x - t.tx) + t.a * (y - t.ty)) / det;
+            if (u < 0 || v < 0 || u > 1920 || v > 1080) continue; // beside the source
+            EXPECT_GE(u, crop.x - 1e-6) << x << ", " << y;
+            EXPECT_LE(u, crop.x + crop.width + 1e-6) << x << ", " << y;
+            EXPECT_GE(v, crop.y - 1e-6) << x << ", " << y;
+            EXPECT_LE(v, crop.y + crop.height + 1e-6) << x << ", " << y;
+        }
+}
+
+TEST(LayerSchedules, CropsFollowTheLayerAndItsKeyframeRotation) {
+    Scene s = video(FitMode::fit);
+    s.cropWidth = 0.5;
+    Scene turned = s;
+    turned.rotation = 90;
+
+    // A scene's crop holds from its start.
+    LayerInstruction still;
+    applySceneTransformSchedule(still, LayerTransformer(s, landscapeSource, portrait),
+                                ScenePlacement{.start = 1, .duration = 2, .overlap = 0}, std::nullopt);
+    EXPECT_EQ(still.crop.valueAt(at(1)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(still.crop.valueAt(at(2.9)), (media::CropRectangle{0, 0, 960, 1080}));
+
+    // Turned by keyframes from 0° to 90°, it ends as the scene turned 90° shows it.
+    s.transformKeyframes = {keyframe(0, 1, 0), keyframe(1, 1, 90)};
+    LayerInstruction turning;
+    applySceneTransformSchedule(turning, LayerTransformer(s, landscapeSource, portrait),
+                                ScenePlacement{.start = 1, .duration = 2, .overlap = 0}, std::nullopt);
+    EXPECT_EQ(turning.crop.valueAt(at(1)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(turning.crop.valueAt(at(3)), LayerTransformer(turned, landscapeSource, portrait).cropAt(0));
+
+    // An overlay's crop too.
+    LayerInstruction overlay;
+    applyOverlaySchedule(overlay, LayerTransformer(turned, landscapeSource, portrait), 1.5, 2);
+    EXPECT_EQ(overlay.crop.valueAt(at(2)), (media::CropRectangle{0, 540, 1920, 540}));
+}
+
+TEST(LayerSchedules, PushesTravelTheCanvasSizeTimesTheLayerScaleAlongTheCanvas) {
+    // Phone clips shown at half size: each moves half the canvas along the
+    // canvas's own axes, although their pixels run across them.
+    Scene s = video(FitMode::fill);
+    s.scale = 0.5;
+    const SourceGeometry phone{1920, 1080, {0, 1, -1, 0, 0, 0}};
+    const AffineTransform t = LayerTransformer(s, phone, portrait).at(0);
+    struct Case {
+        TransitionKind transition;
+        Point incomingShift, outgoingShift;
+    };
+    for (const Case& c : {Case{TransitionKind::pushLeft, {540, 0}, {-540, 0}},
+                          Case{TransitionKind::pushRight, {-540, 0}, {540, 0}},
+                          Case{TransitionKind::slideUp, {0, -960}, {0, 960}}}) {
+        LayerInstruction incoming, outgoing;
+        const VisibleSource whole{};
+        applyMotionTransition(c.transition, incoming, &outgoing, t, t, whole, whole, at(2), 1, portrait);
+        const Point centre = apply(t, 960, 540);
+        const Point entering = apply(incoming.transform.valueAt(at(2)), 960, 540);
+        const Point leaving = apply(outgoing.transform.valueAt(at(3)), 960, 540);
+        EXPECT_NEAR(entering.x - centre.x, c.incomingShift.x, 1e-9) << static_cast<int>(c.transition);
+        EXPECT_NEAR(entering.y - centre.y, c.incomingShift.y, 1e-9) << static_cast<int>(c.transition);
+        EXPECT_NEAR(leaving.x - centre.x, c.outgoingShift.x, 1e-9) << static_cast<int>(c.transition);
+        EXPECT_NEAR(leaving.y - centre.y, c.outgoingShift.y, 1e-9) << static_cast<int>(c.transition);
+        expectNear(incoming.transform.valueAt(at(3)), t);
+    }
+}
+
 TEST(LayerSchedules, PhotoMotionIsOneRampOverThePlacement) {
     const Scene p = photo();
     LayerTransformer transformer(p, {1080, 1920}, portrait);
@@ -211,8 +327,9 @@ TEST(LayerSchedules, FadeThroughBackgroundUsesHalves) {
 
 TEST(LayerSchedules, WipeRampsCropRectangles) {
     LayerInstruction incoming, outgoing;
-    applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, {0, 0, 1920, 1080}, {0, 0, 1280, 720},
-                          at(2), 1, portrait);
+    const VisibleSource entering = LayerTransformer(video(), landscapeSource, portrait).visibleSourceAt(0);
+    const VisibleSource leaving = LayerTransformer(video(), {1280, 720}, portrait).visibleSourceAt(1);
+    applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, entering, leaving, at(2), 1, portrait);
     const media::CropRectangle half = incoming.crop.valueAt(at(2.5));
     EXPECT_NEAR(half.width, (1 + 1920) / 2.0, 1e-9);
     EXPECT_EQ(half.x, 0);

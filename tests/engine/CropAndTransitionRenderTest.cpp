@@ -1,0 +1,316 @@
+// Crops and moving transitions of built compositions, rendered through the
+// compositor and probed at exact frame times. Every clip is one upright
+// picture stored four ways: plainly, turned with a display matrix as phones
+// store it, turned for a scene rotated 90°, and mirrored for a scene flipped
+// horizontally; each way must look the same on the canvas.
+
+#include "engine/CompositionBuild.h"
+#include "media/DecodingFrameReader.h"
+#include "media/VideoFrameRenderer.h"
+
+#include "support/GuiApplication.h"
+#include "support/MediaFixtures.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+using namespace norvo;
+using namespace norvo::engine;
+using norvo::testing::quoted;
+using norvo::testing::runFfmpeg;
+using norvo::testing::TemporaryFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The canvas: landscape at a tenth, 192 × 108, the size of every upright
+// picture, so a full-frame clip is drawn at its own scale.
+constexpr int canvasWidth = 192, canvasHeight = 108;
+constexpr int fps = 30;
+const RGBAColor grey{0.5, 0.5, 0.5, 1};
+
+// How a clip stores its upright picture and what turns it back.
+struct Storage {
+    const char* name;
+    const char* codedFilter; // upright picture → stored picture
+    bool displayMatrix;      // the file carries a quarter-turn display matrix
+    int sceneRotation;
+    bool sceneFlipped;
+};
+
+const Storage storages[] = {
+    {"plain clip", "", false, 0, false},
+    {"clip with a 90° display matrix", ",transpose=cclock", true, 0, false},
+    {"rotated-90 scene", ",transpose=cclock", false, 90, false},
+    {"horizontally flipped scene", ",hflip", false, 0, true},
+};
+
+const Storage& plain = storages[0];
+
+// Upright pictures, 2 s at 30 fps.
+std::string flat(const std::string& colour) {
+    return "color=" + colour + ":s=192x108:r=30:d=2";
+}
+// Red top left, lime top right, blue bottom left, yellow bottom right.
+std::string quadrants() {
+    const auto quarter = [](const char* colour, const char* label) {
+        return std::string("color=") + colour + ":s=96x54:r=30:d=2[" + label + "];";
+    };
+    return quarter("red", "a") + quarter("lime", "b") + quarter("blue", "c") + quarter("yellow", "d") +
+           "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack";
+}
+
+// The nearest of the colours the pictures use, by name.
+std::string colourName(const QColor& c) {
+    static const std::pair<const char*, QColor> named[] = {
+        {"red", QColor(255, 0, 0)},      {"lime", QColor(0, 255, 0)},      {"blue", QColor(0, 0, 255)},
+        {"yellow", QColor(255, 255, 0)}, {"white", QColor(255, 255, 255)}, {"grey", QColor(128, 128, 128)},
+        {"black", QColor(0, 0, 0)}};
+    const char* nearest = "?";
+    int best = 40 * 40 * 3; // farther than this from all of them: something else
+    for (const auto& [name, colour] : named) {
+        const int dr = c.red() - colour.red(), dg = c.green() - colour.green(), db = c.blue() - colour.blue();
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best) best = distance, nearest = name;
+    }
+    return nearest;
+}
+
+std::string colourAt(const QImage& frame, int x, int y) {
+    return colourName(frame.pixelColor(x, y));
+}
+
+// Compares a line of the canvas with what is expected at each position, except
+// within 3 pixels of a boundary where filtering blends neighbours. Returns
+// the first difference, or nothing.
+std::string lineDifference(const QImage& frame, bool row, int at, const std::vector<double>& boundaries,
+                           const std::function<std::string(double)>& expected) {
+    const int length = row ? frame.width() : frame.height();
+    for (int i = 0; i < length; ++i) {
+        const double centre = i + 0.5;
+        bool near = false;
+        for (double b : boundaries)
+            near = near || std::abs(centre - b) < 3;
+        if (near) continue;
+        const std::string seen = row ? colourAt(frame, i, at) : colourAt(frame, at, i);
+        if (seen != expected(centre))
+            return (row ? "x " : "y ") + std::to_string(i) + ": " + seen + ", expected " + expected(centre);
+    }
+    return {};
+}
+
+class CropAndTransitionRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { folder_.emplace(); }
+    static void TearDownTestSuite() {
+        clips_.clear();
+        folder_.reset();
+    }
+    void SetUp() override { norvo::testing::ensureGuiApplication(); }
+
+    // The upright picture `graph` stored the way `storage` says, made once.
+    static fs::path clip(const std::string& name, const std::string& graph, const Storage& storage) {
+        const std::string key = name + " as " + storage.name;
+        if (auto found = clips_.find(key); found != clips_.end()) return found->second;
+        const fs::path file = *folder_ / (std::to_string(clips_.size()) + ".mp4");
+        const fs::path coded = storage.displayMatrix ? *folder_ / "coded.mp4" : file;
+        runFfmpeg("-f lavfi -i \"" + graph + ",format=yuv420p" + storage.codedFilter +
+                  "\" -c:v libx264 -g 10 -pix_fmt yuv420p " + quoted(coded));
+        // Stored as a phone stores it: turned a quarter anticlockwise, with a
+        // matrix that turns it back clockwise for display.
+        if (storage.displayMatrix)
+            runFfmpeg("-i " + quoted(coded) + " -c copy -metadata:s:v:0 rotate=270 " + quoted(file));
+        return clips_[key] = file;
+    }
+
+    static Scene scene(const fs::path& file, const Storage& storage) {
+        return Scene::make({.path = file.string(),
+                            .kind = MediaKind::video,
+                            .sourceDuration = 2,
+                            .transition = TransitionKind::cut,
+                            .rotation = storage.sceneRotation,
+                            .flippedHorizontally = storage.sceneFlipped});
+    }
+
+    static FramblyProject project(std::vector<Scene> scenes) {
+        FramblyProject p;
+        p.canvas = CanvasPreset::landscape;
+        p.background = grey;
+        p.scenes = std::move(scenes);
+        return p;
+    }
+
+    // The canvas at each of the times, which fall on frames.
+    static std::vector<QImage> render(const FramblyProject& p, const std::vector<double>& seconds) {
+        const BuiltVideo built = buildComposition(p, *folder_ / "build", std::nullopt, 0.1, {});
+        EXPECT_EQ(built.videoComposition.renderSize, (media::PixelSize{canvasWidth, canvasHeight}));
+        media::VideoFrameRenderer renderer(built.composition, built.videoComposition,
+                                           media::decodingFrameReaders(), 2);
+        std::vector<QImage> frames;
+        for (double s : seconds)
+            frames.push_back(renderer.render(media::MediaTime(std::llround(s * fps), fps)).copy());
+        return frames;
+    }
+
+    static inline std::optional<TemporaryFolder> folder_;
+    static inline std::map<std::string, fs::path> clips_;
+};
+
+struct Probe {
+    int x, y;
+    const char* colour;
+};
+
+// A crop shows only what it keeps, whatever the picture's storage: the rest of
+// the canvas shows the background.
+TEST_F(CropAndTransitionRenderTest, CropsHideWhatTheyCrop) {
+    struct Case {
+        const char* what;
+        FitMode fit;
+        double cropWidth, cropHeight, scale;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // The left half (red over blue) fitted: 96 × 108 in the middle.
+        {"fit with a half crop",
+         FitMode::fit,
+         0.5,
+         1,
+         1,
+         {{96, 27, "red"},
+          {96, 81, "blue"},
+          {52, 27, "red"},
+          {140, 81, "blue"},
+          {24, 27, "grey"},
+          {168, 27, "grey"},
+          {168, 81, "grey"},
+          {186, 54, "grey"}}},
+        // The red quarter filling the canvas at half size: 96 × 54 in the middle.
+        {"fill with a quarter crop at scale 0.5",
+         FitMode::fill,
+         0.5,
+         0.5,
+         0.5,
+         {{96, 54, "red"},
+          {52, 31, "red"},
+          {140, 77, "red"},
+          {168, 54, "grey"},
+          {96, 95, "grey"},
+          {168, 95, "grey"},
+          {24, 12, "grey"},
+          {96, 12, "grey"},
+          {24, 54, "grey"}}},
+    };
+    for (const Storage& storage : storages)
+        for (const Case& c : cases) {
+            Scene s = scene(clip("quadrants", quadrants(), storage), storage);
+            s.fit = c.fit;
+            s.cropWidth = c.cropWidth;
+            s.cropHeight = c.cropHeight;
+            s.scale = c.scale;
+            const QImage frame = render(project({s}), {0.5}).front();
+            for (const Probe& probe : c.probes)
+                EXPECT_EQ(colourAt(frame, probe.x, probe.y), probe.colour)
+                    << c.what << ", " << storage.name << ", at " << probe.x << ", " << probe.y;
+        }
+}
+
+TEST_F(CropAndTransitionRenderTest, CroppedVideoOverlaysShowTheSceneAroundThem) {
+    for (const Storage& storage : storages) {
+        FramblyProject p = project({scene(clip("white", flat("white"), plain), plain)});
+        Scene cropped = scene(clip("quadrants", quadrants(), storage), storage);
+        cropped.fit = FitMode::fit;
+        cropped.cropWidth = 0.5; // red over blue, 96 × 108 in the middle
+        p.overlays = {VisualOverlay::make(Uuid::random(), cropped, 0, 2)};
+        const QImage frame = render(p, {0.5}).front();
+        for (const Probe& probe : {Probe{96, 27, "red"}, Probe{96, 81, "blue"}, Probe{24, 54, "white"},
+                                   Probe{168, 27, "white"}, Probe{168, 81, "white"}})
+            EXPECT_EQ(colourAt(frame, probe.x, probe.y), probe.colour)
+                << storage.name << ", at " << probe.x << ", " << probe.y;
+    }
+}
+
+// The overlap runs from 1.2 s to 2.0 s; probes at a quarter, half and three
+// quarters of it fall on frames 42, 48 and 54.
+const double quarters[] = {0.25, 0.5, 0.75};
+std::vector<double> probeTimes() {
+    std::vector<double> times;
+    for (double q : quarters)
+        times.push_back(1.2 + 0.8 * q);
+    return times;
+}
+
+TEST_F(CropAndTransitionRenderTest, WipeOverACroppedSceneRunsInsideTheCrop) {
+    for (const Storage& storage : storages) {
+        Scene incoming = scene(clip("quadrants", quadrants(), storage), storage);
+        incoming.fit = FitMode::fit;
+        incoming.cropWidth = 0.5; // red over blue, from x 48 to 144
+        incoming.transition = TransitionKind::wipe;
+        incoming.transitionDuration = 0.8;
+        const std::vector<QImage> frames =
+            render(project({scene(clip("white", flat("white"), plain), plain), incoming}), probeTimes());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const double q = quarters[i];
+            // The incoming picture is uncovered from its left edge; the outgoing
+            // one, 192 wide, goes to its right edge.
+            const double revealed = 48 + 1 + 95 * q, outgoingLeft = 191 * q;
+            const auto expected = [&](double x) -> std::string {
+                if (x >= 48 && x < revealed) return "red";
+                return x >= outgoingLeft ? "white" : "grey";
+            };
+            EXPECT_EQ(lineDifference(frames[i], true, 27, {48, revealed, outgoingLeft}, expected), "")
+                << storage.name << " at " << q << " of the overlap";
+        }
+    }
+}
+
+// Push, slide and wipe move the way their names say on the canvas, into and
+// out of pictures of every storage: the outgoing picture is red, the incoming
+// one blue.
+TEST_F(CropAndTransitionRenderTest, TransitionsMoveTheNamedWayOnTheCanvas) {
+    struct Case {
+        TransitionKind transition;
+        const char* name;
+        bool alongRow; // the boundary crosses the middle row (else the middle column)
+        std::function<double(double)> boundary; // where it lies at a progress
+        const char* before;                     // the colour before the boundary (left of it, or above)
+    };
+    const Case cases[] = {
+        {TransitionKind::pushLeft, "push left", true, [](double q) { return canvasWidth * (1 - q); }, "red"},
+        {TransitionKind::pushRight, "push right", true, [](double q) { return canvasWidth * q; }, "blue"},
+        // A slide brings the new picture down from above the canvas.
+        {TransitionKind::slideUp, "slide up", false, [](double q) { return canvasHeight * q; }, "blue"},
+        // Uncovered from the left, within a pixel.
+        {TransitionKind::wipe, "wipe", true, [](double q) { return 1 + (canvasWidth - 1) * q; }, "blue"},
+    };
+    for (const Case& c : cases)
+        for (const Storage& storage : storages)
+            for (const bool into : {true, false}) {
+                const Storage& outgoingStorage = into ? plain : storage;
+                const Storage& incomingStorage = into ? storage : plain;
+                Scene outgoing = scene(clip("red", flat("red"), outgoingStorage), outgoingStorage);
+                Scene incoming = scene(clip("blue", flat("blue"), incomingStorage), incomingStorage);
+                incoming.transition = c.transition;
+                incoming.transitionDuration = 0.8;
+                const std::vector<QImage> frames = render(project({outgoing, incoming}), probeTimes());
+                for (std::size_t i = 0; i < frames.size(); ++i) {
+                    const double q = quarters[i];
+                    const double boundary = c.boundary(q);
+                    const std::string after = std::string(c.before) == "red" ? "blue" : "red";
+                    const auto expected = [&](double at) { return at < boundary ? c.before : after; };
+                    const int middle = c.alongRow ? canvasHeight / 2 : canvasWidth / 2;
+                    EXPECT_EQ(lineDifference(frames[i], c.alongRow, middle, {boundary}, expected), "")
+                        << c.name << (into ? " into a " : " out of a ") << storage.name << " at " << q
+                        << " of the overlap";
+                }
+            }
+}
+
+} // namespace
