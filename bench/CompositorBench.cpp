@@ -14,7 +14,12 @@
 // per frame and the ratios; processor time says what a frame costs even when
 // other work shares the machine.
 //
-// Usage: bench_CompositorBench [frames]
+// With "cropped", each layer shows only the middle half of its clip's width
+// (a crop of 960×1080 from x 480), filling the canvas as the composition
+// builder lays out a cropped scene; ffmpeg crops the same before scaling
+// (to 1706×1920).
+//
+// Usage: bench_CompositorBench [frames] [cropped]
 
 #include "PinnedCores.h"
 #include "media/DecodingFrameReader.h"
@@ -105,18 +110,20 @@ struct Layout {
     VideoComposition video;
 };
 
-Layout layout(const std::vector<fs::path>& clips, int layers, int frames) {
+Layout layout(const std::vector<fs::path>& clips, int layers, int frames, bool cropped) {
     Layout result;
     result.video.renderSize = {1080, 1920};
     result.video.frameDuration = MediaTime(1, fps);
     const MediaTimeRange whole{MediaTime::zero(), MediaTime(frames, fps)};
     result.video.instructions.push_back({whole, {0, 0, 0, 1}, {}});
     const double k = 1920.0 / 1080.0;
+    const double left = cropped ? 480 : 0, width = cropped ? 960 : 1920;
     for (int i = 0; i < layers; ++i) {
         CompositionTrack& track = result.composition.addTrack(MediaType::video);
         track.insertTimeRange(whole, {clips[static_cast<std::size_t>(i)], 0}, MediaTime::zero());
         LayerInstruction layer = LayerInstruction::forTrack(track.trackID());
-        layer.transform.set({k, 0, 0, k, (1080 - 1920 * k) / 2, 0}, MediaTime::zero());
+        layer.transform.set({k, 0, 0, k, (1080 - width * k) / 2 - left * k, 0}, MediaTime::zero());
+        if (cropped) layer.crop.set({left, 0, width, 1080}, MediaTime::zero());
         layer.opacity.set(i == 0 ? 1.0f : 0.5f, MediaTime::zero());
         // Top first: the last layer made is the top one.
         auto& list = result.video.instructions[0].layerInstructions;
@@ -137,11 +144,12 @@ Cost ours(const Layout& layout, VideoFrameReaderFactory readers, unsigned thread
         .per(frames - 1);
 }
 
-std::string overlayGraph(int layers) {
+std::string overlayGraph(int layers, bool cropped) {
     std::string graph;
     for (int i = 0; i < layers; ++i) {
         if (i > 0) graph += ";";
-        graph += "[" + std::to_string(i) + ":v]scale=3414:1920:flags=bilinear,crop=1080:1920";
+        graph += "[" + std::to_string(i) + ":v]" + (cropped ? "crop=960:1080:480:0,scale=1706" : "scale=3414") +
+                 ":1920:flags=bilinear,crop=1080:1920";
         if (i > 0) graph += ",format=yuva420p,lut=a=val*0.5";
         if (layers > 1) graph += "[l" + std::to_string(i) + "]";
     }
@@ -165,7 +173,8 @@ Cost timed(const std::string& command) {
 
 // Cost per frame of ffmpeg over `frames` frames: the run on one frame
 // (start-up) is taken off, and for raw inputs also the cost of reading them alone.
-Cost ffmpeg(const std::vector<std::string>& inputs, int layers, unsigned cores, bool oneThread, int frames) {
+Cost ffmpeg(const std::vector<std::string>& inputs, int layers, bool cropped, unsigned cores, bool oneThread,
+            int frames) {
     std::string line = "taskset -c 0-" + std::to_string(cores - 1) + " ffmpeg -v error -nostdin";
     if (oneThread) line += " -filter_threads 1 -filter_complex_threads 1";
     for (int i = 0; i < layers; ++i) // -threads before an input sets its decoder's threads
@@ -174,7 +183,7 @@ Cost ffmpeg(const std::vector<std::string>& inputs, int layers, unsigned cores, 
         const std::string limit = " -frames:v " + std::to_string(count) + " -f null -";
         std::string outputs;
         if (overlay) {
-            outputs = " -filter_complex \"" + overlayGraph(layers) + "\"" + limit;
+            outputs = " -filter_complex \"" + overlayGraph(layers, cropped) + "\"" + limit;
         } else {
             for (int i = 0; i < layers; ++i) outputs += " -map " + std::to_string(i) + ":v" + limit;
         }
@@ -189,6 +198,7 @@ Cost ffmpeg(const std::vector<std::string>& inputs, int layers, unsigned cores, 
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(preloadedFrames, std::atoi(argv[1])) : 120;
+    const bool cropped = argc > 2 && std::string(argv[2]) == "cropped";
     const fs::path folder = fs::temp_directory_path() / "norvo-compositor-bench";
     fs::create_directories(folder);
     std::vector<fs::path> clips;
@@ -220,18 +230,19 @@ int main(int argc, char** argv) {
         unsigned cores;
     };
     const Setting settings[] = {{"1 thread", 1}, {"2 cores", 2}, {"all cores", all}};
-    std::printf("1080x1920 canvas, 1920x1080 H.264 layers under the fill transform, %d frames, %u hardware threads\n",
-                frames, all);
+    std::printf("1080x1920 canvas, 1920x1080 H.264 layers %sunder the fill transform, %d frames, %u hardware "
+                "threads\n",
+                cropped ? "cropped to their middle half " : "", frames, all);
     std::printf("%-10s %-6s %-9s | %8s %10s %6s | %8s %10s %6s | %8s\n", "setting", "layers", "decoding", "ours ms",
                 "ffmpeg ms", "ratio", "ours cpu", "ffmpeg cpu", "ratio", "ours fps");
     for (const Setting& setting : settings) {
         pinToCores(setting.cores);
         for (int layers = 1; layers <= 3; ++layers) {
-            const Layout laid = layout(clips, layers, frames);
+            const Layout laid = layout(clips, layers, frames, cropped);
             for (const bool decoding : {false, true}) {
                 const Cost mine = ours(laid, decoding ? decodingFrameReaders() : preloaded, setting.cores, frames);
                 const Cost theirs =
-                    ffmpeg(decoding ? decodedInputs : rawInputs, layers, setting.cores, setting.cores == 1, frames);
+                    ffmpeg(decoding ? decodedInputs : rawInputs, layers, cropped, setting.cores, setting.cores == 1, frames);
                 const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
                 std::printf("%-10s %-6d %-9s | %8.2f %10.2f %6.2f | %8.2f %10.2f %6.2f | %8.1f\n", setting.label,
                             layers, decoding ? "included" : "excluded", mine.wall, theirs.wall,

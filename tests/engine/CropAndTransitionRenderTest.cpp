@@ -247,28 +247,48 @@ std::vector<double> probeTimes() {
     return times;
 }
 
-TEST_F(CropAndTransitionRenderTest, WipeOverACroppedSceneRunsInsideTheCrop) {
-    for (const Storage& storage : storages) {
-        Scene incoming = scene(clip("quadrants", quadrants(), storage), storage);
-        incoming.fit = FitMode::fit;
-        incoming.cropWidth = 0.5; // red over blue, from x 48 to 144
-        incoming.transition = TransitionKind::wipe;
-        incoming.transitionDuration = 0.8;
-        const std::vector<QImage> frames =
-            render(project({scene(clip("white", flat("white"), plain), plain), incoming}), probeTimes());
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const double q = quarters[i];
-            // The incoming picture is uncovered from its left edge; the outgoing
-            // one, 192 wide, goes to its right edge.
-            const double revealed = 48 + 1 + 95 * q, outgoingLeft = 191 * q;
-            const auto expected = [&](double x) -> std::string {
-                if (x >= 48 && x < revealed) return "red";
-                return x >= outgoingLeft ? "white" : "grey";
-            };
-            EXPECT_EQ(lineDifference(frames[i], true, 27, {48, revealed, outgoingLeft}, expected), "")
-                << storage.name << " at " << q << " of the overlap";
+// Into a scene showing the left half of its picture (red over blue, fitted
+// from x 48 to 144) out of a white one filling the canvas: what the crop
+// leaves out stays hidden while the picture moves or is uncovered.
+TEST_F(CropAndTransitionRenderTest, TransitionsIntoACroppedSceneStayInsideTheCrop) {
+    // A stretch of the row whose ends move linearly with the progress q.
+    struct Span {
+        double from, fromRate, to, toRate;
+        double start(double q) const { return from + fromRate * q; }
+        double end(double q) const { return to + toRate * q; }
+    };
+    struct Case {
+        TransitionKind transition;
+        const char* name;
+        Span incoming, outgoing;
+    };
+    const Case cases[] = {
+        // Uncovered from its left edge, while the outgoing picture goes to its right edge.
+        {TransitionKind::wipe, "wipe", {48, 0, 49, 95}, {0, 191, 192, 0}},
+        // Both travel the canvas width times their own scale, 1 here.
+        {TransitionKind::pushRight, "push right", {48 - 192, 192, 144 - 192, 192}, {0, 192, 192, 192}},
+    };
+    for (const Case& c : cases)
+        for (const Storage& storage : storages) {
+            Scene incoming = scene(clip("quadrants", quadrants(), storage), storage);
+            incoming.fit = FitMode::fit;
+            incoming.cropWidth = 0.5;
+            incoming.transition = c.transition;
+            incoming.transitionDuration = 0.8;
+            const std::vector<QImage> frames =
+                render(project({scene(clip("white", flat("white"), plain), plain), incoming}), probeTimes());
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                const double q = quarters[i];
+                const Span &in = c.incoming, &out = c.outgoing;
+                const auto expected = [&](double x) -> std::string {
+                    if (x >= in.start(q) && x < in.end(q)) return "red";
+                    return x >= out.start(q) && x < out.end(q) ? "white" : "grey";
+                };
+                EXPECT_EQ(
+                    lineDifference(frames[i], true, 27, {in.start(q), in.end(q), out.start(q)}, expected), "")
+                    << c.name << " into a " << storage.name << " at " << q << " of the overlap";
+            }
         }
-    }
 }
 
 // Push, slide and wipe move the way their names say on the canvas, into and
@@ -278,17 +298,17 @@ TEST_F(CropAndTransitionRenderTest, TransitionsMoveTheNamedWayOnTheCanvas) {
     struct Case {
         TransitionKind transition;
         const char* name;
-        bool alongRow; // the boundary crosses the middle row (else the middle column)
-        std::function<double(double)> boundary; // where it lies at a progress
-        const char* before;                     // the colour before the boundary (left of it, or above)
+        bool alongRow;         // the boundary crosses the middle row (else the middle column)
+        double boundary, rate; // where it lies: boundary + rate × progress
+        const char* before;    // the colour before it (left of it, or above)
     };
     const Case cases[] = {
-        {TransitionKind::pushLeft, "push left", true, [](double q) { return canvasWidth * (1 - q); }, "red"},
-        {TransitionKind::pushRight, "push right", true, [](double q) { return canvasWidth * q; }, "blue"},
+        {TransitionKind::pushLeft, "push left", true, canvasWidth, -canvasWidth, "red"},
+        {TransitionKind::pushRight, "push right", true, 0, canvasWidth, "blue"},
         // A slide brings the new picture down from above the canvas.
-        {TransitionKind::slideUp, "slide up", false, [](double q) { return canvasHeight * q; }, "blue"},
-        // Uncovered from the left, within a pixel.
-        {TransitionKind::wipe, "wipe", true, [](double q) { return 1 + (canvasWidth - 1) * q; }, "blue"},
+        {TransitionKind::slideUp, "slide up", false, 0, canvasHeight, "blue"},
+        // Uncovered from the left, from a one-pixel column.
+        {TransitionKind::wipe, "wipe", true, 1, canvasWidth - 1, "blue"},
     };
     for (const Case& c : cases)
         for (const Storage& storage : storages)
@@ -302,7 +322,7 @@ TEST_F(CropAndTransitionRenderTest, TransitionsMoveTheNamedWayOnTheCanvas) {
                 const std::vector<QImage> frames = render(project({outgoing, incoming}), probeTimes());
                 for (std::size_t i = 0; i < frames.size(); ++i) {
                     const double q = quarters[i];
-                    const double boundary = c.boundary(q);
+                    const double boundary = c.boundary + c.rate * q;
                     const std::string after = std::string(c.before) == "red" ? "blue" : "red";
                     const auto expected = [&](double at) { return at < boundary ? c.before : after; };
                     const int middle = c.alongRow ? canvasHeight / 2 : canvasWidth / 2;
