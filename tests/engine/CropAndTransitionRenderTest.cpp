@@ -54,14 +54,14 @@ const Storage storages[] = {
 
 const Storage& plain = storages[0];
 
-// Upright pictures, 2 s at 30 fps.
+// Upright pictures, 1 s at 30 fps.
 std::string flat(const std::string& colour) {
-    return "color=" + colour + ":s=192x108:r=30:d=2";
+    return "color=" + colour + ":s=192x108:r=30:d=1";
 }
 // Red top left, lime top right, blue bottom left, yellow bottom right.
 std::string quadrants() {
     const auto quarter = [](const char* colour, const char* label) {
-        return std::string("color=") + colour + ":s=96x54:r=30:d=2[" + label + "];";
+        return std::string("color=") + colour + ":s=96x54:r=30:d=1[" + label + "];";
     };
     return quarter("red", "a") + quarter("lime", "b") + quarter("blue", "c") + quarter("yellow", "d") +
            "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack";
@@ -122,7 +122,7 @@ protected:
         const fs::path file = *folder_ / (std::to_string(clips_.size()) + ".mp4");
         const fs::path coded = storage.displayMatrix ? *folder_ / "coded.mp4" : file;
         runFfmpeg("-f lavfi -i \"" + graph + ",format=yuv420p" + storage.codedFilter +
-                  "\" -c:v libx264 -g 10 -pix_fmt yuv420p " + quoted(coded));
+                  "\" -c:v libx264 -preset ultrafast -g 10 -pix_fmt yuv420p " + quoted(coded));
         // Stored as a phone stores it: turned a quarter anticlockwise, with a
         // matrix that turns it back clockwise for display.
         if (storage.displayMatrix)
@@ -133,7 +133,7 @@ protected:
     static Scene scene(const fs::path& file, const Storage& storage) {
         return Scene::make({.path = file.string(),
                             .kind = MediaKind::video,
-                            .sourceDuration = 2,
+                            .sourceDuration = 1,
                             .transition = TransitionKind::cut,
                             .rotation = storage.sceneRotation,
                             .flippedHorizontally = storage.sceneFlipped});
@@ -177,36 +177,17 @@ TEST_F(CropAndTransitionRenderTest, CropsHideWhatTheyCrop) {
         double cropWidth, cropHeight, scale;
         std::vector<Probe> probes;
     };
+    // The left half (red over blue) fitted: 96 × 108 in the middle.
+    const std::vector<Probe> halfFitted = {{96, 27, "red"},   {96, 81, "blue"}, {52, 27, "red"},
+                                           {140, 81, "blue"}, {24, 27, "grey"}, {168, 27, "grey"},
+                                           {168, 81, "grey"}, {186, 54, "grey"}};
+    // The red quarter filling the canvas at half size: 96 × 54 in the middle.
+    const std::vector<Probe> quarterFilled = {{96, 54, "red"},   {52, 31, "red"},  {140, 77, "red"},
+                                              {168, 54, "grey"}, {96, 95, "grey"}, {168, 95, "grey"},
+                                              {24, 12, "grey"},  {96, 12, "grey"}, {24, 54, "grey"}};
     const Case cases[] = {
-        // The left half (red over blue) fitted: 96 × 108 in the middle.
-        {"fit with a half crop",
-         FitMode::fit,
-         0.5,
-         1,
-         1,
-         {{96, 27, "red"},
-          {96, 81, "blue"},
-          {52, 27, "red"},
-          {140, 81, "blue"},
-          {24, 27, "grey"},
-          {168, 27, "grey"},
-          {168, 81, "grey"},
-          {186, 54, "grey"}}},
-        // The red quarter filling the canvas at half size: 96 × 54 in the middle.
-        {"fill with a quarter crop at scale 0.5",
-         FitMode::fill,
-         0.5,
-         0.5,
-         0.5,
-         {{96, 54, "red"},
-          {52, 31, "red"},
-          {140, 77, "red"},
-          {168, 54, "grey"},
-          {96, 95, "grey"},
-          {168, 95, "grey"},
-          {24, 12, "grey"},
-          {96, 12, "grey"},
-          {24, 54, "grey"}}},
+        {"fit with a half crop", FitMode::fit, 0.5, 1, 1, halfFitted},
+        {"fill with a quarter crop at scale 0.5", FitMode::fill, 0.5, 0.5, 0.5, quarterFilled},
     };
     for (const Storage& storage : storages)
         for (const Case& c : cases) {
@@ -228,7 +209,7 @@ TEST_F(CropAndTransitionRenderTest, CroppedVideoOverlaysShowTheSceneAroundThem) 
         Scene cropped = scene(clip("quadrants", quadrants(), storage), storage);
         cropped.fit = FitMode::fit;
         cropped.cropWidth = 0.5; // red over blue, 96 × 108 in the middle
-        p.overlays = {VisualOverlay::make(Uuid::random(), cropped, 0, 2)};
+        p.overlays = {VisualOverlay::make(Uuid::random(), cropped, 0, 1)};
         const QImage frame = render(p, {0.5}).front();
         for (const Probe& probe : {Probe{96, 27, "red"}, Probe{96, 81, "blue"}, Probe{24, 54, "white"},
                                    Probe{168, 27, "white"}, Probe{168, 81, "white"}})
@@ -237,13 +218,13 @@ TEST_F(CropAndTransitionRenderTest, CroppedVideoOverlaysShowTheSceneAroundThem) 
     }
 }
 
-// The overlap runs from 1.2 s to 2.0 s; probes at a quarter, half and three
-// quarters of it fall on frames 42, 48 and 54.
+// The overlap runs from 0.6 s to 1.0 s; probes at a quarter, half and three
+// quarters of it fall on frames 21, 24 and 27.
 const double quarters[] = {0.25, 0.5, 0.75};
 std::vector<double> probeTimes() {
     std::vector<double> times;
     for (double q : quarters)
-        times.push_back(1.2 + 0.8 * q);
+        times.push_back(0.6 + 0.4 * q);
     return times;
 }
 
@@ -274,7 +255,7 @@ TEST_F(CropAndTransitionRenderTest, TransitionsIntoACroppedSceneStayInsideTheCro
             incoming.fit = FitMode::fit;
             incoming.cropWidth = 0.5;
             incoming.transition = c.transition;
-            incoming.transitionDuration = 0.8;
+            incoming.transitionDuration = 0.4;
             const std::vector<QImage> frames =
                 render(project({scene(clip("white", flat("white"), plain), plain), incoming}), probeTimes());
             for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -318,7 +299,7 @@ TEST_F(CropAndTransitionRenderTest, TransitionsMoveTheNamedWayOnTheCanvas) {
                 Scene outgoing = scene(clip("red", flat("red"), outgoingStorage), outgoingStorage);
                 Scene incoming = scene(clip("blue", flat("blue"), incomingStorage), incomingStorage);
                 incoming.transition = c.transition;
-                incoming.transitionDuration = 0.8;
+                incoming.transitionDuration = 0.4;
                 const std::vector<QImage> frames = render(project({outgoing, incoming}), probeTimes());
                 for (std::size_t i = 0; i < frames.size(); ++i) {
                     const double q = quarters[i];
