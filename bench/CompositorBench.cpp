@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
             const Layout laid = layout(clips, layers, frames, cropped);
             for (const bool decoding : {false, true}) {
                 const Cost mine = ours(laid, decoding ? decodingFrameReaders() : preloaded, setting.cores, frames);
-                const Cost theirs =
-                    ffmpeg(decoding ? decodedInputs : rawInputs, layers, cropped, setting.cores, setting.cores == 1, frames);
+                const Cost theirs = ffmpeg(decoding ? decodedInputs : rawInputs, layers, cropped, setting.cores,
+                                           setting.cores == 1, frames);
                 const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
                 std::printf("%-10s %-6d %-9s | %8.2f %10.2f %6.2f | %8.2f %10.2f %6.2f | %8.1f\n", setting.label,
                             layers, decoding ? "included" : "excluded", mine.wall, theirs.wall,

@@ -235,7 +235,8 @@ void applySceneTransformSchedule(LayerInstruction& layer, const LayerTransformer
                                  const ScenePlacement& placement, std::optional<double> movingTransitionFraction) {
     const Scene& scene = transformer.scene();
     const double start = placement.start, d = placement.duration;
-    // Until a push or slide ends, the picture holds its place at the end of it.
+    // The crop holds from the start; while a push or slide brings the picture
+    // in, it is the crop the picture has where the push ends.
     layer.crop.set(transformer.cropAt(movingTransitionFraction.value_or(0)), layerTime(start));
     if (scene.transformKeyframes.empty()) {
         if (scene.kind == MediaKind::image && scene.photoMotion != PhotoMotion::none)
