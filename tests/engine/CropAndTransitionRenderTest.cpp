@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace norvo;
 using namespace norvo::engine;
