@@ -3,7 +3,9 @@
 #include "core/FramblyProject.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
+#include "editor/commands/Framing.h"
 #include "editor/commands/LiveEdits.h"
+#include "editor/commands/Looks.h"
 #include "editor/commands/Predicates.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
@@ -18,6 +20,7 @@
 #include "editor/model/Playback.h"
 #include "editor/model/Preview.h"
 #include "editor/model/Recovery.h"
+#include "editor/model/SceneCropComponent.h"
 #include "editor/model/Selection.h"
 #include "editor/model/Status.h"
 #include "editor/model/Updates.h"
@@ -55,6 +58,7 @@ namespace norvo::editor {
 class AppModel final {
 public:
     using Inspector = editor::Inspector;
+    using SceneCropComponent = editor::SceneCropComponent;
     using Samples = MediaAnalysis::Samples;
 
     static constexpr const char* developmentVersion = "Development";
@@ -141,7 +145,9 @@ public:
 
     // --- Commands, one group per kind of edit -----------------------------------------
     // A group holds nothing but the model, so each is made where it is used.
+    Framing framing() { return Framing(*this); }
     LiveEdits liveEdits() { return LiveEdits(*this); }
+    Looks looks() { return Looks(*this); }
     Predicates predicates() const { return Predicates(*this); }
     TextBlocks textBlocks() { return TextBlocks(*this); }
     TextStyles textStyles() { return TextStyles(*this); }

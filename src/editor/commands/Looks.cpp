@@ -1,0 +1,133 @@
+#include "editor/commands/Looks.h"
+
+#include "editor/AppModel.h"
+#include "editor/commands/SceneLookup.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace norvo::editor {
+
+namespace {
+
+// What a scene is taken to be without a thumbnail that decodes.
+constexpr double assumedProportion = 16.0 / 9.0;
+
+// Sets the largest rectangle of width ÷ height `ratio`, centred in a picture
+// of proportion `picture`.
+void cropCentred(Scene& scene, double picture, double ratio) {
+    if (picture > ratio) {
+        scene.cropWidth = ratio / picture;
+        scene.cropHeight = 1;
+        scene.cropX = (1 - scene.cropWidth) * 0.5;
+        scene.cropY = 0;
+    } else {
+        scene.cropWidth = 1;
+        scene.cropHeight = picture / ratio;
+        scene.cropX = 0;
+        scene.cropY = (1 - scene.cropHeight) * 0.5;
+    }
+}
+
+} // namespace
+
+void Looks::applyColorPreset(ColorPreset look) {
+    const std::set<Uuid>& selected = model_.selection().selectedSceneIDs();
+    if (selected.empty()) return;
+    model_.playback().prepareSceneInteractiveEdit();
+    const VisualAdjustments values = adjustments(look);
+    model_.document().project.edit([&](FramblyProject& project) {
+        for (Scene& scene : project.scenes)
+            if (selected.contains(scene.id)) scene.adjustments = values;
+    });
+    commitLook();
+}
+
+void Looks::resetVisualAdjustments(const Uuid& id) {
+    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    if (!index) return;
+    model_.playback().prepareSceneInteractiveEdit();
+    model_.document().project.edit(
+        [&](FramblyProject& project) { project.scenes[*index].adjustments = VisualAdjustments::neutral(); });
+    commitLook();
+}
+
+void Looks::applyCrop(const Scene& edited) {
+    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), edited.id);
+    if (!index) return;
+    model_.document().project.edit([&](FramblyProject& project) {
+        Scene& scene = project.scenes[*index];
+        scene.cropPreset = edited.cropPreset;
+        scene.cropX = edited.cropX;
+        scene.cropY = edited.cropY;
+        scene.cropWidth = edited.cropWidth;
+        scene.cropHeight = edited.cropHeight;
+    });
+    model_.commitInteractivePreviewEdit();
+}
+
+void Looks::applyCropPreset(CropPreset preset, const Uuid& id) {
+    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    if (!index) return;
+    const std::optional<double> ratio = aspectRatio(preset);
+    const double picture = ratio ? pictureProportion(model_.document().project().scenes[*index]) : 0;
+    model_.document().project.edit([&](FramblyProject& project) {
+        Scene& scene = project.scenes[*index];
+        scene.cropPreset = preset;
+        if (ratio)
+            cropCentred(scene, picture, *ratio);
+        else if (preset == CropPreset::original)
+            scene.resetCrop();
+        // Free keeps the rectangle as it is.
+    });
+    model_.changed(true);
+}
+
+void Looks::applyOverlayLayout(OverlayLayoutPreset layout) {
+    const std::optional<std::size_t> index = model_.selection().selectedOverlayIndex();
+    if (!index) return;
+    const OverlayFraming values = framing(layout);
+    model_.document().project.edit([&](FramblyProject& project) {
+        Scene& scene = project.overlays[*index].scene;
+        scene.scale = values.scale;
+        scene.offsetX = values.x;
+        scene.offsetY = values.y;
+        scene.transformKeyframes.clear();
+    });
+    model_.changed(true);
+}
+
+void Looks::applySelectedTransitionToAll() {
+    const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
+    if (!index) return;
+    model_.document().project.edit([&](FramblyProject& project) {
+        const Scene& selected = project.scenes[*index];
+        const TransitionKind kind = selected.transition;
+        const double duration = selected.transitionDuration;
+        // The first scene has nothing to come from and keeps its own.
+        for (std::size_t other = 1; other < project.scenes.size(); ++other) {
+            project.scenes[other].transition = kind;
+            project.scenes[other].transitionDuration = duration;
+        }
+    });
+    model_.changed(true);
+}
+
+double Looks::pictureProportion(const Scene& scene) const {
+    double proportion = assumedProportion;
+    const std::map<Uuid, QByteArray>& thumbnails = model_.analysis().thumbnails();
+    if (const auto thumbnail = thumbnails.find(scene.id); thumbnail != thumbnails.end()) {
+        const QImage image = QImage::fromData(thumbnail->second);
+        if (!image.isNull()) proportion = double(image.width()) / std::max(image.height(), 1);
+    }
+    if (scene.rotation == 90 || scene.rotation == 270) proportion = 1 / proportion;
+    return proportion;
+}
+
+void Looks::commitLook() {
+    model_.preview().scenePreviewRevision.edit([](std::int64_t& revision) { ++revision; });
+    model_.commitInteractivePreviewEdit();
+}
+
+} // namespace norvo::editor

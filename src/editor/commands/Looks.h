@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Presets.h"
+#include "core/Scene.h"
+#include "core/Uuid.h"
+
+namespace norvo::editor {
+
+class AppModel;
+
+// Ready-made values applied in one step: a colour look, the neutral look, a
+// crop from the crop editor or from an aspect-ratio preset, an overlay layout
+// and the selected scene's transition given to every scene.
+//
+// Looks and the crop editor's result commit like a canvas gesture, through the
+// model's interactive commit (the canvas shows them at once, the preview
+// catches up when playback starts); crop presets, layouts and the shared
+// transition commit with a preview build. A command whose target is missing
+// writes nothing, pauses nothing and commits nothing.
+class Looks {
+public:
+    explicit Looks(AppModel& model) : model_(model) {}
+
+    // Replaces all colour adjustments of every selected scene by the look's,
+    // as one undo step; stops playback and scrubbing first.
+    void applyColorPreset(ColorPreset look);
+    // Clears all colour adjustments of one scene; stops playback and
+    // scrubbing first.
+    void resetVisualAdjustments(const Uuid& id);
+    // Takes the crop preset and rectangle of `edited` as they are into the
+    // project's scene with its identifier; nothing else of it.
+    void applyCrop(const Scene& edited);
+    // `original` restores the whole picture, `free` keeps the rectangle; a
+    // preset with a ratio crops to the largest centred rectangle of that ratio
+    // in the picture, whose proportion comes from the scene's thumbnail (16:9
+    // without a readable one) and is turned by a rotation of 90 or 270.
+    void applyCropPreset(CropPreset preset, const Uuid& id);
+    // Frames the selected overlay's picture by the layout and drops its
+    // keyframes, which would override it.
+    void applyOverlayLayout(OverlayLayoutPreset layout);
+    // Gives the selected scene's transition and its length to every scene but
+    // the first, as one undo step.
+    void applySelectedTransitionToAll();
+
+private:
+    // Width ÷ height of the scene's picture as it stands on the canvas.
+    double pictureProportion(const Scene& scene) const;
+    // Ends a look change: counts it for the canvas and commits like a gesture.
+    void commitLook();
+
+    AppModel& model_;
+};
+
+} // namespace norvo::editor
