@@ -99,8 +99,8 @@ void Framing::upsertTransformKeyframe(std::size_t sceneIndex, std::optional<doub
     model_.document().project.edit([&](FramblyProject& project) {
         std::vector<TransformKeyframe>& keyframes = project.scenes[sceneIndex].transformKeyframes;
         const VisualTransform now = project.scenes[sceneIndex].visualTransform(progress);
-        // A scene's own rotation is not animated: its first keyframe starts
-        // from none.
+        // A keyframe's rotation turns the picture on top of the scene's own
+        // rotation, so a scene's first keyframe adds none.
         const double startRotation = keyframes.empty() ? 0 : now.rotation;
         TransformKeyframe written = TransformKeyframe::make({
             .progress = progress,
