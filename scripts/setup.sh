@@ -9,6 +9,7 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libx264-dev libheif-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libarchive-dev
   libfontconfig-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
+  pocketsphinx pocketsphinx-testdata
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   xvfb xauth fonts-inter fonts-dejavu-core ffmpeg
 )

@@ -45,6 +45,10 @@ public:
     // The sample rate of the stream before conversion.
     int sourceSampleRate() const { return sourceRate_; }
 
+    // True once the stream has ended and every frame of it has been read:
+    // reading on from where the last read ended gives only silence.
+    bool atEnd() const { return endOfStream_ && pending_.empty(); }
+
 private:
     bool needsSeek(std::int64_t position) const;
     void seek(std::int64_t position);

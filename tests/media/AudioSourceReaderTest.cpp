@@ -108,6 +108,25 @@ TEST_F(AudioSourceReaderTest, BeforeTheStartAndPastTheEndIsSilence) {
     EXPECT_EQ(again, std::vector<float>(frames.begin() + 2 * 12000, frames.begin() + 2 * 14000));
 }
 
+TEST_F(AudioSourceReaderTest, TellsWhenReadingOnCanGiveOnlySilence) {
+    // short.wav sounds for 24000 frames at 48 kHz.
+    const auto reader = open("short.wav");
+    std::vector<float> block(10000 * 2);
+    std::int64_t position = 0;
+    std::int64_t lastSound = -1;
+    for (; !reader->atEnd(); position += 10000) {
+        ASSERT_LT(position, 10 * 48000) << "no end in sight";
+        reader->read(position, block);
+        if (const std::int64_t last = testing_::lastSoundingFrame(block); last >= 0) lastSound = position + last;
+    }
+    EXPECT_EQ(lastSound, 24000 - 1); // nothing is cut off
+    EXPECT_LE(position, 24000 + 2 * 10000);
+
+    // Sought back, it has sound to give again.
+    reader->read(0, block);
+    EXPECT_FALSE(reader->atEnd());
+}
+
 TEST_F(AudioSourceReaderTest, AStreamThatCannotBeDecodedIsAnError) {
     EXPECT_THROW(open("unknown.wav"), AudioDecodeError);
 
