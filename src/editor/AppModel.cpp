@@ -31,7 +31,8 @@ AppModel::AppModel(AppModelServices given)
       settings_(*services_.settings),
       playback_(document_, settings_, *player_, jobs_, [this] { selection_.syncSceneSelectionToPlayhead(); }),
       selection_(document_, playback_),
-      preview_(document_, *player_, *services_.engine, *services_.folders, *services_.settings, jobs_),
+      preview_(document_, playback_, status_, analysis_, *player_, services_.engine, *services_.folders,
+               *services_.clock, *services_.settings, jobs_),
       analysis_(document_, *services_.folders, jobs_), missingMedia_(document_, jobs_),
       recovery_(*services_.folders, jobs_), voiceOver_(std::move(services_.voiceRecorder)),
       updates_(services_.updates, *services_.settings, jobs_, version_,
@@ -50,6 +51,7 @@ void AppModel::startLaunchJobs() {
     });
 
     playback_.observePlayerTime();
+    playback_.observePlayerFailures([this](const QString& message) { status_.errorMessage.set(message); });
 
     jobs_.onMain([this] {
         if (isUITesting_) configureUITestProject();

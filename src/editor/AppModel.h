@@ -9,6 +9,7 @@
 #include "editor/commands/Predicates.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
+#include "editor/commands/Transport.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Captions.h"
 #include "editor/model/Document.h"
@@ -151,6 +152,7 @@ public:
     Predicates predicates() const { return Predicates(*this); }
     TextBlocks textBlocks() { return TextBlocks(*this); }
     TextStyles textStyles() { return TextStyles(*this); }
+    Transport transport() { return Transport(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

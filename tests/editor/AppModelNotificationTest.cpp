@@ -1,7 +1,10 @@
+#include "PreviewBuilds.h"
 #include "SignalCounter.h"
 #include "TestScenes.h"
 
 #include "support/editor/TestEnvironment.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -139,14 +142,22 @@ TEST_F(AppModelNotifications, AnEqualPreviewQualityStartsNoBuild) {
 }
 
 TEST_F(AppModelNotifications, AChangedPreviewQualityEmptiesThePlayerOfAnEmptyProject) {
+    model->document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(3)); });
+    model->preview().schedulePreview();
+    test::finishPreviewBuild(environment);
+    const std::optional<QString> folder = model->preview().previewFolder();
+    ASSERT_TRUE(folder);
+    model->document().project.set(AppModel::emptyProject());
+    environment.player->replacedItems.clear();
+
     SignalCounter quality(model->preview().previewQuality);
     SignalCounter building(model->preview().isBuildingPreview);
-    model->preview().setPreviewFolder(environment.root() + "/NorvoFramblyPreview-old");
     model->preview().previewQuality.set(PreviewQuality::full);
     EXPECT_EQ(quality.count(), 1);
     ASSERT_EQ(environment.player->replacedItems.size(), 1u);
     EXPECT_EQ(environment.player->replacedItems[0], nullptr);
     EXPECT_FALSE(model->preview().previewFolder());
+    EXPECT_FALSE(QDir(*folder).exists());
     EXPECT_FALSE(model->preview().isBuildingPreview());
     EXPECT_EQ(building.count(), 0);
 }

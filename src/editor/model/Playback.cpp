@@ -12,8 +12,20 @@
 namespace norvo::editor {
 
 namespace {
+
 // Playback ends (or loops) this many seconds before the end of the item.
 constexpr double endOfItemMargin = 0.03;
+
+// The player's time for timeline seconds; none for a time no media time holds.
+std::optional<media::MediaTime> playerTime(double seconds) {
+    if (!std::isfinite(seconds)) return std::nullopt;
+    try {
+        return media::MediaTime::seconds(seconds);
+    } catch (const media::MediaTimeError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Playback::Playback(const Document& document, const UserSettings& settings, PreviewPlayer& player,
@@ -27,7 +39,24 @@ void Playback::seek(double time, std::optional<double> snapTolerance, bool updat
     if (snapTolerance) target = snappedTime(target, *snapTolerance);
     playhead.set(target);
     if (updateSceneSelection) followPlayhead_();
-    player_.seek(media::MediaTime::seconds(target), media::MediaTime::zero(), media::MediaTime::zero(), {});
+    seekPlayerExactly(target);
+}
+
+void Playback::seekPlayer(double seconds) {
+    if (const std::optional<media::MediaTime> time = playerTime(seconds)) player_.seek(*time);
+}
+
+void Playback::seekPlayer(double seconds, media::MediaTime toleranceBefore, media::MediaTime toleranceAfter,
+                          std::function<void(bool finished)> completion) {
+    if (const std::optional<media::MediaTime> time = playerTime(seconds)) {
+        player_.seek(*time, toleranceBefore, toleranceAfter, std::move(completion));
+        return;
+    }
+    if (completion) jobs_.onMain([completion = std::move(completion)] { completion(false); });
+}
+
+void Playback::seekPlayerExactly(double seconds, std::function<void(bool finished)> completion) {
+    seekPlayer(seconds, media::MediaTime::zero(), media::MediaTime::zero(), std::move(completion));
 }
 
 // With snapping on, the nearest timeline boundary or beat marker within the
@@ -55,6 +84,15 @@ void Playback::observePlayerTime() {
     });
 }
 
+void Playback::observePlayerFailures(std::function<void(const QString& message)> showError) {
+    player_.addFailureObserver([this, showError = std::move(showError)](const QString& message) {
+        jobs_.onMain([this, showError, message] {
+            isPlaying.set(false);
+            showError(message);
+        });
+    });
+}
+
 // One tick of the player's time observer while the preview plays.
 void Playback::receiveTimeObserverTick(double seconds) {
     if (!isPlaying() || isTimelineScrubbing()) return;
@@ -68,14 +106,13 @@ void Playback::receiveTimeObserverTick(double seconds) {
     if (settings_.isLoopPlayback()) {
         if (isLoopSeeking_) return;
         isLoopSeeking_ = true;
-        player_.seek(media::MediaTime::zero(), media::MediaTime::zero(), media::MediaTime::zero(),
-                     [this](bool) {
-                         jobs_.onMain([this] {
-                             playhead.set(0);
-                             isLoopSeeking_ = false;
-                             if (isPlaying()) player_.play();
-                         });
-                     });
+        seekPlayerExactly(0, [this](bool) {
+            jobs_.onMain([this] {
+                playhead.set(0);
+                isLoopSeeking_ = false;
+                if (isPlaying()) player_.play();
+            });
+        });
     } else {
         player_.pause();
         playhead.set(duration);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "editor/model/Observed.h"
+#include "media/MediaTime.h"
+
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -41,11 +44,25 @@ public:
     // becomes selected.
     void seek(double time, std::optional<double> snapTolerance, bool updateSceneSelection);
 
+    // Every seek of the player goes through these, with timeline seconds. A
+    // time that is not finite or too large for a media time never reaches the
+    // player; a completion then hears false, on a later GUI-thread task.
+    // With the player's default tolerance:
+    void seekPlayer(double seconds);
+    // Within the tolerances; the completion runs once the seek ends.
+    void seekPlayer(double seconds, media::MediaTime toleranceBefore, media::MediaTime toleranceAfter,
+                    std::function<void(bool finished)> completion = {});
+    // Exactly to the frame at `seconds`.
+    void seekPlayerExactly(double seconds, std::function<void(bool finished)> completion = {});
+
     // Stops scrubbing and playback before the picture of a scene is edited.
     void prepareSceneInteractiveEdit();
 
     // Starts the player's time observer (every 1/20 s, for the player's life).
     void observePlayerTime();
+    // From now on a rendering failure of the player stops playback and hands
+    // the player's message to `showError`.
+    void observePlayerFailures(std::function<void(const QString& message)> showError);
 
     // Set while the jump back to the start for looping is in flight.
     bool isLoopSeeking() const { return isLoopSeeking_; }

@@ -5,15 +5,13 @@
 #include "editor/services/AppFolders.h"
 #include "editor/services/PreviewPlayer.h"
 #include "editor/services/SettingsStore.h"
+#include "media/ScratchFolder.h"
 
 #include <QDir>
 
 namespace norvo::editor {
 
 namespace {
-
-// A burst of requests within this many seconds gives one build.
-constexpr double previewRequestDelay = 0.26;
 
 PreviewQuality storedPreviewQuality(const SettingsStore& settings) {
     return settings.string(QString::fromLatin1(Preview::previewQualityKey)).value_or(QString()) ==
@@ -24,8 +22,9 @@ PreviewQuality storedPreviewQuality(const SettingsStore& settings) {
 
 } // namespace
 
-Preview::Preview(const Document& document, PreviewPlayer& player, CompositionEngine& engine,
-                 const AppFolders& folders, SettingsStore& settings, JobRunner& jobs)
+Preview::Preview(const Document& document, Playback& playback, Status& status, const MediaAnalysis& analysis,
+                 PreviewPlayer& player, std::shared_ptr<CompositionEngine> engine, const AppFolders& folders,
+                 const Clock& clock, SettingsStore& settings, JobRunner& jobs)
     : previewQuality(storedPreviewQuality(settings),
                      [this](const PreviewQuality& old) {
                          if (previewQuality() == old) return;
@@ -33,8 +32,8 @@ Preview::Preview(const Document& document, PreviewPlayer& player, CompositionEng
                                              QString::fromLatin1(rawValue(previewQuality())));
                          schedulePreview();
                      }),
-      document_(document), player_(player), engine_(engine), folders_(folders), settings_(settings),
-      jobs_(jobs) {}
+      document_(document), playback_(playback), status_(status), analysis_(analysis), player_(player),
+      engine_(std::move(engine)), folders_(folders), clock_(clock), settings_(settings), jobs_(jobs) {}
 
 Preview::~Preview() {
     if (previewTask_) previewTask_->cancel();
@@ -52,7 +51,7 @@ void Preview::schedulePreview() {
     }
     const JobHandle job;
     previewTask_ = job;
-    jobs_.wait(previewRequestDelay, job.stopToken(),
+    jobs_.wait(requestDelay, job.stopToken(),
                [this, job, project, scale = renderScale(previewQuality())]() mutable {
                    if (job.isCancelled()) return;
                    buildPreview(job, std::move(project), scale);
@@ -67,8 +66,12 @@ void Preview::markStale() {
 }
 
 void Preview::removePreviewFolder() {
-    if (previewFolder_) QDir(*previewFolder_).removeRecursively();
     previewFolder_.reset();
+}
+
+std::optional<QString> Preview::previewFolder() const {
+    if (!previewFolder_) return std::nullopt;
+    return QString::fromStdString(previewFolder_->path().string());
 }
 
 QString Preview::previewProxyCacheFolder() const {

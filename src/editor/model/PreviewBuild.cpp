@@ -1,11 +1,154 @@
 #include "editor/model/Preview.h"
 
-#include "core/FramblyProject.h"
+#include "core/Clamp.h"
+#include "core/Presets.h"
+#include "core/Timeline.h"
+#include "editor/jobs/JobRunner.h"
+#include "editor/model/Document.h"
+#include "editor/model/MediaAnalysis.h"
+#include "editor/model/Playback.h"
+#include "editor/model/Status.h"
+#include "editor/services/AppFolders.h"
+#include "editor/services/Clock.h"
+#include "editor/services/CompositionEngine.h"
+#include "editor/services/PreviewPlayer.h"
+#include "engine/BuiltVideo.h"
+#include "media/ScratchFolder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
 
 namespace norvo::editor {
 
-// Prepares proxies, builds the composition and installs it in the player.
-// Not built yet: a request only waits, and the player keeps its item.
-void Preview::buildPreview(JobHandle, FramblyProject, double) {}
+// What the engine made for one job: the composition, and the scratch folder
+// that holds its files and goes with it.
+struct Preview::Build {
+    std::shared_ptr<const engine::BuiltVideo> video;
+    std::shared_ptr<media::ScratchFolder> folder;
+};
+
+namespace {
+
+// A private folder of its own for one build, in the temporary folder.
+std::shared_ptr<media::ScratchFolder> makeScratchFolder(const QString& temporaryFolder) {
+    const std::filesystem::path parent(temporaryFolder.toStdString());
+    try {
+        std::filesystem::create_directories(parent);
+        return std::make_shared<media::ScratchFolder>(parent, Preview::scratchFolderPrefix);
+    } catch (const std::filesystem::filesystem_error& failure) {
+        throw std::runtime_error(
+            "The preview's scratch folder could not be created: " + failure.code().message() + ".");
+    }
+}
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+    }
+    return QStringLiteral("The preview could not be built.");
+}
+
+} // namespace
+
+// The job after its wait: prepares proxies, builds the composition (both off
+// the GUI thread), installs it in the player and resumes where the user was.
+// A job that was cancelled while the engine worked, or whose project was
+// replaced by New or Open meanwhile, drops what it made and tells nobody.
+void Preview::buildPreview(JobHandle job, FramblyProject project, double renderScale) {
+    const JobStart start{job, document_.projectGeneration(), clock_.monotonicSeconds()};
+    jobs_.inBackground(
+        [engine = engine_, project = std::move(project), renderScale, proxies = previewProxyCacheFolder(),
+         stills = analysis_.stillCacheFolder(), stop = job.stopToken()] {
+            return engine->preparedProject(project, proxies, stills, ExportPreset::smallFile, renderScale,
+                                           proxyCacheNamespace, stop);
+        },
+        [this, start, renderScale](JobOutcome<FramblyProject> prepared) {
+            if (!prepared.succeeded()) return fail(start, prepared.error());
+            if (stillWanted(start)) buildPrepared(start, std::move(prepared.value()), renderScale);
+        });
+}
+
+void Preview::buildPrepared(const JobStart& start, FramblyProject prepared, double renderScale) {
+    jobs_.inBackground(
+        [engine = engine_, prepared = std::move(prepared), renderScale,
+         temporary = folders_.temporaryFolder(), stills = analysis_.stillCacheFolder(),
+         stop = start.job.stopToken()] {
+            Build build;
+            build.folder = makeScratchFolder(temporary);
+            build.video = engine->build(prepared, QString::fromStdString(build.folder->path().string()),
+                                        stills, renderScale, stop);
+            return build;
+        },
+        [this, start](JobOutcome<Build> built) {
+            if (!built.succeeded()) return fail(start, built.error());
+            if (stillWanted(start)) install(start, std::move(built.value()));
+        });
+}
+
+// From here on the job runs to its end: a newer request that cancels it
+// replaces its item in turn.
+void Preview::install(const JobStart& start, Build build) {
+    const double target = resumeTarget();
+    previewResumeTime_.reset();
+    player_.replaceCurrentItem(std::move(build.video));
+    playback_.seekPlayerExactly(target,
+                                [this, start, target, folder = std::move(build.folder)](bool) mutable {
+                                    jobs_.onMain([this, start, target, folder = std::move(folder)] {
+                                        finishInstall(start, target, folder);
+                                    });
+                                });
+}
+
+void Preview::finishInstall(const JobStart& start, double target,
+                            std::shared_ptr<media::ScratchFolder> folder) {
+    if (projectReplaced(start)) return;
+    playback_.playhead.set(target);
+    if (playback_.isPlaying()) player_.play();
+    previewBuildSeconds.set(clock_.monotonicSeconds() - start.seconds);
+    // The folder of the item just replaced goes only now that the new one plays.
+    std::shared_ptr<media::ScratchFolder> replaced = std::exchange(previewFolder_, std::move(folder));
+    isBuildingPreview.set(false);
+    previewNeedsRebuild.set(false);
+    replaced.reset();
+}
+
+// The job's folder is already gone with the build that failed. The player keeps
+// its item, and the resume time and the stale mark stay for the next build.
+void Preview::fail(const JobStart& start, const std::exception_ptr& error) {
+    if (!stillWanted(start)) return;
+    isBuildingPreview.set(false);
+    status_.errorMessage.set(errorText(error));
+}
+
+bool Preview::stillWanted(const JobStart& start) {
+    return !start.job.isCancelled() && !projectReplaced(start);
+}
+
+// New leaves the job running: it may still be the one that shows a build runs.
+bool Preview::projectReplaced(const JobStart& start) {
+    if (start.generation == document_.projectGeneration()) return false;
+    if (isCurrentTask(start.job)) isBuildingPreview.set(false);
+    return true;
+}
+
+bool Preview::isCurrentTask(const JobHandle& job) const {
+    return previewTask_ && *previewTask_ == job;
+}
+
+double Preview::resumeTarget() const {
+    double resume = playback_.playhead();
+    if (previewResumeTime_) {
+        resume = *previewResumeTime_;
+    } else if (player_.hasCurrentItem() && std::isfinite(player_.currentTime())) {
+        resume = player_.currentTime();
+    }
+    return std::min(atLeast(resume, 0), atLeast(Timeline::duration(document_.project()), 0));
+}
 
 } // namespace norvo::editor

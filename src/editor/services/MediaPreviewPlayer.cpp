@@ -13,4 +13,8 @@ void MediaPreviewPlayer::replaceCurrentItem(std::shared_ptr<const engine::BuiltV
         media::PlayerItem{item->composition, item->videoComposition, item->audioMix}));
 }
 
+void MediaPreviewPlayer::addFailureObserver(FailureObserver observer) {
+    QObject::connect(&player_, &media::Player::failed, &player_, std::move(observer));
+}
+
 } // namespace norvo::editor

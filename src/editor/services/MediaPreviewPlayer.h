@@ -35,6 +35,7 @@ public:
     void addPeriodicTimeObserver(media::MediaTime interval, TimeObserver observer) override {
         player_.addPeriodicTimeObserver(interval, std::move(observer));
     }
+    void addFailureObserver(FailureObserver observer) override;
 
 private:
     media::Player player_;

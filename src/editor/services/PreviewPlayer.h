@@ -3,6 +3,8 @@
 #include "engine/BuiltVideo.h"
 #include "media/MediaTime.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -14,6 +16,7 @@ class PreviewPlayer {
 public:
     using SeekCompletion = std::function<void(bool finished)>;
     using TimeObserver = std::function<void(media::MediaTime time)>;
+    using FailureObserver = std::function<void(const QString& message)>;
 
     virtual ~PreviewPlayer() = default;
 
@@ -43,6 +46,9 @@ public:
     // Calls `observer` with the current time every `interval` for the rest of
     // the player's life.
     virtual void addPeriodicTimeObserver(media::MediaTime interval, TimeObserver observer) = 0;
+    // Calls `observer` with the reason each time rendering the item fails, for
+    // the rest of the player's life; the player has paused by then.
+    virtual void addFailureObserver(FailureObserver observer) = 0;
 };
 
 } // namespace norvo::editor

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace norvo::editor::testing {
 
@@ -17,16 +18,35 @@ public:
                                    const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
                                    double renderScale, const std::string& cacheNamespace,
                                    std::stop_token stop) override;
-    std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project, const QString& temporaryFolder,
-                                            const std::optional<QString>& stillCacheFolder,
-                                            double renderScale, std::stop_token stop) override;
+    std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project,
+                                                    const QString& temporaryFolder,
+                                                    const std::optional<QString>& stillCacheFolder,
+                                                    double renderScale, std::stop_token stop) override;
     void exportMovie(const engine::BuiltVideo& video, const QString& outputPath,
                      const std::function<void(double)>& progress, std::stop_token stop) override;
 
     std::function<engine::MediaInspection(const QString&)> onInspect;
     std::function<FramblyProject(const FramblyProject&)> onPrepare;
-    std::function<std::shared_ptr<const engine::BuiltVideo>(const FramblyProject&, double renderScale)> onBuild;
+    std::function<std::shared_ptr<const engine::BuiltVideo>(const FramblyProject&, double renderScale)>
+        onBuild;
     std::function<void(const QString&, const std::function<void(double)>&)> onExport;
+
+    // The folders and settings of each prepare and build call, recorded
+    // without a lock: read them once the calls are done.
+    struct PrepareCall {
+        QString proxyCacheFolder;
+        std::optional<QString> stillCacheFolder;
+        ExportPreset renderPreset;
+        double renderScale;
+        std::string cacheNamespace;
+    };
+    struct BuildCall {
+        QString temporaryFolder;
+        std::optional<QString> stillCacheFolder;
+        double renderScale;
+    };
+    std::vector<PrepareCall> prepareCalls;
+    std::vector<BuildCall> buildCalls;
 
     std::atomic<int> inspectCount = 0;
     std::atomic<int> prepareCount = 0;

@@ -45,6 +45,16 @@ void FakePreviewPlayer::addPeriodicTimeObserver(media::MediaTime interval, TimeO
     });
 }
 
+void FakePreviewPlayer::addFailureObserver(FailureObserver observer) {
+    failureObservers.push_back(std::move(observer));
+}
+
+void FakePreviewPlayer::fail(const QString& message) {
+    rate_ = 0;
+    for (const FailureObserver& observer : failureObservers)
+        observer(message);
+}
+
 void FakePreviewPlayer::completeNextSeek(bool finished) {
     while (completedSeeks_ < seeks.size()) {
         SeekCompletion completion = std::move(seeks[completedSeeks_++].completion);

@@ -45,9 +45,12 @@ public:
               SeekCompletion completion) override;
 
     void addPeriodicTimeObserver(media::MediaTime interval, TimeObserver observer) override;
+    void addFailureObserver(FailureObserver observer) override;
 
     // Completes the oldest seek still waiting for its completion.
     void completeNextSeek(bool finished = true);
+    // Fails as the real player does: pauses, then tells the failure observers.
+    void fail(const QString& message);
 
     const std::shared_ptr<const engine::BuiltVideo>& currentItem() const { return item_; }
 
@@ -60,6 +63,7 @@ public:
     std::vector<std::shared_ptr<const engine::BuiltVideo>> replacedItems;
     std::vector<Seek> seeks;
     std::vector<Observer> observers;
+    std::vector<FailureObserver> failureObservers;
     int playCount = 0;
     int pauseCount = 0;
     int cancelPendingSeeksCount = 0;
