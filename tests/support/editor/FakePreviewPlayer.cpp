@@ -1,5 +1,7 @@
 #include "support/editor/FakePreviewPlayer.h"
 
+#include <cmath>
+
 namespace norvo::editor::testing {
 
 FakePreviewPlayer::FakePreviewPlayer(std::shared_ptr<Scheduler> scheduler)
@@ -41,7 +43,8 @@ void FakePreviewPlayer::addPeriodicTimeObserver(media::MediaTime interval, TimeO
     observers.push_back({interval, std::move(observer), {}});
     observers[index].timer = scheduler_->every(interval.seconds(), [this, index] {
         ++observerTicks;
-        observers[index].callback(media::MediaTime::seconds(time));
+        // A time that no media time holds has no tick to report.
+        if (std::isfinite(time)) observers[index].callback(media::MediaTime::seconds(time));
     });
 }
 
