@@ -174,7 +174,8 @@ TEST_F(AppModelPreviewBuild, AFailedBuildShowsTheEnginesTextAndKeepsWhatWasThere
         preview().markStale();
         preview().setPreviewResumeTime(4);
         engine().onPrepare = [&](const FramblyProject& project) {
-            if (c.inPrepare) throw std::runtime_error("The source file \u201Cclip.mov\u201D could not be found.");
+            if (c.inPrepare)
+                throw std::runtime_error("The source file \u201Cclip.mov\u201D could not be found.");
             return project;
         };
         engine().onBuild = [](const FramblyProject&, double) -> std::shared_ptr<const engine::BuiltVideo> {
@@ -185,7 +186,8 @@ TEST_F(AppModelPreviewBuild, AFailedBuildShowsTheEnginesTextAndKeepsWhatWasThere
         buildUntilResumeSeek(environment);
 
         EXPECT_EQ(errors.count(), 1);
-        EXPECT_EQ(model->status().errorMessage(), QString("The source file \u201Cclip.mov\u201D could not be found."));
+        EXPECT_EQ(model->status().errorMessage(),
+                  QString("The source file \u201Cclip.mov\u201D could not be found."));
         EXPECT_FALSE(preview().isBuildingPreview());
         EXPECT_TRUE(preview().previewNeedsRebuild());
         EXPECT_EQ(preview().previewResumeTime(), 4);
@@ -278,7 +280,8 @@ TEST_F(AppModelPreviewBuild, AJobCancelledInsideTheEngineEndsSilentlyWithoutItsF
         const std::unique_ptr<AppModel> m = other.makeModel();
         runJobs(other);
         QString folder;
-        other.engine->onBuild = [&](const FramblyProject&, double) -> std::shared_ptr<const engine::BuiltVideo> {
+        other.engine->onBuild = [&](const FramblyProject&,
+                                    double) -> std::shared_ptr<const engine::BuiltVideo> {
             folder = other.engine->buildCalls.back().temporaryFolder;
             EXPECT_TRUE(QDir(folder).exists());
             if (c.byNewRequest)
@@ -325,7 +328,8 @@ TEST_F(AppModelPreviewBuild, NewDuringABuildLeavesNothingInstalledAndNoFolder) {
             m->preview().removePreviewFolder();
         };
         if (c.when != When::resumeSeek) {
-            other.engine->onBuild = [&](const FramblyProject&, double) -> std::shared_ptr<const engine::BuiltVideo> {
+            other.engine->onBuild = [&](const FramblyProject&,
+                                        double) -> std::shared_ptr<const engine::BuiltVideo> {
                 startNew();
                 if (c.when == When::engineThrows) throw std::runtime_error("The build failed.");
                 return std::make_shared<const engine::BuiltVideo>();

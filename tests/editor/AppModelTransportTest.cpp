@@ -168,7 +168,8 @@ TEST_F(AppModelTransport, APlayerFailureStopsPlaybackAndShowsItsMessageOnce) {
     EXPECT_FALSE(playback().isPlaying());
     EXPECT_EQ(playing.count(), 1);
     EXPECT_EQ(errors.count(), 1);
-    EXPECT_EQ(model->status().errorMessage(), QString("The picture of \u201Cclip.mov\u201D could not be decoded."));
+    EXPECT_EQ(model->status().errorMessage(),
+              QString("The picture of \u201Cclip.mov\u201D could not be decoded."));
 
     // The time observer's next ticks leave the stopped transport alone.
     player().time = 5;
