@@ -3,10 +3,12 @@
 #include "support/FakePlayerClock.h"
 
 #include <QImage>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <vector>
 
 namespace norvo::editor {
@@ -42,8 +44,11 @@ protected:
         media::PlayerOptions o;
         o.clock = clock;
         o.audioOutput = [] { return std::unique_ptr<media::PlayerAudioOutput>(); };
-        o.openReaders = [](std::stop_token) -> media::VideoFrameReaderFactory {
-            return [](const media::SourceTrack&) { return std::make_unique<GreyReader>(); };
+        o.openReaders = [this](std::stop_token) -> media::VideoFrameReaderFactory {
+            return [this](const media::SourceTrack&) -> std::unique_ptr<media::VideoFrameReader> {
+                if (readersFail) throw std::runtime_error("The clip cannot be read.");
+                return std::make_unique<GreyReader>();
+            };
         };
         o.renderThreads = 1;
         return o;
@@ -54,6 +59,7 @@ protected:
         while (clock->runRequestedTick());
     }
 
+    bool readersFail = false;
     std::shared_ptr<testing::FakePlayerClock> clock = std::make_shared<testing::FakePlayerClock>();
     MediaPreviewPlayer player{options()};
 };
@@ -89,6 +95,17 @@ TEST_F(MediaPreviewPlayerTest, PlaysWhatTheEngineBuiltInSeconds) {
 
     player.replaceCurrentItem(nullptr);
     EXPECT_FALSE(player.hasCurrentItem());
+}
+
+TEST_F(MediaPreviewPlayerTest, TellsItsFailureObserversWhyRenderingStopped) {
+    QStringList failures;
+    player.addFailureObserver([&](const QString& message) { failures << message; });
+    readersFail = true;
+    player.replaceCurrentItem(builtVideo(2));
+    player.play();
+    settle();
+    EXPECT_EQ(failures, QStringList{"The clip cannot be read."});
+    EXPECT_EQ(player.rate(), 0);
 }
 
 } // namespace
