@@ -21,6 +21,9 @@
 //
 // Usage: bench_PlayerBench
 
+#include "LatencyFigures.h"
+#include "PhoneClips.h"
+
 #include "engine/BuiltVideo.h"
 #include "engine/CompositionBuild.h"
 #include "media/Player.h"
@@ -52,40 +55,15 @@ namespace fs = std::filesystem;
 using namespace norvo;
 using namespace norvo::media;
 
-constexpr int fps = 30;
-constexpr double clipSeconds = 4;
-const char* const looks[] = {"", ",hue=h=120", ",hue=h=240:s=0.6"};
-
-bool run(const std::string& command) {
-    return std::system(command.c_str()) == 0;
-}
-std::string quoted(const fs::path& path) {
-    std::string text = "'";
-    text += path.string();
-    text += '\'';
-    return text;
-}
+constexpr int fps = bench::phoneClipFps;
+constexpr double clipSeconds = bench::phoneClipSeconds;
+using bench::median;
+using bench::quoted;
+using bench::runUntil;
+using bench::worst;
 
 fs::path clipPath(const fs::path& folder, int index) {
-    return folder / ("clip" + std::to_string(index) + ".mp4");
-}
-
-bool makeClips(const fs::path& folder) {
-    fs::create_directories(folder);
-    for (int i = 0; i < 3; ++i) {
-        const fs::path clip = clipPath(folder, i);
-        if (fs::exists(clip)) continue;
-        const std::string seconds = std::to_string(clipSeconds);
-        const std::string command =
-            "ffmpeg -v error -y -nostdin -f lavfi -i testsrc2=s=1080x1920:r=" + std::to_string(fps) +
-            ":d=" + seconds + " -f lavfi -i sine=f=" + std::to_string(330 + 110 * i) +
-            ":r=48000:d=" + seconds + " -vf \"noise=alls=8:allf=t" + looks[i] +
-            ",format=yuv420p\" -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M -c:a "
-            "aac -shortest " +
-            quoted(clip);
-        if (!run(command)) return false;
-    }
-    return true;
+    return bench::phoneClipPath(folder, index);
 }
 
 FramblyProject project(const fs::path& folder) {
@@ -104,27 +82,6 @@ FramblyProject project(const fs::path& folder) {
     inset.offsetY = -0.5;
     p.overlays = {VisualOverlay::make(Uuid::random(), inset, 1, clipSeconds + 1)};
     return p;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-double worst(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
-// Runs the event loop until `done` holds, checking every millisecond.
-template <class Done> void runUntil(Done done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(1);
-    if (!done()) loop.exec();
 }
 
 // Milliseconds from each seek to its frame on screen, one seek at a time.
@@ -295,8 +252,9 @@ bool report(const std::string& label, double scale, const fs::path& folder, unsi
     int seeks = 0, pictures = 0;
     long peakMegabytes = 0;
     double rm = 0, rw = 0;
-    if (std::sscanf(line.data(), "%31s %d %lld %lld %lf %lf %lf %lf %lf %lf %lf %lf %d %d %lf %lf %ld %lf %lf",
-                    size, &audio, &delivered, &dropped, &wall, &duration, &tm, &tw, &em, &ew, &dm, &dw, &seeks,
+    if (std::sscanf(line.data(),
+                    "%31s %d %lld %lld %lf %lf %lf %lf %lf %lf %lf %lf %d %d %lf %lf %ld %lf %lf", size,
+                    &audio, &delivered, &dropped, &wall, &duration, &tm, &tw, &em, &ew, &dm, &dw, &seeks,
                     &pictures, &dragSeconds, &final, &peakMegabytes, &rm, &rw) != 19)
         return false;
     std::printf("%-9s scale %.1f (%s), clock %s\n", label.c_str(), scale, size,
@@ -330,7 +288,7 @@ int main(int argc, char** argv) {
         return measure(std::atof(argv[2]), argv[3]);
     }
     const fs::path folder = fs::temp_directory_path() / "norvo-player-bench";
-    if (!makeClips(folder)) {
+    if (!bench::makePhoneClips(folder)) {
         std::fprintf(stderr, "ffmpeg could not make the clips\n");
         return 1;
     }

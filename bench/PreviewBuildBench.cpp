@@ -1,9 +1,9 @@
 // Edit to picture in the preview: how long after a committed edit the player
 // shows the rebuilt composition at the playhead's frame. The project is three
-// 1080×1920 scenes of 4 s (a colour-adjusted one and one fitted on a blurred
-// background, both played from proxies, joined by a dissolve to a plain
-// third), each a moving test picture with grain and a tone; the edit scales
-// the third scene up and back. The editor model runs with its real services
+// 1080×1920 scenes of 4 s, the player benchmark's clips (a colour-adjusted
+// one and one fitted on a blurred background joined by a dissolve, both
+// played from proxies, then a plain third); the edit scales the third scene
+// up and back. The editor model runs with its real services
 // (the engine, the preview player on the monotonic clock when there is no
 // audio device, Qt's event loop, timers and thread pool), with its caches in
 // a folder of its own, warmed by one build before the measured ones.
@@ -18,6 +18,8 @@
 //
 // Usage: bench_PreviewBuildBench [cores]   (pins the run to its first cores)
 
+#include "LatencyFigures.h"
+#include "PhoneClips.h"
 #include "PinnedCores.h"
 
 #include "editor/AppModel.h"
@@ -30,9 +32,7 @@
 #include "editor/services/SystemClock.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +51,13 @@ namespace fs = std::filesystem;
 using namespace norvo;
 using namespace norvo::editor;
 
-constexpr int fps = 30;
-constexpr double clipSeconds = 4;
+using bench::median;
+using bench::runUntil;
+using bench::worst;
+
+constexpr int fps = bench::phoneClipFps;
 constexpr int rebuilds = 20;
 constexpr double watchedTime = 6.3; // in the second scene, on a frame
-const char* const pictures[] = {"testsrc2", "testsrc", "rgbtestsrc"};
 
 // Answers nothing: the benchmark opens no panel, alert or microphone.
 class NoPanels final : public FilePanels {
@@ -79,32 +81,11 @@ public:
     void cancel() override {}
 };
 
-fs::path sourcePath(const fs::path& folder, int index) {
-    return folder / ("source" + std::to_string(index) + ".mp4");
-}
-
-bool makeSources(const fs::path& folder) {
-    fs::create_directories(folder);
-    for (int i = 0; i < 3; ++i) {
-        const fs::path source = sourcePath(folder, i);
-        if (fs::exists(source)) continue;
-        const std::string length = std::to_string(clipSeconds);
-        const std::string command =
-            "ffmpeg -v error -y -nostdin -f lavfi -i " + std::string(pictures[i]) +
-            "=s=1080x1920:r=" + std::to_string(fps) + ":d=" + length +
-            " -f lavfi -i sine=f=" + std::to_string(440 + 220 * i) + ":d=" + length +
-            " -vf noise=alls=6:allf=t,format=yuv420p -c:v libx264 -preset veryfast -g " +
-            std::to_string(fps) + " -b:v 12M -c:a aac -shortest '" + source.string() + "'";
-        if (std::system(command.c_str()) != 0) return false;
-    }
-    return true;
-}
-
 FramblyProject project(const fs::path& folder) {
     const auto scene = [&](int index) {
         Scene s;
-        s.path = sourcePath(folder, index).string();
-        s.sourceDuration = clipSeconds;
+        s.path = bench::phoneClipPath(folder, index).string();
+        s.sourceDuration = bench::phoneClipSeconds;
         s.transition = TransitionKind::cut;
         return s;
     };
@@ -139,29 +120,8 @@ std::unique_ptr<AppModel> makeModel(const fs::path& root) {
     return std::make_unique<AppModel>(std::move(services));
 }
 
-// Runs the event loop until `done` holds, checking every millisecond.
-template <class Done> void runUntil(Done done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) loop.quit();
-    });
-    poll.start(1);
-    if (!done()) loop.exec();
-}
-
 double milliseconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-double worst(const std::vector<double>& values) {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 // Resident memory from the kernel: the peak so far and the current, in MB.
@@ -228,8 +188,8 @@ int main(int argc, char** argv) {
     if (cores > 0) bench::pinToCores(cores);
     QGuiApplication app(argc, argv);
 
-    const fs::path sources = fs::temp_directory_path() / "norvo-preview-build-bench";
-    if (!makeSources(sources)) {
+    const fs::path sources = fs::temp_directory_path() / "norvo-player-bench";
+    if (!bench::makePhoneClips(sources)) {
         std::fprintf(stderr, "ffmpeg could not make the source clips\n");
         return 1;
     }

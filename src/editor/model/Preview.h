@@ -3,7 +3,6 @@
 #include "core/FramblyProject.h"
 #include "core/Uuid.h"
 #include "editor/jobs/JobHandle.h"
-#include "editor/jobs/JobOutcome.h"
 #include "editor/model/Observed.h"
 #include "editor/model/PreviewQuality.h"
 
@@ -13,10 +12,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-
-namespace norvo::engine {
-struct BuiltVideo;
-}
 
 namespace norvo::media {
 class ScratchFolder;
@@ -78,8 +73,8 @@ public:
     // Drops a running build and marks the player's composition as stale; the
     // player keeps what it has until the next build.
     void markStale();
-    // Deletes the scratch folder of the installed build (the caller empties
-    // the player first): a new project, quitting.
+    // Deletes the scratch folder of the installed build, once the player no
+    // longer plays it: the project lost its scenes, or a new project starts.
     void removePreviewFolder();
 
     const std::optional<JobHandle>& previewTask() const { return previewTask_; }
