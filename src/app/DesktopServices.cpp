@@ -3,6 +3,7 @@
 #include "app/DesktopFontPanel.h"
 #include "app/StandInServices.h"
 #include "editor/services/DesktopFileRevealer.h"
+#include "editor/services/EngineCompositionEngine.h"
 #include "editor/services/MediaPreviewPlayer.h"
 #include "editor/services/QSettingsStore.h"
 #include "editor/services/QtExecutors.h"
@@ -27,7 +28,7 @@ DesktopServices::DesktopServices() {
     services_.panels = panels_;
     services_.alerts = alerts_;
     services_.revealer = std::make_shared<editor::DesktopFileRevealer>();
-    services_.engine = std::make_shared<StandInCompositionEngine>();
+    services_.engine = std::make_shared<editor::EngineCompositionEngine>();
     services_.player = std::make_unique<editor::MediaPreviewPlayer>();
     services_.voiceRecorder = std::make_unique<StandInVoiceRecorder>();
     services_.fontPanel = std::make_shared<DesktopFontPanel>();
