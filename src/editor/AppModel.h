@@ -3,10 +3,15 @@
 #include "core/FramblyProject.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Clipboard.h"
+#include "editor/commands/Cuts.h"
 #include "editor/commands/Framing.h"
 #include "editor/commands/LiveEdits.h"
 #include "editor/commands/Looks.h"
 #include "editor/commands/Predicates.h"
+#include "editor/commands/Removal.h"
+#include "editor/commands/SceneLinks.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
 #include "editor/commands/Transport.h"
@@ -140,7 +145,8 @@ public:
     // marks the preview as stale and commits without a rebuild.
     void commitInteractivePreviewEdit();
     // Restores the newest project of the undo or redo history; nothing happens
-    // while exporting or when that history is empty.
+    // while exporting, when that history is empty, or when called while a
+    // commit runs.
     void undo();
     void redo();
 
@@ -153,6 +159,11 @@ public:
     TextBlocks textBlocks() { return TextBlocks(*this); }
     TextStyles textStyles() { return TextStyles(*this); }
     Transport transport() { return Transport(*this); }
+    Cuts cuts() { return Cuts(*this); }
+    Removal removal() { return Removal(*this); }
+    Arrangement arrangement() { return Arrangement(*this); }
+    Clipboard clipboard() { return Clipboard(*this); }
+    SceneLinks sceneLinks() { return SceneLinks(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

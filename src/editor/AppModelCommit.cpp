@@ -43,8 +43,11 @@ void AppModel::commitInteractivePreviewEdit() {
     changed(false);
 }
 
+// A reader of the commit point's notifications must not step the history
+// either: the commit would go on with another project than it began with.
 void AppModel::undo() {
-    if (exportState_.isExporting()) return;
+    assert(!isCommitting_ && "undo was called from a notification of the commit point");
+    if (isCommitting_ || exportState_.isExporting()) return;
     if (std::optional<FramblyProject> restored = document_.history().stepBack(document_.project())) {
         document_.project.set(std::move(*restored));
         afterHistoryStep();
@@ -52,7 +55,8 @@ void AppModel::undo() {
 }
 
 void AppModel::redo() {
-    if (exportState_.isExporting()) return;
+    assert(!isCommitting_ && "redo was called from a notification of the commit point");
+    if (isCommitting_ || exportState_.isExporting()) return;
     if (std::optional<FramblyProject> restored = document_.history().stepForward(document_.project())) {
         document_.project.set(std::move(*restored));
         afterHistoryStep();

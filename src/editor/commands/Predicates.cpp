@@ -101,6 +101,12 @@ bool Predicates::canSplitSelection() const {
     return false;
 }
 
+bool Predicates::canTrimSelectionAtPlayhead() const {
+    const Selection& selection = model_.selection();
+    return canSplitSelection() &&
+           (selection.inspector() != Inspector::scene || selection.selectedSceneIDs().size() == 1);
+}
+
 bool Predicates::canFreezeFrame() const {
     const std::optional<Scene> scene = model_.selection().selectedScene();
     return scene && scene->kind == MediaKind::video && !model_.status().isLoading() &&

@@ -21,6 +21,8 @@ public:
     bool canDetachAudio() const;
     bool canSplitScene(const Uuid& id) const;
     bool canSplitSelection() const;
+    // As splitting, but with the scene inspector only for one selected scene.
+    bool canTrimSelectionAtPlayhead() const;
     bool canFreezeFrame() const;
 
     // Size of the exported movie in pixels.

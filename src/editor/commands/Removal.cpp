@@ -1,0 +1,104 @@
+#include "editor/commands/Removal.h"
+
+#include "editor/AppModel.h"
+#include "editor/commands/CacheEntries.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace norvo::editor {
+
+namespace {
+
+// The identifier of the last item, or none for no items.
+template <class Item> std::optional<Uuid> lastID(const std::vector<Item>& items) {
+    if (items.empty()) return std::nullopt;
+    return items.back().id;
+}
+
+} // namespace
+
+void Removal::deleteSelection() {
+    const Selection& selection = model_.selection();
+    switch (selection.inspector()) {
+    case Inspector::text:
+        if (selection.selectedTextID()) removeSelectedText();
+        return;
+    case Inspector::scene:
+        if (selection.selectedSceneID()) removeSelectedScene();
+        return;
+    case Inspector::audio:
+        if (selection.selectedAudioID()) removeSelectedAudio();
+        return;
+    case Inspector::overlay:
+        if (selection.selectedOverlayID()) removeSelectedOverlay();
+        return;
+    case Inspector::music:
+    case Inspector::output:
+        return;
+    }
+}
+
+void Removal::removeSelectedScene() {
+    Selection& selection = model_.selection();
+    const std::set<Uuid> removed = selection.selectedSceneIDs();
+    if (removed.empty() || model_.exportState().isExporting()) return;
+    Observed<FramblyProject>& project = model_.document().project;
+    const std::vector<Scene>& scenes = project().scenes;
+    const auto first = std::find_if(scenes.begin(), scenes.end(),
+                                    [&](const Scene& scene) { return removed.contains(scene.id); });
+    if (first == scenes.end()) return;
+    const auto firstIndex = static_cast<std::size_t>(first - scenes.begin());
+
+    MediaAnalysis& analysis = model_.analysis();
+    removeCacheEntries(analysis.thumbnails, removed);
+    removeCacheEntries(analysis.sceneFilmstrips, removed);
+    removeCacheEntries(analysis.sceneWaveforms, removed);
+
+    project.edit([&](FramblyProject& value) {
+        std::erase_if(value.scenes, [&](const Scene& scene) { return removed.contains(scene.id); });
+    });
+    // The scene that followed the first removed one, else the last scene.
+    const std::vector<Scene>& remaining = project().scenes;
+    std::optional<Uuid> next;
+    if (!remaining.empty()) next = remaining[std::min(firstIndex, remaining.size() - 1)].id;
+    selection.selectedSceneID.set(next);
+    model_.changed(true);
+}
+
+void Removal::removeSelectedOverlay() {
+    const std::optional<std::size_t> index = model_.selection().selectedOverlayIndex();
+    if (!index) return;
+    const Uuid id = model_.document().project().overlays[*index].id;
+    model_.document().project.edit([&](FramblyProject& value) {
+        std::erase_if(value.overlays, [&](const VisualOverlay& overlay) { return overlay.id == id; });
+    });
+    // The thumbnail of the removed overlay's picture stays cached.
+    model_.selection().selectedOverlayID.set(lastID(model_.document().project().overlays));
+    model_.changed(true);
+}
+
+void Removal::removeSelectedText() {
+    const std::optional<std::size_t> index = model_.selection().selectedTextIndex();
+    if (!index) return;
+    model_.document().project.edit([&](FramblyProject& value) {
+        value.texts.erase(value.texts.begin() + static_cast<std::ptrdiff_t>(*index));
+    });
+    model_.selection().selectedTextID.set(lastID(model_.document().project().texts));
+    // Text blocks are drawn over the preview, not built into it.
+    model_.changed(false);
+}
+
+void Removal::removeSelectedAudio() {
+    const std::optional<std::size_t> index = model_.selection().selectedAudioIndex();
+    if (!index) return;
+    const Uuid id = model_.document().project().audioClips[*index].id;
+    model_.document().project.edit([&](FramblyProject& value) {
+        value.audioClips.erase(value.audioClips.begin() + static_cast<std::ptrdiff_t>(*index));
+    });
+    removeCacheEntries(model_.analysis().audioWaveforms, {id});
+    model_.selection().selectedAudioID.set(lastID(model_.document().project().audioClips));
+    model_.changed(true);
+}
+
+} // namespace norvo::editor
