@@ -1,0 +1,165 @@
+#include "EditingFixture.h"
+#include "JobHandles.h"
+#include "TestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace norvo::editor {
+namespace {
+
+using test::audioClip;
+using test::JobHandles;
+using test::photoOverlay;
+using test::restarted;
+using test::textBlock;
+using test::video;
+using Inspector = AppModel::Inspector;
+
+// Four 2-second clips A, B, C, D.
+class AppModelRemoval : public test::EditingFixture {
+protected:
+    void SetUp() override {
+        EditingFixture::SetUp();
+        openFourScenes();
+    }
+
+    void openFourScenes() {
+        FramblyProject project = AppModel::emptyProject();
+        project.scenes = {video(2), video(2), video(2), video(2)};
+        open(project);
+    }
+};
+
+TEST_F(AppModelRemoval, DeletingScenesSelectsTheSceneThatTookTheFirstOnesPlace) {
+    struct Case {
+        std::string name;
+        std::set<std::size_t> selected;
+        std::size_t primary;
+        std::vector<std::size_t> left;
+        std::optional<std::size_t> nowSelected; // of the original scenes
+    };
+    const std::vector<Case> cases{
+        {"B and C", {1, 2}, 2, {0, 3}, 3},
+        {"D alone", {3}, 3, {0, 1, 2}, 2},
+        {"A alone", {0}, 0, {1, 2, 3}, 1},
+        {"every scene", {0, 1, 2, 3}, 1, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFourScenes();
+        const std::vector<Uuid> original = sceneIDs();
+        std::set<Uuid> selected;
+        for (std::size_t index : c.selected)
+            selected.insert(original[index]);
+        model->selection().setSceneSelection(selected, original[c.primary]);
+        std::map<Uuid, QByteArray> thumbnails;
+        for (const Uuid& id : original)
+            thumbnails[id] = QByteArray("picture");
+        model->analysis().thumbnails.set(thumbnails);
+        model->analysis().sceneWaveforms.set({{original[0], {0.5F}}, {original[3], {0.5F}}});
+        const JobHandles before(*model);
+
+        model->removal().deleteSelection();
+
+        std::vector<Uuid> left;
+        for (std::size_t index : c.left)
+            left.push_back(original[index]);
+        EXPECT_EQ(sceneIDs(), left);
+        const std::optional<Uuid> expected =
+            c.nowSelected ? std::optional<Uuid>(original[*c.nowSelected]) : std::nullopt;
+        EXPECT_EQ(model->selection().selectedSceneID(), expected);
+        EXPECT_EQ(model->selection().selectedSceneIDs().size(), expected ? 1u : 0u);
+        EXPECT_EQ(model->selection().inspector(), Inspector::scene);
+        for (const Uuid& id : original) {
+            EXPECT_EQ(model->analysis().thumbnails().contains(id), !selected.contains(id));
+            EXPECT_FALSE(selected.contains(id) && model->analysis().sceneWaveforms().contains(id));
+        }
+        EXPECT_EQ(undoSteps(), 1u);
+        // The preview is rebuilt, or emptied when no scene is left.
+        if (left.empty()) {
+            ASSERT_FALSE(environment.player->replacedItems.empty());
+            EXPECT_EQ(environment.player->replacedItems.back(), nullptr);
+        } else {
+            EXPECT_TRUE(restarted(before.preview, model->preview().previewTask()));
+        }
+    }
+}
+
+TEST_F(AppModelRemoval, RefusedDeletionsChangeNothing) {
+    struct Case {
+        std::string name;
+        std::function<void(AppModel&)> setUp;
+    };
+    const std::vector<Case> cases{
+        {"the output inspector", [](AppModel& m) { m.selection().inspector.set(Inspector::output); }},
+        {"the music inspector", [](AppModel& m) { m.selection().inspector.set(Inspector::music); }},
+        {"scenes while exporting", [](AppModel& m) { m.exportState().isExporting.set(true); }},
+        {"a text block that is gone",
+         [](AppModel& m) {
+             m.selection().inspector.set(Inspector::text);
+             m.selection().selectedTextID.set(Uuid::random());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFourScenes();
+        model->exportState().isExporting.set(false);
+        model->selection().setSceneSelection({scene(1).id}, scene(1).id);
+        c.setUp(*model);
+        const FramblyProject before = project();
+
+        model->removal().deleteSelection();
+
+        EXPECT_EQ(project(), before);
+        EXPECT_EQ(undoSteps(), 0u);
+        EXPECT_FALSE(model->document().isDirty());
+    }
+}
+
+TEST_F(AppModelRemoval, DeletingAnItemSelectsTheLastOfItsList) {
+    const std::vector<TextOverlay> texts{textBlock(0, 1), textBlock(2, 1), textBlock(4, 1)};
+    const std::vector<AudioClip> clips{audioClip(0, 1, "/audio/a.wav"), audioClip(3, 1, "/audio/b.wav")};
+    const std::vector<VisualOverlay> overlays{photoOverlay(0, 1), photoOverlay(5, 1, "/media/other.png")};
+    model->document().project.edit([&](FramblyProject& value) {
+        value.texts = texts;
+        value.audioClips = clips;
+        value.overlays = overlays;
+    });
+    model->document().history().setLastProjectState(project());
+    model->analysis().audioWaveforms.set({{clips[0].id, {0.5F}}, {clips[1].id, {0.5F}}});
+    model->analysis().thumbnails.set({{overlays[0].scene.id, QByteArray("logo")}});
+    // Items may be removed during an export; only scenes wait.
+    model->exportState().isExporting.set(true);
+
+    // The last block of the list, not the one next to it on the timeline.
+    model->selection().selectText(texts[0].id);
+    model->removal().deleteSelection();
+    EXPECT_EQ(project().texts.size(), 2u);
+    EXPECT_EQ(model->selection().selectedTextID(), texts[2].id);
+    // Text blocks are not part of the preview.
+    EXPECT_FALSE(model->preview().previewTask());
+
+    model->selection().selectAudio(clips[0].id);
+    model->removal().deleteSelection();
+    ASSERT_EQ(project().audioClips.size(), 1u);
+    EXPECT_EQ(model->selection().selectedAudioID(), clips[1].id);
+    EXPECT_FALSE(model->analysis().audioWaveforms().contains(clips[0].id));
+    EXPECT_TRUE(model->preview().previewTask());
+
+    model->selection().selectOverlay(overlays[0].id);
+    model->removal().deleteSelection();
+    ASSERT_EQ(project().overlays.size(), 1u);
+    EXPECT_EQ(model->selection().selectedOverlayID(), overlays[1].id);
+    EXPECT_TRUE(model->analysis().thumbnails().contains(overlays[0].scene.id));
+
+    model->removal().deleteSelection();
+    EXPECT_TRUE(project().overlays.empty());
+    EXPECT_FALSE(model->selection().selectedOverlayID());
+    EXPECT_EQ(undoSteps(), 4u);
+}
+
+} // namespace
+} // namespace norvo::editor
