@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace norvo::editor {
 namespace {
@@ -274,24 +276,53 @@ TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
     EXPECT_EQ(thumbnails.count(), 1);
 }
 
-TEST(AppModelCommitDeathTest, TheCommitPointCannotBeEnteredFromItsOwnNotifications) {
-    TestEnvironment environment;
-    const auto model = environment.makeModel();
-    model->document().project.edit([](FramblyProject& project) { project.name = "Trip"; });
-    int attempts = 0;
-    QObject::connect(&model->document().project.signal(), &ChangeSignal::changed, [&] {
-        ++attempts;
-        model->changed(true);
-    });
+TEST(AppModelCommitDeathTest, TheCommitPointAndTheHistoryCannotBeEnteredFromTheCommitsNotifications) {
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> reenter;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"changed", [](AppModel& m) { m.changed(true); }, "entered again"},
+        {"undo", [](AppModel& m) { m.undo(); }, "undo was called"},
+        {"redo", [](AppModel& m) { m.redo(); }, "redo was called"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment environment;
+        const auto model = environment.makeModel();
+        const auto rename = [&](const std::string& name) {
+            model->document().project.edit([&](FramblyProject& project) { project.name = name; });
+        };
+        // One step to undo and one to redo.
+        rename("One");
+        model->changed(false);
+        rename("Two");
+        model->changed(false);
+        model->undo();
+        const std::optional<JobHandle> preview = model->preview().previewTask();
 
-    // Debug builds stop at the re-entry; others refuse it and carry on.
-    EXPECT_DEBUG_DEATH(model->changed(false), "entered again");
+        rename("Three");
+        int attempts = 0;
+        QObject::connect(&model->document().project.signal(), &ChangeSignal::changed, [&] {
+            ++attempts;
+            c.reenter(*model);
+        });
+
+        // Debug builds stop at the re-entry; others refuse it and carry on.
+        EXPECT_DEBUG_DEATH(model->changed(false), c.message);
 #ifdef NDEBUG
-    EXPECT_EQ(attempts, 3);
-    EXPECT_EQ(model->document().history().undoProjects().size(), 1u);
-    EXPECT_EQ(model->document().history().lastProjectState().name, "Trip");
-    EXPECT_FALSE(model->preview().previewTask());
+        EXPECT_EQ(attempts, 3);
+        EXPECT_EQ(model->document().project().name, "Three");
+        EXPECT_EQ(model->document().history().lastProjectState().name, "Three");
+        std::vector<std::string> undoNames;
+        for (const FramblyProject& project : model->document().history().undoProjects())
+            undoNames.push_back(project.name);
+        EXPECT_EQ(undoNames, (std::vector<std::string>{"Untitled", "One"}));
+        EXPECT_TRUE(model->document().history().redoProjects().empty());
+        EXPECT_EQ(model->preview().previewTask(), preview);
 #endif
+    }
 }
 
 } // namespace
