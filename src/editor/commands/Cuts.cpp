@@ -14,15 +14,6 @@ namespace norvo::editor {
 
 namespace {
 
-template <class Item>
-std::optional<std::size_t> indexOf(const std::vector<Item>& items, const std::optional<Uuid>& id) {
-    if (!id) return std::nullopt;
-    const auto found =
-        std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == *id; });
-    if (found == items.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - items.begin());
-}
-
 template <class Item> auto after(std::vector<Item>& items, std::size_t index) {
     return items.begin() + static_cast<std::ptrdiff_t>(index + 1);
 }
@@ -53,11 +44,10 @@ void takeIdentity(VisualOverlay& piece, const VisualOverlay& element) {
 // Splits the selected text block, audio clip or overlay at the playhead; the
 // pieces stand side by side in the list and the trailing one is selected.
 template <class Item>
-void splitItem(AppModel& model, std::vector<Item> FramblyProject::*items,
+void splitItem(AppModel& model, std::vector<Item> FramblyProject::*items, std::optional<std::size_t> index,
                Observed<std::optional<Uuid>>& selected) {
-    Observed<FramblyProject>& project = model.document().project;
-    const std::optional<std::size_t> index = indexOf(project().*items, selected());
     if (!index) return;
+    Observed<FramblyProject>& project = model.document().project;
     const Item& item = (project().*items)[*index];
     std::optional<CutPieces<Item>> pieces = item.split(model.playback().playhead() - item.start);
     if (!pieces) return;
@@ -96,11 +86,10 @@ std::optional<double> trimScene(AppModel& model, bool keepingAfter,
 // Trims the selected text block, audio clip or overlay to the playhead in
 // place. Returns whether it did.
 template <class Item>
-bool trimItem(AppModel& model, std::vector<Item> FramblyProject::*items, const std::optional<Uuid>& selected,
+bool trimItem(AppModel& model, std::vector<Item> FramblyProject::*items, std::optional<std::size_t> index,
               bool keepingAfter) {
-    Observed<FramblyProject>& project = model.document().project;
-    const std::optional<std::size_t> index = indexOf(project().*items, selected);
     if (!index) return false;
+    Observed<FramblyProject>& project = model.document().project;
     const Item& item = (project().*items)[*index];
     std::optional<CutPieces<Item>> pieces = item.split(model.playback().playhead() - item.start);
     if (!pieces) return false;
@@ -121,13 +110,15 @@ void Cuts::splitSelectionAtPlayhead() {
         splitSelectedSceneAtPlayhead();
         return;
     case Inspector::overlay:
-        splitItem(model_, &FramblyProject::overlays, selection.selectedOverlayID);
+        splitItem(model_, &FramblyProject::overlays, selection.selectedOverlayIndex(),
+                  selection.selectedOverlayID);
         return;
     case Inspector::text:
-        splitItem(model_, &FramblyProject::texts, selection.selectedTextID);
+        splitItem(model_, &FramblyProject::texts, selection.selectedTextIndex(), selection.selectedTextID);
         return;
     case Inspector::audio:
-        splitItem(model_, &FramblyProject::audioClips, selection.selectedAudioID);
+        splitItem(model_, &FramblyProject::audioClips, selection.selectedAudioIndex(),
+                  selection.selectedAudioID);
         return;
     case Inspector::music:
     case Inspector::output:
@@ -182,13 +173,15 @@ void Cuts::trimSelectionToPlayhead(bool keepingAfter) {
         target = trimScene(model_, keepingAfter, photoHeadTrims);
         break;
     case Inspector::overlay:
-        if (!trimItem(model_, &FramblyProject::overlays, selection.selectedOverlayID(), keepingAfter)) return;
+        if (!trimItem(model_, &FramblyProject::overlays, selection.selectedOverlayIndex(), keepingAfter))
+            return;
         break;
     case Inspector::text:
-        if (!trimItem(model_, &FramblyProject::texts, selection.selectedTextID(), keepingAfter)) return;
+        if (!trimItem(model_, &FramblyProject::texts, selection.selectedTextIndex(), keepingAfter)) return;
         break;
     case Inspector::audio:
-        if (!trimItem(model_, &FramblyProject::audioClips, selection.selectedAudioID(), keepingAfter)) return;
+        if (!trimItem(model_, &FramblyProject::audioClips, selection.selectedAudioIndex(), keepingAfter))
+            return;
         break;
     case Inspector::music:
     case Inspector::output:

@@ -16,6 +16,21 @@ template <class Item> std::optional<Uuid> lastID(const std::vector<Item>& items)
     return items.back().id;
 }
 
+// Removes the item at `index` of the list and selects the list's last item.
+// Returns the removed item's identifier; none without an index.
+template <class Item>
+std::optional<Uuid> removeItem(Observed<FramblyProject>& project, std::vector<Item> FramblyProject::*items,
+                               std::optional<std::size_t> index, Observed<std::optional<Uuid>>& selected) {
+    if (!index) return std::nullopt;
+    const Uuid removed = (project().*items)[*index].id;
+    project.edit([&](FramblyProject& value) {
+        std::vector<Item>& list = value.*items;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
+    });
+    selected.set(lastID(project().*items));
+    return removed;
+}
+
 } // namespace
 
 void Removal::deleteSelection() {
@@ -67,37 +82,29 @@ void Removal::removeSelectedScene() {
 }
 
 void Removal::removeSelectedOverlay() {
-    const std::optional<std::size_t> index = model_.selection().selectedOverlayIndex();
-    if (!index) return;
-    const Uuid id = model_.document().project().overlays[*index].id;
-    model_.document().project.edit([&](FramblyProject& value) {
-        std::erase_if(value.overlays, [&](const VisualOverlay& overlay) { return overlay.id == id; });
-    });
+    Selection& selection = model_.selection();
+    if (!removeItem(model_.document().project, &FramblyProject::overlays, selection.selectedOverlayIndex(),
+                    selection.selectedOverlayID))
+        return;
     // The thumbnail of the removed overlay's picture stays cached.
-    model_.selection().selectedOverlayID.set(lastID(model_.document().project().overlays));
     model_.changed(true);
 }
 
 void Removal::removeSelectedText() {
-    const std::optional<std::size_t> index = model_.selection().selectedTextIndex();
-    if (!index) return;
-    model_.document().project.edit([&](FramblyProject& value) {
-        value.texts.erase(value.texts.begin() + static_cast<std::ptrdiff_t>(*index));
-    });
-    model_.selection().selectedTextID.set(lastID(model_.document().project().texts));
+    Selection& selection = model_.selection();
+    if (!removeItem(model_.document().project, &FramblyProject::texts, selection.selectedTextIndex(),
+                    selection.selectedTextID))
+        return;
     // Text blocks are drawn over the preview, not built into it.
     model_.changed(false);
 }
 
 void Removal::removeSelectedAudio() {
-    const std::optional<std::size_t> index = model_.selection().selectedAudioIndex();
-    if (!index) return;
-    const Uuid id = model_.document().project().audioClips[*index].id;
-    model_.document().project.edit([&](FramblyProject& value) {
-        value.audioClips.erase(value.audioClips.begin() + static_cast<std::ptrdiff_t>(*index));
-    });
-    removeCacheEntries(model_.analysis().audioWaveforms, {id});
-    model_.selection().selectedAudioID.set(lastID(model_.document().project().audioClips));
+    Selection& selection = model_.selection();
+    const std::optional<Uuid> removed = removeItem(model_.document().project, &FramblyProject::audioClips,
+                                                   selection.selectedAudioIndex(), selection.selectedAudioID);
+    if (!removed) return;
+    removeCacheEntries(model_.analysis().audioWaveforms, {*removed});
     model_.changed(true);
 }
 
