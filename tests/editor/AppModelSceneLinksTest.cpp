@@ -32,7 +32,7 @@ protected:
         model->document().history().setLastProjectState(project());
     }
 
-    SceneLinks& links() { return model->sceneLinks(); }
+    SceneLinks links() { return model->sceneLinks(); }
 };
 
 TEST_F(AppModelSceneLinks, LinkingFollowsTheSceneUnderTheItemsStart) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextBlockFixture.h"
+
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -37,15 +39,6 @@ protected:
     testing::TestEnvironment environment;
     std::unique_ptr<AppModel> model = environment.makeModel();
 };
-
-// A text block with some text.
-inline TextOverlay textBlock(double start, double duration) {
-    TextOverlay block;
-    block.text = "Hello";
-    block.start = start;
-    block.duration = duration;
-    return block;
-}
 
 // An untrimmed audio clip of a file of the given length.
 inline AudioClip audioClip(double start, double seconds, const std::string& path = "/audio/voice.wav") {
