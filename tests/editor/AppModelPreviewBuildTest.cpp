@@ -288,8 +288,10 @@ TEST_F(AppModelPreviewBuild, AJobCancelledInsideTheEngineEndsSilentlyWithoutItsF
                 m->preview().schedulePreview();
             else
                 m->commitInteractivePreviewEdit();
+            // Clearing the handler destroys this closure: read what it needs first.
+            const bool engineThrows = c.engineThrows;
             other.engine->onBuild = {};
-            if (c.engineThrows) throw media::CancellationError();
+            if (engineThrows) throw media::CancellationError();
             return std::make_shared<const engine::BuiltVideo>();
         };
         m->document().project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
