@@ -6,6 +6,7 @@
 
 #include <QImageReader>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,15 @@ HeifHandlePtr openHeifPrimary(const std::filesystem::path& path, HeifContextPtr&
     return HeifHandlePtr(handle);
 }
 
+// The size of `size` scaled down to fit `maxPixelSize` on its longer side, or
+// `size` itself when it fits.
+QSize limitedSize(QSize size, int maxPixelSize) {
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= maxPixelSize || maxPixelSize <= 0) return size;
+    const double factor = static_cast<double>(maxPixelSize) / longer;
+    return {std::max(1, qRound(size.width() * factor)), std::max(1, qRound(size.height() * factor))};
+}
+
 QImage readHeif(const std::filesystem::path& path) {
     HeifContextPtr context;
     const HeifHandlePtr handle = openHeifPrimary(path, context);
@@ -98,11 +108,24 @@ bool isImageFile(const std::filesystem::path& path) {
     }
 }
 
-QImage readImageFile(const std::filesystem::path& path) {
+QImage readImageFile(const std::filesystem::path& path) { return readImageFile(path, 0); }
+
+QImage readImageFile(const std::filesystem::path& path, int maxPixelSize) {
     checkRegularFile(path);
-    if (hasHeifSignature(path)) return readHeif(path);
+    if (hasHeifSignature(path)) {
+        QImage image = readHeif(path);
+        const QSize size = limitedSize(image.size(), maxPixelSize);
+        if (size == image.size()) return image;
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     QImageReader reader(qtPath(path));
     prepareReader(reader);
+    // The reader's size is the stored one, before the orientation is applied,
+    // and so is the scaled size it decodes to.
+    if (const QSize stored = reader.size(); stored.isValid() && maxPixelSize > 0) {
+        const QSize size = limitedSize(stored, maxPixelSize);
+        if (size != stored) reader.setScaledSize(size);
+    }
     QImage image = reader.read();
     if (image.isNull()) throw ImageReadError(reader.errorString().toStdString());
     if (image.format() != QImage::Format_ARGB32_Premultiplied)

@@ -25,4 +25,9 @@ bool isImageFile(const std::filesystem::path& path);
 // ImageReadError when the picture cannot be decoded.
 QImage readImageFile(const std::filesystem::path& path);
 
+// As above, no larger than `maxPixelSize` on its longer side: a larger picture
+// is scaled down with its aspect kept (JPEG decodes at the reduced size, which
+// is much faster); a smaller one keeps its size.
+QImage readImageFile(const std::filesystem::path& path, int maxPixelSize);
+
 } // namespace norvo::media

@@ -2,11 +2,11 @@
 #include "media/MediaInput.h"
 
 #include "support/HeifFixture.h"
+#include "support/ImageFixtures.h"
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QColor>
 #include <QFile>
 
@@ -30,19 +30,6 @@ QImage halvesImage(int width, int height) {
     return image;
 }
 
-// A JPEG of `image` carrying the EXIF orientation `orientation`.
-QByteArray jpegWithOrientation(const QImage& image, int orientation) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    // APP1 "Exif": a little-endian TIFF header and one IFD entry, Orientation (0x0112), SHORT.
-    const char exif[] = {'\xFF', '\xE1', 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                         0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<char>(orientation), 0, 0, 0, 0, 0, 0, 0};
-    jpeg.insert(2, QByteArray(exif, sizeof exif)); // right after the start-of-image marker
-    return jpeg;
-}
-
 bool isRed(QColor c) { return c.red() > 150 && c.blue() < 100; }
 bool isBlue(QColor c) { return c.blue() > 150 && c.red() < 100; }
 
@@ -53,7 +40,7 @@ TEST(ImageFile, AppliesTheExifOrientation) {
     const std::filesystem::path file = folder / "turned.jpg";
     QFile out(QString::fromStdString(file.string()));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(jpegWithOrientation(halvesImage(40, 20), 6)); // shown turned 90° clockwise
+    out.write(fixtures::jpegWithOrientation(halvesImage(40, 20), 6)); // shown turned 90° clockwise
     out.close();
 
     ASSERT_TRUE(isImageFile(file));
@@ -63,6 +50,35 @@ TEST(ImageFile, AppliesTheExifOrientation) {
     // The left half comes to the top.
     EXPECT_TRUE(isRed(image.pixelColor(10, 5)));
     EXPECT_TRUE(isBlue(image.pixelColor(10, 35)));
+}
+
+TEST(ImageFile, DecodesWithinASizeLimit) {
+    fixtures::TemporaryFolder folder;
+    const std::filesystem::path turned = folder / "turned.jpg";
+    QFile out(QString::fromStdString(turned.string()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(fixtures::jpegWithOrientation(halvesImage(400, 250), 6));
+    out.close();
+    const std::filesystem::path heic = folder / "photo.heic";
+    fixtures::writeHeic(heic, 480, 240, [](int x, int) { return halves(x, 480); });
+
+    struct Case {
+        std::filesystem::path file;
+        int limit;
+        QSize expected;
+    };
+    for (const Case& c : {Case{turned, 320, {200, 320}}, Case{turned, 1000, {250, 400}}, Case{heic, 120, {120, 60}}}) {
+        SCOPED_TRACE(c.file.filename().string() + " within " + std::to_string(c.limit));
+        const QImage image = readImageFile(c.file, c.limit);
+        ASSERT_EQ(image.size(), c.expected);
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+        // Upright: the turned JPEG's left half comes to the top.
+        const QSize quarter = c.expected / 4;
+        EXPECT_TRUE(isRed(image.pixelColor(quarter.width(), quarter.height())));
+        const QPoint blue = c.file == turned ? QPoint(quarter.width(), quarter.height() * 3)
+                                             : QPoint(quarter.width() * 3, quarter.height());
+        EXPECT_TRUE(isBlue(image.pixelColor(blue)));
+    }
 }
 
 TEST(ImageFile, ReadsHeicPhotos) {
