@@ -16,42 +16,10 @@ inline QByteArray jpegWithOrientation(const QImage& image, int orientation) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 95);
     // APP1 "Exif": a little-endian TIFF header and one IFD entry, Orientation (0x0112), SHORT.
-    const char exif[] = {'\xFF',
-                         '\xE1',
-                         0,
-                         34,
-                         'E',
-                         'x',
-                         'i',
-                         'f',
-                         0,
-                         0,
-                         'I',
-                         'I',
-                         42,
-                         0,
-                         8,
-                         0,
-                         0,
-                         0,
-                         1,
-                         0,
-                         0x12,
-                         0x01,
-                         3,
-                         0,
-                         1,
-                         0,
-                         0,
-                         0,
-                         static_cast<char>(orientation),
-                         0,
-                         0,
-                         0,
-                         0,
-                         0,
-                         0,
-                         0};
+    // clang-format off
+    const char exif[] = {'\xFF', '\xE1', 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                         0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    // clang-format on
     jpeg.insert(2, QByteArray(exif, sizeof exif)); // right after the start-of-image marker
     return jpeg;
 }
