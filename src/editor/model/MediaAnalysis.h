@@ -4,6 +4,7 @@
 #include "core/FramblyProject.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
+#include "editor/analysis/AudioWaveform.h"
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
 
@@ -11,7 +12,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,11 @@ class JobRunner;
 // What the editor learned from the media by looking at it: thumbnails,
 // filmstrips and waveforms keyed by element identifier (an overlay's
 // thumbnail under its embedded scene's), and the jobs that read them.
+//
+// The caches live in memory only. Results are tied to their items by
+// identifier: one whose item has left the project is dropped (scenes, audio
+// clips), as is the music's when the music's file changed. A result that
+// arrives after New or Open (the project generation changed) is dropped too.
 class MediaAnalysis {
 public:
     using Samples = std::vector<float>;
@@ -32,7 +40,7 @@ public:
     // Age after which a still movie of the still cache is deleted at start.
     static constexpr double stillCacheMaximumAge = 7 * 24 * 3600;
 
-    MediaAnalysis(const Document& document, const AppFolders& folders, JobRunner& jobs);
+    MediaAnalysis(Document& document, const AppFolders& folders, JobRunner& jobs);
     ~MediaAnalysis();
 
     Observed<std::map<Uuid, QByteArray>> thumbnails; // PNG bytes
@@ -42,9 +50,29 @@ public:
     Observed<std::map<Uuid, Samples>> audioWaveforms;
 
     // Each cancels its running job and starts a new one for the open project.
+    //
+    // The music job empties `musicWaveform` and, when the music's file
+    // exists, reads its waveform; a measured length that differs from the
+    // stored one corrects the music's `sourceDuration` and trims without an
+    // undo step (on a clean project the committed state follows, so the
+    // refresh never shows as an edit).
     void loadMusicAnalysis();
+    // Empties `audioWaveforms` and reads the clips' waveforms one at a time;
+    // a clip whose file is missing or unreadable gets no entry.
     void loadAudioAnalysis();
+    // Reads each video scene's filmstrip and waveform (both at once), one
+    // scene at a time, keeping the entries of scenes it has not reached yet.
+    // Photos and missing files are passed over; sound that cannot be read
+    // gives an empty waveform. A job cancelled while reading a scene still
+    // stores that scene's frames so far (and an empty waveform); the newer
+    // job overwrites them.
     void loadSceneAnalysis();
+
+    // Makes every thumbnail anew, one at a time: the scenes', then the
+    // overlays' (under the embedded scene's identifier); one that cannot be
+    // made leaves the old entry. `then` runs on the GUI thread when the pass
+    // ends, also when New or Open ended it early.
+    void loadThumbnails(std::function<void()> then = {});
 
     // A new audio clip or overlay of a file that an item of `committed` used
     // shows that item's waveform or thumbnail at once.
@@ -61,11 +89,21 @@ public:
     static void pruneStillCache(const QString& folder, const QDateTime& now);
 
 private:
-    void analyseMusic(JobHandle job, std::string path);
-    void analyseAudioClips(JobHandle job, std::vector<AudioClip> clips);
-    void analyseScenes(JobHandle job, std::vector<Scene> scenes);
+    struct SceneRun;
+    struct AudioRun;
+    struct ThumbnailRun;
 
-    const Document& document_;
+    void analyseMusic(JobHandle job, std::string path);
+    void applyMusicWaveform(const std::string& path, const Waveform& waveform);
+    void analyseAudioClips(JobHandle job, std::vector<AudioClip> clips);
+    void analyseNextAudioClip(std::shared_ptr<AudioRun> run);
+    void analyseScenes(JobHandle job, std::vector<Scene> scenes);
+    void analyseNextScene(std::shared_ptr<SceneRun> run);
+    void storeSceneResults(std::shared_ptr<SceneRun> run);
+    void makeNextThumbnail(std::shared_ptr<ThumbnailRun> run);
+    bool isCurrent(const Uuid& generation) const;
+
+    Document& document_;
     const AppFolders& folders_;
     JobRunner& jobs_;
     std::optional<JobHandle> musicAnalysisTask_;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/Scene.h"
+#include "editor/analysis/UprightFrames.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace norvo::editor {
+
+// The frames of every scene's filmstrip, and their size.
+inline constexpr int filmstripFrameCount = 10;
+inline constexpr QSize filmstripFrameSize{120, 68};
+
+// Takes the pictures of one video for a filmstrip.
+class FrameGrabber {
+public:
+    // How far from the time asked for a picture may be taken.
+    static constexpr double tolerance = 0.12;
+
+    virtual ~FrameGrabber() = default;
+    // The upright picture at `seconds` of the source, within the tolerance,
+    // or none when it cannot be made.
+    virtual std::optional<QImage> image(double seconds) = 0;
+};
+
+// Grabs decoded frames of a video file, at most 240 × 140 pixels. The file is
+// opened at the first picture asked for; when it cannot be opened, no picture
+// can be made. Frames are exact, so within any tolerance.
+class DecodingFrameGrabber final : public FrameGrabber {
+public:
+    DecodingFrameGrabber(std::filesystem::path path, std::stop_token stop);
+
+    std::optional<QImage> image(double seconds) override;
+
+private:
+    std::filesystem::path path_;
+    std::stop_token stop_;
+    bool triedOpening_ = false;
+    std::optional<UprightFrameReader> reader_;
+};
+
+// The source times of `count` filmstrip frames of a video scene: the middles
+// of equal parts of its trimmed source (at least 0.05 s of it, from the trim
+// start, before the playback rate).
+std::vector<double> filmstripTimes(const Scene& scene, int count);
+
+// Up to `count` frames of a video scene at its filmstrip times, each drawn to
+// cover 120 × 68 pixels, as PNG. A frame that cannot be made is left out; a
+// photo or a count below 1 gives none. Once `stop` fired, the frames made so
+// far are returned.
+std::vector<QByteArray> filmstrip(const Scene& scene, int count, FrameGrabber& grabber, std::stop_token stop);
+// The same from the scene's own file.
+std::vector<QByteArray> filmstrip(const Scene& scene, int count, std::stop_token stop = {});
+
+} // namespace norvo::editor

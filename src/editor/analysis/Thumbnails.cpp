@@ -1,0 +1,36 @@
+#include "editor/analysis/Thumbnails.h"
+
+#include "editor/analysis/PngDrawing.h"
+#include "editor/analysis/UprightFrames.h"
+#include "media/Cancellation.h"
+#include "media/ImageFile.h"
+
+#include <exception>
+
+namespace norvo::editor {
+
+namespace {
+
+// The longest side a photo is decoded at: twice the thumbnail's.
+constexpr int photoDecodeLimit = 320;
+// The largest video frame a thumbnail is drawn from.
+constexpr QSize videoFrameBound{320, 200};
+
+QImage picture(const std::filesystem::path& path, MediaKind kind, std::stop_token stop) {
+    if (kind == MediaKind::image) return media::readImageFile(path, photoDecodeLimit);
+    UprightFrameReader reader(path, std::move(stop));
+    return reader.frame(media::MediaTime::zero(), videoFrameBound);
+}
+
+} // namespace
+
+std::optional<QByteArray> thumbnail(const std::filesystem::path& path, MediaKind kind, std::stop_token stop) {
+    try {
+        media::throwIfCancelled(stop);
+        return pngData(picture(path, kind, std::move(stop)), thumbnailSize.width(), thumbnailSize.height());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace norvo::editor
