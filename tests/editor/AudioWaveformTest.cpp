@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "editor/model/MediaAnalysis.h"
 
+#include "editor/analysis/AudioWaveform.h"
 #include "editor/analysis/Filmstrips.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/jobs/JobRunner.h"

@@ -4,7 +4,6 @@
 #include "core/FramblyProject.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
-#include "editor/analysis/AudioWaveform.h"
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
 
@@ -24,6 +23,7 @@ namespace norvo::editor {
 class AppFolders;
 class Document;
 class JobRunner;
+struct Waveform;
 
 // What the editor learned from the media by looking at it: thumbnails,
 // filmstrips and waveforms keyed by element identifier (an overlay's
