@@ -84,9 +84,10 @@ TEST(DetectBeats, BeatsLieAtLeastTheBinsOfAFifthOfASecondApart) {
     for (const Case& c : {Case{10, 7}, Case{60, 1}, Case{100, 1}, Case{1e-300, 320}}) {
         SCOPED_TRACE("over " + std::to_string(c.duration) + " s");
         const int second = std::min(100 + c.gap, 317);
-        if (c.gap > 1)
+        if (c.gap > 1) {
             EXPECT_EQ(AudioWaveform::detectBeats(peaks(0.2f, {100, 100 + c.gap - 1}), c.duration, 0).size(),
                       1u);
+        }
         EXPECT_EQ(AudioWaveform::detectBeats(peaks(0.2f, {100, second}), c.duration, 0).size(),
                   second - 100 >= c.gap ? 2u : 1u);
     }
@@ -121,19 +122,20 @@ protected:
             {"unknown.wav", "sine=f=1000:r=48000:d=1", "", 0x1234},
             {"mislabelled.wav", "sine=f=1000:r=48000:d=1", "", 0x0055},
         });
-        movies_ = std::make_unique<fixtures::TemporaryFolder>();
-        fixtures::runFfmpeg("-f lavfi -i color=black:s=32x32:r=25:d=1 -c:v libx264 " +
-                            fixtures::quoted(movie("x.mp4")));
-        // Sound that starts a second after the picture.
-        fixtures::runFfmpeg(
-            "-f lavfi -i color=black:s=32x32:r=25:d=3 -itsoffset 1 -f lavfi -i sine=f=440:r=48000:d=2 "
-            "-c:v libx264 -c:a aac " +
-            fixtures::quoted(movie("late.mp4")));
+        const auto commands = [](const std::filesystem::path& folder) {
+            return std::vector<std::string>{
+                "-f lavfi -i color=black:s=32x32:r=25:d=1 -c:v libx264 " + fixtures::quoted(folder / "x.mp4"),
+                // Sound that starts a second after the picture.
+                "-f lavfi -i color=black:s=32x32:r=25:d=3 -itsoffset 1 -f lavfi -i sine=f=440:r=48000:d=2 "
+                "-c:v libx264 -c:a aac " +
+                    fixtures::quoted(folder / "late.mp4"),
+            };
+        };
+        movies_ = fixtures::ffmpegFixtureFolder("norvo-waveform-fixtures", commands);
     }
-    static void TearDownTestSuite() { movies_.reset(); }
 
     static std::filesystem::path file(const std::string& name) { return folder_ / name; }
-    static std::filesystem::path movie(const std::string& name) { return *movies_ / name; }
+    static std::filesystem::path movie(const std::string& name) { return movies_ / name; }
 
     static VideoComposerError analyzeError(const std::filesystem::path& path) {
         try {
@@ -146,7 +148,7 @@ protected:
     }
 
     static inline std::filesystem::path folder_;
-    static inline std::unique_ptr<fixtures::TemporaryFolder> movies_;
+    static inline std::filesystem::path movies_;
 };
 
 TEST_F(AudioWaveformAnalyze, PeaksAreTheLoudestOfEveryChannelOverTheLoudestOfTheFile) {

@@ -20,23 +20,22 @@ using testing::TestEnvironment;
 class MediaAnalysisJobs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = std::make_unique<fixtures::TemporaryFolder>();
-        fixtures::runFfmpeg("-f lavfi -i color=red:s=64x36:r=25:d=1 -f lavfi -i sine=f=440:r=48000:d=1 "
-                            "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest " +
-                            fixtures::quoted(path("clip.mp4")));
-        fixtures::runFfmpeg("-f lavfi -i color=blue:s=64x36:r=25:d=1 -pix_fmt yuv420p -c:v libx264 " +
-                            fixtures::quoted(path("mute.mp4")));
-        fixtures::runFfmpeg("-f lavfi -i sine=f=440:r=48000:d=2 -c:a pcm_s16le " +
-                            fixtures::quoted(path("tone.wav")));
-        fixtures::runFfmpeg("-f lavfi -i sine=f=880:r=48000:d=1 -c:a pcm_s16le " +
-                            fixtures::quoted(path("short.wav")));
-        QImage photo(40, 25, QImage::Format_RGB32);
-        photo.fill(Qt::green);
-        photo.save(QString::fromStdString(path("photo.png")), "PNG");
+        const auto commands = [](const std::filesystem::path& folder) {
+            const auto at = [&](const char* name) { return fixtures::quoted(folder / name); };
+            return std::vector<std::string>{
+                "-f lavfi -i color=red:s=64x36:r=25:d=1 -f lavfi -i sine=f=440:r=48000:d=1 -pix_fmt yuv420p "
+                "-c:v libx264 -c:a aac -shortest " +
+                    at("clip.mp4"),
+                "-f lavfi -i color=blue:s=64x36:r=25:d=1 -pix_fmt yuv420p -c:v libx264 " + at("mute.mp4"),
+                "-f lavfi -i sine=f=440:r=48000:d=2 -c:a pcm_s16le " + at("tone.wav"),
+                "-f lavfi -i sine=f=880:r=48000:d=1 -c:a pcm_s16le " + at("short.wav"),
+                "-f lavfi -i color=green:s=40x25 -frames:v 1 " + at("photo.png"),
+            };
+        };
+        folder_ = fixtures::ffmpegFixtureFolder("norvo-analysis-fixtures", commands);
     }
-    static void TearDownTestSuite() { folder_.reset(); }
 
-    static std::string path(const std::string& name) { return (*folder_ / name).string(); }
+    static std::string path(const std::string& name) { return (folder_ / name).string(); }
 
     void SetUp() override { environment.settle(); }
 
@@ -84,7 +83,7 @@ protected:
 
     TestEnvironment environment;
     std::unique_ptr<AppModel> model = environment.makeModel();
-    static inline std::unique_ptr<fixtures::TemporaryFolder> folder_;
+    static inline std::filesystem::path folder_;
 };
 
 TEST_F(MediaAnalysisJobs, VideoScenesGetFilmstripsAndWaveforms) {

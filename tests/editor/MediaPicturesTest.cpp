@@ -50,38 +50,43 @@ QImage redCornerPicture() {
 class MediaPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = std::make_unique<fixtures::TemporaryFolder>();
-        // A photo stored turned a quarter to the left, with EXIF orientation 6
-        // saying to show it turned a quarter to the right.
-        QFile turned(QString::fromStdString(path("turned.jpg").string()));
-        if (!turned.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the photo");
-        turned.write(
-            fixtures::jpegWithOrientation(redCornerPicture().transformed(QTransform().rotate(-90)), 6));
-        turned.close();
-        fixtures::writeHeic(path("photo.heic"), 320, 200,
-                            [](int x, int) { return x < 160 ? QColor(220, 20, 20) : QColor(20, 20, 220); });
-        // A landscape clip, red above and blue below, and the same pictures as
-        // a phone's portrait clip (display matrix −90).
-        fixtures::runFfmpeg(
-            "-f lavfi -i \"color=c=0xDC1414:s=64x36:r=25:d=0.4,drawbox=y=18:w=64:h=18:c=0x1414DC:t=fill\" "
-            "-pix_fmt yuv420p -c:v libx264 -crf 12 " +
-            fixtures::quoted(path("clip.mp4")));
-        fixtures::runFfmpeg("-i " + fixtures::quoted(path("clip.mp4")) +
-                            " -c copy -metadata:s:v:0 rotate=270 " + fixtures::quoted(path("portrait.mp4")));
-        // How the ffmpeg command line shows the portrait clip: turned upright.
-        fixtures::runFfmpeg("-i " + fixtures::quoted(path("portrait.mp4")) + " -frames:v 1 " +
-                            fixtures::quoted(path("portrait-upright.png")));
-        // 4 s at 16 fps, each frame a flat colour telling its number.
-        fixtures::runFfmpeg(
-            "-f lavfi -i \"color=black:size=64x48:rate=16:duration=4," + fixtures::frameIndexColours() +
-            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
-        std::ofstream(path("notes.txt")) << "words";
+        // The ffmpeg commands of the fixtures, writing into `folder`.
+        const auto commands = [](const std::filesystem::path& folder) {
+            const auto at = [&](const char* name) { return fixtures::quoted(folder / name); };
+            return std::vector<std::string>{
+                // A landscape clip, red above and blue below, and the same
+                // pictures as a phone's portrait clip (display matrix −90).
+                "-f lavfi -i "
+                "\"color=c=0xDC1414:s=64x36:r=25:d=0.4,drawbox=y=18:w=64:h=18:c=0x1414DC:t=fill\" "
+                "-pix_fmt yuv420p -c:v libx264 -crf 12 " +
+                    at("clip.mp4"),
+                "-i " + at("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270 " + at("portrait.mp4"),
+                // How the ffmpeg command line shows the portrait clip: upright.
+                "-i " + at("portrait.mp4") + " -frames:v 1 " + at("portrait-upright.png"),
+                // 4 s at 16 fps, each frame a flat colour telling its number.
+                "-f lavfi -i \"color=black:size=64x48:rate=16:duration=4," + fixtures::frameIndexColours() +
+                    "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + at("index.mp4"),
+            };
+        };
+        folder_ = fixtures::ffmpegFixtureFolder(
+            "norvo-picture-fixtures", commands, "photos 1", [](const std::filesystem::path& work) {
+                // A photo stored turned a quarter to the left, with EXIF
+                // orientation 6 saying to show it turned a quarter to the right.
+                QFile turned(QString::fromStdString((work / "turned.jpg").string()));
+                if (!turned.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the photo");
+                turned.write(fixtures::jpegWithOrientation(
+                    redCornerPicture().transformed(QTransform().rotate(-90)), 6));
+                turned.close();
+                fixtures::writeHeic(work / "photo.heic", 320, 200, [](int x, int) {
+                    return x < 160 ? QColor(220, 20, 20) : QColor(20, 20, 220);
+                });
+                std::ofstream(work / "notes.txt") << "words";
+            });
     }
-    static void TearDownTestSuite() { folder_.reset(); }
 
-    static std::filesystem::path path(const std::string& name) { return *folder_ / name; }
+    static std::filesystem::path path(const std::string& name) { return folder_ / name; }
 
-    static inline std::unique_ptr<fixtures::TemporaryFolder> folder_;
+    static inline std::filesystem::path folder_;
 };
 
 // --- Thumbnails ------------------------------------------------------------------

@@ -36,32 +36,21 @@ inline std::filesystem::path audioFixtureFolder(const std::vector<AudioFileSpec>
     std::string key;
     for (const AudioFileSpec& wanted : specs)
         key += wanted.name + '|' + wanted.source + '|' + wanted.options + '|' + std::to_string(wanted.wavFormatTag) + '\n';
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
-    const std::filesystem::path folder =
-        temporary / ("norvo-audio-fixtures-" + std::to_string(std::hash<std::string>{}(key)));
-    if (std::filesystem::exists(folder)) return folder;
-
-    std::string pattern = (temporary / "norvo-audio-fixtures-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    const std::filesystem::path work = pattern;
-    std::string arguments;
-    for (const AudioFileSpec& wanted : specs) arguments += " -f lavfi -i " + norvo::testing::quoted(wanted.source);
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        arguments += " -map " + std::to_string(i) + " " + specs[i].options + " " + quoted(work / specs[i].name);
-    runFfmpeg(arguments);
-    for (const AudioFileSpec& wanted : specs) {
-        if (wanted.wavFormatTag == 0) continue;
-        std::fstream stream(work / wanted.name, std::ios::in | std::ios::out | std::ios::binary);
-        stream.seekp(20);
-        const char bytes[2] = {static_cast<char>(wanted.wavFormatTag & 0xFF), static_cast<char>(wanted.wavFormatTag >> 8)};
-        stream.write(bytes, 2);
-    }
-    // Complete folders appear at once; when another process was first, its
-    // folder stays and this one goes.
-    std::error_code taken;
-    std::filesystem::rename(work, folder, taken);
-    if (taken) std::filesystem::remove_all(work, taken);
-    return folder;
+    return sharedFixtureFolder("norvo-audio-fixtures", key, [&](const std::filesystem::path& work) {
+        std::string arguments;
+        for (const AudioFileSpec& wanted : specs) arguments += " -f lavfi -i " + norvo::testing::quoted(wanted.source);
+        for (std::size_t i = 0; i < specs.size(); ++i)
+            arguments += " -map " + std::to_string(i) + " " + specs[i].options + " " + quoted(work / specs[i].name);
+        runFfmpeg(arguments);
+        for (const AudioFileSpec& wanted : specs) {
+            if (wanted.wavFormatTag == 0) continue;
+            std::fstream stream(work / wanted.name, std::ios::in | std::ios::out | std::ios::binary);
+            stream.seekp(20);
+            const char bytes[2] = {static_cast<char>(wanted.wavFormatTag & 0xFF),
+                                   static_cast<char>(wanted.wavFormatTag >> 8)};
+            stream.write(bytes, 2);
+        }
+    });
 }
 
 // The ffmpeg command line's own 48 kHz stereo float conversion of a file.

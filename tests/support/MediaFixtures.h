@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace norvo::testing {
 
@@ -38,7 +40,8 @@ private:
 // Quotes a path for the shell.
 inline std::string quoted(const std::filesystem::path& path) {
     std::string text = "'";
-    for (char c : path.string()) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : path.string())
+        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return text + "'";
 }
 
@@ -46,6 +49,49 @@ inline std::string quoted(const std::filesystem::path& path) {
 inline void runFfmpeg(const std::string& arguments) {
     const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
     if (std::system(command.c_str()) != 0) throw std::runtime_error("ffmpeg failed: " + command);
+}
+
+// A folder of fixtures made once and shared by the test processes (ctest runs
+// every test in a process of its own): the first to ask runs `make` into a
+// work folder, which then appears, complete, under a name of the temporary
+// directory taken from `recipe`; later calls find it there. `recipe` must
+// change whenever what `make` writes does.
+inline std::filesystem::path
+sharedFixtureFolder(const std::string& prefix, const std::string& recipe,
+                    const std::function<void(const std::filesystem::path&)>& make) {
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    const std::filesystem::path folder =
+        temporary / (prefix + "-" + std::to_string(std::hash<std::string>{}(recipe)));
+    if (std::filesystem::exists(folder)) return folder;
+
+    std::string pattern = (temporary / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    const std::filesystem::path work = pattern;
+    make(work);
+    // When another process was first, its folder stays and this one goes.
+    std::error_code taken;
+    std::filesystem::rename(work, folder, taken);
+    if (taken) std::filesystem::remove_all(work, taken);
+    return folder;
+}
+
+// A shared fixture folder (see sharedFixtureFolder) made by ffmpeg commands:
+// `commands(folder)` gives the arguments of each command, writing into
+// `folder`; then `more(folder)`, when given, writes the rest. Change
+// `version` when what `more` writes changes.
+inline std::filesystem::path
+ffmpegFixtureFolder(const std::string& prefix,
+                    const std::function<std::vector<std::string>(const std::filesystem::path&)>& commands,
+                    const std::string& version = {},
+                    const std::function<void(const std::filesystem::path&)>& more = {}) {
+    std::string recipe = version + '\n';
+    for (const std::string& command : commands({}))
+        recipe += command + '\n';
+    return sharedFixtureFolder(prefix, recipe, [&](const std::filesystem::path& work) {
+        for (const std::string& command : commands(work))
+            runFfmpeg(command);
+        if (more) more(work);
+    });
 }
 
 // A filter that paints frame N of a clip in a flat colour encoding N: each
