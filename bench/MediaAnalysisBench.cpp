@@ -15,6 +15,7 @@
 #include "editor/analysis/Filmstrips.h"
 
 #include "BenchTiming.h"
+#include "ReferenceCommands.h"
 
 #include <unistd.h>
 
@@ -28,19 +29,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using norvo::bench::ffmpeg;
 using norvo::bench::measure;
+using norvo::bench::run;
 using norvo::bench::Times;
-
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
-std::string ffmpeg(const std::string& arguments) {
-    return "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
-}
 
 std::string quoted(const fs::path& path) {
     return "'" + path.string() + "'";

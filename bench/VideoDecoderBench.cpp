@@ -11,6 +11,7 @@
 // Usage: bench_VideoDecoderBench [seconds of clip] [seeks]
 
 #include "BenchTiming.h"
+#include "ReferenceCommands.h"
 #include "media/VideoDecoder.h"
 
 #include <unistd.h>
@@ -28,22 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using norvo::media::MediaTime;
+using norvo::bench::ffmpeg;
 using norvo::bench::measure;
+using norvo::bench::run;
 using norvo::bench::Times;
 using norvo::media::VideoDecoder;
 
 constexpr int fps = 30;
-
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
-std::string ffmpeg(const std::string& arguments) {
-    return "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
