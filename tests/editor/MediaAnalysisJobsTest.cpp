@@ -7,8 +7,10 @@
 
 #include <QImage>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace norvo::editor {
 namespace {

@@ -55,16 +55,16 @@ struct MediaAnalysis::AudioRun {
     std::size_t next = 0;
 };
 
-// One thumbnail to make: where it is stored and what it shows.
-struct ThumbnailItem {
-    Uuid key;
-    std::string path;
-    MediaKind kind;
-};
-
 struct MediaAnalysis::ThumbnailRun {
+    // One thumbnail to make: where it is stored and what it shows.
+    struct Item {
+        Uuid key;
+        std::string path;
+        MediaKind kind;
+    };
+
     Uuid generation;
-    std::vector<ThumbnailItem> items;
+    std::vector<Item> items;
     std::size_t next = 0;
     bool overlaysListed = false;
     std::function<void()> then;
@@ -221,7 +221,7 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
         if (run->then) run->then();
         return;
     }
-    const ThumbnailItem& item = run->items[run->next];
+    const ThumbnailRun::Item& item = run->items[run->next];
     jobs_.inBackground([path = item.path, kind = item.kind] { return thumbnail(path, kind); },
                        [this, run](JobOutcome<std::optional<QByteArray>> outcome) {
                            if (!isCurrent(run->generation)) {
