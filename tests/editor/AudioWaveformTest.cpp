@@ -28,7 +28,7 @@ using engine::VideoComposerErrorCase;
 std::vector<float> peaks(float level, std::initializer_list<int> loud = {}) {
     std::vector<float> list(320, level);
     for (const int bin : loud)
-        list[static_cast<std::size_t>(bin)] = 1.0f;
+        list.at(static_cast<std::size_t>(bin)) = 1.0f;
     return list;
 }
 
@@ -85,8 +85,8 @@ TEST(DetectBeats, BeatsLieAtLeastTheBinsOfAFifthOfASecondApart) {
         SCOPED_TRACE("over " + std::to_string(c.duration) + " s");
         const int second = std::min(100 + c.gap, 317);
         if (c.gap > 1) {
-            EXPECT_EQ(AudioWaveform::detectBeats(peaks(0.2f, {100, 100 + c.gap - 1}), c.duration, 0).size(),
-                      1u);
+            const int within = std::min(100 + c.gap - 1, 317); // the last bins are never beats
+            EXPECT_EQ(AudioWaveform::detectBeats(peaks(0.2f, {100, within}), c.duration, 0).size(), 1u);
         }
         EXPECT_EQ(AudioWaveform::detectBeats(peaks(0.2f, {100, second}), c.duration, 0).size(),
                   second - 100 >= c.gap ? 2u : 1u);
