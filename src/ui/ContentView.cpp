@@ -71,7 +71,7 @@ void ContentView::buildRegions() {
     columns->addWidget(new Divider(Qt::Vertical));
     columns->addWidget(inspector_);
 
-    timelinePane_ = new TimelinePane;
+    timelinePane_ = new TimelinePane(model_, state_);
     split_ = new PaneSplitter(Qt::Vertical);
     split_->setObjectName(QStringLiteral("split"));
     split_->setChildrenCollapsible(false);

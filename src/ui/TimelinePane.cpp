@@ -3,17 +3,17 @@
 #include "ui/Divider.h"
 #include "ui/EdgeToEdge.h"
 #include "ui/RegionPlaceholder.h"
-
+#include "ui/TimelineView.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace norvo::ui {
 
-TimelinePane::TimelinePane(QWidget* parent)
+TimelinePane::TimelinePane(editor::AppModel& model, ContentViewState& state, QWidget* parent)
     : QWidget(parent),
       transport_(new RegionPlaceholder(QStringLiteral("transport"), tr("Transport"), QPalette::Window)),
-      timeline_(new RegionPlaceholder(QStringLiteral("timeline"), tr("Timeline"), QPalette::Base)) {
+      timeline_(new TimelineView(model, state)) {
     setObjectName(QStringLiteral("timelinePane"));
     transport_->setFixedHeight(transportHeight);
     auto* layout = edgeToEdge<QVBoxLayout>(this);

@@ -2,7 +2,14 @@
 
 #include <QWidget>
 
+namespace norvo::editor {
+class AppModel;
+}
+
 namespace norvo::ui {
+
+class TimelineView;
+struct ContentViewState;
 
 // The bottom pane of the main window once the project has a scene: the
 // transport bar over the timeline. It asks for the height that shows every
@@ -15,10 +22,10 @@ public:
     // The pane may be made smaller than its preferred height down to this.
     static constexpr int tallestMinimumHeight = 520;
 
-    explicit TimelinePane(QWidget* parent = nullptr);
+    TimelinePane(editor::AppModel& model, ContentViewState& state, QWidget* parent = nullptr);
 
     QWidget* transport() const { return transport_; }
-    QWidget* timeline() const { return timeline_; }
+    TimelineView* timeline() const { return timeline_; }
 
     // The height the project's lanes need (whole points, rounded up).
     void setPreferredHeight(double height);
@@ -28,7 +35,7 @@ public:
 
 private:
     QWidget* transport_;
-    QWidget* timeline_;
+    TimelineView* timeline_;
     int preferredHeight_ = 0;
 };
 

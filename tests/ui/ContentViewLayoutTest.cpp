@@ -2,6 +2,7 @@
 
 #include "ui/ContentViewFixture.h"
 #include "ui/TimelinePane.h"
+#include "ui/TimelineView.h"
 
 #include <QSplitter>
 
@@ -107,7 +108,10 @@ TEST_F(ContentViewLayout, FitZoomsToTheMeasuredViewportOnly) {
     FramblyProject project;
     project.scenes = {editor::test::video(4), editor::test::video(6)};
     setProject(project);
-    view->fitTimeline(); // not measured yet
+    // The pane measured its visible width when it was shown.
+    EXPECT_EQ(view->viewState().timelineViewportWidth(), view->timelinePane()->timeline()->viewport()->width());
+    view->viewState().timelineViewportWidth.set(0); // as before the pane is laid out
+    view->fitTimeline();
     EXPECT_EQ(model->playback().timelineScale(), 72);
     view->viewState().timelineViewportWidth.set(1000);
     view->fitTimeline();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFont>
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvo::ui {
+
+// The small text styles of the interface, derived from the widget's font.
+
+// `font` scaled by `factor`, whether its size is in points or pixels.
+inline QFont scaledFont(QFont font, double factor) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+    return font;
+}
+
+// Captions: track titles, prompts.
+inline QFont captionFont(const QFont& font) {
+    return scaledFont(font, 0.85);
+}
+
+// The smallest text: readings, ruler labels.
+inline QFont caption2Font(const QFont& font) {
+    return scaledFont(font, 0.8);
+}
+
+} // namespace norvo::ui

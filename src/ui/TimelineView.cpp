@@ -1,0 +1,339 @@
+#include "ui/TimelineView.h"
+
+#include "core/Timeline.h"
+#include "editor/AppModel.h"
+#include "ui/AudioTimelineClip.h"
+#include "ui/ContentViewState.h"
+#include "ui/MusicTimelineClip.h"
+#include "ui/OverlayTimelineClip.h"
+#include "ui/RulerSlot.h"
+#include "ui/SceneTimelineClip.h"
+#include "ui/TextTimelineClip.h"
+#include "ui/TimelineCommands.h"
+#include "ui/TimelineGeometry.h"
+#include "ui/TimelineLanes.h"
+#include "ui/TimelinePaneSizing.h"
+#include "ui/TimelineTrack.h"
+#include "ui/TimelineTransitionControl.h"
+#include "ui/TrackHeader.h"
+
+#include <QEvent>
+
+#include <iterator>
+
+namespace norvo::ui {
+
+namespace {
+
+namespace geometry = TimelineGeometry;
+
+template <class Value> std::optional<Value> entry(const std::map<Uuid, Value>& map, const Uuid& id) {
+    const auto found = map.find(id);
+    if (found == map.end()) return std::nullopt;
+    return found->second;
+}
+
+template <class Value> Value entryOrEmpty(const std::map<Uuid, Value>& map, const Uuid& id) {
+    return entry(map, id).value_or(Value{});
+}
+
+int laneOf(const LaneAssignments& lanes, const Uuid& id) {
+    const auto found = lanes.find(id);
+    return found == lanes.end() ? 0 : found->second;
+}
+
+// The frame of a clip in its track: scene and music clips are centred
+// vertically in their track (`y` moves them down from there); item clips
+// hang from their lane's top.
+QRect centredFrame(const geometry::ClipFrame& frame, double height, double trackHeight) {
+    return geometry::widgetRect(frame.x, (trackHeight - height) / 2 + frame.y, frame.width, height);
+}
+
+QRect laneFrame(const geometry::ClipFrame& frame) {
+    return geometry::widgetRect(frame.x, frame.y, frame.width, geometry::itemClipHeight);
+}
+
+} // namespace
+
+TimelineView::TimelineView(editor::AppModel& model, ContentViewState& state, QWidget* parent)
+    : TimelineView(model, state, std::make_unique<TimelineCommands>(model), parent) {}
+
+TimelineView::TimelineView(editor::AppModel& model, ContentViewState& state,
+                           std::unique_ptr<TimelineCommands> commands, QWidget* parent)
+    : QScrollArea(parent), model_(model), state_(state), commands_(std::move(commands)) {
+    setObjectName(QStringLiteral("timeline"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    buildContent();
+    followModel();
+    layOut();
+    followSceneDrop();
+}
+
+TimelineView::~TimelineView() = default;
+
+void TimelineView::buildContent() {
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("timelineContent"));
+    ruler_ = new RulerSlot(content_);
+
+    TimelineCommands& commands = *commands_;
+    const auto header = [&](const QString& title, const QString& icon, const QString& help,
+                            void (TimelineCommands::*add)()) {
+        headers_.push_back(new TrackHeader(title, icon, help, [&commands, add] { (commands.*add)(); }, content_));
+    };
+    header(QStringLiteral("SCENES"), QStringLiteral("film"), QStringLiteral("Add clips or photos"),
+           &TimelineCommands::chooseMedia);
+    sceneTrack_ = new TimelineTrack(QStringLiteral("timeline.scene-track"), content_);
+    header(QStringLiteral("OVERLAYS"), QStringLiteral("square.on.square"), QStringLiteral("Add a visual overlay"),
+           &TimelineCommands::chooseOverlay);
+    overlayTrack_ = new TimelineTrack(QStringLiteral("overlayTrack"), content_);
+    overlayTrack_->setPrompt(QStringLiteral("Add B-roll, a logo or picture-in-picture"));
+    header(QStringLiteral("TEXT"), QStringLiteral("textformat"), QStringLiteral("Add a text block"),
+           &TimelineCommands::addText);
+    textTrack_ = new TimelineTrack(QStringLiteral("textTrack"), content_);
+    header(QStringLiteral("AUDIO"), QStringLiteral("waveform"),
+           QStringLiteral("Add dialogue, sound effects or voice-over"), &TimelineCommands::chooseAudio);
+    audioTrack_ = new TimelineTrack(QStringLiteral("audioTrack"), content_);
+    audioTrack_->setPrompt(QStringLiteral("Add dialogue, sound effects or voice-over"));
+    header(QStringLiteral("MUSIC"), QStringLiteral("music.note"), QStringLiteral("Add music"),
+           &TimelineCommands::chooseMusic);
+    musicTrack_ = new TimelineTrack(QStringLiteral("musicTrack"), content_);
+
+    sceneClips_ = std::make_unique<TimelineClipSet<SceneTimelineClip>>(sceneTrack_);
+    transitionControls_ = std::make_unique<TimelineClipSet<TimelineTransitionControl>>(sceneTrack_);
+    overlayClips_ = std::make_unique<TimelineClipSet<OverlayTimelineClip>>(overlayTrack_);
+    textClips_ = std::make_unique<TimelineClipSet<TextTimelineClip>>(textTrack_);
+    audioClips_ = std::make_unique<TimelineClipSet<AudioTimelineClip>>(audioTrack_);
+    musicClips_ = std::make_unique<TimelineClipSet<MusicTimelineClip>>(musicTrack_);
+
+    setWidget(content_);
+}
+
+void TimelineView::followModel() {
+    const auto relayout = [this] { scheduleLayout(); };
+    model_.document().project.observe(this, relayout);
+    model_.playback().timelineScale.observe(this, relayout);
+    const editor::MediaAnalysis& analysis = model_.analysis();
+    analysis.thumbnails.observe(this, relayout);
+    analysis.sceneFilmstrips.observe(this, relayout);
+    analysis.sceneWaveforms.observe(this, relayout);
+    analysis.audioWaveforms.observe(this, relayout);
+    analysis.musicWaveform.observe(this, relayout);
+    const editor::Selection& selection = model_.selection();
+    selection.selectedSceneIDs.observe(this, relayout);
+    selection.selectedOverlayID.observe(this, relayout);
+    selection.selectedTextID.observe(this, relayout);
+    selection.selectedAudioID.observe(this, relayout);
+    state_.timelineViewportWidth.observe(this, relayout);
+    state_.isSceneDropTargeted.observe(this, [this] { followSceneDrop(); });
+}
+
+// One layout for a burst of changes: a commit notifies the project, the
+// selection and the caches one after another.
+void TimelineView::scheduleLayout() {
+    if (layoutPending_) return;
+    layoutPending_ = true;
+    QMetaObject::invokeMethod(this, &TimelineView::layOutPendingChanges, Qt::QueuedConnection);
+}
+
+void TimelineView::layOutPendingChanges() {
+    if (!layoutPending_) return;
+    layOut();
+}
+
+bool TimelineView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) state_.timelineViewportWidth.set(viewport()->width());
+    return QScrollArea::viewportEvent(event);
+}
+
+void TimelineView::followSceneDrop() {
+    sceneTrack_->setDropOutlined(state_.isSceneDropTargeted());
+}
+
+// --- Layout ------------------------------------------------------------------------
+
+void TimelineView::layOut() {
+    layoutPending_ = false;
+    const FramblyProject& project = model_.document().project();
+    const double scale = model_.playback().timelineScale();
+    const double duration = Timeline::duration(project);
+    contentWidth_ = geometry::contentWidth(duration, scale, state_.timelineViewportWidth());
+
+    const LaneAssignments overlayLanes = TimelineLanes::overlays(project);
+    const LaneAssignments textLanes = TimelineLanes::texts(project);
+    const LaneAssignments audioLanes = TimelineLanes::audioClips(project);
+    const double trackHeights[] = {
+        geometry::sceneTrackHeight,
+        TimelinePaneSizing::overlayLaneHeight * TimelineLanes::laneCount(overlayLanes),
+        TimelinePaneSizing::textLaneHeight * TimelineLanes::laneCount(textLanes),
+        TimelinePaneSizing::audioLaneHeight * TimelineLanes::laneCount(audioLanes),
+        geometry::musicTrackHeight,
+    };
+    TimelineTrack* const tracks[] = {sceneTrack_, overlayTrack_, textTrack_, audioTrack_, musicTrack_};
+
+    const double left = geometry::contentPaddingX;
+    double y = geometry::contentPaddingY;
+    ruler_->setGeometry(geometry::widgetRect(left, y, contentWidth_, geometry::rulerHeight));
+    y += geometry::rulerHeight + geometry::stackSpacing;
+    for (std::size_t i = 0; i < std::size(tracks); ++i) {
+        const QSize header = headers_[i]->sizeHint();
+        headers_[i]->setGeometry(geometry::widgetRect(left, y, header.width(), header.height()));
+        y += header.height() + geometry::stackSpacing;
+        tracks[i]->setGeometry(geometry::widgetRect(left, y, contentWidth_, trackHeights[i]));
+        y += trackHeights[i] + geometry::stackSpacing;
+    }
+    y += geometry::contentPaddingY - geometry::stackSpacing;
+    content_->resize(geometry::widgetRect(0, 0, contentWidth_ + 2 * left, y).size());
+
+    layOutScenes(project, scale);
+    layOutOverlays(project, overlayLanes, scale);
+    layOutTexts(project, textLanes, scale);
+    layOutAudio(project, audioLanes, scale, duration);
+    layOutMusic(project, scale, duration);
+}
+
+void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
+    const std::vector<ScenePlacement> placements = Timeline::placements(project.scenes);
+    const editor::MediaAnalysis& analysis = model_.analysis();
+    const std::set<Uuid>& selected = model_.selection().selectedSceneIDs();
+
+    sceneClips_->begin();
+    transitionControls_->begin();
+    for (std::size_t i = 0; i < project.scenes.size(); ++i) {
+        const Scene& scene = project.scenes[i];
+        const geometry::SceneClipFrame clip = geometry::sceneClip(placements[i], scale);
+        sceneClips_->place(scene.id,
+                           {.scene = scene,
+                            .thumbnailData = entry(analysis.thumbnails(), scene.id),
+                            .filmstripData = entryOrEmpty(analysis.sceneFilmstrips(), scene.id),
+                            .waveformSamples = entryOrEmpty(analysis.sceneWaveforms(), scene.id),
+                            .width = clip.frame.width,
+                            .visibleSourceOffset = clip.visibleSourceOffset,
+                            .visibleDuration = clip.visibleDuration,
+                            .selected = selected.count(scene.id) != 0,
+                            .scale = scale},
+                           centredFrame(clip.frame, geometry::sceneClipHeight, geometry::sceneTrackHeight));
+        if (i == 0) continue;
+        const geometry::ClipFrame control = geometry::transitionControl(placements[i], scale);
+        transitionControls_->place(
+            scene.id, {scene},
+            centredFrame(control, geometry::transitionControlSize, geometry::sceneTrackHeight));
+    }
+    sceneClips_->end();
+    transitionControls_->end();
+
+    // Selected scenes above the others, each group in project order, and the
+    // transition controls above every scene.
+    for (const bool raisesSelected : {false, true})
+        for (SceneTimelineClip* clip : sceneClips_->placed())
+            if (clip->inputs().selected == raisesSelected) clip->raise();
+    for (TimelineTransitionControl* control : transitionControls_->placed())
+        control->raise();
+    sceneTrack_->restackLayers();
+}
+
+void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale) {
+    const std::optional<Uuid>& selected = model_.selection().selectedOverlayID();
+    const auto& thumbnails = model_.analysis().thumbnails();
+    overlayClips_->begin();
+    for (const VisualOverlay& overlay : project.overlays) {
+        const geometry::ClipFrame frame = geometry::overlayClip(overlay, laneOf(lanes, overlay.id), scale);
+        // Later overlays lie above earlier ones.
+        overlayClips_
+            ->place(overlay.id,
+                    {.overlay = overlay,
+                     .thumbnailData = entry(thumbnails, overlay.scene.id),
+                     .width = frame.width,
+                     .selected = selected == overlay.id,
+                     .scale = scale},
+                    laneFrame(frame))
+            ->raise();
+    }
+    overlayClips_->end();
+    overlayTrack_->setPromptShown(project.overlays.empty());
+    overlayTrack_->restackLayers();
+}
+
+void TimelineView::layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale) {
+    const std::optional<Uuid>& selected = model_.selection().selectedTextID();
+    textClips_->begin();
+    for (const TextOverlay& text : project.texts) {
+        const geometry::ClipFrame frame = geometry::textClip(text, laneOf(lanes, text.id), scale);
+        textClips_
+            ->place(text.id,
+                    {.text = text, .width = frame.width, .selected = selected == text.id, .scale = scale},
+                    laneFrame(frame))
+            ->raise();
+    }
+    textClips_->end();
+}
+
+void TimelineView::layOutAudio(const FramblyProject& project, const LaneAssignments& lanes, double scale,
+                               double duration) {
+    const std::optional<Uuid>& selected = model_.selection().selectedAudioID();
+    const auto& waveforms = model_.analysis().audioWaveforms();
+    audioClips_->begin();
+    for (const AudioClip& clip : project.audioClips) {
+        const geometry::ClipFrame frame = geometry::audioClip(clip, laneOf(lanes, clip.id), scale, duration);
+        audioClips_
+            ->place(clip.id,
+                    {.audio = clip,
+                     .samples = entryOrEmpty(waveforms, clip.id),
+                     .width = frame.width,
+                     .selected = selected == clip.id,
+                     .scale = scale},
+                    laneFrame(frame))
+            ->raise();
+    }
+    audioClips_->end();
+    audioTrack_->setPromptShown(project.audioClips.empty());
+    audioTrack_->restackLayers();
+}
+
+void TimelineView::layOutMusic(const FramblyProject& project, double scale, double duration) {
+    musicClips_->begin();
+    if (project.music) {
+        const geometry::ClipFrame frame = geometry::musicClip(*project.music, scale, duration);
+        // The one music bed, under an identifier of its own.
+        musicClips_->place(Uuid(),
+                           {.music = *project.music,
+                            .samples = model_.analysis().musicWaveform(),
+                            .width = frame.width,
+                            .scale = scale},
+                           centredFrame(frame, geometry::itemClipHeight, geometry::musicTrackHeight));
+    }
+    musicClips_->end();
+}
+
+// --- Lookups ---------------------------------------------------------------------
+
+SceneTimelineClip* TimelineView::sceneClip(const Uuid& id) const {
+    return sceneClips_->find(id);
+}
+
+TimelineTransitionControl* TimelineView::transitionControl(const Uuid& sceneID) const {
+    return transitionControls_->find(sceneID);
+}
+
+OverlayTimelineClip* TimelineView::overlayClip(const Uuid& id) const {
+    return overlayClips_->find(id);
+}
+
+TextTimelineClip* TimelineView::textClip(const Uuid& id) const {
+    return textClips_->find(id);
+}
+
+AudioTimelineClip* TimelineView::audioClip(const Uuid& id) const {
+    return audioClips_->find(id);
+}
+
+MusicTimelineClip* TimelineView::musicClip() const {
+    return musicClips_->find(Uuid());
+}
+
+} // namespace norvo::ui

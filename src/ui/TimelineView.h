@@ -1,0 +1,118 @@
+#pragma once
+
+// moc parses in C++17 mode and fails on <compare>, which the identifiers' header
+// reaches; <cstddef> first keeps it out of the parse.
+#include <cstddef>
+
+#include "core/Uuid.h"
+#include "ui/TimelineClipSet.h"
+#include "ui/TimelineLanes.h"
+
+#include <QScrollArea>
+
+#include <memory>
+#include <vector>
+
+namespace norvo::editor {
+class AppModel;
+}
+
+namespace norvo::ui {
+
+class AudioTimelineClip;
+class MusicTimelineClip;
+class OverlayTimelineClip;
+class SceneTimelineClip;
+class TextTimelineClip;
+class TimelineCommands;
+class TimelineTrack;
+class TimelineTransitionControl;
+class TrackHeader;
+struct ContentViewState;
+
+// The timeline: the whole project at the current zoom, scrolling both ways.
+// Under the ruler, five tracks (scenes, overlays, text, audio, music), each
+// below a header row with its "+" button, hold the clip of every scene and
+// item where its time puts it: x = seconds × scale from the tracks' leading
+// edge, items on the lanes their track spreads them over. The tracks span
+// the project's length, and at least the visible width.
+//
+// It reads the editor model and lays out again, once per burst of changes,
+// whenever the project, the zoom, the analysis results, the selection or its
+// visible width change; clips are kept by identifier across layouts. It
+// writes the window's `timelineViewportWidth` as its visible width changes
+// and outlines the scene track while `isSceneDropTargeted` is set.
+class TimelineView final : public QScrollArea {
+    Q_OBJECT
+public:
+    TimelineView(editor::AppModel& model, ContentViewState& state, QWidget* parent = nullptr);
+    // With the commands its "+" buttons call.
+    TimelineView(editor::AppModel& model, ContentViewState& state, std::unique_ptr<TimelineCommands> commands,
+                 QWidget* parent = nullptr);
+    ~TimelineView() override;
+
+    // Lays out at once what changes asked for; the event loop does it
+    // otherwise, before the next paint.
+    void layOutPendingChanges();
+
+    // The width of the tracks and the ruler in points.
+    double contentWidth() const { return contentWidth_; }
+    QWidget* content() const { return content_; }
+    // The place of the ruler: as wide as the tracks, 28 points high.
+    QWidget* ruler() const { return ruler_; }
+
+    TimelineTrack* sceneTrack() const { return sceneTrack_; }
+    TimelineTrack* overlayTrack() const { return overlayTrack_; }
+    TimelineTrack* textTrack() const { return textTrack_; }
+    TimelineTrack* audioTrack() const { return audioTrack_; }
+    TimelineTrack* musicTrack() const { return musicTrack_; }
+    // The header rows, from the scenes' down to the music's.
+    const std::vector<TrackHeader*>& headers() const { return headers_; }
+
+    // The clip of an item (or of the music), null when there is none.
+    SceneTimelineClip* sceneClip(const Uuid& id) const;
+    TimelineTransitionControl* transitionControl(const Uuid& sceneID) const;
+    OverlayTimelineClip* overlayClip(const Uuid& id) const;
+    TextTimelineClip* textClip(const Uuid& id) const;
+    AudioTimelineClip* audioClip(const Uuid& id) const;
+    MusicTimelineClip* musicClip() const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void buildContent();
+    void followModel();
+    void scheduleLayout();
+    void layOut();
+    void layOutScenes(const FramblyProject& project, double scale);
+    void layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale);
+    void layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale);
+    void layOutAudio(const FramblyProject& project, const LaneAssignments& lanes, double scale, double duration);
+    void layOutMusic(const FramblyProject& project, double scale, double duration);
+    void followSceneDrop();
+
+    editor::AppModel& model_;
+    ContentViewState& state_;
+    std::unique_ptr<TimelineCommands> commands_;
+    bool layoutPending_ = false;
+    double contentWidth_ = 0;
+
+    QWidget* content_ = nullptr;
+    QWidget* ruler_ = nullptr;
+    TimelineTrack* sceneTrack_ = nullptr;
+    TimelineTrack* overlayTrack_ = nullptr;
+    TimelineTrack* textTrack_ = nullptr;
+    TimelineTrack* audioTrack_ = nullptr;
+    TimelineTrack* musicTrack_ = nullptr;
+    std::vector<TrackHeader*> headers_;
+
+    std::unique_ptr<TimelineClipSet<SceneTimelineClip>> sceneClips_;
+    std::unique_ptr<TimelineClipSet<TimelineTransitionControl>> transitionControls_;
+    std::unique_ptr<TimelineClipSet<OverlayTimelineClip>> overlayClips_;
+    std::unique_ptr<TimelineClipSet<TextTimelineClip>> textClips_;
+    std::unique_ptr<TimelineClipSet<AudioTimelineClip>> audioClips_;
+    std::unique_ptr<TimelineClipSet<MusicTimelineClip>> musicClips_;
+};
+
+} // namespace norvo::ui
