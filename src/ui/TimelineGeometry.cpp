@@ -72,6 +72,8 @@ ClipFrame musicClip(const MusicTrack& music, double scale, double projectDuratio
 }
 
 QRect widgetRect(double x, double y, double width, double height) {
+    x = finiteOrZero(x);
+    y = finiteOrZero(y);
     const int left = point(x);
     const int top = point(y);
     const int right = std::max(point(x + std::max(finiteOrZero(width), 0.0)), left);

@@ -25,6 +25,8 @@ public:
 
     void setDropOutlined(bool outlined);
     bool isDropOutlined() const;
+    // Null until the track was first outlined.
+    TrackDropOutline* dropOutline() const { return outline_; }
 
     // Puts the prompt under the clips and the outline over them, after the
     // pane restacked its clips.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace norvo::ui::WaveformDrawing {
 
@@ -47,10 +48,12 @@ std::optional<ColumnBins> ColumnBins::over(const Waveform& waveform, int columns
     return ColumnBins(lo, hi - lo, std::max(waveform.repetitions, 1), columns);
 }
 
+// t = column × repetitions / columns; the bin is the integer part of t's
+// fraction × count, worked out in whole numbers so that every copy restarts
+// exactly at its first bin.
 std::size_t ColumnBins::operator()(int column) const {
-    const double t = column * repetitions_ / columns_;
-    const double within = (t - std::floor(t)) * static_cast<double>(count_);
-    return lo_ + std::min(static_cast<std::size_t>(within), count_ - 1);
+    const std::uint64_t position = static_cast<std::uint64_t>(column) * repetitions_ % columns_;
+    return lo_ + std::min(static_cast<std::size_t>(position * count_ / columns_), count_ - 1);
 }
 
 std::vector<std::size_t> columnBins(const Waveform& waveform, int columns) {
@@ -97,7 +100,7 @@ void paint(QPainter& painter, const QRectF& rect, const Waveform& waveform, cons
     stroke.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     painter.save();
     painter.translate(rect.topLeft());
-    painter.setPen(QPen(stroke, 1));
+    painter.setPen(QPen(stroke, 1, Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(lines);
     painter.restore();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -49,12 +50,13 @@ public:
 
 private:
     ColumnBins(std::size_t lo, std::size_t count, int repetitions, int columns)
-        : lo_(lo), count_(count), repetitions_(repetitions), columns_(columns) {}
+        : lo_(lo), count_(count), repetitions_(static_cast<std::uint64_t>(repetitions)),
+          columns_(static_cast<std::uint64_t>(columns)) {}
 
     std::size_t lo_;
-    std::size_t count_;
-    double repetitions_;
-    double columns_;
+    std::uint64_t count_;
+    std::uint64_t repetitions_;
+    std::uint64_t columns_;
 };
 
 // The bin each column from 0 to `columns` − 1 shows; empty when there is

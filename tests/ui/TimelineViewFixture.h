@@ -1,0 +1,107 @@
+#pragma once
+
+#include "editor/TestScenes.h"
+#include "support/editor/TestEnvironment.h"
+#include "support/ui/WidgetApplication.h"
+#include "ui/ContentViewState.h"
+#include "ui/TimelineCommands.h"
+#include "ui/TimelineView.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace norvo::ui::test {
+
+// Records which of the "+" buttons' commands ran.
+class RecordingTimelineCommands final : public TimelineCommands {
+public:
+    using TimelineCommands::TimelineCommands;
+
+    void chooseMedia() override { calls.push_back("chooseMedia"); }
+    void chooseOverlay() override { calls.push_back("chooseOverlay"); }
+    void addText() override { calls.push_back("addText"); }
+    void chooseAudio() override { calls.push_back("chooseAudio"); }
+    void chooseMusic() override { calls.push_back("chooseMusic"); }
+
+    std::vector<std::string> calls;
+};
+
+inline Scene videoNamed(double seconds, const std::string& path) {
+    Scene scene = editor::test::video(seconds);
+    scene.path = path;
+    return scene;
+}
+
+inline TextOverlay textBlock(double start, double duration, const std::string& words = "Title") {
+    TextOverlay text;
+    text.text = words;
+    text.start = start;
+    text.duration = duration;
+    return text;
+}
+
+inline AudioClip audioClip(double start, double seconds, const std::string& path = "/media/voice.wav") {
+    AudioClip clip;
+    clip.path = path;
+    clip.sourceDuration = seconds;
+    clip.start = start;
+    return clip;
+}
+
+inline VisualOverlay overlay(double start, double duration, const std::string& path = "/media/logo.png") {
+    VisualOverlay item;
+    item.scene.path = path;
+    item.scene.kind = MediaKind::image;
+    item.start = start;
+    item.duration = duration;
+    return item;
+}
+
+// The timeline over a real editor model with fake services, shown offscreen
+// at 1000 × 600 with recording commands behind its buttons.
+class TimelineViewTest : public ::testing::Test {
+protected:
+    TimelineViewTest() {
+        testing::ensureWidgetApplication();
+        model = environment.makeModel();
+        auto recording = std::make_unique<RecordingTimelineCommands>(*model);
+        commands = recording.get();
+        view = std::make_unique<TimelineView>(*model, state, std::move(recording));
+        view->resize(1000, 600);
+        view->show();
+        settle();
+    }
+
+    // Runs what the event loop would before painting: the pending layout.
+    void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void setProject(const FramblyProject& project) {
+        model->document().project.set(project);
+        settle();
+    }
+    void editProject(const std::function<void(FramblyProject&)>& change) {
+        model->document().project.edit(change);
+        settle();
+    }
+
+    editor::testing::TestEnvironment environment;
+    std::unique_ptr<editor::AppModel> model;
+    ContentViewState state;
+    RecordingTimelineCommands* commands = nullptr;
+    std::unique_ptr<TimelineView> view;
+};
+
+// Where `widget` lies among its siblings, from the bottom.
+inline int stackingIndex(const QWidget* widget) {
+    return static_cast<int>(widget->parentWidget()->children().indexOf(const_cast<QWidget*>(widget)));
+}
+
+} // namespace norvo::ui::test
