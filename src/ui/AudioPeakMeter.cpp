@@ -101,8 +101,8 @@ void AudioPeakMeter::paintEvent(QPaintEvent*) {
     const double filled = bar.width() * reading_.barFraction();
     if (filled > 0) {
         QPainterPath level;
-        level.addRoundedRect(QRectF(bar.topLeft(), QSizeF(filled, bar.height())), std::min(radius, filled / 2),
-                             radius);
+        level.addRoundedRect(QRectF(bar.topLeft(), QSizeF(filled, bar.height())),
+                             std::min(radius, filled / 2), radius);
         const QColor colors[] = {systemGreen(), systemOrange(), systemRed()};
         painter.fillPath(level, colors[static_cast<int>(reading_.level())]);
     }

@@ -57,13 +57,18 @@ void ClipStandIn::paintEvent(QPaintEvent* event) {
     WaveformDrawing::paint(painter, waveformArea(look_, clip), look_.waveform, Qt::white, event->rect());
 
     if (!look_.label.isEmpty()) {
-        painter.setPen(Qt::white);
-        const QRectF area = look_.labelAtTop ? QRectF(clip.left(), clip.top(), clip.width(), topRowHeight)
-                                             : clip;
+        const QRectF area =
+            look_.labelAtTop ? QRectF(clip.left(), clip.top(), clip.width(), topRowHeight) : clip;
         const QRectF text = area.adjusted(look_.labelInset, 0, -look_.labelInset, 0);
         if (text.width() > 0) {
-            const QString shown = fontMetrics().elidedText(look_.label, Qt::ElideRight, static_cast<int>(text.width()));
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+            const QString shown =
+                fontMetrics().elidedText(look_.label, Qt::ElideRight, static_cast<int>(text.width()));
+            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+            // A faint shadow keeps white text legible over the white waveform.
+            painter.setPen(QColor(0, 0, 0, 110));
+            painter.drawText(text.translated(0, 1), flags, shown);
+            painter.setPen(Qt::white);
+            painter.drawText(text, flags, shown);
         }
     }
 

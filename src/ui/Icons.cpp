@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 // The set is compiled into the ui library; naming its initialiser keeps the
@@ -22,10 +23,20 @@ QString resourcePath(const QString& name) {
     return QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
 }
 
+// Names are words joined by dots ("music.note"): nothing that could reach
+// outside the set's folder.
+bool isIconName(const QString& name) {
+    if (name.isEmpty() || name.startsWith(u'.') || name.endsWith(u'.') || name.contains(QStringLiteral("..")))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+    });
+}
+
 } // namespace
 
 bool has(const QString& name) {
-    return !name.isEmpty() && QFile::exists(resourcePath(name));
+    return isIconName(name) && QFile::exists(resourcePath(name));
 }
 
 QPixmap pixmap(const QString& name, QSize size, const QColor& color, qreal devicePixelRatio) {

@@ -57,14 +57,15 @@ ClipFrame overlayClip(const VisualOverlay& overlay, int lane, double scale) {
 }
 
 ClipFrame textClip(const TextOverlay& text, int lane, double scale) {
-    return itemFrame(text.start, text.duration, textClipMinimumWidth, lane * TimelinePaneSizing::textLaneHeight,
-                     scale);
+    return itemFrame(text.start, text.duration, textClipMinimumWidth,
+                     lane * TimelinePaneSizing::textLaneHeight, scale);
 }
 
 ClipFrame audioClip(const AudioClip& clip, int lane, double scale, double projectDuration) {
     const double room = projectDuration - clip.start;
     const double shown = room >= 0 ? std::min(room, clip.duration()) : 0;
-    return itemFrame(clip.start, shown, audioClipMinimumWidth, lane * TimelinePaneSizing::audioLaneHeight, scale);
+    return itemFrame(clip.start, shown, audioClipMinimumWidth, lane * TimelinePaneSizing::audioLaneHeight,
+                     scale);
 }
 
 ClipFrame musicClip(const MusicTrack& music, double scale, double projectDuration) {

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace norvo::ui {
 
@@ -73,16 +74,32 @@ void TimelineTrack::setDropOutlined(bool outlined) {
         outline_->show();
     }
     if (outline_) outline_->setVisible(outlined);
-    restackLayers();
+    restack();
 }
 
 bool TimelineTrack::isDropOutlined() const {
     return outline_ && !outline_->isHidden();
 }
 
-void TimelineTrack::restackLayers() {
-    if (prompt_) prompt_->lower();
-    if (outline_) outline_->raise();
+void TimelineTrack::stack(const std::vector<QWidget*>& clips) {
+    clips_ = clips;
+    restack();
+}
+
+void TimelineTrack::restack() {
+    std::vector<QWidget*> wanted;
+    if (prompt_) wanted.push_back(prompt_);
+    wanted.insert(wanted.end(), clips_.begin(), clips_.end());
+    if (outline_) wanted.push_back(outline_);
+    // The order these layers lie in now, from the bottom.
+    const std::unordered_set<QObject*> layers(wanted.begin(), wanted.end());
+    std::vector<QWidget*> current;
+    current.reserve(wanted.size());
+    for (QObject* child : children())
+        if (layers.count(child) != 0) current.push_back(static_cast<QWidget*>(child));
+    if (current == wanted) return;
+    for (QWidget* layer : wanted)
+        layer->raise();
 }
 
 void TimelineTrack::resizeEvent(QResizeEvent*) {
@@ -132,7 +149,8 @@ void TrackDropOutline::paintEvent(QPaintEvent* event) {
 
     const double edgeStart = outline.left() + corner;
     const double edgeEnd = outline.right() - corner;
-    const double from = std::max(edgeStart, edgeStart + std::floor((shown.left() - edgeStart) / period) * period);
+    const double from =
+        std::max(edgeStart, edgeStart + std::floor((shown.left() - edgeStart) / period) * period);
     const double to = std::min(edgeEnd, shown.right());
     if (from < to) {
         painter.drawLine(QPointF(from, outline.top()), QPointF(to, outline.top()));
@@ -152,7 +170,8 @@ void TrackDropOutline::paintEvent(QPaintEvent* event) {
         end.moveTo(edgeEnd, outline.top());
         end.arcTo(QRectF(outline.right() - diameter, outline.top(), diameter, diameter), 90, -90);
         end.lineTo(outline.right(), outline.bottom() - corner);
-        end.arcTo(QRectF(outline.right() - diameter, outline.bottom() - diameter, diameter, diameter), 0, -90);
+        end.arcTo(QRectF(outline.right() - diameter, outline.bottom() - diameter, diameter, diameter), 0,
+                  -90);
         painter.drawPath(end);
     }
 }

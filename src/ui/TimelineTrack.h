@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
 
 namespace norvo::ui {
@@ -28,9 +30,10 @@ public:
     // Null until the track was first outlined.
     TrackDropOutline* dropOutline() const { return outline_; }
 
-    // Puts the prompt under the clips and the outline over them, after the
-    // pane restacked its clips.
-    void restackLayers();
+    // Stacks the track's layers from the bottom: the prompt, `clips` in the
+    // order given (the last on top), the outline. Nothing moves (and nothing
+    // is repainted) when they already lie in that order.
+    void stack(const std::vector<QWidget*>& clips);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +42,9 @@ protected:
 
 private:
     void stylePrompt();
+    void restack();
+
+    std::vector<QWidget*> clips_;
 
     QLabel* prompt_ = nullptr;
     TrackDropOutline* outline_ = nullptr;

@@ -49,6 +49,11 @@ QRect centredFrame(const geometry::ClipFrame& frame, double height, double track
     return geometry::widgetRect(frame.x, (trackHeight - height) / 2 + frame.y, frame.width, height);
 }
 
+// The clips of a pass in project order: later items lie above earlier ones.
+template <class Clip> std::vector<QWidget*> layersOf(const TimelineClipSet<Clip>& clips) {
+    return {clips.placed().begin(), clips.placed().end()};
+}
+
 QRect laneFrame(const geometry::ClipFrame& frame) {
     return geometry::widgetRect(frame.x, frame.y, frame.width, geometry::itemClipHeight);
 }
@@ -84,13 +89,14 @@ void TimelineView::buildContent() {
     TimelineCommands& commands = *commands_;
     const auto header = [&](const QString& title, const QString& icon, const QString& help,
                             void (TimelineCommands::*add)()) {
-        headers_.push_back(new TrackHeader(title, icon, help, [&commands, add] { (commands.*add)(); }, content_));
+        headers_.push_back(new TrackHeader(
+            title, icon, help, [&commands, add] { (commands.*add)(); }, content_));
     };
     header(QStringLiteral("SCENES"), QStringLiteral("film"), QStringLiteral("Add clips or photos"),
            &TimelineCommands::chooseMedia);
     sceneTrack_ = new TimelineTrack(QStringLiteral("timeline.scene-track"), content_);
-    header(QStringLiteral("OVERLAYS"), QStringLiteral("square.on.square"), QStringLiteral("Add a visual overlay"),
-           &TimelineCommands::chooseOverlay);
+    header(QStringLiteral("OVERLAYS"), QStringLiteral("square.on.square"),
+           QStringLiteral("Add a visual overlay"), &TimelineCommands::chooseOverlay);
     overlayTrack_ = new TimelineTrack(QStringLiteral("overlayTrack"), content_);
     overlayTrack_->setPrompt(QStringLiteral("Add B-roll, a logo or picture-in-picture"));
     header(QStringLiteral("TEXT"), QStringLiteral("textformat"), QStringLiteral("Add a text block"),
@@ -229,12 +235,12 @@ void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
 
     // Selected scenes above the others, each group in project order, and the
     // transition controls above every scene.
-    for (const bool raisesSelected : {false, true})
+    std::vector<QWidget*> layers;
+    for (const bool selected : {false, true})
         for (SceneTimelineClip* clip : sceneClips_->placed())
-            if (clip->inputs().selected == raisesSelected) clip->raise();
-    for (TimelineTransitionControl* control : transitionControls_->placed())
-        control->raise();
-    sceneTrack_->restackLayers();
+            if (clip->inputs().selected == selected) layers.push_back(clip);
+    layers.insert(layers.end(), transitionControls_->placed().begin(), transitionControls_->placed().end());
+    sceneTrack_->stack(layers);
 }
 
 void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale) {
@@ -243,20 +249,17 @@ void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssig
     overlayClips_->begin();
     for (const VisualOverlay& overlay : project.overlays) {
         const geometry::ClipFrame frame = geometry::overlayClip(overlay, laneOf(lanes, overlay.id), scale);
-        // Later overlays lie above earlier ones.
-        overlayClips_
-            ->place(overlay.id,
-                    {.overlay = overlay,
-                     .thumbnailData = entry(thumbnails, overlay.scene.id),
-                     .width = frame.width,
-                     .selected = selected == overlay.id,
-                     .scale = scale},
-                    laneFrame(frame))
-            ->raise();
+        overlayClips_->place(overlay.id,
+                             {.overlay = overlay,
+                              .thumbnailData = entry(thumbnails, overlay.scene.id),
+                              .width = frame.width,
+                              .selected = selected == overlay.id,
+                              .scale = scale},
+                             laneFrame(frame));
     }
     overlayClips_->end();
     overlayTrack_->setPromptShown(project.overlays.empty());
-    overlayTrack_->restackLayers();
+    overlayTrack_->stack(layersOf(*overlayClips_));
 }
 
 void TimelineView::layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale) {
@@ -264,13 +267,12 @@ void TimelineView::layOutTexts(const FramblyProject& project, const LaneAssignme
     textClips_->begin();
     for (const TextOverlay& text : project.texts) {
         const geometry::ClipFrame frame = geometry::textClip(text, laneOf(lanes, text.id), scale);
-        textClips_
-            ->place(text.id,
-                    {.text = text, .width = frame.width, .selected = selected == text.id, .scale = scale},
-                    laneFrame(frame))
-            ->raise();
+        textClips_->place(
+            text.id, {.text = text, .width = frame.width, .selected = selected == text.id, .scale = scale},
+            laneFrame(frame));
     }
     textClips_->end();
+    textTrack_->stack(layersOf(*textClips_));
 }
 
 void TimelineView::layOutAudio(const FramblyProject& project, const LaneAssignments& lanes, double scale,
@@ -280,19 +282,17 @@ void TimelineView::layOutAudio(const FramblyProject& project, const LaneAssignme
     audioClips_->begin();
     for (const AudioClip& clip : project.audioClips) {
         const geometry::ClipFrame frame = geometry::audioClip(clip, laneOf(lanes, clip.id), scale, duration);
-        audioClips_
-            ->place(clip.id,
-                    {.audio = clip,
-                     .samples = entryOrEmpty(waveforms, clip.id),
-                     .width = frame.width,
-                     .selected = selected == clip.id,
-                     .scale = scale},
-                    laneFrame(frame))
-            ->raise();
+        audioClips_->place(clip.id,
+                           {.audio = clip,
+                            .samples = entryOrEmpty(waveforms, clip.id),
+                            .width = frame.width,
+                            .selected = selected == clip.id,
+                            .scale = scale},
+                           laneFrame(frame));
     }
     audioClips_->end();
     audioTrack_->setPromptShown(project.audioClips.empty());
-    audioTrack_->restackLayers();
+    audioTrack_->stack(layersOf(*audioClips_));
 }
 
 void TimelineView::layOutMusic(const FramblyProject& project, double scale, double duration) {

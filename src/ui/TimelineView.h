@@ -88,7 +88,8 @@ private:
     void layOutScenes(const FramblyProject& project, double scale);
     void layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale);
     void layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale);
-    void layOutAudio(const FramblyProject& project, const LaneAssignments& lanes, double scale, double duration);
+    void layOutAudio(const FramblyProject& project, const LaneAssignments& lanes, double scale,
+                     double duration);
     void layOutMusic(const FramblyProject& project, double scale, double duration);
     void followSceneDrop();
 

@@ -1,9 +1,9 @@
 // The peak meter of the scene and audio inspectors: what it reads for a
 // waveform and a gain, and how it draws that.
 
+#include "ui/AudioPeakMeter.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/AudioPeakMeter.h"
 #include "ui/SystemColors.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,13 @@ TEST(AudioPeakReading, LevelBarAndReadingFollowThePeakAtTheGain) {
         {"a negative gain counts as 0", {0.9f}, -1, Level::safe, 0, "Peak 0%", "Audio peak 0%"},
         {"an undefined gain counts as 0", {0.9f}, std::nan(""), Level::safe, 0, "Peak 0%", "Audio peak 0%"},
         {"no samples: an empty bar", {}, 1, Level::safe, 0, "Peak 0%", "Audio peak 0%"},
-        {"undefined bins are left out", {std::nanf(""), 0.5f}, 1, Level::safe, 0.5, "Peak 50%", "Audio peak 50%"},
+        {"undefined bins are left out",
+         {std::nanf(""), 0.5f},
+         1,
+         Level::safe,
+         0.5,
+         "Peak 50%",
+         "Audio peak 50%"},
         {"an infinite bin clips", {infinity}, 1, Level::clipping, 1, "Clipping", "Audio may clip"},
         {"an infinite bin at gain 0 is silence", {infinity}, 0, Level::safe, 0, "Peak 0%", "Audio peak 0%"},
     };

@@ -109,7 +109,8 @@ TEST_F(ContentViewLayout, FitZoomsToTheMeasuredViewportOnly) {
     project.scenes = {editor::test::video(4), editor::test::video(6)};
     setProject(project);
     // The pane measured its visible width when it was shown.
-    EXPECT_EQ(view->viewState().timelineViewportWidth(), view->timelinePane()->timeline()->viewport()->width());
+    EXPECT_EQ(view->viewState().timelineViewportWidth(),
+              view->timelinePane()->timeline()->viewport()->width());
     view->viewState().timelineViewportWidth.set(0); // as before the pane is laid out
     view->fitTimeline();
     EXPECT_EQ(model->playback().timelineScale(), 72);

@@ -152,8 +152,8 @@ TEST_F(TimelineContent, ScenesLieWhereTheirVisiblePartsAreWithTheTransitionContr
     EXPECT_EQ(control->geometry(), QRect(272, (54 - 32) / 2 + 11, 32, 32));
     EXPECT_GT(stackingIndex(control), stackingIndex(first));
     EXPECT_GT(stackingIndex(control), stackingIndex(second));
-    EXPECT_EQ(first->objectName(),
-              QStringLiteral("timeline.scene.") + QString::fromStdString(project.scenes[0].id.toString()).toLower());
+    EXPECT_EQ(first->objectName(), QStringLiteral("timeline.scene.") +
+                                       QString::fromStdString(project.scenes[0].id.toString()).toLower());
 
     // A selected scene lies above its neighbours; the control stays on top.
     model->selection().setSceneSelection({project.scenes[0].id}, std::nullopt);
@@ -164,6 +164,22 @@ TEST_F(TimelineContent, ScenesLieWhereTheirVisiblePartsAreWithTheTransitionContr
     model->selection().setSceneSelection({project.scenes[1].id}, std::nullopt);
     settle();
     EXPECT_GT(stackingIndex(second), stackingIndex(first));
+}
+
+TEST_F(TimelineContent, LaterItemsLieAboveEarlierOnes) {
+    FramblyProject project = everyKind();
+    project.overlays = {overlay(3, 2), overlay(1, 2)};
+    setProject(project);
+    const QWidget* earlier = view->overlayClip(project.overlays[0].id);
+    const QWidget* later = view->overlayClip(project.overlays[1].id);
+    EXPECT_GT(stackingIndex(later), stackingIndex(earlier));
+    // Selecting does not change the order of items.
+    model->selection().selectOverlay(project.overlays[0].id);
+    settle();
+    EXPECT_GT(stackingIndex(later), stackingIndex(earlier));
+    editProject([](FramblyProject& p) { std::swap(p.overlays[0], p.overlays[1]); });
+    EXPECT_GT(stackingIndex(earlier), stackingIndex(later));
+    EXPECT_LT(stackingIndex(view->overlayTrack()->prompt()), stackingIndex(earlier));
 }
 
 TEST_F(TimelineContent, OverlappingTextsOpenALaneThatCloses) {
@@ -220,11 +236,13 @@ TEST_F(TimelineContent, WithoutScenesTheTracksFillTheVisibleWidthWithPromptsAndO
         EXPECT_EQ(tracks[i]->size(), QSize(static_cast<int>(visible) - 28, heights[i])) << i;
     ASSERT_NE(view->overlayTrack()->prompt(), nullptr);
     EXPECT_TRUE(view->overlayTrack()->prompt()->isVisible());
-    EXPECT_EQ(view->overlayTrack()->prompt()->text(), QStringLiteral("Add B-roll, a logo or picture-in-picture"));
+    EXPECT_EQ(view->overlayTrack()->prompt()->text(),
+              QStringLiteral("Add B-roll, a logo or picture-in-picture"));
     EXPECT_EQ(view->overlayTrack()->prompt()->pos(), QPoint(10, 8));
     ASSERT_NE(view->audioTrack()->prompt(), nullptr);
     EXPECT_TRUE(view->audioTrack()->prompt()->isVisible());
-    EXPECT_EQ(view->audioTrack()->prompt()->text(), QStringLiteral("Add dialogue, sound effects or voice-over"));
+    EXPECT_EQ(view->audioTrack()->prompt()->text(),
+              QStringLiteral("Add dialogue, sound effects or voice-over"));
     EXPECT_EQ(view->sceneTrack()->prompt(), nullptr);
     EXPECT_EQ(view->textTrack()->prompt(), nullptr);
     EXPECT_EQ(view->musicTrack()->prompt(), nullptr);

@@ -33,16 +33,26 @@ TEST(WaveformDrawing, EachColumnShowsTheBinUnderIt) {
         std::function<std::size_t(int)> expected;
     };
     const std::vector<Case> cases = {
-        {"320 bins over 100 columns skip to every 3rd or 4th bin", {ramp(320)}, 100,
+        {"320 bins over 100 columns skip to every 3rd or 4th bin",
+         {ramp(320)},
+         100,
          [](int i) { return static_cast<std::size_t>(i * 320 / 100); }},
-        {"320 bins over 640 columns show each bin twice", {ramp(320)}, 640,
+        {"320 bins over 640 columns show each bin twice",
+         {ramp(320)},
+         640,
          [](int i) { return static_cast<std::size_t>(i / 2); }},
         {"a one-bin range fills the width", {ramp(320), SampleRange{7, 8}}, 90, [](int) { return 7u; }},
-        {"three copies of bins 10..<20 restart every 100 columns", {ramp(320), SampleRange{10, 20}, 3}, 300,
+        {"three copies of bins 10..<20 restart every 100 columns",
+         {ramp(320), SampleRange{10, 20}, 3},
+         300,
          [](int i) { return static_cast<std::size_t>(10 + (i % 100) * 10 / 100); }},
-        {"repetitions below 1 count as 1", {ramp(40), std::nullopt, -3}, 40,
+        {"repetitions below 1 count as 1",
+         {ramp(40), std::nullopt, -3},
+         40,
          [](int i) { return static_cast<std::size_t>(i); }},
-        {"a range past the bins is cut to them", {ramp(10), SampleRange{8, 500}}, 4,
+        {"a range past the bins is cut to them",
+         {ramp(10), SampleRange{8, 500}},
+         4,
          [](int i) { return static_cast<std::size_t>(8 + i * 2 / 4); }},
     };
     for (const Case& c : cases) {
@@ -78,12 +88,13 @@ TEST(WaveformDrawing, LinesAreMirroredAndSilenceIsAThinMiddleLine) {
         float bin;
         double halfLength; // of each line, for a height of 50
     };
-    for (const Case c : {Case{"full scale", 1.0f, 23}, Case{"half", 0.5f, 11.5}, Case{"silence", 0.0f, 0.92},
-                         Case{"below the floor", 0.01f, 0.92}, Case{"beyond full scale", 3.0f, 23},
-                         Case{"not a number", std::nanf(""), 0.92},
-                         Case{"infinite", std::numeric_limits<float>::infinity(), 23},
-                         Case{"negative", -1.0f, 0.92}}) {
-        const QPainterPath lines = WaveformDrawing::path({std::vector<float>(8, c.bin)}, QSizeF(20, 50), 0, 20);
+    for (const Case c :
+         {Case{"full scale", 1.0f, 23}, Case{"half", 0.5f, 11.5}, Case{"silence", 0.0f, 0.92},
+          Case{"below the floor", 0.01f, 0.92}, Case{"beyond full scale", 3.0f, 23},
+          Case{"not a number", std::nanf(""), 0.92},
+          Case{"infinite", std::numeric_limits<float>::infinity(), 23}, Case{"negative", -1.0f, 0.92}}) {
+        const QPainterPath lines =
+            WaveformDrawing::path({std::vector<float>(8, c.bin)}, QSizeF(20, 50), 0, 20);
         ASSERT_EQ(lines.elementCount(), 40) << c.what;
         for (int i = 0; i < lines.elementCount(); i += 2) {
             const QPainterPath::Element top = lines.elementAt(i);
