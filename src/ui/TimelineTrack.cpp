@@ -82,14 +82,15 @@ bool TimelineTrack::isDropOutlined() const {
 }
 
 void TimelineTrack::stack(const std::vector<QWidget*>& clips) {
-    clips_ = clips;
+    clips_.assign(clips.begin(), clips.end());
     restack();
 }
 
 void TimelineTrack::restack() {
     std::vector<QWidget*> wanted;
     if (prompt_) wanted.push_back(prompt_);
-    wanted.insert(wanted.end(), clips_.begin(), clips_.end());
+    for (const QPointer<QWidget>& clip : clips_)
+        if (clip) wanted.push_back(clip);
     if (outline_) wanted.push_back(outline_);
     // The order these layers lie in now, from the bottom.
     const std::unordered_set<QObject*> layers(wanted.begin(), wanted.end());

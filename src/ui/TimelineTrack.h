@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -44,7 +45,7 @@ private:
     void stylePrompt();
     void restack();
 
-    std::vector<QWidget*> clips_;
+    std::vector<QPointer<QWidget>> clips_;
 
     QLabel* prompt_ = nullptr;
     TrackDropOutline* outline_ = nullptr;
