@@ -7,21 +7,32 @@
 namespace norvo::editor {
 
 void LiveEdits::setScenePreviewValue(const Uuid& id, double Scene::*property, double value) {
+    setScenePreviewValue(id, FieldSelector<Scene, double>(property), value);
+}
+
+void LiveEdits::setScenePreviewValue(const Uuid& id, const FieldSelector<Scene, double>& field,
+                                     double value) {
     const std::vector<Scene>& scenes = model_.document().project().scenes;
     const auto scene = std::find_if(scenes.begin(), scenes.end(),
                                     [&](const Scene& candidate) { return candidate.id == id; });
     if (scene == scenes.end()) return;
     const auto index = static_cast<std::size_t>(scene - scenes.begin());
     model_.playback().prepareSceneInteractiveEdit();
-    model_.document().project.edit([&](FramblyProject& project) { project.scenes[index].*property = value; });
+    model_.document().project.edit(
+        [&](FramblyProject& project) { field.write(project.scenes[index], value); });
     model_.preview().scenePreviewRevision.edit([](std::int64_t& revision) { ++revision; });
 }
 
 template <class Value>
 void LiveEdits::applyToSelectedScenes(Value Scene::*property, std::type_identity_t<Value> value,
                                       bool rebuild) {
+    if (writeToSelectedScenes(property, value)) model_.changed(rebuild);
+}
+
+template <class Value>
+bool LiveEdits::writeToSelectedScenes(Value Scene::*property, std::type_identity_t<Value> value) {
     const std::set<Uuid>& selected = model_.selection().selectedSceneIDs();
-    if (selected.empty() || model_.exportState().isExporting()) return;
+    if (selected.empty() || model_.exportState().isExporting()) return false;
     Observed<FramblyProject>& project = model_.document().project;
     for (std::size_t index = 0; index < project().scenes.size(); ++index) {
         if (!selected.contains(project().scenes[index].id)) continue;
@@ -31,7 +42,7 @@ void LiveEdits::applyToSelectedScenes(Value Scene::*property, std::type_identity
             scene.clampAudioFades();
         });
     }
-    model_.changed(rebuild);
+    return true;
 }
 
 template void LiveEdits::applyToSelectedScenes<bool>(bool Scene::*, bool, bool);
@@ -39,5 +50,10 @@ template void LiveEdits::applyToSelectedScenes<int>(int Scene::*, int, bool);
 template void LiveEdits::applyToSelectedScenes<double>(double Scene::*, double, bool);
 template void LiveEdits::applyToSelectedScenes<TransitionKind>(TransitionKind Scene::*, TransitionKind, bool);
 template void LiveEdits::applyToSelectedScenes<FitMode>(FitMode Scene::*, FitMode, bool);
+template bool LiveEdits::writeToSelectedScenes<bool>(bool Scene::*, bool);
+template bool LiveEdits::writeToSelectedScenes<int>(int Scene::*, int);
+template bool LiveEdits::writeToSelectedScenes<double>(double Scene::*, double);
+template bool LiveEdits::writeToSelectedScenes<TransitionKind>(TransitionKind Scene::*, TransitionKind);
+template bool LiveEdits::writeToSelectedScenes<FitMode>(FitMode Scene::*, FitMode);
 
 } // namespace norvo::editor

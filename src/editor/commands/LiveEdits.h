@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FieldSelector.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
 
@@ -19,12 +20,20 @@ public:
     // undo step or a preview build; stops playback and scrubbing first. The
     // value is written as given.
     void setScenePreviewValue(const Uuid& id, double Scene::*property, double value);
+    // The same for a number inside a value the scene holds (one colour
+    // adjustment, say).
+    void setScenePreviewValue(const Uuid& id, const FieldSelector<Scene, double>& field, double value);
 
     // Writes one property on every selected scene, keeps their fades within
     // half their length and commits once. Serves the scene properties of type
     // bool, int, double, TransitionKind and FitMode.
     template <class Value>
     void applyToSelectedScenes(Value Scene::*property, std::type_identity_t<Value> value, bool rebuild);
+    // The writes of `applyToSelectedScenes` without its commit, for a gesture
+    // that commits once at its end. False, having written nothing, when no
+    // scene is selected or while exporting.
+    template <class Value>
+    bool writeToSelectedScenes(Value Scene::*property, std::type_identity_t<Value> value);
 
 private:
     AppModel& model_;

@@ -1,0 +1,168 @@
+#include "ui/InspectorBindings.h"
+
+#include "core/Timeline.h"
+#include "ui/OverlayClamps.h"
+#include "ui/SceneTimingCalls.h"
+
+#include <cmath>
+
+namespace norvo::ui {
+
+// --- Normalisers -------------------------------------------------------------------------
+
+InspectorBindings::Normaliser InspectorBindings::sceneNormaliser() const {
+    return [model = &model_](const Uuid& id) { SceneTimingCalls::normalizeSceneAudioFades(*model, id); };
+}
+
+InspectorBindings::Normaliser InspectorBindings::textNormaliser() const {
+    return [model = &model_](const Uuid& id) { model->textBlocks().normalizeTextLayout(id); };
+}
+
+InspectorBindings::Normaliser InspectorBindings::audioNormaliser() const {
+    return [model = &model_](const Uuid& id) { SceneTimingCalls::normalizeAudio(*model, id); };
+}
+
+void InspectorBindings::normalizeMusic(editor::AppModel& model) {
+    SceneTimingCalls::normalizeMusic(model);
+}
+
+// --- Scenes --------------------------------------------------------------------------------
+
+Binding<double> InspectorBindings::sceneFramingBinding(std::size_t index,
+                                                       const FieldSelector<Scene, double>& field) const {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    if (index >= scenes.size()) return Binding<double>::constant(0);
+    editor::AppModel* model = &model_;
+    const Uuid id = scenes[index].id;
+    const double fallback = field.read(scenes[index]);
+    return Binding<double>(
+        [model, id, field, fallback] {
+            const FramblyProject& project = model->document().project();
+            const std::optional<std::size_t> found = position(project.scenes, id);
+            return found ? field.read(project.scenes[*found]) : fallback;
+        },
+        [model, id, field](double value) {
+            if (!position(model->document().project().scenes, id)) return false;
+            model->liveEdits().setScenePreviewValue(id, field, value);
+            return true;
+        },
+        interactiveCommit(), projectSources());
+}
+
+Binding<double> InspectorBindings::sceneImageDurationBinding(std::size_t index) const {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    if (index >= scenes.size()) return Binding<double>::constant(0);
+    editor::AppModel* model = &model_;
+    const Uuid id = scenes[index].id;
+    const double fallback = scenes[index].imageDuration;
+    // The command commits each write itself, so an edit has nothing left to
+    // end.
+    return Binding<double>(
+        [model, id, fallback] {
+            const FramblyProject& project = model->document().project();
+            const std::optional<std::size_t> found = position(project.scenes, id);
+            return found ? project.scenes[*found].imageDuration : fallback;
+        },
+        [model, id](double value) {
+            if (!position(model->document().project().scenes, id)) return false;
+            SceneTimingCalls::setSceneImageDuration(*model, id, value);
+            return true;
+        },
+        [] {}, projectSources());
+}
+
+Binding<double> InspectorBindings::cropBinding(std::size_t index,
+                                               editor::SceneCropComponent component) const {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    if (index >= scenes.size()) return Binding<double>::constant(0);
+    editor::AppModel* model = &model_;
+    const Uuid id = scenes[index].id;
+    return Binding<double>(
+        [model, id, component] {
+            const FramblyProject& project = model->document().project();
+            const std::optional<std::size_t> found = position(project.scenes, id);
+            if (!found) return 0.0;
+            const Scene& scene = project.scenes[*found];
+            switch (component) {
+            case editor::SceneCropComponent::left:
+                return scene.cropX;
+            case editor::SceneCropComponent::top:
+                return scene.cropY;
+            case editor::SceneCropComponent::width:
+                return scene.cropWidth;
+            case editor::SceneCropComponent::height:
+                return scene.cropHeight;
+            }
+            return 0.0;
+        },
+        [model, id, component](double value) {
+            if (!position(model->document().project().scenes, id)) return false;
+            model->framing().setSceneCrop(id, component, value, false);
+            return true;
+        },
+        interactiveCommit(), projectSources());
+}
+
+// --- Overlays --------------------------------------------------------------------------------
+
+Binding<double> InspectorBindings::overlayBinding(std::size_t index,
+                                                  const FieldSelector<VisualOverlay, double>& field) const {
+    const auto keepOnTimeline = [model = &model_](const Uuid& id) {
+        model->document().project.edit([&](FramblyProject& project) {
+            if (const std::optional<std::size_t> found = position(project.overlays, id))
+                clampOverlayTiming(project.overlays[*found], Timeline::duration(project));
+        });
+    };
+    return elementBinding(&FramblyProject::overlays, index, field, keepOnTimeline, commit(true));
+}
+
+Binding<double> InspectorBindings::overlayFramingBinding(std::size_t index,
+                                                         const FieldSelector<Scene, double>& field) const {
+    return elementBinding(&FramblyProject::overlays, index, field.within(&VisualOverlay::scene), {},
+                          interactiveCommit());
+}
+
+// --- Adapters ----------------------------------------------------------------------------------
+
+Binding<double> rotationBinding(const Binding<int>& stored) {
+    const auto toShown = [](const int& degrees) {
+        const int turned = (degrees % 360 + 360) % 360;
+        return static_cast<double>(turned <= 180 ? turned : turned - 360);
+    };
+    const auto toStored = [](const double& angle) {
+        const double limited = angle >= -180 ? std::round(std::min(angle, 180.0)) : -180.0;
+        const int degrees = static_cast<int>(limited);
+        return (degrees % 360 + 360) % 360;
+    };
+    return stored.map<double>(toShown, toStored);
+}
+
+namespace {
+
+RGBAColor storedColor(const QColor& picked, double alpha) {
+    const QColor sRGB = picked.isValid() ? picked.toRgb() : QColor(Qt::white);
+    return {sRGB.redF(), sRGB.greenF(), sRGB.blueF(), alpha};
+}
+
+QColor shownColor(const RGBAColor& color, double alpha) {
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue), static_cast<float>(alpha));
+}
+
+} // namespace
+
+Binding<QColor> colorBinding(const Binding<RGBAColor>& stored) {
+    return stored.map<QColor>([](const RGBAColor& color) { return shownColor(color, color.alpha); },
+                              [](const QColor& picked) {
+                                  const QColor valid = picked.isValid() ? picked : QColor(Qt::white);
+                                  return storedColor(valid, valid.toRgb().alphaF());
+                              });
+}
+
+Binding<QColor> colorBindingPreservingAlpha(const Binding<RGBAColor>& stored) {
+    return stored.map<QColor>(
+        [](const RGBAColor& color) { return shownColor(color, 1); },
+        [stored](const QColor& picked) { return storedColor(picked, stored.get().alpha); });
+}
+
+} // namespace norvo::ui
