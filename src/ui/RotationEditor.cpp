@@ -5,7 +5,7 @@
 #include "ui/ValueRow.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace norvo::ui {
@@ -39,9 +39,10 @@ RotationEditor::RotationEditor(Binding<double> binding, QWidget* parent) : QWidg
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
     for (int index = 0; index < 3; ++index) {
-        auto* button = new QPushButton(presets[index].title);
+        auto* button = new QToolButton;
+        button->setText(presets[index].title);
         makeSmall(button);
-        connect(button, &QPushButton::clicked, this,
+        connect(button, &QToolButton::clicked, this,
                 [binding, angle = presets[index].angle] { binding.set(angle); });
         buttons->addWidget(button);
         buttons_[index] = button;

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QPushButton;
+class QToolButton;
 
 namespace norvo::ui {
 
@@ -26,12 +26,12 @@ public:
     EditableDegreesField* field() const { return field_; }
     DoubleSlider* slider() const { return slider_; }
     // The buttons "−90°", "0°" and "+90°", in that order.
-    QPushButton* button(int index) const { return buttons_[index]; }
+    QToolButton* button(int index) const { return buttons_[index]; }
 
 private:
     EditableDegreesField* field_ = nullptr;
     DoubleSlider* slider_ = nullptr;
-    QPushButton* buttons_[3] = {};
+    QToolButton* buttons_[3] = {};
 };
 
 } // namespace norvo::ui

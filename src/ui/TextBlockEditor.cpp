@@ -28,6 +28,7 @@ TextBlockEditor::TextBlockEditor(std::shared_ptr<editor::Scheduler> scheduler, B
             .arg(fill.blue())
             .arg(fill.alpha()));
     connect(this, &QPlainTextEdit::textChanged, this, &TextBlockEditor::typed);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { updateGeometry(); });
     follow();
     refresh();
 }
@@ -65,6 +66,13 @@ void TextBlockEditor::refresh() {
     QTextCursor cursor = textCursor();
     cursor.setPosition(std::min(cursorPosition, static_cast<int>(stored.size())));
     setTextCursor(cursor);
+}
+
+QSize TextBlockEditor::sizeHint() const {
+    const int lines = std::max(1, blockCount());
+    const int text = lines * fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin());
+    const int height = text + 2 * (padding + frameWidth());
+    return {QPlainTextEdit::sizeHint().width(), std::max(minimumTextHeight, height)};
 }
 
 void TextBlockEditor::typed() {

@@ -20,6 +20,7 @@ class TextBlockEditor final : public QPlainTextEdit {
 public:
     static constexpr double typingPause = 1;
     static constexpr int minimumTextHeight = 82;
+    static constexpr int padding = 6;
 
     TextBlockEditor(std::shared_ptr<editor::Scheduler> scheduler, Binding<std::string> binding,
                     QWidget* parent = nullptr);
@@ -30,6 +31,8 @@ public:
     void setBinding(Binding<std::string> binding);
     // Shows the stored text when it differs from what the editor holds.
     void refresh();
+    // As tall as its lines, and at least `minimumTextHeight`.
+    QSize sizeHint() const override;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -43,6 +43,16 @@ public:
         return control;
     }
 
+    // For a picture: without `elsewhere`, sized to the controls, none of
+    // them focused.
+    void showControlsOnly() const {
+        elsewhere_->hide();
+        window_->setFocus();
+        layout_->activate();
+        window_->resize(width, window_->sizeHint().height());
+        QCoreApplication::processEvents();
+    }
+
     QWidget* window() const { return window_.get(); }
     QLineEdit* elsewhere() const { return elsewhere_; }
 

@@ -10,7 +10,6 @@
 #include "ui/RotationEditor.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 #include <optional>
