@@ -39,7 +39,7 @@ namespace norvo::ui {
 // - `sceneImageDurationBinding` hands every write to the model's command,
 //   which commits it.
 // An index outside its list makes a binding that reads the field's default
-// and writes nothing; so does `musicBinding` without music.
+// and writes nothing; so does `musicBinding` while there is no music.
 class InspectorBindings {
 public:
     explicit InspectorBindings(editor::AppModel& model) : model_(model) {}
