@@ -21,6 +21,11 @@ namespace {
 constexpr int spacing = 5;
 constexpr QSize stepButtonSize(16, 11);
 
+// Within the range; the upper bound wins should the range run backwards.
+double limited(double value, double lower, double upper) {
+    return std::min(std::max(value, lower), upper);
+}
+
 } // namespace
 
 EditableNumberField::EditableNumberField(const Kind& kind, Binding<double> binding, double lower,
@@ -84,7 +89,7 @@ void EditableNumberField::setBounds(double lower, double upper) {
 void EditableNumberField::step(double direction) {
     const double stored = binding_.get();
     const double from = std::isfinite(stored) ? stored : lower_;
-    binding_.set(std::clamp(from + direction * step_, lower_, upper_));
+    binding_.set(limited(from + direction * step_, lower_, upper_));
 }
 
 void EditableNumberField::refresh() {
@@ -101,7 +106,7 @@ void EditableNumberField::commit() {
         return;
     }
     const std::optional<double> entry = NumberEntry::parse(textBox_->text(), locale());
-    if (entry) binding_.set(std::clamp(*entry, lower_, upper_));
+    if (entry) binding_.set(limited(*entry, lower_, upper_));
     showStoredValue();
 }
 

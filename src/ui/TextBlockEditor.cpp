@@ -21,8 +21,9 @@ TextBlockEditor::TextBlockEditor(std::shared_ptr<editor::Scheduler> scheduler, B
     QColor fill = palette().color(QPalette::Text);
     fill.setAlphaF(0.08f);
     setStyleSheet(
-        QStringLiteral("QPlainTextEdit#textEditor { border: none; border-radius: 8px; padding: 6px; "
-                       "background: rgba(%1, %2, %3, %4); }")
+        QStringLiteral("QPlainTextEdit#textEditor { border: none; border-radius: 8px; padding: %1px; "
+                       "background: rgba(%2, %3, %4, %5); }")
+            .arg(padding)
             .arg(fill.red())
             .arg(fill.green())
             .arg(fill.blue())

@@ -96,6 +96,33 @@ TEST_F(SliderTest, ADragOverSeveralScenesIsOneUndoStep) {
     EXPECT_DOUBLE_EQ(scene(1).scale, 1.1);
 }
 
+TEST_F(SliderTest, EachAdjustmentSliderReachesItsOwnRangeOnItsOwnField) {
+    const std::vector<std::pair<const char*, std::pair<double, double>>> expected = {
+        {"Exposure", {-2, 2}}, {"Contrast", {-1, 1}},   {"Highlights", {-1, 1}},
+        {"Shadows", {-1, 1}},  {"Saturation", {-1, 1}}, {"Temperature", {-1, 1}},
+        {"Tint", {-1, 1}},     {"Sharpness", {0, 1}},   {"Vignette", {0, 1}},
+    };
+    ASSERT_EQ(AdjustmentSlider::adjustments().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const AdjustmentSlider::Adjustment& adjustment = AdjustmentSlider::adjustments()[i];
+        SCOPED_TRACE(adjustment.title);
+        EXPECT_STREQ(adjustment.title, expected[i].first);
+        auto* control = window.place(new AdjustmentSlider(
+            adjustment.title, bindings().sceneFramingBinding(1, {&Scene::adjustments, adjustment.field}),
+            adjustment.lower, adjustment.upper));
+        const VisualAdjustments before = scene(1).adjustments;
+        ControlWindow::focus(control->slider());
+        QTest::keyClick(control->slider(), Qt::Key_End);
+        EXPECT_EQ(scene(1).adjustments.*adjustment.field, expected[i].second.second);
+        QTest::keyClick(control->slider(), Qt::Key_Home);
+        VisualAdjustments onlyThisOne = before;
+        onlyThisOne.*adjustment.field = expected[i].second.first;
+        EXPECT_EQ(scene(1).adjustments, onlyThisOne);
+        EXPECT_EQ(control->row()->valueLabel()->text(), QString::number(expected[i].second.first, 'f', 2));
+        delete control;
+    }
+}
+
 TEST_F(SliderTest, AMoveWithoutADragCommitsAtOnce) {
     struct Move {
         const char* name;
