@@ -1,12 +1,16 @@
 #include "ui/WindowCommands.h"
 
+#include "editor/AppModel.h"
+
 #include <QMimeData>
 
 namespace norvo::ui {
 
 void WindowCommands::addDroppedFiles(const std::vector<QUrl>&) {}
 
-void WindowCommands::deleteSelection() {}
+void WindowCommands::deleteSelection() {
+    model_.removal().deleteSelection();
+}
 
 std::unique_ptr<QMimeData> WindowCommands::timelineItemProvider(bool) {
     return nullptr;

@@ -18,9 +18,8 @@ namespace norvo::ui {
 // part (what it accepts, when it enables) stays apart from the edit.
 //
 // Until the model's commands exist these do nothing: `addDroppedFiles` waits
-// for the media commands, `deleteSelection` for the delete command,
-// `timelineItemProvider` (which returns nothing meanwhile) and
-// `pasteTimelineItems` for the timeline clipboard.
+// for the media commands, `timelineItemProvider` (which returns nothing
+// meanwhile) and `pasteTimelineItems` for the timeline clipboard.
 class WindowCommands {
 public:
     explicit WindowCommands(editor::AppModel& model) : model_(model) {}

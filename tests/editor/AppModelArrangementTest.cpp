@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
+
 #include <functional>
 #include <string>
 
@@ -196,13 +199,34 @@ TEST_F(AppModelArrangement, DuplicatingScenesInsertsThemWithTheirItemsAfterTheLa
     EXPECT_TRUE(restarted(before.preview, model->preview().previewTask()));
     EXPECT_TRUE(restarted(before.audioAnalysis, analysis.audioAnalysisTask()));
     EXPECT_TRUE(restarted(before.sceneAnalysis, analysis.sceneAnalysisTask()));
-    // The pictures of the whole project are read again on the next turn.
-    const std::optional<JobHandle> started = analysis.sceneAnalysisTask();
-    environment.settle();
-    EXPECT_TRUE(restarted(started, analysis.sceneAnalysisTask()));
 
     model->undo();
     EXPECT_EQ(sceneIDs(), original);
+}
+
+TEST_F(AppModelArrangement, DuplicatedScenesHaveTheirThumbnailsReadAgain) {
+    const QString file = QDir(environment.root()).filePath(QStringLiteral("still.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(file));
+    Scene still = photo(2);
+    still.path = file.toStdString();
+    FramblyProject withStill = AppModel::emptyProject();
+    withStill.scenes = {still};
+    open(withStill);
+    model->analysis().thumbnails.set({{still.id, QByteArray("stale")}});
+    model->selection().setSceneSelection({still.id}, still.id);
+
+    model->arrangement().duplicateSelection();
+    ASSERT_EQ(project().scenes.size(), 2u);
+    const Uuid copy = project().scenes[1].id;
+    EXPECT_EQ(model->analysis().thumbnails().at(copy), QByteArray("stale"));
+
+    while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() > 0) {
+    }
+    for (const Uuid& id : {still.id, copy})
+        EXPECT_TRUE(model->analysis().thumbnails().at(id).startsWith("\x89PNG"))
+            << "the pass read the file again";
 }
 
 TEST_F(AppModelArrangement, ScenesAreNotDuplicatedDuringAnExportButATextBlockIs) {

@@ -110,3 +110,24 @@ TEST_F(WindowActions, DeleteActsOnlyWhileTheSelectionCanBeDeleted) {
 
 } // namespace
 } // namespace norvo::ui::test
+
+namespace norvo::ui::test {
+namespace {
+
+TEST(WindowCommandsOnTheModel, DeleteRemovesWhatTheInspectorHasSelected) {
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    FramblyProject project = model->document().project();
+    project.scenes = {editor::test::video(4), editor::test::video(4)};
+    model->document().project.set(project);
+    const Uuid second = project.scenes[1].id;
+    model->selection().setSceneSelection({second}, second);
+
+    WindowCommands(*model).deleteSelection();
+    ASSERT_EQ(model->document().project().scenes.size(), 1u);
+    EXPECT_EQ(model->document().project().scenes[0].id, project.scenes[0].id);
+    EXPECT_EQ(model->document().history().undoProjects().size(), 1u);
+}
+
+} // namespace
+} // namespace norvo::ui::test

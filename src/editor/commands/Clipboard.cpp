@@ -55,16 +55,9 @@ void Clipboard::insertConnectedScenes(const SceneClipboardGroup& group) {
     model_.selection().setSceneSelection(std::set<Uuid>(newIDs.begin(), newIDs.end()), primary);
     model_.changed(true);
 
-    reloadThumbnailsSoon();
+    analysis.loadThumbnails();
     analysis.loadAudioAnalysis();
     analysis.loadSceneAnalysis();
-}
-
-// The one place that asks for the thumbnail pass after scenes were inserted.
-// Until the media analysis has its thumbnail pass (`loadThumbnails`), the
-// scene analysis restart stands in for it; that pass replaces the call below.
-void Clipboard::reloadThumbnailsSoon() {
-    model_.jobs().onMain([&analysis = model_.analysis()] { analysis.loadSceneAnalysis(); });
 }
 
 } // namespace norvo::editor

@@ -22,8 +22,6 @@ public:
 private:
     void insertConnectedScenes(const SceneClipboardGroup& group);
     // Reads the thumbnails of the project again on a later turn of the GUI
-    // thread.
-    void reloadThumbnailsSoon();
 
     AppModel& model_;
 };
