@@ -4,11 +4,13 @@
 #include "core/Scene.h"
 #include "core/Uuid.h"
 #include "editor/commands/Arrangement.h"
+#include "editor/commands/AudioImport.h"
 #include "editor/commands/Clipboard.h"
 #include "editor/commands/Cuts.h"
 #include "editor/commands/Framing.h"
 #include "editor/commands/LiveEdits.h"
 #include "editor/commands/Looks.h"
+#include "editor/commands/MediaImport.h"
 #include "editor/commands/Predicates.h"
 #include "editor/commands/Removal.h"
 #include "editor/commands/SceneLinks.h"
@@ -164,6 +166,8 @@ public:
     Arrangement arrangement() { return Arrangement(*this); }
     Clipboard clipboard() { return Clipboard(*this); }
     SceneLinks sceneLinks() { return SceneLinks(*this); }
+    MediaImport mediaImport() { return MediaImport(*this); }
+    AudioImport audioImport() { return AudioImport(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

@@ -4,15 +4,21 @@
 
 namespace norvo::ui {
 
-void TimelineCommands::chooseMedia() {}
+void TimelineCommands::chooseMedia() {
+    model_.mediaImport().chooseMedia();
+}
 
-void TimelineCommands::chooseOverlay() {}
+void TimelineCommands::chooseOverlay() {
+    model_.mediaImport().chooseOverlay();
+}
 
 void TimelineCommands::addText() {
     model_.textBlocks().addText();
 }
 
-void TimelineCommands::chooseAudio() {}
+void TimelineCommands::chooseAudio() {
+    model_.audioImport().chooseAudio();
+}
 
 void TimelineCommands::chooseMusic() {}
 

@@ -9,10 +9,8 @@ namespace norvo::ui {
 // The editor commands behind the timeline's "+" buttons, one call into the
 // model each, so the buttons stay apart from the edits they start.
 //
-// `addText` adds a text block without a preset. Until the model's media
-// commands exist the others do nothing: `chooseMedia`, `chooseOverlay` and
-// `chooseAudio` wait for the commands that add media, `chooseMusic` for the
-// music commands.
+// `addText` adds a text block without a preset. Until the model's music
+// commands exist `chooseMusic` does nothing.
 class TimelineCommands {
 public:
     explicit TimelineCommands(editor::AppModel& model) : model_(model) {}

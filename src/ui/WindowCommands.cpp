@@ -6,7 +6,12 @@
 
 namespace norvo::ui {
 
-void WindowCommands::addDroppedFiles(const std::vector<QUrl>&) {}
+void WindowCommands::addDroppedFiles(const std::vector<QUrl>& files) {
+    std::vector<QString> paths;
+    for (const QUrl& file : files)
+        if (file.isLocalFile()) paths.push_back(file.toLocalFile());
+    model_.mediaImport().addDroppedFiles(paths);
+}
 
 void WindowCommands::deleteSelection() {
     model_.removal().deleteSelection();

@@ -17,9 +17,9 @@ namespace norvo::ui {
 // Copy, Cut and Paste actions: one call into the model each, so the window's
 // part (what it accepts, when it enables) stays apart from the edit.
 //
-// Until the model's commands exist these do nothing: `addDroppedFiles` waits
-// for the media commands, `timelineItemProvider` (which returns nothing
-// meanwhile) and `pasteTimelineItems` for the timeline clipboard.
+// Until the model's commands exist these do nothing: `timelineItemProvider`
+// (which returns nothing meanwhile) and `pasteTimelineItems` wait for the
+// timeline clipboard.
 class WindowCommands {
 public:
     explicit WindowCommands(editor::AppModel& model) : model_(model) {}
@@ -27,7 +27,8 @@ public:
     WindowCommands(const WindowCommands&) = delete;
     WindowCommands& operator=(const WindowCommands&) = delete;
 
-    // Local files dropped on the window, in the order of the drop.
+    // Local files and folders dropped on the window, in the order of the drop:
+    // their clips and photos become scenes, their sound files audio clips.
     virtual void addDroppedFiles(const std::vector<QUrl>& files);
     // Removes what the shown inspector has selected.
     virtual void deleteSelection();

@@ -1,0 +1,325 @@
+#include "editor/commands/MediaImport.h"
+
+#include "core/Timeline.h"
+#include "editor/AppModel.h"
+#include "editor/analysis/Thumbnails.h"
+#include "editor/commands/AudioImport.h"
+#include "editor/commands/CacheEntries.h"
+#include "editor/commands/MediaFileTypes.h"
+#include "editor/commands/NewMediaItems.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+
+namespace norvo::editor {
+
+namespace {
+
+const QString mediaPanelTitle = QStringLiteral("Add Clips and Photos");
+const QString mediaPanelPrompt = QStringLiteral("Add");
+// The longest an overlay of a photo lasts, and the shortest any overlay does.
+constexpr double overlayPhotoDuration = 3;
+constexpr double shortestOverlay = VisualOverlay::minimumDuration;
+
+// What the probe made of one file, and its thumbnail.
+struct ProbedFile {
+    std::optional<engine::MediaInspection> inspection; // none: the file is no readable media
+    std::optional<QByteArray> thumbnail;
+};
+
+// Probes `path` and, when it is media, draws its thumbnail. Off the GUI thread.
+ProbedFile probe(CompositionEngine& engine, const QString& path) {
+    ProbedFile probed;
+    try {
+        probed.inspection = engine.inspect(path, {});
+    } catch (const std::exception&) {
+        return probed;
+    }
+    try {
+        probed.thumbnail = thumbnail(path.toStdString(), probed.inspection->kind);
+    } catch (const std::exception&) {
+        // The media is added without a picture.
+    }
+    return probed;
+}
+
+QString fileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+void storeThumbnail(MediaAnalysis& analysis, const Uuid& key, std::optional<QByteArray>& picture) {
+    if (!picture) return;
+    analysis.thumbnails.edit(
+        [&](std::map<Uuid, QByteArray>& pictures) { pictures[key] = std::move(*picture); });
+}
+
+// Gives every item of `items` that follows `from` to `to`.
+template <class Item> void relink(std::vector<Item>& items, const Uuid& from, const Uuid& to) {
+    for (Item& item : items)
+        if (item.linkedSceneID == from) item.linkedSceneID = to;
+}
+
+} // namespace
+
+// One import of clips and photos under way.
+struct MediaImport::SceneImport {
+    Uuid generation;
+    std::optional<int> index;
+    std::optional<Uuid> replacingSceneID;
+    LoadingScope loading;
+    std::vector<QString> files;
+    std::size_t next = 0; // the file being probed, or to probe next
+    std::vector<Scene> scenes;
+    std::vector<QString> skipped; // file names
+    bool includesHDR = false;
+};
+
+// One import of overlays under way.
+struct MediaImport::OverlayImport {
+    Uuid generation;
+    double start = 0;
+    LoadingScope loading;
+    std::vector<QString> files;
+    std::size_t next = 0;
+    std::vector<VisualOverlay> overlays;
+};
+
+// The two walks of a drop, which run at once.
+struct MediaImport::DropSort {
+    Uuid generation;
+    std::vector<QString> media;
+    std::vector<QString> audio;
+    int pending = 2;
+};
+
+// --- Clips and photos ------------------------------------------------------------------
+
+void MediaImport::chooseMedia() {
+    const std::vector<QString> files = model_.services().panels->chooseFilesToOpen(
+        {mediaPanelTitle, mediaPanelPrompt, MediaFileTypes::movieAndImageExtensions(), true});
+    if (!files.empty()) addMedia(files);
+}
+
+void MediaImport::chooseMediaFolder() {
+    const std::optional<QString> folder =
+        model_.services().panels->chooseFolder({mediaPanelTitle, mediaPanelPrompt, false});
+    if (folder) addMedia({*folder});
+}
+
+void MediaImport::addMedia(const std::vector<QString>& items, std::optional<int> index,
+                           std::optional<Uuid> replacingSceneID) {
+    addMediaRequestedIn(model_.document().projectGeneration(), items, index, replacingSceneID);
+}
+
+void MediaImport::addMediaRequestedIn(const Uuid& generation, const std::vector<QString>& items,
+                                      std::optional<int> index, std::optional<Uuid> replacingSceneID) {
+    if (items.empty() || model_.exportState().isExporting() || !isCurrent(generation)) return;
+    auto run = std::make_shared<SceneImport>();
+    run->generation = generation;
+    run->index = index;
+    run->replacingSceneID = replacingSceneID;
+    run->loading = model_.status().beginLoading();
+    AppModel* model = &model_;
+    model_.jobs().inBackground([items] { return mediaFiles(items); },
+                               [model, run](JobOutcome<std::vector<QString>> files) {
+                                   MediaImport import(*model);
+                                   if (!import.isCurrent(run->generation)) {
+                                       run->loading.end();
+                                       return;
+                                   }
+                                   if (files.succeeded()) run->files = std::move(files.value());
+                                   if (run->files.empty()) {
+                                       run->loading.end();
+                                       model->status().errorMessage.set(
+                                           QStringLiteral("No supported videos or images were found."));
+                                       return;
+                                   }
+                                   import.probeNextFile(run);
+                               });
+}
+
+bool MediaImport::isCurrent(const Uuid& generation) const {
+    return model_.document().projectGeneration() == generation;
+}
+
+void MediaImport::probeNextFile(std::shared_ptr<SceneImport> run) {
+    if (run->next == run->files.size()) {
+        finishSceneImport(std::move(run));
+        return;
+    }
+    AppModel* model = &model_;
+    model_.jobs().inBackground(
+        [engine = model_.services().engine, path = run->files[run->next]] { return probe(*engine, path); },
+        [model, run](JobOutcome<ProbedFile> outcome) {
+            MediaImport import(*model);
+            if (!import.isCurrent(run->generation)) {
+                run->loading.end();
+                return;
+            }
+            const QString& path = run->files[run->next];
+            ProbedFile probed = outcome.succeeded() ? std::move(outcome.value()) : ProbedFile{};
+            if (probed.inspection) {
+                Scene scene = addedScene(path, *probed.inspection);
+                run->includesHDR = run->includesHDR || probed.inspection->isHDR;
+                // Shown as soon as it is there, before the scene is on the track.
+                storeThumbnail(model->analysis(), scene.id, probed.thumbnail);
+                run->scenes.push_back(std::move(scene));
+            } else {
+                run->skipped.push_back(fileName(path));
+            }
+            ++run->next;
+            import.probeNextFile(run);
+        });
+}
+
+void MediaImport::finishSceneImport(std::shared_ptr<SceneImport> run) {
+    installAddedScenes(run->scenes, run->index, run->replacingSceneID);
+    run->loading.end();
+    model_.status().statusMessage.set(
+        mediaImportStatus(static_cast<int>(run->scenes.size()), run->skipped, run->includesHDR));
+    if (run->scenes.empty()) return;
+    model_.changed(true);
+    model_.analysis().loadSceneAnalysis();
+}
+
+void MediaImport::installAddedScenes(const std::vector<Scene>& scenes, std::optional<int> index,
+                                     std::optional<Uuid> replacingSceneID) {
+    if (scenes.empty()) return;
+    const Uuid& first = scenes.front().id;
+    FramblyProject project = model_.document().project();
+    std::vector<Scene>& track = project.scenes;
+    const auto replaced =
+        replacingSceneID ? std::find_if(track.begin(), track.end(),
+                                        [&](const Scene& scene) { return scene.id == *replacingSceneID; })
+                         : track.end();
+    if (replaced != track.end()) {
+        const Uuid old = replaced->id;
+        MediaAnalysis& analysis = model_.analysis();
+        removeCacheEntries(analysis.thumbnails, {old});
+        removeCacheEntries(analysis.sceneFilmstrips, {old});
+        removeCacheEntries(analysis.sceneWaveforms, {old});
+        model_.document().history().noteReplacedScene(old, first);
+        relink(project.texts, old, first);
+        relink(project.overlays, old, first);
+        relink(project.audioClips, old, first);
+        const auto at = track.erase(replaced);
+        track.insert(at, scenes.begin(), scenes.end());
+    } else if (index) {
+        const auto at = static_cast<std::ptrdiff_t>(
+            std::clamp<long long>(*index, 0, static_cast<long long>(track.size())));
+        track.insert(track.begin() + at, scenes.begin(), scenes.end());
+    } else {
+        track.insert(track.end(), scenes.begin(), scenes.end());
+    }
+    model_.document().project.set(std::move(project));
+
+    Selection& selection = model_.selection();
+    selection.selectedSceneID.set(first);
+    selection.inspector.set(Inspector::scene);
+}
+
+// --- Overlays ----------------------------------------------------------------------
+
+void MediaImport::chooseOverlay() {
+    const std::vector<QString> files = model_.services().panels->chooseFilesToOpen(
+        {QStringLiteral("Add Visual Overlay"), QStringLiteral("Add Overlay"),
+         MediaFileTypes::movieAndImageExtensions(), true});
+    if (!files.empty()) addOverlays(files);
+}
+
+void MediaImport::addOverlays(const std::vector<QString>& files) {
+    const double duration = Timeline::duration(model_.document().project());
+    if (files.empty() || model_.exportState().isExporting() || !(duration > 0)) return;
+    auto run = std::make_shared<OverlayImport>();
+    run->generation = model_.document().projectGeneration();
+    run->loading = model_.status().beginLoading();
+    run->start = std::min(std::max(duration - 0.1, 0.0), model_.playback().playhead());
+    run->files = files;
+    probeNextOverlay(std::move(run));
+}
+
+void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
+    if (run->next == run->files.size()) {
+        finishOverlayImport(std::move(run));
+        return;
+    }
+    AppModel* model = &model_;
+    model_.jobs().inBackground(
+        [engine = model_.services().engine, path = run->files[run->next]] { return probe(*engine, path); },
+        [model, run](JobOutcome<ProbedFile> outcome) {
+            MediaImport import(*model);
+            if (!import.isCurrent(run->generation)) {
+                run->loading.end();
+                return;
+            }
+            const QString& path = run->files[run->next];
+            ProbedFile probed = outcome.succeeded() ? std::move(outcome.value()) : ProbedFile{};
+            if (probed.inspection) {
+                // The timeline as it stands now: edits made meanwhile may have changed it.
+                const double room =
+                    std::max(Timeline::duration(model->document().project()) - run->start, shortestOverlay);
+                Scene scene = overlayScene(path, *probed.inspection, std::min(room, overlayPhotoDuration));
+                const double mediaLength =
+                    scene.kind == MediaKind::image ? overlayPhotoDuration : scene.duration();
+                VisualOverlay overlay;
+                overlay.start = std::max(run->start, 0.0);
+                overlay.duration = std::max(std::min(room, mediaLength), shortestOverlay);
+                overlay.scene = std::move(scene);
+                storeThumbnail(model->analysis(), overlay.scene.id, probed.thumbnail);
+                run->overlays.push_back(std::move(overlay));
+            } else {
+                model->status().errorMessage.set(
+                    QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path)));
+            }
+            ++run->next;
+            import.probeNextOverlay(run);
+        });
+}
+
+void MediaImport::finishOverlayImport(std::shared_ptr<OverlayImport> run) {
+    if (!run->overlays.empty())
+        model_.document().project.edit([&](FramblyProject& project) {
+            project.overlays.insert(project.overlays.end(), run->overlays.begin(), run->overlays.end());
+        });
+    Selection& selection = model_.selection();
+    selection.selectedOverlayID.set(run->overlays.empty() ? std::nullopt
+                                                          : std::optional<Uuid>(run->overlays.back().id));
+    selection.inspector.set(Inspector::overlay);
+    run->loading.end();
+    if (!run->overlays.empty()) model_.changed(true);
+}
+
+// --- Drops -------------------------------------------------------------------------
+
+void MediaImport::addDroppedFiles(const std::vector<QString>& items) {
+    if (items.empty() || model_.exportState().isExporting()) return;
+    auto drop = std::make_shared<DropSort>();
+    drop->generation = model_.document().projectGeneration();
+    AppModel* model = &model_;
+    const auto sorted = [model, drop] {
+        if (--drop->pending == 0) MediaImport(*model).passOnDrop(*drop);
+    };
+    model_.jobs().inBackground([items] { return mediaFiles(items); },
+                               [drop, sorted](JobOutcome<std::vector<QString>> files) {
+                                   if (files.succeeded()) drop->media = std::move(files.value());
+                                   sorted();
+                               });
+    model_.jobs().inBackground([items] { return audioFiles(items); },
+                               [drop, sorted](JobOutcome<std::vector<QString>> files) {
+                                   if (files.succeeded()) drop->audio = std::move(files.value());
+                                   sorted();
+                               });
+}
+
+void MediaImport::passOnDrop(const DropSort& drop) {
+    if (!isCurrent(drop.generation)) return;
+    if (!drop.media.empty()) addMediaRequestedIn(drop.generation, drop.media, std::nullopt, std::nullopt);
+    if (!drop.audio.empty()) AudioImport(model_).addAudioFilesRequestedIn(drop.generation, drop.audio);
+    if (drop.media.empty() && drop.audio.empty())
+        model_.status().errorMessage.set(
+            QStringLiteral("No supported clips, photos or audio files were found."));
+}
+
+} // namespace norvo::editor
