@@ -142,11 +142,16 @@ TEST_F(MediaImportScenes, ReplacingASceneHandsItsItemsToTheFirstNewScene) {
     EXPECT_EQ(scene(1).path, "/media/n1.mov");
     EXPECT_EQ(scene(2).path, "/media/n2.mov");
     EXPECT_EQ(scene(3).id, c);
-    // The commit kept them: it took the first new scene for the old one.
+    // The commit took the first new scene for the old one, so the items that
+    // followed the old one stay.
     ASSERT_EQ(project().texts.size(), 1u);
     ASSERT_EQ(project().audioClips.size(), 1u);
     ASSERT_EQ(project().overlays.size(), 2u);
     EXPECT_EQ(project().texts[0].linkedSceneID, first);
+    // And moved them with it: the new scene starts 0.35 s earlier than the
+    // old one did, overlapping the scene before by its dissolve.
+    EXPECT_NEAR(project().texts[0].start, 5 - 0.35, 1e-9);
+    EXPECT_NEAR(project().overlays[0].start, 6 - 0.35, 1e-9);
     EXPECT_EQ(project().audioClips[0].linkedSceneID, first);
     EXPECT_EQ(project().audioClips[0].sourceSceneID, b);
     EXPECT_EQ(project().overlays[0].linkedSceneID, first);
