@@ -1,6 +1,5 @@
 #include "ui/ClipStandIn.h"
 
-#include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,18 +9,7 @@ namespace norvo::ui {
 namespace {
 
 constexpr double ringWidth = 3;
-constexpr double fillingInset = 8;
-constexpr double stripInset = 7;
-constexpr double stripHeight = 24;
-constexpr double stripDrop = 13;
-constexpr double topRowHeight = 24;
-
-QRectF waveformArea(const ClipLook& look, const QRectF& clip) {
-    if (look.waveformPlace == ClipLook::WaveformPlace::filling)
-        return clip.adjusted(fillingInset, 0, -fillingInset, 0);
-    const double middle = clip.center().y() + stripDrop;
-    return {clip.left() + stripInset, middle - stripHeight / 2, clip.width() - 2 * stripInset, stripHeight};
-}
+constexpr double waveformInset = 8;
 
 } // namespace
 
@@ -54,12 +42,11 @@ void ClipStandIn::paintEvent(QPaintEvent* event) {
         painter.restore();
     }
 
-    WaveformDrawing::paint(painter, waveformArea(look_, clip), look_.waveform, Qt::white, event->rect());
+    WaveformDrawing::paint(painter, clip.adjusted(waveformInset, 0, -waveformInset, 0), look_.waveform,
+                           Qt::white, event->rect());
 
     if (!look_.label.isEmpty()) {
-        const QRectF area =
-            look_.labelAtTop ? QRectF(clip.left(), clip.top(), clip.width(), topRowHeight) : clip;
-        const QRectF text = area.adjusted(look_.labelInset, 0, -look_.labelInset, 0);
+        const QRectF text = clip.adjusted(look_.labelInset, 0, -look_.labelInset, 0);
         if (text.width() > 0) {
             const QString shown =
                 fontMetrics().elidedText(look_.label, Qt::ElideRight, static_cast<int>(text.width()));
@@ -81,22 +68,6 @@ void ClipStandIn::paintEvent(QPaintEvent* event) {
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ring);
     }
-}
-
-QString mediaFileName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
-}
-
-QString mediaBaseName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).completeBaseName();
-}
-
-const QImage& DecodedPicture::from(const std::optional<QByteArray>& data) {
-    if (data != data_) {
-        data_ = data;
-        picture_ = data ? QImage::fromData(*data) : QImage();
-    }
-    return picture_;
 }
 
 } // namespace norvo::ui

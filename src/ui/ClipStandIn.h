@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DecodedPicture.h"
+#include "ui/MediaNames.h"
 #include "ui/WaveformView.h"
 
 #include <QColor>
@@ -16,23 +18,14 @@ namespace norvo::ui {
 // into it, a white waveform and a white one-line label, and a ring when
 // selected.
 struct ClipLook {
-    enum class WaveformPlace {
-        // Inset 8 points left and right, the full height.
-        filling,
-        // 14 points narrower than the clip, 24 high, 13 points below its middle.
-        lowerStrip,
-    };
-
     QColor fill;
     double cornerRadius = 6;
     QImage picture; // drawn to fill the clip, clipped to it
     double pictureOpacity = 0;
+    // Inset 8 points left and right, the full height.
     Waveform waveform;
-    WaveformPlace waveformPlace = WaveformPlace::filling;
     QString label;
     double labelInset = 10;
-    // The label sits in the top row of the clip instead of its middle.
-    bool labelAtTop = false;
     std::optional<QColor> ring; // 3 points wide
 };
 
@@ -77,21 +70,6 @@ protected:
 private:
     Inputs inputs_;
     bool hasInputs_ = false;
-};
-
-// The file name of a media path with its extension ("beach.mov") and without
-// its last extension ("clip.final.mov" gives "clip.final").
-QString mediaFileName(const std::string& path);
-QString mediaBaseName(const std::string& path);
-
-// The picture of encoded image data, decoded again only when the data change.
-class DecodedPicture {
-public:
-    const QImage& from(const std::optional<QByteArray>& data);
-
-private:
-    std::optional<QByteArray> data_;
-    QImage picture_;
 };
 
 } // namespace norvo::ui

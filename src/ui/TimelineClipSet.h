@@ -40,7 +40,11 @@ public:
         QPointer<Clip>& clip = clips_[key];
         if (!clip) clip = new Clip(track_);
         clip->setInputs(std::move(inputs));
-        clip->setGeometry(frame);
+        // A clip that previews an edit of its own places itself.
+        if constexpr (requires { clip->placeAt(frame); })
+            clip->placeAt(frame);
+        else
+            clip->setGeometry(frame);
         clip->show();
         touched_.insert(key);
         placed_.push_back(clip.data());

@@ -1,6 +1,11 @@
 #include "ui/TimelineCommands.h"
 
+#include "core/Timeline.h"
 #include "editor/AppModel.h"
+
+#include <QGuiApplication>
+
+#include <optional>
 
 namespace norvo::ui {
 
@@ -21,5 +26,25 @@ void TimelineCommands::chooseAudio() {
 }
 
 void TimelineCommands::chooseMusic() {}
+
+void TimelineCommands::selectScene(const Uuid& sceneID, double seconds, bool fromPress) {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
+    for (const ScenePlacement& placement : placements) {
+        if (placement.id != sceneID) continue;
+        if (fromPress) model_.selection().selectScene(sceneID, QGuiApplication::keyboardModifiers());
+        model_.playback().seek(placement.start + seconds, std::nullopt, true);
+        return;
+    }
+}
+
+// Waits for the model's trimScene.
+void TimelineCommands::trimScene(const Uuid&, bool, double, double, double, double) {}
+
+// Waits for the scene track's slip.
+void TimelineCommands::slipScene(const Uuid&, double, double, double, bool) {}
+
+// Waits for the model's setTransition.
+void TimelineCommands::setTransition(TransitionKind, const Uuid&) {}
 
 } // namespace norvo::ui

@@ -2,7 +2,11 @@
 
 #include "core/Scene.h"
 
-#include <QWidget>
+#include <QToolButton>
+
+#include <functional>
+
+class QMenu;
 
 namespace norvo::ui {
 
@@ -12,23 +16,42 @@ struct TransitionControlInputs {
     friend bool operator==(const TransitionControlInputs&, const TransitionControlInputs&) = default;
 };
 
-// The round control of the transition into one scene, 32 points across. For
-// now a stand-in: a disc with a ring in the accent colour, 1 point wide for a
-// cut and 2 for every other transition.
-class TimelineTransitionControl final : public QWidget {
+// The round button on the scene track that shows and changes the transition
+// into one scene: 32 points across, a disc with an accent ring (1 point wide
+// for a cut, 2 for every other kind) around the transition's icon. Only the
+// disc takes clicks; a press opens the menu of the seven kinds in their
+// order, the current one checked, and a choice reports its kind (also the
+// current one). Its help reads "Transition into <file name>: <kind>".
+class TimelineTransitionControl final : public QToolButton {
 public:
     using Inputs = TransitionControlInputs;
+
+    static constexpr int diameter = 32;
 
     explicit TimelineTransitionControl(QWidget* parent = nullptr);
 
     const Inputs& inputs() const { return inputs_; }
     void setInputs(Inputs inputs);
+    void setOnSelect(std::function<void(TransitionKind)> select) { select_ = std::move(select); }
+
+    // The help text of a scene's control.
+    static QString helpText(const Scene& scene);
+    // The ring's width for a kind.
+    static double ringWidth(TransitionKind kind);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fillMenu();
+    void describe();
+
     Inputs inputs_;
+    bool hasInputs_ = false;
+    std::function<void(TransitionKind)> select_;
+    QMenu* menu_ = nullptr;
 };
 
 } // namespace norvo::ui

@@ -213,22 +213,27 @@ void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
     for (std::size_t i = 0; i < project.scenes.size(); ++i) {
         const Scene& scene = project.scenes[i];
         const geometry::SceneClipFrame clip = geometry::sceneClip(placements[i], scale);
-        sceneClips_->place(scene.id,
-                           {.scene = scene,
-                            .thumbnailData = entry(analysis.thumbnails(), scene.id),
-                            .filmstripData = entryOrEmpty(analysis.sceneFilmstrips(), scene.id),
-                            .waveformSamples = entryOrEmpty(analysis.sceneWaveforms(), scene.id),
-                            .width = clip.frame.width,
-                            .visibleSourceOffset = clip.visibleSourceOffset,
-                            .visibleDuration = clip.visibleDuration,
-                            .selected = selected.count(scene.id) != 0,
-                            .scale = scale},
-                           centredFrame(clip.frame, geometry::sceneClipHeight, geometry::sceneTrackHeight));
+        SceneTimelineClip* sceneClip = sceneClips_->place(
+            scene.id,
+            {.scene = scene,
+             .thumbnailData = entry(analysis.thumbnails(), scene.id),
+             .filmstripData = entryOrEmpty(analysis.sceneFilmstrips(), scene.id),
+             .waveformSamples = entryOrEmpty(analysis.sceneWaveforms(), scene.id),
+             .width = clip.frame.width,
+             .visibleSourceOffset = clip.visibleSourceOffset,
+             .visibleDuration = clip.visibleDuration,
+             .selected = selected.count(scene.id) != 0,
+             .scale = scale},
+            centredFrame(clip.frame, geometry::sceneClipHeight, geometry::sceneTrackHeight));
+        sceneClip->setActions(sceneClipActions(scene));
         if (i == 0) continue;
         const geometry::ClipFrame control = geometry::transitionControl(placements[i], scale);
-        transitionControls_->place(
+        TimelineTransitionControl* transition = transitionControls_->place(
             scene.id, {scene},
             centredFrame(control, geometry::transitionControlSize, geometry::sceneTrackHeight));
+        transition->setOnSelect([commands = commands_.get(), id = scene.id](TransitionKind kind) {
+            commands->setTransition(kind, id);
+        });
     }
     sceneClips_->end();
     transitionControls_->end();
@@ -241,6 +246,26 @@ void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
             if (clip->inputs().selected == selected) layers.push_back(clip);
     layers.insert(layers.end(), transitionControls_->placed().begin(), transitionControls_->placed().end());
     sceneTrack_->stack(layers);
+}
+
+// The reports of a scene's clip, each reaching the commands with the scene's
+// identifier; a photo cannot slip.
+SceneClipActions TimelineView::sceneClipActions(const Scene& scene) const {
+    TimelineCommands* commands = commands_.get();
+    const Uuid id = scene.id;
+    SceneClipActions actions;
+    actions.onSelect = [commands, id](double time, bool fromPress) {
+        commands->selectScene(id, time, fromPress);
+    };
+    actions.onTrim = [commands, id](bool leading, double delta, double start, double end,
+                                    double imageDuration) {
+        commands->trimScene(id, leading, delta, start, end, imageDuration);
+    };
+    if (scene.kind == MediaKind::video)
+        actions.onSlip = [commands, id](double delta, double start, double end, bool ended) {
+            commands->slipScene(id, delta, start, end, ended);
+        };
+    return actions;
 }
 
 void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale) {

@@ -29,6 +29,7 @@ class TimelineTrack;
 class TimelineTransitionControl;
 class TrackHeader;
 struct ContentViewState;
+struct SceneClipActions;
 
 // The timeline: the whole project at the current zoom, scrolling both ways.
 // Under the ruler, five tracks (scenes, overlays, text, audio, music), each
@@ -86,6 +87,7 @@ private:
     void scheduleLayout();
     void layOut();
     void layOutScenes(const FramblyProject& project, double scale);
+    SceneClipActions sceneClipActions(const Scene& scene) const;
     void layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale);
     void layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale);
     void layOutAudio(const FramblyProject& project, const LaneAssignments& lanes, double scale,

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace norvo::ui {
+
+// The names the interface gives a scene or item after its media file.
+
+// The file name with its extension: "beach.mov".
+QString mediaFileName(const std::string& path);
+// The file name without its last extension: "clip.final.mov" gives
+// "clip.final".
+QString mediaBaseName(const std::string& path);
+
+} // namespace norvo::ui

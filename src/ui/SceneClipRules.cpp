@@ -1,0 +1,73 @@
+#include "ui/SceneClipRules.h"
+
+#include "ui/SecondsInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvo::ui::SceneClipRules {
+
+namespace {
+
+// The integer part of `value` within lo … hi; an undefined value gives
+// `ifUndefined`.
+double truncatedWithin(double value, double lo, double hi, double ifUndefined) {
+    if (std::isnan(value)) return ifUndefined;
+    return std::clamp(std::trunc(value), lo, hi);
+}
+
+} // namespace
+
+double displayWidth(double width, const std::optional<TrimPreview>& preview) {
+    if (!preview) return width;
+    const double previewed = preview->leading ? width - preview->delta : width + preview->delta;
+    return std::isnan(previewed) ? previewMinimumWidth : std::max(previewed, previewMinimumWidth);
+}
+
+double scrubInset(double displayWidth) {
+    return std::min(displayWidth / 2, edgeWidth);
+}
+
+double clickTime(double areaX, double displayWidth, double scale, double visibleDuration) {
+    if (!(scale > 0)) return 0;
+    const double t = (areaX + scrubInset(displayWidth)) / scale;
+    if (!(t >= 0)) return 0;
+    if (visibleDuration < 0) return 0;
+    return std::min(t, visibleDuration);
+}
+
+SampleRange trimmedWaveform(const Scene& scene, std::size_t sampleCount) {
+    const double n = static_cast<double>(sampleCount);
+    if (sampleCount == 0 || !(scene.sourceDuration > 0)) return {0, sampleCount};
+    const double first = truncatedWithin(scene.trimStart / scene.sourceDuration * n, 0, n - 1, 0);
+    const double end =
+        truncatedWithin((scene.sourceDuration - scene.trimEnd) / scene.sourceDuration * n, first + 1, n, n);
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(end)};
+}
+
+std::vector<QRectF> filmstripTiles(double displayWidth, std::size_t frameCount, std::size_t shown) {
+    std::vector<QRectF> tiles;
+    if (frameCount == 0 || shown == 0) return tiles;
+    const double n = static_cast<double>(frameCount);
+    const double tileWidth = std::max((displayWidth - (n - 1) * filmstripSpacing) / n, 1.0);
+    const double count = static_cast<double>(shown);
+    const double rowWidth = count * tileWidth + (count - 1) * filmstripSpacing;
+    double x = (displayWidth - rowWidth) / 2;
+    for (std::size_t i = 0; i < shown; ++i) {
+        tiles.emplace_back(x, 0, tileWidth, clipHeight);
+        x += tileWidth + filmstripSpacing;
+    }
+    return tiles;
+}
+
+std::optional<QString> speedMark(double rate, const QLocale& locale) {
+    if (rate == 1) return std::nullopt;
+    return SecondsInput::display(rate, locale) + QStringLiteral("\u00D7");
+}
+
+QString helpText(MediaKind kind) {
+    if (kind == MediaKind::image) return QStringLiteral("Click to seek.");
+    return QStringLiteral("Click to seek. Hold T and drag to slip the source without moving the clip.");
+}
+
+} // namespace norvo::ui::SceneClipRules
