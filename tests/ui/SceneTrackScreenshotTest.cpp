@@ -1,0 +1,178 @@
+// Pictures of the scene track for people to look at: selected and unselected
+// video clips with their filmstrips and waveforms, a photo clip, the
+// transition controls between them, and a trim being previewed.
+
+#include "editor/TestScenes.h"
+#include "support/editor/TestEnvironment.h"
+#include "support/ui/Mouse.h"
+#include "support/ui/Screenshots.h"
+#include "support/ui/WidgetApplication.h"
+#include "ui/ClipTrimHandle.h"
+#include "ui/ContentView.h"
+#include "ui/ContentViewState.h"
+#include "ui/SceneTimelineClip.h"
+#include "ui/TimelinePane.h"
+#include "ui/TimelineTrack.h"
+#include "ui/TimelineTransitionControl.h"
+#include "ui/TimelineView.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace norvo::ui {
+namespace {
+
+QByteArray png(const QImage& image) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// A frame of a made-up shot: sky over sea with a sun that sinks as `t` runs
+// from 0 to 1, in the tones of `sky` and `sea`.
+QImage frame(QColor sky, QColor sea, double t, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient air(0, 0, 0, size.height());
+    air.setColorAt(0, sky.lighter(130));
+    air.setColorAt(1, sky);
+    painter.fillRect(image.rect(), air);
+    const double horizon = size.height() * 0.62;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 220, 120));
+    painter.drawEllipse(QPointF(size.width() * (0.25 + 0.5 * t), horizon - size.height() * (0.4 - 0.3 * t)),
+                        size.height() * 0.12, size.height() * 0.12);
+    painter.fillRect(QRectF(0, horizon, size.width(), size.height() - horizon), sea);
+    return image;
+}
+
+std::vector<QByteArray> filmstrip(QColor sky, QColor sea) {
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < 10; ++i)
+        frames.push_back(png(frame(sky, sea, i / 9.0, QSize(120, 68))));
+    return frames;
+}
+
+// 320 bins of a sound that swells and fades `beats` times.
+std::vector<float> waveform(double beats, double floor) {
+    std::vector<float> bins(320);
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        const double t = static_cast<double>(i) / 320;
+        const double swell = std::abs(std::sin(t * beats * 3.14159265));
+        const double ripple = 0.5 + 0.5 * std::sin(static_cast<double>(i) * 1.7);
+        bins[i] = static_cast<float>(floor + (1 - floor) * swell * (0.6 + 0.4 * ripple));
+    }
+    return bins;
+}
+
+// A harbour clip (selected), a photo, a cliff walk at 1.5× without sound
+// and a sunset, joined by a cut, a dissolve and a wipe.
+FramblyProject fillSceneTrack(editor::AppModel& model) {
+    FramblyProject project;
+    Scene harbour = editor::test::video(6);
+    harbour.path = "/media/harbour.mov";
+    Scene photo = editor::test::photo(3);
+    photo.path = "/media/lighthouse.jpg";
+    photo.transition = TransitionKind::cut;
+    Scene cliff = editor::test::video(8);
+    cliff.path = "/media/cliff walk.final.mov";
+    cliff.trimStart = 1;
+    cliff.playbackRate = 1.5;
+    cliff.muted = true;
+    cliff.transition = TransitionKind::dissolve;
+    cliff.transitionDuration = 0.5;
+    Scene sunset = editor::test::video(5);
+    sunset.path = "/media/sunset.mov";
+    sunset.transition = TransitionKind::wipe;
+    sunset.transitionDuration = 0.5;
+    project.scenes = {harbour, photo, cliff, sunset};
+    model.document().project.set(project);
+
+    model.analysis().thumbnails.set({
+        {harbour.id, png(frame(QColor(40, 110, 180), QColor(20, 60, 110), 0.2, QSize(160, 100)))},
+        {photo.id, png(frame(QColor(120, 150, 190), QColor(60, 80, 90), 0.1, QSize(160, 100)))},
+        {cliff.id, png(frame(QColor(90, 140, 80), QColor(40, 90, 120), 0.5, QSize(160, 100)))},
+        {sunset.id, png(frame(QColor(230, 120, 60), QColor(80, 40, 90), 0.8, QSize(160, 100)))},
+    });
+    model.analysis().sceneFilmstrips.set({
+        {harbour.id, filmstrip(QColor(40, 110, 180), QColor(20, 60, 110))},
+        {cliff.id, filmstrip(QColor(90, 140, 80), QColor(40, 90, 120))},
+        {sunset.id, filmstrip(QColor(230, 120, 60), QColor(80, 40, 90))},
+    });
+    model.analysis().sceneWaveforms.set({
+        {harbour.id, waveform(9, 0.05)},
+        {cliff.id, waveform(5, 0.1)},
+        {sunset.id, waveform(3, 0.02)},
+    });
+    model.selection().setSceneSelection({harbour.id}, std::nullopt);
+    return project;
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    const FramblyProject project = fillSceneTrack(*model);
+    model->playback().timelineScale.set(64);
+
+    ContentView window(*model);
+    window.resize(1280, 900);
+    window.show();
+    settle();
+    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-in-window"))));
+
+    // The sunset's end handle held and dragged 60 points left: the clip
+    // previews its shorter width until the release.
+    TimelineView* timeline = window.timelinePane()->timeline();
+    SceneTimelineClip* sunset = timeline->sceneClip(project.scenes[3].id);
+    ASSERT_NE(sunset, nullptr);
+    ClipTrimHandle* end = sunset->endHandle();
+    ASSERT_NE(end, nullptr);
+    // Points on the track, which stays put while the handle follows the edge.
+    QWidget* track = timeline->sceneTrack();
+    const QPoint grip = end->mapTo(track, QPoint(7, 26));
+    testing::pressMouse(track, grip, Qt::LeftButton);
+    for (int dx = 10; dx <= 60; dx += 10)
+        testing::moveMouse(track, grip - QPoint(dx, 0), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(sunset->trimPreview().has_value());
+    EXPECT_EQ(sunset->width(), 4.5 * 64 - 60);
+    EXPECT_TRUE(
+        QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-trim-preview"))));
+    testing::releaseMouse(track, grip - QPoint(60, 0), Qt::LeftButton);
+    settle();
+
+    // The menu of the transition into the cliff walk, opened by a press.
+    TimelineTransitionControl* control = timeline->transitionControl(project.scenes[2].id);
+    ASSERT_NE(control, nullptr);
+    QTimer::singleShot(300, [&] {
+        EXPECT_TRUE(QFileInfo::exists(
+            testing::saveScreenshot(&window, QStringLiteral("scene-track-transition-menu"))));
+        if (QMenu* menu = control->menu()) menu->close();
+    });
+    testing::clickMouse(control, QPoint(16, 16));
+    settle();
+}
+
+} // namespace
+} // namespace norvo::ui
