@@ -50,9 +50,9 @@ void ClipTrimHandle::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void ClipTrimHandle::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancel();
-    QWidget::changeEvent(event);
+bool ClipTrimHandle::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate) cancel();
+    return QWidget::event(event);
 }
 
 void ClipTrimHandle::cancel() {

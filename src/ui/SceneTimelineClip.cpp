@@ -80,9 +80,6 @@ SceneTimelineClip::SceneTimelineClip(QWidget* parent) : QWidget(parent) {
     (void)accessibleFactoryInstalled;
     setAttribute(Qt::WA_NoSystemBackground);
 
-    scrubSurface_ =
-        new TimelineScrubSurface([this](double x) { scrubbed(x); }, [this](double) { scrubbing_ = false; },
-                                 [this](double dx, bool ended) { slipped(dx, ended); }, this);
     startHandle_ = new ClipTrimHandle(this);
     endHandle_ = new ClipTrimHandle(this);
     startHandle_->setToolTip(QStringLiteral("Trim the start"));
@@ -93,6 +90,10 @@ SceneTimelineClip::SceneTimelineClip(QWidget* parent) : QWidget(parent) {
                               .cancelled = [this] { trimCancelled(); }});
         handle->hide();
     }
+    // Above the handles: where the two meet, the scrub area takes the press.
+    scrubSurface_ =
+        new TimelineScrubSurface([this](double x) { scrubbed(x); }, [this](double) { scrubbing_ = false; },
+                                 [this](double dx, bool ended) { slipped(dx, ended); }, this);
 }
 
 void SceneTimelineClip::setInputs(Inputs inputs) {
