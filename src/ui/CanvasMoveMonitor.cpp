@@ -1,5 +1,6 @@
 #include "ui/CanvasMoveMonitor.h"
 
+#include "ui/AccessibleRole.h"
 #include "ui/WindowMouseMonitor.h"
 
 #include <cmath>
@@ -11,6 +12,8 @@ CanvasMoveMonitor::CanvasMoveMonitor(Drag onDrag, Resize onResize, QWidget* pare
     setObjectName(QStringLiteral("canvasMoveMonitor"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // A handle the user drags.
+    presentAccessibleRole<CanvasMoveMonitor, QAccessible::Grip>();
     setAccessibleName(QStringLiteral("Move or resize selected scene"));
     monitor_ =
         new WindowMouseMonitor(this, {.mouse = [this](const MouseReport& report) { return handle(report); },

@@ -1,5 +1,6 @@
 #include "ui/TimelineScrubSurface.h"
 
+#include "ui/AccessibleRole.h"
 #include "ui/SlipKey.h"
 #include "ui/WindowMouseMonitor.h"
 
@@ -17,6 +18,7 @@ TimelineScrubSurface::TimelineScrubSurface(Scrub onScrub, Scrub onEnd, Slip onSl
     // the view under it keeps its hover, help and menu.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    presentAccessibleRole<TimelineScrubSurface, QAccessible::Slider>();
     setAccessibleName(QStringLiteral("Timeline ruler"));
     SlipKey::watch();
     monitor_ =

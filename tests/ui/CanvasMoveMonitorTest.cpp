@@ -5,6 +5,8 @@
 #include "support/ui/Mouse.h"
 #include "ui/MonitorWindow.h"
 
+#include <QAccessible>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -141,6 +143,13 @@ TEST_F(CanvasMoveMonitorTest, APressCutShortEndsWithoutAReport) {
         // The rest of the gesture is no longer the monitor's.
         EXPECT_EQ(reports, (std::vector<Report>{{resize ? "resize" : "move", {4, 4}}}));
     }
+}
+
+TEST_F(CanvasMoveMonitorTest, IsAGripForAssistiveTechnology) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(monitor);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Grip);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Move or resize selected scene"));
 }
 
 TEST_F(CanvasMoveMonitorTest, ADeactivatedWindowEndsThePressSilently) {

@@ -6,6 +6,7 @@
 #include "editor/TestScenes.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
+#include "support/ui/TestPictures.h"
 #include "ui/ClipTrimHandle.h"
 #include "ui/MonitorWindow.h"
 #include "ui/SceneClipRules.h"
@@ -14,7 +15,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QBuffer>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -56,18 +56,10 @@ std::ostream& operator<<(std::ostream& out, const Slip& s) {
                << (s.ended ? ", ended" : "") << ")";
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
-
 QByteArray solid(QColor color) {
     QImage image(120, 68, QImage::Format_RGB32);
     image.fill(color);
-    return png(image);
+    return testing::pngData(image);
 }
 
 // One clip on a 1000 × 54 track at (0, 100) of a `MonitorWindow`, at scale
@@ -278,7 +270,9 @@ TEST_F(SceneClipTest, APhotoHasNoStartHandleWaveformOrMarks) {
         EXPECT_EQ(clip->startHandle() != nullptr, c.startHandle);
         ASSERT_NE(clip->endHandle(), nullptr);
         EXPECT_EQ(clip->endHandle()->toolTip(), QString::fromUtf8(c.endHelp));
-        if (c.startHandle) EXPECT_EQ(clip->startHandle()->toolTip(), QStringLiteral("Trim the start"));
+        if (c.startHandle) {
+            EXPECT_EQ(clip->startHandle()->toolTip(), QStringLiteral("Trim the start"));
+        }
         const QImage bare = testing::grabPicture(clip);
 
         // A waveform, a speed and the mute mark change a video's picture

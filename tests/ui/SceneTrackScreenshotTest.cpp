@@ -6,6 +6,7 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/Screenshots.h"
+#include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
 #include "ui/ClipTrimHandle.h"
 #include "ui/ContentView.h"
@@ -16,7 +17,6 @@
 #include "ui/TimelineTransitionControl.h"
 #include "ui/TimelineView.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -27,18 +27,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace norvo::ui {
 namespace {
-
-QByteArray png(const QImage& image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
 
 // A frame of a made-up shot: sky over sea with a sun that sinks as `t` runs
 // from 0 to 1, in the tones of `sky` and `sea`.
@@ -62,20 +52,8 @@ QImage frame(QColor sky, QColor sea, double t, QSize size) {
 std::vector<QByteArray> filmstrip(QColor sky, QColor sea) {
     std::vector<QByteArray> frames;
     for (int i = 0; i < 10; ++i)
-        frames.push_back(png(frame(sky, sea, i / 9.0, QSize(120, 68))));
+        frames.push_back(testing::pngData(frame(sky, sea, i / 9.0, QSize(120, 68))));
     return frames;
-}
-
-// 320 bins of a sound that swells and fades `beats` times.
-std::vector<float> waveform(double beats, double floor) {
-    std::vector<float> bins(320);
-    for (std::size_t i = 0; i < bins.size(); ++i) {
-        const double t = static_cast<double>(i) / 320;
-        const double swell = std::abs(std::sin(t * beats * 3.14159265));
-        const double ripple = 0.5 + 0.5 * std::sin(static_cast<double>(i) * 1.7);
-        bins[i] = static_cast<float>(floor + (1 - floor) * swell * (0.6 + 0.4 * ripple));
-    }
-    return bins;
 }
 
 // A harbour clip (selected), a photo, a cliff walk at 1.5× without sound
@@ -102,10 +80,11 @@ FramblyProject fillSceneTrack(editor::AppModel& model) {
     model.document().project.set(project);
 
     model.analysis().thumbnails.set({
-        {harbour.id, png(frame(QColor(40, 110, 180), QColor(20, 60, 110), 0.2, QSize(160, 100)))},
-        {photo.id, png(frame(QColor(120, 150, 190), QColor(60, 80, 90), 0.1, QSize(160, 100)))},
-        {cliff.id, png(frame(QColor(90, 140, 80), QColor(40, 90, 120), 0.5, QSize(160, 100)))},
-        {sunset.id, png(frame(QColor(230, 120, 60), QColor(80, 40, 90), 0.8, QSize(160, 100)))},
+        {harbour.id,
+         testing::pngData(frame(QColor(40, 110, 180), QColor(20, 60, 110), 0.2, QSize(160, 100)))},
+        {photo.id, testing::pngData(frame(QColor(120, 150, 190), QColor(60, 80, 90), 0.1, QSize(160, 100)))},
+        {cliff.id, testing::pngData(frame(QColor(90, 140, 80), QColor(40, 90, 120), 0.5, QSize(160, 100)))},
+        {sunset.id, testing::pngData(frame(QColor(230, 120, 60), QColor(80, 40, 90), 0.8, QSize(160, 100)))},
     });
     model.analysis().sceneFilmstrips.set({
         {harbour.id, filmstrip(QColor(40, 110, 180), QColor(20, 60, 110))},
@@ -113,9 +92,9 @@ FramblyProject fillSceneTrack(editor::AppModel& model) {
         {sunset.id, filmstrip(QColor(230, 120, 60), QColor(80, 40, 90))},
     });
     model.analysis().sceneWaveforms.set({
-        {harbour.id, waveform(9, 0.05)},
-        {cliff.id, waveform(5, 0.1)},
-        {sunset.id, waveform(3, 0.02)},
+        {harbour.id, testing::swellingWaveform(9, 0.05)},
+        {cliff.id, testing::swellingWaveform(5, 0.1)},
+        {sunset.id, testing::swellingWaveform(3, 0.02)},
     });
     model.selection().setSceneSelection({harbour.id}, std::nullopt);
     return project;

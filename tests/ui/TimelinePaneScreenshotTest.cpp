@@ -4,12 +4,12 @@
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
+#include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
 #include "ui/ContentView.h"
 #include "ui/ContentViewState.h"
 #include "ui/TimelineView.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -17,8 +17,6 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace norvo::ui {
 namespace {
@@ -31,23 +29,7 @@ QByteArray thumbnail(QColor from, QColor to) {
     gradient.setColorAt(1, to);
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-// 320 bins of a sound that swells and fades `beats` times.
-std::vector<float> waveform(double beats, double floor) {
-    std::vector<float> bins(320);
-    for (std::size_t i = 0; i < bins.size(); ++i) {
-        const double t = static_cast<double>(i) / 320;
-        const double swell = std::abs(std::sin(t * beats * 3.14159265));
-        const double ripple = 0.5 + 0.5 * std::sin(static_cast<double>(i) * 1.7);
-        bins[i] = static_cast<float>(floor + (1 - floor) * swell * (0.6 + 0.4 * ripple));
-    }
-    return bins;
+    return testing::pngData(image);
 }
 
 // Three scenes with dissolves, an overlay, texts on two lanes, two audio
@@ -101,15 +83,15 @@ void fillEveryTrack(editor::AppModel& model) {
         {project.scenes[2].id, thumbnail(QColor(220, 110, 40), QColor(90, 40, 90))},
     });
     model.analysis().sceneWaveforms.set({
-        {project.scenes[0].id, waveform(9, 0.05)},
-        {project.scenes[1].id, waveform(5, 0.1)},
-        {project.scenes[2].id, waveform(3, 0.02)},
+        {project.scenes[0].id, testing::swellingWaveform(9, 0.05)},
+        {project.scenes[1].id, testing::swellingWaveform(5, 0.1)},
+        {project.scenes[2].id, testing::swellingWaveform(3, 0.02)},
     });
     model.analysis().audioWaveforms.set({
-        {voice.id, waveform(14, 0.0)},
-        {gulls.id, waveform(4, 0.1)},
+        {voice.id, testing::swellingWaveform(14, 0.0)},
+        {gulls.id, testing::swellingWaveform(4, 0.1)},
     });
-    model.analysis().musicWaveform.set(waveform(24, 0.2));
+    model.analysis().musicWaveform.set(testing::swellingWaveform(24, 0.2));
     model.selection().setSceneSelection({project.scenes[1].id}, std::nullopt);
     model.selection().selectText(project.texts[1].id);
     model.selection().setSceneSelection({project.scenes[1].id}, std::nullopt);

@@ -6,6 +6,7 @@
 #include "support/ui/Mouse.h"
 #include "ui/MonitorWindow.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
@@ -293,6 +294,13 @@ TEST_F(ScrubSurfaceTest, PressesGoToWhatShowsAboveOrInPlaceOfIt) {
     testing::pressMouse(inner, {150, 50}, Qt::LeftButton);
     testing::releaseMouse(inner, {150, 50}, Qt::LeftButton);
     EXPECT_EQ(reports, (std::vector<Report>{{"scrub", 150}, {"end", 150}}));
+}
+
+TEST_F(ScrubSurfaceTest, IsASliderForAssistiveTechnology) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(surface);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Slider);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Timeline ruler"));
 }
 
 TEST_F(ScrubSurfaceTest, ReplacedCallbacksServeTheRunningScrub) {

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace norvo::ui::test {
 
-// Records which of the "+" buttons' commands ran.
+// Records which of the "+" buttons' commands ran, and what the scene track
+// asked for; a scene selection still selects and seeks.
 class RecordingTimelineCommands final : public TimelineCommands {
 public:
     using TimelineCommands::TimelineCommands;
@@ -28,7 +30,43 @@ public:
     void chooseAudio() override { calls.push_back("chooseAudio"); }
     void chooseMusic() override { calls.push_back("chooseMusic"); }
 
+    void selectScene(const Uuid& sceneID, double seconds, bool fromPress) override {
+        sceneCalls.push_back({"select", sceneID, {seconds, fromPress ? 1.0 : 0.0}});
+        TimelineCommands::selectScene(sceneID, seconds, fromPress);
+    }
+    void trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart, double originalEnd,
+                   double originalImageDuration) override {
+        sceneCalls.push_back(
+            {"trim",
+             sceneID,
+             {leading ? 1.0 : 0.0, delta, originalStart, originalEnd, originalImageDuration}});
+    }
+    void slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd,
+                   bool ended) override {
+        sceneCalls.push_back({"slip", sceneID, {delta, originalStart, originalEnd, ended ? 1.0 : 0.0}});
+    }
+    void setTransition(TransitionKind kind, const Uuid& sceneID) override {
+        sceneCalls.push_back({"transition", sceneID, {static_cast<double>(kind)}});
+    }
+
+    // One call of the scene track: its command, scene and arguments (flags
+    // as 1 or 0, a transition as its kind's number).
+    struct SceneCall {
+        std::string command;
+        Uuid scene;
+        std::vector<double> arguments;
+
+        friend bool operator==(const SceneCall&, const SceneCall&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const SceneCall& call) {
+            out << call.command << "(" << call.scene.toString();
+            for (const double argument : call.arguments)
+                out << ", " << argument;
+            return out << ")";
+        }
+    };
+
     std::vector<std::string> calls;
+    std::vector<SceneCall> sceneCalls;
 };
 
 inline Scene videoNamed(double seconds, const std::string& path) {

@@ -16,8 +16,11 @@
 #include "ui/TrackHeader.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWindow>
+#include <QtTest/QTest>
 
 namespace norvo::ui::test {
 namespace {
@@ -164,6 +167,63 @@ TEST_F(TimelineContent, ScenesLieWhereTheirVisiblePartsAreWithTheTransitionContr
     model->selection().setSceneSelection({project.scenes[1].id}, std::nullopt);
     settle();
     EXPECT_GT(stackingIndex(second), stackingIndex(first));
+}
+
+// The reports of the scene clips and the transition controls reach the
+// commands with their own scene; a press selects the scene and puts the
+// playhead under the pointer, the overlap before the clip included.
+TEST_F(TimelineContent, SceneTrackReportsReachTheCommandsWithTheirScene) {
+    FramblyProject project = twoScenesWithADissolve();
+    project.scenes.push_back(editor::test::photo(2)); // 7 … 9 s, after a cut
+    setProject(project);
+    const Uuid second = project.scenes[1].id;
+    const Uuid photo = project.scenes[2].id;
+    SceneTimelineClip* secondClip = view->sceneClip(second);
+    SceneTimelineClip* photoClip = view->sceneClip(photo);
+    ASSERT_TRUE(secondClip && photoClip);
+    using Call = RecordingTimelineCommands::SceneCall;
+
+    // 36 points into the scrub area of the second clip, which shows the
+    // scene from its second second on.
+    testing::pressMouse(secondClip, {14 + 36, 20}, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(model->playback().playhead(), 3 + 1 + 50.0 / 72);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), std::set<Uuid>{second});
+    testing::moveMouse(secondClip, {14 + 108, 20}, Qt::LeftButton);
+    testing::releaseMouse(secondClip, {14 + 108, 20}, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(model->playback().playhead(), 3 + 1 + 122.0 / 72);
+    EXPECT_EQ(commands->sceneCalls, (std::vector<Call>{{"select", second, {1 + 50.0 / 72, 1}},
+                                                       {"select", second, {1 + 122.0 / 72, 0}}}));
+
+    // The photo's end handle dragged 20 points left, in the track's points.
+    commands->sceneCalls.clear();
+    QWidget* track = view->sceneTrack();
+    const QPoint grip = photoClip->mapTo(track, QPoint(144 - 8, 27));
+    testing::pressMouse(track, grip, Qt::LeftButton);
+    testing::moveMouse(track, grip - QPoint(20, 0), Qt::LeftButton);
+    testing::releaseMouse(track, grip - QPoint(20, 0), Qt::LeftButton);
+    EXPECT_EQ(commands->sceneCalls, (std::vector<Call>{{"trim", photo, {0, -20.0 / 72, 0, 0, 2}}}));
+
+    // With T held the video slips and the photo does nothing.
+    commands->sceneCalls.clear();
+    QWindow* window = view->window()->windowHandle();
+    QTest::keyPress(window, Qt::Key_T);
+    testing::pressMouse(secondClip, {50, 20}, Qt::LeftButton);
+    testing::moveMouse(secondClip, {86, 20}, Qt::LeftButton);
+    testing::releaseMouse(secondClip, {86, 20}, Qt::LeftButton);
+    testing::pressMouse(photoClip, {50, 20}, Qt::LeftButton);
+    testing::moveMouse(photoClip, {86, 20}, Qt::LeftButton);
+    testing::releaseMouse(photoClip, {86, 20}, Qt::LeftButton);
+    QTest::keyRelease(window, Qt::Key_T);
+    EXPECT_EQ(commands->sceneCalls,
+              (std::vector<Call>{{"slip", second, {0.5, 0, 0, 0}}, {"slip", second, {0.5, 0, 0, 1}}}));
+
+    commands->sceneCalls.clear();
+    TimelineTransitionControl* control = view->transitionControl(photo);
+    ASSERT_NE(control, nullptr);
+    emit control->menu()->aboutToShow();
+    control->menu()->actions()[6]->trigger();
+    EXPECT_EQ(commands->sceneCalls,
+              (std::vector<Call>{{"transition", photo, {static_cast<double>(TransitionKind::wipe)}}}));
 }
 
 TEST_F(TimelineContent, LaterItemsLieAboveEarlierOnes) {
