@@ -14,11 +14,16 @@ targets=(
   "ProjectReaderFuzz tests/data/project project.dict"
   "SubRipReaderFuzz tests/data/srt subrip.dict"
   "ClipboardGroupReaderFuzz tests/data/clipboard project.dict"
+  "ProjectBuildFuzz fuzz/seeds/project-build project.dict"
 )
 
+# The engine target needs the media and engine layers; only the targets and
+# what they link are built.
+names=()
+for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNORVO_CORE_ONLY=ON -DNORVO_FUZZ=ON -DNORVO_BUILD_TESTS=OFF -DNORVO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+  -DNORVO_CORE_ONLY=OFF -DNORVO_FUZZ=ON -DNORVO_BUILD_TESTS=OFF -DNORVO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
 mkdir -p "$build/artifacts"
 for entry in "${targets[@]}"; do

@@ -17,7 +17,9 @@ struct SceneIndexRange {
 
 // Runs of at least two adjacent scenes whose sound is one uninterrupted
 // stretch of the same source file, joined across overlapping transitions, so
-// that each run can be laid as one piece of sound. In ascending order, never
+// that each run can be laid as one piece of sound. A scene whose trims leave
+// less than the shortest window (0.05 s) plays that window from its start
+// trim, not up to its end trim, and joins nothing. In ascending order, never
 // overlapping; empty when the placements do not match the scenes one to one.
 std::vector<SceneIndexRange> contiguousAudioChains(const std::vector<Scene>& scenes,
                                                    const std::vector<ScenePlacement>& placements,

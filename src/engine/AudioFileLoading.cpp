@@ -11,7 +11,7 @@
 
 namespace norvo::engine {
 
-LoadedAudio loadAudio(const std::string& path, std::stop_token stop) {
+std::optional<LoadedAudio> loadSound(const std::string& path, std::stop_token stop) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) throw VideoComposerError::missingFile(path);
     media::InputFormatPtr input;
@@ -22,7 +22,7 @@ LoadedAudio loadAudio(const std::string& path, std::stop_token stop) {
         throw VideoComposerError::unsupported(path);
     }
     const int stream = media::firstAudioStream(*input);
-    if (stream < 0) throw VideoComposerError::unsupported(path);
+    if (stream < 0) return std::nullopt;
     LoadedAudio loaded{{path, stream}, media::mediaFacts(*input).duration};
     try {
         // Decoding the first frames proves the stream plays: a stream that
@@ -34,6 +34,12 @@ LoadedAudio loadAudio(const std::string& path, std::stop_token stop) {
         throw VideoComposerError::unsupported(path);
     }
     return loaded;
+}
+
+LoadedAudio loadAudio(const std::string& path, std::stop_token stop) {
+    std::optional<LoadedAudio> sound = loadSound(path, std::move(stop));
+    if (!sound) throw VideoComposerError::unsupported(path);
+    return std::move(*sound);
 }
 
 } // namespace norvo::engine

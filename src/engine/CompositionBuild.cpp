@@ -1,21 +1,16 @@
 #include "engine/CompositionBuild.h"
 
+#include "core/ProjectError.h"
 #include "core/Timeline.h"
-#include "core/Uuid.h"
 #include "engine/AudioChains.h"
-#include "engine/AudioFileLoading.h"
 #include "engine/ClipAudioEnvelope.h"
 #include "engine/DetachedAudio.h"
 #include "engine/LayerTransforms.h"
 #include "engine/MusicBed.h"
 #include "engine/RenderSize.h"
 #include "engine/SceneAudioSource.h"
-#include "engine/StillMovies.h"
 #include "engine/VideoComposerError.h"
 #include "media/Cancellation.h"
-#include "media/HiddenWorkFile.h"
-#include "media/MediaFacts.h"
-#include "media/MediaInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,46 +29,12 @@ namespace {
 
 MediaTime mediaTime(double seconds) { return layerTime(seconds); }
 
-// The first video stream of a media file with its picture geometry.
-struct VideoSource {
-    media::SourceTrack track;
-    SourceGeometry geometry;
-    double duration = 0; // the file's length in seconds
-};
-
-VideoSource openVideo(const fs::path& path, const std::stop_token& stop) {
-    media::InputFormatPtr input;
-    try {
-        input = media::openMediaInput(path, stop);
-    } catch (const media::MediaPathError& refused) {
-        throw VideoComposerError::from(refused);
-    }
-    const media::MediaFacts facts = media::mediaFacts(*input);
-    if (!facts.video) throw VideoComposerError::unsupported(path.string());
-    const media::VideoStreamFacts& video = *facts.video;
-    return {{path, video.streamIndex},
-            {static_cast<double>(video.width), static_cast<double>(video.height), video.preferredTransform},
-            facts.duration};
-}
-
-// The first audio stream of a sound source, or none when the file has no
-// sound. A stream that exists but does not decode is an error.
-std::optional<media::SourceTrack> openSound(const std::string& path, const std::stop_token& stop) {
-    {
-        media::InputFormatPtr input;
-        try {
-            input = media::openMediaInput(path, stop);
-        } catch (const media::MediaPathError& refused) {
-            throw VideoComposerError::from(refused);
-        }
-        if (media::firstAudioStream(*input) < 0) return std::nullopt;
-    }
-    return loadAudio(path, stop).track;
-}
-
-bool fileExists(const std::string& path) {
-    std::error_code error;
-    return fs::exists(path, error);
+// A span of the timeline on the 1/600 s grid: from its rounded start to its
+// rounded end, so that spans meeting in seconds meet on the grid too and the
+// last scene ends exactly at the project's rounded length.
+MediaTimeRange gridSpan(double start, double end) {
+    const MediaTime from = mediaTime(start);
+    return {from, mediaTime(end) - from};
 }
 
 void createFolder(const fs::path& folder) { fs::create_directories(folder); }
@@ -81,10 +42,12 @@ void createFolder(const fs::path& folder) { fs::create_directories(folder); }
 // One build call's working state, from validation to the finished result.
 class Build {
 public:
-    Build(const FramblyProject& project, fs::path temporaryDirectory, std::optional<fs::path> stillCacheDirectory,
-          double renderScale, std::stop_token stop)
+    Build(const FramblyProject& project, fs::path temporaryDirectory,
+          std::optional<fs::path> stillCacheDirectory, double renderScale, std::stop_token stop,
+          const BuildMedia& media)
         : project_(project), temporaryDirectory_(std::move(temporaryDirectory)),
-          stillCacheDirectory_(std::move(stillCacheDirectory)), renderScale_(renderScale), stop_(std::move(stop)) {}
+          stillCacheDirectory_(std::move(stillCacheDirectory)), renderScale_(renderScale),
+          stop_(std::move(stop)), media_(media) {}
 
     BuiltVideo run() {
         start();
@@ -118,13 +81,12 @@ private:
         media::throwIfCancelled(stop_);
         const Scene& scene = project_.scenes[i];
         const ScenePlacement& placement = placements_[i];
-        if (!fileExists(scene.path)) throw VideoComposerError::missingFile(scene.path);
-        const MediaTime start = mediaTime(placement.start);
-        const MediaTime duration = mediaTime(placement.duration);
+        if (!media_.exists(scene.path)) throw VideoComposerError::missingFile(scene.path);
+        const auto [start, duration] = gridSpan(placement.start, placement.end());
         const bool photo = scene.kind == MediaKind::image;
 
         const fs::path media = photo ? stillMovie(scene, placement) : fs::path(scene.path);
-        const VideoSource source = openVideo(media, stop_);
+        const VideoSource source = media_.video(media, stop_);
 
         CompositionTrack& track = composition_.addTrack(media::MediaType::video);
         videoTracks_.push_back(track.trackID());
@@ -168,17 +130,13 @@ private:
     // A photo's still movie: from the still cache when one is given (written
     // there once), otherwise a fresh movie in the scratch folder.
     fs::path stillMovie(const Scene& scene, const ScenePlacement& placement) {
-        const QSize canvas(render_.width, render_.height);
-        if (stillCacheDirectory_) {
-            createFolder(*stillCacheDirectory_);
-            return stillMovieInCache(scene.path, scene, canvas, project_.background, project_.frameRate,
-                                     *stillCacheDirectory_, stop_);
-        }
-        media::HiddenWorkFile work(temporaryDirectory_ / ("still-" + Uuid::random().toString() + ".mov"));
-        writeStillMovie(scene.path, work.path(), std::min(placement.duration, 1.0), canvas, scene.fit,
-                        project_.background, scene, project_.frameRate, stop_);
-        work.place();
-        return work.finalPath();
+        const PhotoStill still{QSize(render_.width, render_.height),
+                               project_.background,
+                               project_.frameRate,
+                               placement.duration,
+                               stillCacheDirectory_,
+                               temporaryDirectory_};
+        return media_.sceneStill(scene, still, stop_);
     }
 
     void addSceneSound(std::size_t i) {
@@ -194,15 +152,15 @@ private:
         const std::size_t first = chain.lower, last = chain.upper - 1;
         const PreparedAudioSource firstSource = sceneAudioSource(project_.scenes[first]);
         const PreparedAudioSource lastSource = sceneAudioSource(project_.scenes[last]);
-        const std::optional<media::SourceTrack> sound = openSound(firstSource.path, stop_);
+        const std::optional<LoadedAudio> sound = media_.sound(firstSource.path, stop_);
         if (!sound) return;
         CompositionTrack& track = composition_.addTrack(media::MediaType::audio);
         const ScenePlacement& placement = placements_[first];
-        const MediaTime start = mediaTime(placement.start);
-        const MediaTime sourceLength = mediaTime(lastSource.sourceDuration - lastSource.trimEnd - firstSource.trimStart);
-        const double chainSeconds = placements_[last].start + placements_[last].duration - placement.start;
-        const MediaTime chainDuration = mediaTime(chainSeconds);
-        track.insertTimeRange({mediaTime(firstSource.trimStart), sourceLength}, *sound, start);
+        const auto [start, chainDuration] = gridSpan(placement.start, placements_[last].end());
+        const MediaTime sourceLength =
+            mediaTime(lastSource.sourceDuration - lastSource.trimEnd - firstSource.trimStart);
+        const double chainSeconds = placements_[last].end() - placement.start;
+        track.insertTimeRange({mediaTime(firstSource.trimStart), sourceLength}, sound->track, start);
         if (sourceLength != chainDuration) track.scaleTimeRange({start, sourceLength}, chainDuration);
 
         media::AudioMixInputParameters parameters = media::AudioMixInputParameters::forTrack(track.trackID());
@@ -221,14 +179,13 @@ private:
         const Scene& scene = project_.scenes[i];
         const ScenePlacement& placement = placements_[i];
         const PreparedAudioSource source = sceneAudioSource(scene);
-        const std::optional<media::SourceTrack> sound = openSound(source.path, stop_);
+        const std::optional<LoadedAudio> sound = media_.sound(source.path, stop_);
         if (!sound) return;
         CompositionTrack& track = i % 2 == 0 ? *trackA_ : *trackB_;
-        const MediaTime start = mediaTime(placement.start);
-        const MediaTime duration = mediaTime(placement.duration);
-        const MediaTime length =
-            mediaTime(std::max(source.sourceDuration - source.trimStart - source.trimEnd, Scene::minimumSourceRange));
-        track.insertTimeRange({mediaTime(source.trimStart), length}, *sound, start);
+        const auto [start, duration] = gridSpan(placement.start, placement.end());
+        const MediaTime length = mediaTime(
+            std::max(source.sourceDuration - source.trimStart - source.trimEnd, Scene::minimumSourceRange));
+        track.insertTimeRange({mediaTime(source.trimStart), length}, sound->track, start);
         if (length != duration) track.scaleTimeRange({start, length}, duration);
         if (scene.ducksMusic) dialogueRanges_.push_back({placement.start, placement.start + placement.duration});
         media::AudioMixInputParameters& parameters = i % 2 == 0 ? parametersA_ : parametersB_;
@@ -244,27 +201,27 @@ private:
         if (!(totalSeconds > overlay.start && overlay.duration > 0.05)) return;
         media::throwIfCancelled(stop_);
         const Scene& scene = overlay.scene;
-        if (!fileExists(scene.path)) throw VideoComposerError::missingFile(scene.path);
+        if (!media_.exists(scene.path)) throw VideoComposerError::missingFile(scene.path);
         const bool photo = scene.kind == MediaKind::image;
 
         fs::path media = scene.path;
         if (photo) {
             const fs::path folder = stillCacheDirectory_ ? *stillCacheDirectory_ : temporaryDirectory_;
             createFolder(folder);
-            media = overlayStillMovieInCache(scene.path, scene, overlay.duration, project_.frameRate, folder, stop_);
+            media = media_.overlayStill(scene, overlay.duration, project_.frameRate, folder, stop_);
             media::throwIfCancelled(stop_);
         }
-        const VideoSource source = openVideo(media, stop_);
+        const VideoSource source = media_.video(media, stop_);
         CompositionTrack& track = composition_.addTrack(media::MediaType::video);
 
         const double span = photo ? overlay.duration
                                   : std::min(scene.sourceRangeDuration() / scene.playbackRate, overlay.duration);
         const double visible = std::min(totalSeconds - overlay.start, span);
-        const MediaTime start = mediaTime(overlay.start);
-        const MediaTime duration = mediaTime(visible);
-        const MediaTime length = photo ? std::min(mediaTime(source.duration), duration)
-                                       : mediaTime(scene.playbackRate * visible);
-        track.insertTimeRange({photo ? MediaTime::zero() : mediaTime(scene.trimStart), length}, source.track, start);
+        const auto [start, duration] = gridSpan(overlay.start, overlay.start + visible);
+        const MediaTime length =
+            photo ? std::min(mediaTime(source.duration), duration) : mediaTime(scene.playbackRate * visible);
+        track.insertTimeRange({photo ? MediaTime::zero() : mediaTime(scene.trimStart), length}, source.track,
+                              start);
         if (length != duration) track.scaleTimeRange({start, length}, duration);
 
         LayerInstruction layer = LayerInstruction::forTrack(track.trackID());
@@ -278,9 +235,12 @@ private:
         if (!trackA_->segments().empty()) audioParameters_.push_back(parametersA_);
         if (!trackB_->segments().empty()) audioParameters_.push_back(parametersB_);
         for (const AudioClip& clip : project_.audioClips)
-            if (auto range = addDetachedAudio(clip, composition_, total_, audioParameters_, stop_))
+            if (auto range = addDetachedAudio(clip, media_.audio(clip.path, stop_), composition_, total_,
+                                              audioParameters_))
                 dialogueRanges_.push_back(*range);
-        if (project_.music) addMusic(*project_.music, composition_, total_, dialogueRanges_, audioParameters_, stop_);
+        if (project_.music)
+            addMusic(*project_.music, media_.audio(project_.music->path, stop_), composition_, total_,
+                     dialogueRanges_, audioParameters_);
 
         media::VideoCompositionInstruction instruction;
         instruction.timeRange = {MediaTime::zero(), total_};
@@ -314,6 +274,7 @@ private:
     std::optional<fs::path> stillCacheDirectory_;
     double renderScale_;
     std::stop_token stop_;
+    const BuildMedia& media_;
 
     media::PixelSize render_;
     std::vector<ScenePlacement> placements_;
@@ -339,8 +300,16 @@ private:
 
 BuiltVideo buildComposition(const FramblyProject& project, const fs::path& temporaryDirectory,
                             const std::optional<fs::path>& stillCacheDirectory, double renderScale,
-                            std::stop_token stop) {
-    return Build(project, temporaryDirectory, stillCacheDirectory, renderScale, std::move(stop)).run();
+                            std::stop_token stop, const BuildMedia& media) {
+    try {
+        return Build(project, temporaryDirectory, stillCacheDirectory, renderScale, std::move(stop), media)
+            .run();
+    } catch (const media::MediaTimeError&) {
+        // Lengths, trims or starts so large that no time on the composition's
+        // clock can hold them (beyond about 1.5 × 10^16 s): a project file
+        // from outside, not an edit. The user reads the validation message.
+        throw ProjectException(ProjectError::invalidDuration);
+    }
 }
 
 } // namespace norvo::engine

@@ -1,7 +1,5 @@
 #include "engine/DetachedAudio.h"
 
-#include "engine/AudioFileLoading.h"
-
 #include <algorithm>
 
 namespace norvo::engine {
@@ -12,8 +10,12 @@ std::optional<DuckingRange> addDetachedAudio(const AudioClip& clip, media::Compo
                                              MediaTime duration,
                                              std::vector<media::AudioMixInputParameters>& parameters,
                                              std::stop_token stop) {
-    const LoadedAudio audio = loadAudio(clip.path, std::move(stop));
+    return addDetachedAudio(clip, loadAudio(clip.path, std::move(stop)), composition, duration, parameters);
+}
 
+std::optional<DuckingRange> addDetachedAudio(const AudioClip& clip, const LoadedAudio& audio,
+                                             media::Composition& composition, MediaTime duration,
+                                             std::vector<media::AudioMixInputParameters>& parameters) {
     const MediaTime at = MediaTime::seconds(std::min(duration.seconds(), std::max(clip.start, 0.0)));
     const double clipLength =
         std::max(clip.sourceDuration - clip.trimStart - clip.trimEnd, AudioClip::minimumSourceRange) / clip.playbackRate;

@@ -2,6 +2,7 @@
 
 #include "core/AudioClip.h"
 #include "core/MusicVolumeEnvelope.h"
+#include "engine/AudioFileLoading.h"
 #include "media/AudioMix.h"
 #include "media/Composition.h"
 
@@ -24,5 +25,10 @@ std::optional<DuckingRange> addDetachedAudio(const AudioClip& clip, media::Compo
                                              media::MediaTime duration,
                                              std::vector<media::AudioMixInputParameters>& parameters,
                                              std::stop_token stop = {});
+
+// The same with the clip's file already loaded.
+std::optional<DuckingRange> addDetachedAudio(const AudioClip& clip, const LoadedAudio& audio,
+                                             media::Composition& composition, media::MediaTime duration,
+                                             std::vector<media::AudioMixInputParameters>& parameters);
 
 } // namespace norvo::engine

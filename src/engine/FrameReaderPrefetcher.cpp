@@ -1,6 +1,7 @@
 #include "engine/FrameReaderPrefetcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace norvo::engine {
 
@@ -60,10 +61,12 @@ void FrameReaderPrefetcher::advanceTo(MediaTime t) {
         const std::lock_guard lock(mutex_);
         now_ = std::max(now_, t);
         horizon_ = std::max(horizon_, t + lead_);
-        const auto stale =
-            std::ranges::partition(opened_, [&](const Opened& opened) { return opened.end > t; });
-        std::ranges::move(stale, std::back_inserter(ended));
-        opened_.erase(stale.begin(), stale.end());
+        // Iterators rather than the ranges form: clang 14 cannot compile
+        // libstdc++ 12's subrange, and the fuzzing build uses clang.
+        const auto stale = std::partition(opened_.begin(), opened_.end(),
+                                          [&](const Opened& opened) { return opened.end > t; });
+        std::move(stale, opened_.end(), std::back_inserter(ended));
+        opened_.erase(stale, opened_.end());
     }
     changed_.notify_all();
     // `ended` closes its readers here, outside the lock.

@@ -1,6 +1,5 @@
 #include "engine/MusicBed.h"
 
-#include "engine/AudioFileLoading.h"
 #include "engine/VideoComposerError.h"
 
 #include <algorithm>
@@ -10,10 +9,18 @@ namespace norvo::engine {
 
 using media::MediaTime;
 
-media::CompositionTrack* addMusic(const MusicTrack& music, media::Composition& composition, MediaTime duration,
+media::CompositionTrack* addMusic(const MusicTrack& music, media::Composition& composition,
+                                  MediaTime duration, const std::vector<DuckingRange>& dialogueRanges,
+                                  std::vector<media::AudioMixInputParameters>& parameters,
+                                  std::stop_token stop) {
+    return addMusic(music, loadAudio(music.path, std::move(stop)), composition, duration, dialogueRanges,
+                    parameters);
+}
+
+media::CompositionTrack* addMusic(const MusicTrack& music, const LoadedAudio& audio,
+                                  media::Composition& composition, MediaTime duration,
                                   const std::vector<DuckingRange>& dialogueRanges,
-                                  std::vector<media::AudioMixInputParameters>& parameters, std::stop_token stop) {
-    const LoadedAudio audio = loadAudio(music.path, std::move(stop));
+                                  std::vector<media::AudioMixInputParameters>& parameters) {
     if (!std::isfinite(audio.duration)) throw VideoComposerError::unsupported(music.path);
 
     const MediaTime at = MediaTime::seconds(std::min(duration.seconds(), std::max(music.start, 0.0)));

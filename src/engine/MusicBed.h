@@ -2,6 +2,7 @@
 
 #include "core/MusicTrack.h"
 #include "core/MusicVolumeEnvelope.h"
+#include "engine/AudioFileLoading.h"
 #include "media/AudioMix.h"
 #include "media/Composition.h"
 
@@ -24,5 +25,11 @@ namespace norvo::engine {
 media::CompositionTrack* addMusic(const MusicTrack& music, media::Composition& composition, media::MediaTime duration,
                                   const std::vector<DuckingRange>& dialogueRanges,
                                   std::vector<media::AudioMixInputParameters>& parameters, std::stop_token stop = {});
+
+// The same with the music's file already loaded.
+media::CompositionTrack* addMusic(const MusicTrack& music, const LoadedAudio& audio,
+                                  media::Composition& composition, media::MediaTime duration,
+                                  const std::vector<DuckingRange>& dialogueRanges,
+                                  std::vector<media::AudioMixInputParameters>& parameters);
 
 } // namespace norvo::engine

@@ -80,6 +80,11 @@ void CompositionTrack::splitAt(MediaTime t) {
 void CompositionTrack::insertTimeRange(MediaTimeRange sourceRange, const SourceTrack& source, MediaTime at) {
     if (sourceRange.duration <= MediaTime::zero()) throw CompositionError("inserted range is empty");
     if (at < MediaTime::zero()) throw CompositionError("insertion before time zero");
+    // Appending moves nothing: a bed of many short repeats is laid in linear time.
+    if (segments_.empty() || segments_.back().destination.end() <= at) {
+        segments_.push_back(CompositionSegment{source, sourceRange, {at, sourceRange.duration}});
+        return;
+    }
     splitAt(at);
     for (CompositionSegment& segment : segments_) {
         if (segment.destination.start >= at) segment.destination.start = segment.destination.start + sourceRange.duration;

@@ -74,6 +74,12 @@ TEST(AudioChainsTest, WhatBreaksAChainBetweenTwoPieces) {
         {"a cut", [](Scene&, Scene& b) { b.transition = TransitionKind::cut; }, false},
         {"a transition of no length", [](Scene&, Scene& b) { b.transitionDuration = 0; }, false},
         {"a length that is not a number", [](Scene& a, Scene&) { a.sourceDuration = std::nan(""); }, false},
+        {"a first window of exactly 0.05 s", [](Scene& a, Scene& b) { a.trimStart = b.trimStart - 0.05; },
+         true},
+        // Trims that leave less than the shortest window: the scene plays 0.05 s
+        // from its start trim, wherever its end trim lies.
+        {"a first window trimmed past its end", [](Scene& a, Scene&) { a.trimStart = 4.1; }, false},
+        {"a second window of 0.04 s", [](Scene&, Scene& b) { b.trimEnd = 12 - 4.04; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -176,6 +176,72 @@ TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetThe
     EXPECT_TRUE(none.audioMix.inputParameters.empty());
 }
 
+TEST_F(CompositionBuildTest, PiecesTrimmedBelowTheShortestWindowSoundOnTheirOwnWhenJoined) {
+    // The first piece's trims overlap: it plays 0.05 s from 1.7 s, although
+    // its end trim says it ends at 1.6 s, where the second piece starts. Laid
+    // as one stretch of sound from 1.7 s to 1.65 s, the two failed the build.
+    Scene first = clip("red.mp4");
+    first.trimStart = 1.7;
+    first.trimEnd = 0.4;
+    Scene second = clip("red.mp4");
+    second.trimStart = 1.6;
+    second.trimEnd = 0.35;
+    second.transition = TransitionKind::dissolve;
+    second.transitionDuration = 0.5;
+    const BuiltVideo built = build(project({first, second}));
+    const auto sound = built.composition.tracks(media::MediaType::audio);
+    ASSERT_EQ(sound.size(), 2u) << "tracks A and B, no chain";
+    EXPECT_EQ(sound[0]->segments().at(0).source, (media::MediaTimeRange{layerTime(1.7), layerTime(0.05)}));
+    EXPECT_EQ(sound[1]->segments().at(0).source, (media::MediaTimeRange{layerTime(1.6), layerTime(0.05)}));
+    EXPECT_EQ(sound[1]->segments().at(0).destination,
+              (media::MediaTimeRange{layerTime(0.025), layerTime(0.05)}));
+}
+
+TEST_F(CompositionBuildTest, ScenesMeetOnTheGridAndTheLastOneLastsToTheEnd) {
+    // 120.4 and 60.4 ticks of 1/600 s: rounded one by one they would end at
+    // 180 ticks, one before the project's rounded end, and the frame at
+    // 0.3 s would be black.
+    const auto lasting = [](const std::string& name, double seconds) {
+        Scene scene = clip(name);
+        scene.trimEnd = 2 - seconds;
+        return scene;
+    };
+    FramblyProject p = project({lasting("red.mp4", 0.2 + 0.4 / 600), lasting("blue.mp4", 0.1 + 0.4 / 600)});
+    const BuiltVideo built = build(p);
+    ASSERT_EQ(built.duration, media::MediaTime(181, 600));
+    const auto videos = built.composition.tracks(media::MediaType::video);
+    ASSERT_EQ(videos.size(), 2u);
+    EXPECT_EQ(videos[0]->end(), videos[1]->segments().at(0).destination.start);
+    EXPECT_EQ(videos[1]->end(), built.duration);
+    const auto sound = built.composition.tracks(media::MediaType::audio);
+    ASSERT_EQ(sound.size(), 2u);
+    EXPECT_EQ(sound[1]->end(), built.duration);
+
+    media::VideoFrameRenderer renderer(built.composition, built.videoComposition,
+                                       media::decodingFrameReaders(), 1);
+    const QColor last = renderer.render(media::MediaTime(9, 30)).pixelColor(96, 54);
+    EXPECT_GT(last.blue(), 150) << "the last frame shows the last scene";
+}
+
+TEST_F(CompositionBuildTest, TimesBeyondTheCompositionClockAreInvalidDurations) {
+    // A project file may hold lengths no composition time can hold.
+    Scene endless = clip("red.mp4");
+    endless.sourceDuration = 1e300;
+    Scene farTrim = clip("red.mp4");
+    farTrim.trimStart = -1e17;
+    FramblyProject farClip = project({clip("red.mp4")});
+    farClip.audioClips = {
+        AudioClip::make({.path = path("red.mp4").string(), .sourceDuration = 1e18, .trimStart = 5e17})};
+    for (const FramblyProject& p : {project({endless}), project({farTrim}), farClip}) {
+        try {
+            build(p);
+            ADD_FAILURE() << "built";
+        } catch (const ProjectException& error) {
+            EXPECT_EQ(error.error(), ProjectError::invalidDuration);
+        }
+    }
+}
+
 TEST_F(CompositionBuildTest, ScenesAndOverlaysAreLayeredAndTimed) {
     Scene fast = clip("red.mp4");
     fast.playbackRate = 2;

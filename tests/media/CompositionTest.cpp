@@ -37,16 +37,16 @@ TEST(Composition, InsertionKeepsTimeOrderAndMovesLaterMedia) {
     track.insertTimeRange(span(1, 2), clipA, at(4)); // leaves 0–4 empty
     track.insertTimeRange(span(0, 1), clipB, at(0)); // moves the first segment to 5
     track.insertTimeRange(span(10, 1), clipB, at(6)); // splits it at its middle
+    track.insertTimeRange(span(3, 1), clipA, at(8));  // appended at the end
+    track.insertTimeRange(span(4, 1), clipB, at(10)); // after more empty time
     const std::vector<CompositionSegment> expected{
-        {clipB, span(0, 1), span(0, 1)},
-        {clipA, span(1, 1), span(5, 1)},
-        {clipB, span(10, 1), span(6, 1)},
-        {clipA, span(2, 1), span(7, 1)},
+        {clipB, span(0, 1), span(0, 1)}, {clipA, span(1, 1), span(5, 1)}, {clipB, span(10, 1), span(6, 1)},
+        {clipA, span(2, 1), span(7, 1)}, {clipA, span(3, 1), span(8, 1)}, {clipB, span(4, 1), span(10, 1)},
     };
     EXPECT_EQ(track.segments(), expected);
     EXPECT_EQ(track.segmentAt(at(3)), nullptr);
     EXPECT_EQ(track.segmentAt(at(6.5)), &track.segments()[2]);
-    EXPECT_EQ(track.segmentAt(at(8)), nullptr);
+    EXPECT_EQ(track.segmentAt(at(9)), nullptr);
 
     EXPECT_THROW(track.insertTimeRange(span(0, 0), clipA, at(0)), CompositionError);
     EXPECT_THROW(track.insertTimeRange(span(0, 1), clipA, at(-1)), CompositionError);

@@ -1,0 +1,69 @@
+// Feeds arbitrary bytes to the project reader and builds every project that
+// passes validation against made-up media facts, as a project file from
+// outside would reach the engine. The build must give a composition that
+// lasts the project's length, or raise ProjectException or VideoComposerError
+// with the engine's own message; any other exception or a crash is a finding.
+#include "FakeBuildMedia.h"
+
+#include "core/JsonCodingError.h"
+#include "core/ProjectError.h"
+#include "core/ProjectJson.h"
+#include "core/Timeline.h"
+#include "engine/CompositionBuild.h"
+#include "engine/LayerTransforms.h"
+#include "engine/VideoComposerError.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+const std::filesystem::path& scratchFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "norvo-build-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchFolder(), ignored);
+        });
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    norvo::FramblyProject project;
+    try {
+        project = norvo::readProject(text);
+        norvo::Timeline::validate(project);
+    } catch (const norvo::JsonCodingError&) {
+        return 0;
+    } catch (const norvo::ProjectException&) {
+        return 0;
+    }
+    // A music bed repeats up to the project's end, one piece per repeat: in a
+    // project of days that is only slow, which is not what this target looks
+    // for, so there the bed plays once.
+    if (project.music && norvo::Timeline::duration(project) > 3600) project.music->loop = false;
+    const norvo::fuzzing::FakeBuildMedia media(scratchFolder());
+    try {
+        const norvo::engine::BuiltVideo built =
+            norvo::engine::buildComposition(project, scratchFolder(), std::nullopt, 0.05, {}, media);
+        if (built.duration != norvo::engine::layerTime(norvo::Timeline::duration(project))) std::abort();
+        if (built.composition.duration() > built.duration) std::abort();
+    } catch (const norvo::ProjectException&) {
+    } catch (const norvo::engine::VideoComposerError& error) {
+        // The build's own refusals carry one of its two messages.
+        if (error.errorCase() == norvo::engine::VideoComposerErrorCase::export_ &&
+            error.payload() != "Invalid render resolution." &&
+            error.payload() != "A scene track could not be created.")
+            std::abort();
+    }
+    return 0;
+}

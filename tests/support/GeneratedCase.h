@@ -1,0 +1,84 @@
+#pragma once
+
+// One generated case: the project of a seed built at a tiny render size, its
+// composition checked, and optionally exported and the movie checked. Shared
+// by the bounded test and the long runner in bench/.
+
+#include "core/ProjectError.h"
+#include "core/ProjectJson.h"
+#include "engine/CompositionBuild.h"
+#include "engine/VideoComposer.h"
+#include "engine/VideoComposerError.h"
+#include "support/ProjectChecks.h"
+#include "support/RandomProjects.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace norvo::testing {
+
+struct GeneratedCaseResult {
+    FramblyProject project;
+    std::vector<std::string> problems;
+    bool exported = false;
+};
+
+// A render scale that makes the project's longest side about 64 pixels, and
+// now and then the smallest canvas there is (2 × 2).
+inline double tinyRenderScale(const FramblyProject& project, std::uint64_t seed) {
+    if (seed % 17 == 0) return 0.001;
+    const int longest =
+        std::max(width(project.canvas), height(project.canvas)) * dimensionScale(project.exportPreset);
+    return 64.0 / longest;
+}
+
+// Builds (and exports when `exportMovie`) the project of `seed` in `work`, a
+// folder of the caller's that keeps the still cache between cases.
+inline GeneratedCaseResult runGeneratedCase(std::uint64_t seed, const std::filesystem::path& work,
+                                            bool exportMovie, const ProjectMedia& media = projectMedia()) {
+    GeneratedCaseResult result{randomProject(seed, media), {}, false};
+    const FramblyProject& project = result.project;
+    const auto failed = [&](const std::string& stage, const std::string& text) {
+        result.problems.push_back(stage + " failed: " + text);
+    };
+    try {
+        const engine::BuiltVideo built = engine::buildComposition(project, work / "build", work / "stills",
+                                                                  tinyRenderScale(project, seed), {});
+        result.problems = compositionProblems(project, built, media);
+        if (!exportMovie) return result;
+        const std::filesystem::path movie = work / "movie.mp4";
+        std::filesystem::remove(movie);
+        try {
+            engine::VideoComposer().exportMovie(built, movie, [](double) {});
+            result.exported = true;
+            for (std::string& problem : movieProblems(built, movie))
+                result.problems.push_back(std::move(problem));
+        } catch (const engine::VideoComposerError& error) {
+            failed("the export", error.what());
+        } catch (const std::exception& error) {
+            failed("the export", std::string("internal error: ") + error.what());
+        }
+        std::filesystem::remove(movie);
+    } catch (const ProjectException& error) {
+        failed("validation", error.what());
+    } catch (const engine::VideoComposerError& error) {
+        failed("the build", error.what());
+    } catch (const std::exception& error) {
+        failed("the build", std::string("internal error: ") + error.what());
+    }
+    return result;
+}
+
+// The report of a failed case: its seed, its problems and the project file
+// that reproduces it.
+inline std::string describeFailure(std::uint64_t seed, const GeneratedCaseResult& result) {
+    std::string text = "seed " + std::to_string(seed) + ":\n";
+    for (const std::string& problem : result.problems)
+        text += "  " + problem + "\n";
+    return text + projectFileText(result.project) + "\n";
+}
+
+} // namespace norvo::testing
