@@ -122,7 +122,11 @@ VisualOverlay colourMovieOverlay(const VisualOverlay& overlay, const fs::path& m
     prepared.scene.playbackRate = 1;
     prepared.scene.adjustments = VisualAdjustments::neutral();
     prepared.scene.isHDR = false;
-    prepared.duration = visible;
+    // The overlay shows for as long as its movie lasts. One seen for less than
+    // the 0.1 s every overlay must last keeps its own duration, so that the
+    // prepared project still passes validation; the movie's length still
+    // ends it after `visible`.
+    prepared.duration = visible >= VisualOverlay::minimumDuration ? visible : overlay.duration;
     return prepared;
 }
 

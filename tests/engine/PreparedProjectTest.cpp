@@ -383,6 +383,25 @@ TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColourMoviesOfTheirVisibleS
     EXPECT_NEAR(readBack(cut.scene.path).videoDuration, 3, 1e-3);
 }
 
+TEST_F(PreparedProjectTest, AnAdjustedOverlaySeenForLessThanTheShortestOverlayStaysValid) {
+    // 0.075 s of the clip at rate 1.5 plays for 0.05 s of the overlay's 0.1 s.
+    Scene fast = adjusted(clip());
+    fast.trimStart = 2.993;
+    fast.trimEnd = 0.932;
+    fast.playbackRate = 1.5;
+    const FramblyProject input = project({clip()}, {overlay(fast, 0.3, 0.1)});
+    ASSERT_NO_THROW(Timeline::validate(input));
+    const FramblyProject prepared = prepare(input);
+    EXPECT_NO_THROW(Timeline::validate(prepared)) << "the export of a valid project failed its validation";
+    EXPECT_NE(prepared.overlays[0].scene.path, input.overlays[0].scene.path);
+
+    const BuiltVideo built = VideoComposer().build(prepared, folder_ / "build", stills_, tinyScale);
+    const auto videos = built.composition.tracks(media::MediaType::video);
+    ASSERT_EQ(videos.size(), 2u);
+    EXPECT_EQ(videos[1]->segments().at(0).destination,
+              (media::MediaTimeRange{media::MediaTime(180, 600), media::MediaTime(30, 600)}));
+}
+
 // A second preparation of the same project finds every movie in place: it
 // writes nothing, and the export of its result works the same.
 TEST_F(PreparedProjectTest, EverythingIsReusedTheSecondTime) {

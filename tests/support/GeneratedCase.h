@@ -35,24 +35,33 @@ inline double tinyRenderScale(const FramblyProject& project, std::uint64_t seed)
     return 64.0 / longest;
 }
 
-// Builds (and exports when `exportMovie`) the project of `seed` in `work`, a
-// folder of the caller's that keeps the still cache between cases.
+// Builds the project of `seed` in `work`, a folder of the caller's that keeps
+// the still and proxy caches between cases. With `exportMovie` it then does
+// what an export does: prepares the project (proxies for looks the player
+// cannot show), builds the prepared project and writes the movie.
 inline GeneratedCaseResult runGeneratedCase(std::uint64_t seed, const std::filesystem::path& work,
                                             bool exportMovie, const ProjectMedia& media = projectMedia()) {
     GeneratedCaseResult result{randomProject(seed, media), {}, false};
     const FramblyProject& project = result.project;
+    const double scale = tinyRenderScale(project, seed);
+    const engine::VideoComposer composer;
     const auto failed = [&](const std::string& stage, const std::string& text) {
         result.problems.push_back(stage + " failed: " + text);
     };
     try {
-        const engine::BuiltVideo built = engine::buildComposition(project, work / "build", work / "stills",
-                                                                  tinyRenderScale(project, seed), {});
-        result.problems = compositionProblems(project, built, media);
-        if (!exportMovie) return result;
+        const auto build = [&](const FramblyProject& p) {
+            return engine::buildComposition(p, work / "build", work / "stills", scale, {});
+        };
+        result.problems = compositionProblems(project, build(project), media);
+        if (!exportMovie || !result.problems.empty()) return result;
+        const FramblyProject prepared = composer.preparedProject(
+            project, work / "proxies", work / "stills", project.exportPreset, scale, "export-proxy-v2");
+        const engine::BuiltVideo built = build(prepared);
+        result.problems = compositionProblems(prepared, built, media);
         const std::filesystem::path movie = work / "movie.mp4";
         std::filesystem::remove(movie);
         try {
-            engine::VideoComposer().exportMovie(built, movie, [](double) {});
+            composer.exportMovie(built, movie, [](double) {});
             result.exported = true;
             for (std::string& problem : movieProblems(built, movie))
                 result.problems.push_back(std::move(problem));
