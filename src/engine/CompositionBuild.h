@@ -12,10 +12,10 @@ namespace norvo::engine {
 // Turns a project into a BuiltVideo: scene tracks with their transforms,
 // transitions and sound, overlays above them, independent audio clips and the
 // music bed, photos rendered once as still movies. Raises ProjectException for
-// a project that fails validation or whose times no composition time can hold
-// (invalidDuration), VideoComposerError for what it refuses
-// itself, media::CancellationError when `stop` fires, and passes file-system
-// and media-loading errors on unchanged. Media are read through `media`.
+// a project that fails validation or whose times no composition time can
+// hold (invalidDuration), VideoComposerError for what it refuses itself,
+// media::CancellationError when `stop` fires, and passes file-system and
+// media-loading errors on unchanged. Media are read through `media`.
 BuiltVideo buildComposition(const FramblyProject& project, const std::filesystem::path& temporaryDirectory,
                             const std::optional<std::filesystem::path>& stillCacheDirectory,
                             double renderScale, std::stop_token stop,

@@ -327,7 +327,9 @@ void applyOverlaySchedule(LayerInstruction& layer, const LayerTransformer& trans
                            static_cast<float>(scene.visualTransform(b).opacity),
                            layerRange(start, a * duration, b * duration));
     }
-    layer.opacity.set(0.0f, layerTime(start) + layerTime(duration));
+    // Hidden where its track ends: at its end rounded to the grid, not at the
+    // sum of its rounded start and length, which may come a tick earlier.
+    layer.opacity.set(0.0f, layerTime(start + duration));
 }
 
 QRectF foregroundRect(const SourceGeometry& source, media::PixelSize canvas, const Scene& scene) {

@@ -223,6 +223,21 @@ TEST_F(CompositionBuildTest, ScenesMeetOnTheGridAndTheLastOneLastsToTheEnd) {
     EXPECT_GT(last.blue(), 150) << "the last frame shows the last scene";
 }
 
+TEST_F(CompositionBuildTest, AnOverlayShowsUntilItsEndOnTheGrid) {
+    // From 798.37 ticks of 1/600 s for 402.14: it ends at 1200.51, so the
+    // frame at 2 s (1200 ticks) still shows it; hidden at 798 + 402 ticks,
+    // it vanished a frame early.
+    FramblyProject p = project({clip("long.mp4", 4)});
+    p.frameRate = FrameRate::fps25;
+    p.overlays = {VisualOverlay::make(Uuid::random(), clip("red.mp4"), 1.3306148653983467, 0.6702324377866129)};
+    const BuiltVideo built = build(p);
+    const media::LayerInstruction& overlay = built.videoComposition.instructions.at(0).layerInstructions.at(0);
+    const media::MediaTime lastFrame(50, 25);
+    EXPECT_NE(built.composition.track(overlay.trackID)->segmentAt(lastFrame), nullptr);
+    EXPECT_EQ(overlay.opacity.valueAt(lastFrame), 1.0f);
+    EXPECT_EQ(overlay.opacity.valueAt(media::MediaTime(1201, 600)), 0.0f);
+}
+
 TEST_F(CompositionBuildTest, TimesBeyondTheCompositionClockAreInvalidDurations) {
     // A project file may hold lengths no composition time can hold.
     Scene endless = clip("red.mp4");

@@ -132,7 +132,8 @@ inline void checkScenes(const FramblyProject& project, const engine::BuiltVideo&
 }
 
 // Every overlay that starts before the end and lasts more than 0.05 s has a
-// layer above the scenes whose track has a picture over its visible stretch.
+// layer above the scenes whose track has a picture over its visible stretch,
+// not hidden where the overlay is opaque.
 inline void checkOverlays(const FramblyProject& project, const engine::BuiltVideo& built,
                           Problems& problems) {
     const auto& layers = built.videoComposition.instructions.front().layerInstructions;
@@ -154,14 +155,22 @@ inline void checkOverlays(const FramblyProject& project, const engine::BuiltVide
                 : std::min(scene.sourceRangeDuration() / scene.playbackRate, overlay.duration);
         const double visible = std::min(total - overlay.start, span);
         // The last overlay in the project is the top layer.
-        const media::CompositionTrack* track = built.composition.track(layers[shown.size() - 1 - k].trackID);
+        const media::LayerInstruction& layer = layers[shown.size() - 1 - k];
+        const media::CompositionTrack* track = built.composition.track(layer.trackID);
         const MediaTime from = engine::layerTime(overlay.start);
         const MediaTime to = engine::layerTime(overlay.start + visible);
-        for (const MediaTime t : frameTimes(from, to, rawValue(project.frameRate)))
+        const std::string name = "overlay " + std::to_string(k);
+        for (const MediaTime t : frameTimes(from, to, rawValue(project.frameRate))) {
             if (track == nullptr || track->segmentAt(t) == nullptr) {
-                problems.add("overlay " + std::to_string(k) + " has no picture at " + seconds(t));
+                problems.add(name + " has no picture at " + seconds(t));
                 break;
             }
+            const double progress = (t.seconds() - overlay.start) / visible;
+            if (scene.visualTransform(progress).opacity > 0.01 && !(layer.opacity.valueAt(t) > 0)) {
+                problems.add(name + " is hidden at " + seconds(t));
+                break;
+            }
+        }
     }
 }
 

@@ -117,23 +117,24 @@ private:
         return Scene::make(s);
     }
 
-    Scene videoScene() {
-        const ProjectMedium& medium = c_.pick(media_.videos);
+    // A scene of a file as adding it makes one: its path, kind and probed length.
+    static Scene sceneOf(const ProjectMedium& medium) {
         Scene s;
         s.path = medium.path;
-        s.kind = MediaKind::video;
+        s.kind = medium.kind;
         s.sourceDuration = medium.duration;
+        return s;
+    }
+
+    Scene videoScene() {
+        Scene s = sceneOf(c_.pick(media_.videos));
         s.playbackRate = rate();
         window(s.sourceDuration, s.playbackRate, s.trimStart, s.trimEnd);
         return s;
     }
 
     Scene photoScene() {
-        const ProjectMedium& medium = c_.pick(media_.images);
-        Scene s;
-        s.path = medium.path;
-        s.kind = MediaKind::image;
-        s.sourceDuration = medium.duration;
+        Scene s = sceneOf(c_.pick(media_.images));
         s.imageDuration = c_.edgeOr({0.25, 0.1, 3, 0.3}, 0.25, 4);
         s.photoMotion = c_.pick(allCases<PhotoMotion>());
         s.motionAmount = c_.edgeOr({0.05, 0.5, 0.15}, 0.05, 0.5);
