@@ -35,6 +35,11 @@ AppModel::AppModel(AppModelServices given)
                *services_.clock, *services_.settings, jobs_),
       analysis_(document_, *services_.folders, jobs_), missingMedia_(document_, jobs_),
       recovery_(*services_.folders, jobs_), voiceOver_(std::move(services_.voiceRecorder)),
+      captions_({services_.speechRecognizer,
+                 services_.mainExecutor,
+                 services_.backgroundExecutor,
+                 services_.scheduler,
+                 {}}),
       updates_(services_.updates, *services_.settings, jobs_, version_,
                [this] { services_.updates->promptForUpdate(*this); }),
       fontPanel_(services_.fontPanel) {

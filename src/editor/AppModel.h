@@ -5,6 +5,8 @@
 #include "core/Uuid.h"
 #include "editor/commands/Arrangement.h"
 #include "editor/commands/AudioImport.h"
+#include "editor/commands/AutomaticCaptions.h"
+#include "editor/commands/CaptionCommands.h"
 #include "editor/commands/Clipboard.h"
 #include "editor/commands/Cuts.h"
 #include "editor/commands/Framing.h"
@@ -168,6 +170,8 @@ public:
     SceneLinks sceneLinks() { return SceneLinks(*this); }
     MediaImport mediaImport() { return MediaImport(*this); }
     AudioImport audioImport() { return AudioImport(*this); }
+    AutomaticCaptions automaticCaptions() { return AutomaticCaptions(*this); }
+    CaptionCommands captionCommands() { return CaptionCommands(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

@@ -14,6 +14,7 @@
 #include "editor/services/UITestFixture.h"
 #include "editor/services/UpdateService.h"
 #include "editor/services/VoiceRecorder.h"
+#include "editor/speech/SpeechRecognizer.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,8 @@ struct ApplicationInfo {
 
 // Everything the editor model reaches outside itself. The model owns the
 // player and the recorder; the other services may be shared with jobs that
-// outlive the model. `updates`, `uiTestFixture` and `fontPanel` may be empty.
+// outlive the model. `updates`, `uiTestFixture`, `fontPanel` and `speechRecognizer`
+// may be empty (without a recogniser no language can be transcribed).
 struct AppModelServices {
     ApplicationInfo application;
     std::shared_ptr<Executor> mainExecutor;       // the GUI thread
@@ -52,6 +54,7 @@ struct AppModelServices {
     std::shared_ptr<UpdateService> updates;
     std::shared_ptr<UITestFixture> uiTestFixture;
     std::shared_ptr<FontPanel> fontPanel;
+    std::shared_ptr<SpeechRecognizer> speechRecognizer;
 };
 
 } // namespace norvo::editor

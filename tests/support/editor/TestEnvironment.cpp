@@ -37,6 +37,7 @@ std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std:
     services.updates = updates;
     services.uiTestFixture = uiTestFixture;
     services.fontPanel = fontPanel;
+    services.speechRecognizer = speechRecognizer;
     return std::make_unique<AppModel>(std::move(services));
 }
 

@@ -8,6 +8,7 @@
 #include "support/editor/FakeFontPanel.h"
 #include "support/editor/FakePreviewPlayer.h"
 #include "support/editor/ManualExecutor.h"
+#include "support/editor/ScriptedSpeechRecognizer.h"
 #include "support/editor/VirtualScheduler.h"
 
 #include <QTemporaryDir>
@@ -51,6 +52,10 @@ public:
     std::shared_ptr<FakeUpdateService> updates = std::make_shared<FakeUpdateService>();
     std::shared_ptr<FakeUITestFixture> uiTestFixture = std::make_shared<FakeUITestFixture>();
     std::shared_ptr<FakeFontPanel> fontPanel = std::make_shared<FakeFontPanel>();
+    // The model's recogniser: the scripted one, unless a test sets another
+    // before making the model.
+    std::shared_ptr<ScriptedSpeechRecognizer> speech = std::make_shared<ScriptedSpeechRecognizer>();
+    std::shared_ptr<SpeechRecognizer> speechRecognizer = speech;
     FakePreviewPlayer* player = nullptr;
     FakeVoiceRecorder* voiceRecorder = nullptr;
 };
