@@ -10,6 +10,7 @@
 #include "editor/services/QtScheduler.h"
 #include "editor/services/StandardAppFolders.h"
 #include "editor/services/SystemClock.h"
+#include "speech/PocketSphinxRecognizer.h"
 
 // The font panel's header holds a guarded pointer to the dialog and needs its
 // full type.
@@ -32,6 +33,8 @@ DesktopServices::DesktopServices() {
     services_.player = std::make_unique<editor::MediaPreviewPlayer>();
     services_.voiceRecorder = std::make_unique<StandInVoiceRecorder>();
     services_.fontPanel = std::make_shared<DesktopFontPanel>();
+    services_.speechRecognizer = std::make_shared<speech::PocketSphinxRecognizer>(
+        speech::PocketSphinxRecognizer::defaultConfiguration());
 }
 
 editor::AppModelServices DesktopServices::takeModelServices() {

@@ -58,6 +58,10 @@ inline std::filesystem::path speechFixture(const std::string& name) {
                            " -map 3:v -c:v libx264 -preset ultrafast -c:a aac -shortest"},
         {"leading-silence.wav",
          silenceInput(2) + " " + goForwardInput() + " -filter_complex '[0][1]concat=n=2:v=0:a=1'"},
+        {"leading-silence.mp4", silenceInput(2) + " " + goForwardInput() +
+                                    " -f lavfi -i color=c=green:s=64x64:r=10 -filter_complex "
+                                    "'[0][1]concat=n=2:v=0:a=1[a]' -map '[a]' -map 2:v -c:v libx264 "
+                                    "-preset ultrafast -c:a aac -shortest"},
         {"silence.wav", silenceInput(2)},
         {"no-sound.mp4", "-f lavfi -i color=c=red:s=64x64:r=10:d=1 -c:v libx264 -preset ultrafast"},
     };
