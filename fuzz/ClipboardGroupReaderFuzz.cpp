@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the scene clipboard group's reader, as a paste
 // does. Reading must give a group or raise JsonCodingError; a group that was
-// read must write back, read again, and insert into a project or be refused
-// with ProjectException, leaving the project as it was.
+// read must write back and read again as the same group, and insert into a
+// project or be refused with ProjectException, leaving the project as it was.
 #include "core/JsonCodingError.h"
 #include "core/ProjectError.h"
 #include "core/SceneClipboardGroupJson.h"
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const norvo::JsonCodingError&) {
         return 0;
     }
-    (void)norvo::readSceneClipboardGroup(norvo::clipboardText(group));
+    if (!(norvo::readSceneClipboardGroup(norvo::clipboardText(group)) == group)) std::abort();
 
     static const norvo::FramblyProject original = target();
     norvo::FramblyProject project = original;

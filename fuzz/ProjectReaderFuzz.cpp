@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the project reader. Reading must either give a
 // project or raise JsonCodingError; a project that was read must write back
-// and read again.
+// and read again as the same project, from the saved and the recovery form.
 #include "core/JsonCodingError.h"
 #include "core/ProjectJson.h"
 #include "core/Timeline.h"
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)norvo::Timeline::boundaries(project);
     // Everything read is finite and UTF-8, so both writers must succeed, and
-    // their output must read again.
-    (void)norvo::readProject(norvo::projectFileText(project));
-    (void)norvo::readProject(norvo::recoveryFileText(project));
+    // what was read is already repaired, so it reads back unchanged.
+    if (!(norvo::readProject(norvo::projectFileText(project)) == project)) std::abort();
+    if (!(norvo::readProject(norvo::recoveryFileText(project)) == project)) std::abort();
     return 0;
 }

@@ -1,11 +1,34 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given number
-# of seconds (default 30), seeding its corpus from the test fixtures.
-# Usage: bash scripts/fuzz.sh [seconds]
+# Builds the libFuzzer targets with clang and runs each in turn.
+#
+#   bash scripts/fuzz.sh [seconds] [target...]
+#       The short run (CI): each target for the given seconds (default 30),
+#       inputs up to 64 KiB, seeded from the test fixtures.
+#   bash scripts/fuzz.sh --long [seconds] [target...]
+#       The long run, for a quiet machine: each target for the given seconds
+#       (default 3600) with inputs up to 4 MiB of any length from the start.
+#       A sixth of the time mutates long seeds written by fuzz/LongSeeds.cpp
+#       (projects with thousands of scenes, a clipboard group of a thousand
+#       scenes, SubRip files with thousands of cues and timing lines with
+#       hundreds of thousands of signs); the rest grows inputs from the
+#       fixtures, much faster per execution. Its corpora are kept apart from
+#       the short run's. FUZZ_WORKERS=N runs N processes per target
+#       (default 1).
+#
+# Without target names every target runs. Findings are written to
+# build-fuzz/artifacts/; each run ends with its execution count
+# (stat::number_of_executed_units).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-30}"
+long=false
+if [ "${1:-}" = "--long" ]; then
+  long=true
+  shift
+fi
+if $long; then seconds="${1:-3600}"; else seconds="${1:-30}"; fi
+if [ $# -gt 0 ]; then shift; fi
+wanted=("$@")
 build=build-fuzz
 
 # One line per target: its name, the fixture folder that seeds its corpus,
@@ -26,13 +49,32 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
 mkdir -p "$build/artifacts"
+seeds="$build/long-seeds"
+if $long; then
+  mkdir -p "$seeds/ProjectReaderFuzz" "$seeds/ClipboardGroupReaderFuzz" "$seeds/SubRipReaderFuzz"
+  "$build/fuzz/LongSeeds" "$seeds/ProjectReaderFuzz" "$seeds/ClipboardGroupReaderFuzz" \
+    "$seeds/SubRipReaderFuzz"
+fi
+
 for entry in "${targets[@]}"; do
-  read -r name seeds dict <<<"$entry"
-  corpus="$build/corpus/$name"
-  mkdir -p "$corpus"
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
-           -artifact_prefix="$build/artifacts/$name-" -print_final_stats=1)
-  if [ -n "${dict:-}" ]; then options+=(-dict="fuzz/$dict"); fi
-  echo "== fuzzing $name for $seconds s"
-  "$build/fuzz/$name" "${options[@]}" "$corpus" "$seeds"
+  read -r name fixtures dict <<<"$entry"
+  if [ "${#wanted[@]}" -gt 0 ] && [[ ! " ${wanted[*]} " =~ " $name " ]]; then continue; fi
+  run=("$build/fuzz/$name" -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/$name-" -print_final_stats=1)
+  if [ -n "${dict:-}" ]; then run+=(-dict="fuzz/$dict"); fi
+  # New inputs go to the first folder named; the others are only read.
+  if $long; then
+    run+=(-max_len=4194304 -len_control=0 -entropic_scale_per_exec_time=1 -timeout=60)
+    workers="${FUZZ_WORKERS:-1}"
+    if [ "$workers" -gt 1 ]; then run+=(-fork="$workers"); fi
+    seeded=$((seconds / 6 > 0 ? seconds / 6 : 1))
+    mkdir -p "$build/corpus-long/$name-seeded" "$build/corpus-long/$name"
+    echo "== fuzzing $name for $seeded s from long seeds"
+    "${run[@]}" -max_total_time="$seeded" "$build/corpus-long/$name-seeded" "$fixtures" "$seeds/$name"
+    echo "== fuzzing $name for $((seconds - seeded)) s with long inputs allowed"
+    "${run[@]}" -max_total_time="$((seconds - seeded))" "$build/corpus-long/$name" "$fixtures"
+  else
+    mkdir -p "$build/corpus/$name"
+    echo "== fuzzing $name for $seconds s"
+    "${run[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$build/corpus/$name" "$fixtures"
+  fi
 done

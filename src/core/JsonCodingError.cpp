@@ -14,6 +14,8 @@ std::string describe(JsonFailure failure, const std::string& path, std::string_v
         return "The data is not valid JSON (" + std::string(detail) + ").";
     case JsonFailure::tooDeep:
         return "The data is nested too deeply.";
+    case JsonFailure::tooLarge:
+        return "The data is too large to read.";
     case JsonFailure::missingMember:
         return subject(path) + " is missing.";
     case JsonFailure::wrongType:

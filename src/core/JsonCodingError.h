@@ -10,6 +10,7 @@ namespace norvo {
 enum class JsonFailure {
     malformed,     // not JSON at all, truncated, or not UTF-8
     tooDeep,       // nested beyond what any stored value needs
+    tooLarge,      // longer than any stored value needs
     missingMember, // a required member is absent or null
     wrongType,     // a member holds another JSON type than the form requires
     invalidValue,  // an unknown case name, frame rate or identifier text

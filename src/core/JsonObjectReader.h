@@ -70,7 +70,8 @@ public:
         const nlohmann::json* array = isOptional ? find(key) : &required(key);
         if (!array) return result;
         checkArray(*array, key);
-        result.reserve(array->size());
+        // Not reserved from the array's length: a short text such as [0,0,…]
+        // would ask for hundreds of bytes per element before the first fails.
         for (std::size_t i = 0; i < array->size(); ++i)
             result.push_back(read(JsonObjectReader((*array)[i], elementPath(key, i))));
         return result;

@@ -9,15 +9,23 @@ namespace norvo {
 
 namespace {
 
-// Signals the depth bound from inside the parser callback.
-struct TooDeep {};
+// The most characters of a parse error's own description kept in the
+// message; it quotes the token that failed, which can be the whole input.
+constexpr std::size_t longestParseErrorDetail = 240;
 
 // nlohmann's parse errors begin with "[json.exception.parse_error.101] ".
-std::string withoutExceptionTag(const char* what) {
+std::string parseErrorDetail(const char* what) {
     std::string text(what);
     if (!text.empty() && text.front() == '[') {
         const auto close = text.find("] ");
         if (close != std::string::npos) text.erase(0, close + 2);
+    }
+    if (text.size() > longestParseErrorDetail) {
+        std::size_t cut = longestParseErrorDetail;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        text.resize(cut);
+        text += "\u2026";
     }
     return text;
 }
@@ -51,21 +59,43 @@ void checkWritable(const nlohmann::json& value, const std::string& path) {
     }
 }
 
+// Whether arrays and objects open more than `depth` levels deep anywhere in
+// the text, reading strings as the parser does: from a quote to the next quote
+// that no backslash escapes. Checked before parsing, in one pass, because
+// nlohmann's parser with a callback looks through the parent container each
+// time an element ends, which is quadratic in the length of the container. A
+// closer without its opener ends the parse with an error right there, so the
+// count never needs to go below zero to be right for what gets parsed.
+bool nestingExceeds(std::string_view text, int depth) {
+    int open = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++open > depth) return true;
+        } else if (c == ']' || c == '}') {
+            --open;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 nlohmann::json parseJson(std::string_view text) {
-    const auto boundDepth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        using Event = nlohmann::json::parse_event_t;
-        if ((event == Event::object_start || event == Event::array_start) && depth >= maximumJsonDepth)
-            throw TooDeep{};
-        return true;
-    };
+    if (text.size() > maximumJsonTextSize) throw JsonCodingError(JsonFailure::tooLarge, {});
+    if (nestingExceeds(text, maximumJsonDepth)) throw JsonCodingError(JsonFailure::tooDeep, {});
     try {
-        return nlohmann::json::parse(text.begin(), text.end(), boundDepth);
-    } catch (const TooDeep&) {
-        throw JsonCodingError(JsonFailure::tooDeep, {});
+        return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
-        throw JsonCodingError(JsonFailure::malformed, {}, withoutExceptionTag(e.what()));
+        throw JsonCodingError(JsonFailure::malformed, {}, parseErrorDetail(e.what()));
     }
 }
 

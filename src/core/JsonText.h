@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,13 @@ namespace norvo {
 // stored form needs fewer than ten levels.
 inline constexpr int maximumJsonDepth = 64;
 
-// Parses JSON text; any malformed, truncated, non-UTF-8 or too deeply nested
-// input raises a JsonCodingError.
+// The longest JSON text read, in bytes. A project of ten thousand scenes, each
+// with a caption, takes about 25 MB indented; the parsed document of a hostile
+// text can need some thirty times the text's size in memory.
+inline constexpr std::size_t maximumJsonTextSize = std::size_t{32} << 20;
+
+// Parses JSON text; any malformed, truncated, non-UTF-8, too deeply nested or
+// too long input raises a JsonCodingError.
 nlohmann::json parseJson(std::string_view text);
 
 enum class JsonLayout { compact, pretty };

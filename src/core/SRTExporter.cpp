@@ -1,45 +1,86 @@
 #include "core/SRTExporter.h"
 
 #include "core/CaptionOrder.h"
-#include "core/Clamp.h"
+#include "core/SubRipSyntax.h"
+#include "core/UnicodeText.h"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <optional>
 
 namespace norvo::SRTExporter {
 
 namespace {
 
-// "hh:mm:ss,mmm" with at least two digits of hours. Milliseconds are rounded
-// half away from zero and limited to what converts exactly to an integer, so
-// negative times write zero and no time overflows.
-std::string timestamp(double seconds) {
-    constexpr double largestExactMilliseconds = 9007199254740992.0; // 2^53
-    const auto ms =
-        static_cast<std::int64_t>(clamped(std::round(seconds * 1000), 0, largestExactMilliseconds));
-    char text[64];
-    std::snprintf(text, sizeof text, "%02" PRId64 ":%02" PRId64 ":%02" PRId64 ",%03" PRId64, ms / 3600000,
-                  (ms / 60000) % 60, (ms / 1000) % 60, ms % 1000);
-    return text;
+// Whole milliseconds, rounded half away from zero, with negative times as 0;
+// nothing for a time that is not finite or is beyond the largest written.
+std::optional<std::int64_t> milliseconds(double seconds) {
+    if (!std::isfinite(seconds)) return std::nullopt;
+    if (seconds <= 0) return 0;
+    const double ms = std::round(seconds * 1000);
+    if (!(ms <= static_cast<double>(SubRipSyntax::largestMilliseconds))) return std::nullopt;
+    return static_cast<std::int64_t>(ms);
+}
+
+// The timing line of a cue, or nothing when its times cannot be written so
+// that a reader finds the end after the start.
+std::optional<std::string> timingLine(const TextOverlay& caption) {
+    const auto start = milliseconds(caption.start);
+    const auto end = milliseconds(caption.start + caption.duration);
+    if (!start || !end) return std::nullopt;
+    const std::int64_t shownEnd = std::max(*end, *start + 1);
+    if (shownEnd > SubRipSyntax::largestMilliseconds) return std::nullopt;
+    const std::string startText = SubRipSyntax::timestamp(*start);
+    const std::string endText = SubRipSyntax::timestamp(shownEnd);
+    // Near the largest time a reader adding up hours, minutes and seconds in
+    // doubles can no longer tell one millisecond apart: check what it reads.
+    const auto readStart = SubRipSyntax::seconds(startText);
+    const auto readEnd = SubRipSyntax::seconds(endText);
+    if (!readStart || !readEnd || !(*readEnd > *readStart)) return std::nullopt;
+    return startText + " --> " + endText;
+}
+
+// The text as cue lines: line feeds only, and no blank line, which would end
+// the cue early and cut the rest of the text from it.
+std::string cueLines(std::string_view text) {
+    const std::string lines = SubRipSyntax::withLineFeeds(text);
+    std::string result;
+    result.reserve(lines.size());
+    std::size_t begin = 0;
+    while (begin <= lines.size()) {
+        std::size_t end = lines.find('\n', begin);
+        if (end == std::string::npos) end = lines.size();
+        const std::string_view line = std::string_view(lines).substr(begin, end - begin);
+        if (!trimmedWhitespaceAndNewlines(line).empty()) {
+            if (!result.empty()) result += '\n';
+            result += line;
+        }
+        begin = end + 1;
+    }
+    return result;
 }
 
 } // namespace
 
-std::string string(const std::vector<TextOverlay>& texts) {
+Document string(const std::vector<TextOverlay>& texts) {
     std::vector<TextOverlay> captions;
     for (const auto& text : texts)
         if (text.isCaption) captions.push_back(text);
     sortByStart(captions);
-    std::string result;
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        const TextOverlay& caption = captions[i];
-        if (i > 0) result += "\n\n";
-        result += std::to_string(i + 1) + "\n" + timestamp(caption.start) + " --> " +
-                  timestamp(caption.start + caption.duration) + "\n" + caption.text;
+    Document document;
+    std::size_t written = 0;
+    for (const TextOverlay& caption : captions) {
+        const auto timing = timingLine(caption);
+        const std::string lines = cueLines(caption.text);
+        if (!timing || lines.empty()) {
+            document.leftOut.push_back(caption.id);
+            continue;
+        }
+        if (written > 0) document.text += "\n\n";
+        document.text += std::to_string(++written) + "\n" + *timing + "\n" + lines;
     }
-    if (!captions.empty()) result += '\n';
-    return result;
+    if (written > 0) document.text += '\n';
+    return document;
 }
 
 } // namespace norvo::SRTExporter

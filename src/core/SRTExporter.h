@@ -10,10 +10,24 @@ namespace norvo {
 // Writes captions as SubRip text.
 namespace SRTExporter {
 
+// SubRip text and the captions it could not hold.
+struct Document {
+    std::string text;
+    // The captions left out, in start order: those whose start or end is not
+    // finite or lies beyond 2^53 milliseconds (some 285,000 years), and those
+    // whose text is empty or only white space. Every other caption reads back
+    // from `text` as a cue with the same words.
+    std::vector<Uuid> leftOut;
+};
+
 // The captions of the list (blocks with `isCaption`) as numbered cues in start
-// order, one blank line between cues and one line feed at the end; the empty
-// string when the list holds no caption. Texts are written as stored.
-std::string string(const std::vector<TextOverlay>& texts);
+// order, one blank line between cues and one line feed at the end; empty text
+// when no caption is written. Times are rounded to the millisecond, negative
+// times written as zero, and a cue that would not end after its start ends one
+// millisecond after it. Texts are written as stored, except that their line
+// ends become line feeds and their blank lines (empty or only white space),
+// which would end the cue, are left out.
+Document string(const std::vector<TextOverlay>& texts);
 
 } // namespace SRTExporter
 

@@ -1,9 +1,9 @@
 #include "core/SRTImporter.h"
 
 #include "core/CaptionOrder.h"
+#include "core/SubRipSyntax.h"
 #include "core/UnicodeText.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -12,103 +12,35 @@ namespace norvo::SRTImporter {
 
 namespace {
 
-std::string normalizedLineEnds(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            result += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
+constexpr std::string_view arrow = "-->";
 
-// The pieces between every occurrence of the separator, empty ones included.
-std::vector<std::string_view> components(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t begin = 0;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos;
-         at = text.find(separator, begin)) {
-        pieces.push_back(text.substr(begin, at - begin));
-        begin = at + separator.size();
-    }
-    pieces.push_back(text.substr(begin));
-    return pieces;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A plain decimal: an optional sign, digits with an optional fraction (or a
-// fraction alone). Exponents, "inf" and "nan" are refused, as is a number too
-// large to be finite.
-std::optional<double> plainDecimal(std::string_view piece) {
-    if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
-        const bool negative = piece.front() == '-';
-        const auto magnitude = plainDecimal(piece.substr(1));
-        if (!magnitude || piece.size() < 2 || piece[1] == '+' || piece[1] == '-') return std::nullopt;
-        return negative ? -*magnitude : *magnitude;
-    }
-    std::size_t digits = 0;
-    std::size_t points = 0;
-    for (char c : piece) {
-        if (isDigit(c))
-            ++digits;
-        else if (c == '.')
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1) return std::nullopt;
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(piece.data(), piece.data() + piece.size(), value, std::chars_format::fixed);
-    if (error != std::errc() || end != piece.data() + piece.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// "hh:mm:ss,mmm" and looser forms: three colon-separated pieces.
-std::optional<double> time(std::string_view part) {
-    std::string text(part);
-    for (char& c : text)
-        if (c == ',') c = '.';
-    std::vector<double> values;
-    for (std::string_view piece : components(text, ":")) {
-        if (piece.empty()) continue;
-        const auto value = plainDecimal(piece);
-        if (!value) return std::nullopt;
-        values.push_back(*value);
-    }
-    if (values.size() != 3) return std::nullopt;
-    const double seconds = values[0] * 3600 + values[1] * 60 + values[2];
-    if (!std::isfinite(seconds)) return std::nullopt;
-    return seconds;
+// The line of the block that begins at `begin`, without its line feed.
+std::string_view lineAt(std::string_view block, std::size_t begin) {
+    const std::size_t end = block.find('\n', begin);
+    return block.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
 }
 
 std::optional<TextOverlay> cue(std::string_view block, TextStylePreset style) {
-    const std::vector<std::string_view> lines = components(block, "\n");
-    std::size_t arrowLine = 0;
-    while (arrowLine < lines.size() && lines[arrowLine].find("-->") == std::string_view::npos)
-        ++arrowLine;
-    if (arrowLine == lines.size()) return std::nullopt;
+    // The first line holding the arrow; lines before it (the cue number, stray
+    // lines) are ignored.
+    std::size_t lineStart = 0;
+    std::string_view line = lineAt(block, 0);
+    while (line.find(arrow) == std::string_view::npos) {
+        lineStart += line.size() + 1;
+        if (lineStart > block.size()) return std::nullopt;
+        line = lineAt(block, lineStart);
+    }
 
-    const std::vector<std::string_view> parts = components(lines[arrowLine], "-->");
-    if (parts.size() != 2) return std::nullopt;
-    const auto start = time(trimmedHorizontalWhitespace(parts[0]));
-    const auto end = time(trimmedHorizontalWhitespace(parts[1]));
+    const std::size_t arrowAt = line.find(arrow);
+    if (line.find(arrow, arrowAt + arrow.size()) != std::string_view::npos) return std::nullopt;
+    const auto start = SubRipSyntax::seconds(trimmedHorizontalWhitespace(line.substr(0, arrowAt)));
+    const auto end = SubRipSyntax::seconds(trimmedHorizontalWhitespace(line.substr(arrowAt + arrow.size())));
     if (!start || !end || !(*end > *start) || !std::isfinite(*end - *start)) return std::nullopt;
 
-    std::string body;
-    for (std::size_t i = arrowLine + 1; i < lines.size(); ++i) {
-        if (i > arrowLine + 1) body += '\n';
-        body += lines[i];
-    }
-    const std::string_view text = trimmedWhitespaceAndNewlines(body);
+    // Every line after the arrow line, line feeds kept.
+    const std::size_t textStart = lineStart + line.size() + 1;
+    const std::string_view text =
+        trimmedWhitespaceAndNewlines(textStart < block.size() ? block.substr(textStart) : std::string_view());
     if (text.empty()) return std::nullopt;
 
     TextOverlay caption; // the starting values of a new text block
@@ -126,10 +58,17 @@ std::optional<TextOverlay> cue(std::string_view block, TextStylePreset style) {
 std::vector<TextOverlay> overlays(std::string_view text, TextStylePreset style) {
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(byteOrderMark.size());
-    const std::string normalized = normalizedLineEnds(text);
+    const std::string normalized = SubRipSyntax::withLineFeeds(text);
+    const std::string_view all = normalized;
     std::vector<TextOverlay> captions;
-    for (std::string_view block : components(normalized, "\n\n"))
-        if (auto caption = cue(block, style)) captions.push_back(std::move(*caption));
+    // Cues are the blocks between blank lines (two line feeds in a row).
+    for (std::size_t begin = 0; begin <= all.size();) {
+        std::size_t end = all.find("\n\n", begin);
+        if (end == std::string_view::npos) end = all.size();
+        if (auto caption = cue(all.substr(begin, end - begin), style))
+            captions.push_back(std::move(*caption));
+        begin = end + 2;
+    }
     sortByStart(captions);
     return captions;
 }

@@ -1,6 +1,7 @@
 #include "core/ProjectJson.h"
 #include "core/JsonCodingError.h"
 #include "core/JsonText.h"
+#include "core/UnicodeText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <sstream>
+
+#include <sys/mman.h>
 
 using namespace norvo;
 using nlohmann::json;
@@ -497,6 +500,46 @@ TEST(ProjectJson, HostileTextGivesAClearErrorNeverACrash) {
     } catch (const JsonCodingError& e) {
         EXPECT_EQ(e.failure(), JsonFailure::notFinite);
         EXPECT_EQ(e.path(), "scenes[0].volume");
+    }
+
+    // Containers of many elements parse in one pass; a parser that looked
+    // through the container as each element ended would take many seconds.
+    std::string manyObjects = "[{}", manyMembers = "{\"m0\":{}";
+    for (int i = 1; i < 100'000; ++i) {
+        manyObjects += ",{}";
+        manyMembers += ",\"m" + std::to_string(i) + "\":{}";
+    }
+    EXPECT_EQ(failureOf(manyObjects + "]"), JsonFailure::wrongType);
+    EXPECT_EQ(failureOf(manyMembers + "}"), JsonFailure::missingMember);
+    // Text beyond the size bound is refused before it is parsed; a parse
+    // error's message quotes a little of the failing token, not all of it.
+    {
+        // Mapped but never touched, so the test costs no time.
+        const std::size_t size = maximumJsonTextSize + 1;
+        void* pages = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        ASSERT_NE(pages, MAP_FAILED);
+        try {
+            readProject(std::string_view(static_cast<const char*>(pages), size));
+            ADD_FAILURE();
+        } catch (const JsonCodingError& e) {
+            EXPECT_EQ(e.failure(), JsonFailure::tooLarge);
+            EXPECT_STREQ(e.what(), "The data is too large to read.");
+        }
+        munmap(pages, size);
+    }
+    for (const std::string character : {"x", "\u00E9", "\u20AC", "\U0001F3AC"}) {
+        std::string name;
+        for (int i = 0; i < 50'000; ++i)
+            name += character;
+        try {
+            readProject("{\"name\": \"" + name + "\n");
+            ADD_FAILURE();
+        } catch (const JsonCodingError& e) {
+            EXPECT_EQ(e.failure(), JsonFailure::malformed);
+            EXPECT_LT(std::string(e.what()).size(), 400u);
+            EXPECT_NE(std::string(e.what()).find(character + "\u2026"), std::string::npos) << e.what();
+            EXPECT_TRUE(isValidUtf8(e.what())) << "cut between characters";
+        }
     }
 
     // A huge but well-formed document reads.

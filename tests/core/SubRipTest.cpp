@@ -19,6 +19,14 @@ std::vector<std::pair<double, std::string>> cues(std::string_view text) {
     return result;
 }
 
+std::string repeated(const std::string& unit, std::size_t count) {
+    std::string text = unit;
+    while (text.size() < unit.size() * count)
+        text += text;
+    text.resize(unit.size() * count);
+    return text;
+}
+
 } // namespace
 
 TEST(SubRip, SampleCueReadsAsACaptionInTheChosenStyle) {
@@ -105,42 +113,186 @@ TEST(SubRip, MalformedCuesAreSkippedOneByOne) {
     }
 }
 
+TEST(SubRip, LongRunsOfOneCharacterInATimingLineNeverCrashTheReader) {
+    // A million of each character a timing line can hold, before the start
+    // time, before the end time's last piece and after the end time. Signs
+    // once made the reader recurse once per sign.
+    struct Case {
+        std::string unit;
+        bool beforeStart, beforeLastPiece, afterEnd; // whether the cue still reads
+    };
+    const std::vector<Case> cases{
+        {"+", false, false, false},    {"-", false, false, false}, {"0", true, true, true},
+        {"9", false, false, true},     {".", false, false, false}, {",", false, false, false},
+        {":", true, true, true},       {" ", true, false, true},   {"\t", true, false, true},
+        {"\u00A0", true, false, true}, {">", false, false, false}, {"-->", false, false, false},
+        {"-+", false, false, false},
+    };
+    const std::vector<std::pair<double, std::string>> read{{1, "Text"}}, skipped{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("unit \"" + c.unit + "\"");
+        const std::string run = repeated(c.unit, 1'000'000);
+        EXPECT_EQ(cues("1\n" + run + "00:00:01,000 --> 00:00:02,000\nText\n"),
+                  c.beforeStart ? read : skipped);
+        EXPECT_EQ(cues("1\n00:00:01,000 --> 00:00:" + run + "02,000\nText\n"),
+                  c.beforeLastPiece ? read : skipped);
+        EXPECT_EQ(cues("1\n00:00:01,000 --> 00:00:02,000" + run + "\nText\n"), c.afterEnd ? read : skipped);
+    }
+    EXPECT_EQ(cues("00:00:+01,000 --> 00:00:-+2\nA\n\n00:00:-1 --> +00:00:+2\nB\n"),
+              (std::vector<std::pair<double, std::string>>{{-1, "B"}}))
+        << "one sign per piece is read, two are refused";
+}
+
+TEST(SubRip, LongFilesReadWholeAndInOrder) {
+    std::string many;
+    for (int i = 9'999; i >= 0; --i)
+        many += std::to_string(i + 1) + "\n00:00:" + std::to_string(i) +
+                ",000 --> 00:00:" + std::to_string(i) + ",500\nCue " + std::to_string(i) + "\n\n";
+    const auto captions = cues(many);
+    ASSERT_EQ(captions.size(), 10'000u);
+    EXPECT_EQ(captions.front(), (std::pair<double, std::string>{0, "Cue 0"}));
+    EXPECT_EQ(captions.back(), (std::pair<double, std::string>{9'999, "Cue 9999"}));
+
+    const std::string strayLines = repeated("x\n", 500'000);
+    const std::string textLines = repeated("\nline", 500'000);
+    EXPECT_EQ(cues(strayLines + "00:00:01,000 --> 00:00:02,000\nText\n"),
+              (std::vector<std::pair<double, std::string>>{{1, "Text"}}));
+    const auto longText = cues("00:00:01,000 --> 00:00:02,000" + textLines);
+    ASSERT_EQ(longText.size(), 1u);
+    EXPECT_EQ(longText[0].second, textLines.substr(1));
+    EXPECT_TRUE(cues(std::string(2'000'000, '\n')).empty());
+}
+
 TEST(SubRip, ExportWritesCaptionsInStartOrder) {
     TextOverlay plain = caption("not a caption", 0, 1);
     plain.isCaption = false;
-    EXPECT_EQ(SRTExporter::string({caption(" A ", 2, 1), plain, caption("B\nb", 1, 0.5)}),
+    const auto document = SRTExporter::string({caption(" A ", 2, 1), plain, caption("B\nb", 1, 0.5)});
+    EXPECT_EQ(document.text,
               "1\n00:00:01,000 --> 00:00:01,500\nB\nb\n\n2\n00:00:02,000 --> 00:00:03,000\n A \n");
-    EXPECT_EQ(SRTExporter::string({plain}), "");
-    EXPECT_EQ(SRTExporter::string({}), "");
+    EXPECT_TRUE(document.leftOut.empty());
+    EXPECT_EQ(SRTExporter::string({plain}).text, "");
+    EXPECT_EQ(SRTExporter::string({}).text, "");
 }
 
-TEST(SubRip, ExportTimestamps) {
+TEST(SubRip, ExportTimestampsReadBackAsCues) {
     struct Case {
         double start, duration;
         std::string times;
     };
-    const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Case> cases{
         {3661.0015, 1, "01:01:01,002 --> 01:01:02,002"},
         {-2, 3, "00:00:00,000 --> 00:00:01,000"},
         {360000, 1, "100:00:00,000 --> 100:00:01,000"},
         {0.0005, 0.001, "00:00:00,001 --> 00:00:00,002"},
-        {59.9996, 0, "00:01:00,000 --> 00:01:00,000"},
-        // Values no caller should pass still give a timestamp, never an overflow.
-        {1e300, 1, "2501999792:59:00,992 --> 2501999792:59:00,992"},
-        {-inf, inf, "00:00:00,000 --> 00:00:00,000"},
-        {std::numeric_limits<double>::quiet_NaN(), 1, "00:00:00,000 --> 00:00:00,000"},
+        {1e9, 1, "277777:46:40,000 --> 277777:46:41,000"},
+        // A cue must end after it starts, or a reader skips it: times that
+        // would not are written one millisecond apart.
+        {59.9996, 0, "00:01:00,000 --> 00:01:00,001"},
+        {1.0001, 0.0002, "00:00:01,000 --> 00:00:01,001"},
+        {5, -1, "00:00:05,000 --> 00:00:05,001"},
+        {-5, 3, "00:00:00,000 --> 00:00:00,001"},
+        {-1e308, 1e308, "00:00:00,000 --> 00:00:00,001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
-        const std::string text = SRTExporter::string({caption("x", c.start, c.duration)});
-        EXPECT_EQ(text, "1\n" + c.times + "\nx\n");
+        const auto document = SRTExporter::string({caption("x", c.start, c.duration)});
+        EXPECT_EQ(document.text, "1\n" + c.times + "\nx\n");
+        EXPECT_TRUE(document.leftOut.empty());
+        EXPECT_EQ(cues(document.text).size(), 1u);
+    }
+}
+
+TEST(SubRip, ExportLeavesOutAndNamesWhatSubRipCannotHold) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double largest = 9007199254740.992; // 2^53 ms
+    struct Case {
+        const char* name;
+        TextOverlay caption;
+    };
+    const std::vector<Case> cases{
+        {"start not a number", caption("x", nan, 1)},
+        {"duration not a number", caption("x", 1, nan)},
+        {"infinite start", caption("x", inf, 1)},
+        {"start minus infinity", caption("x", -inf, 1)},
+        {"infinite duration", caption("x", 1, inf)},
+        {"start beyond 2^53 ms", caption("x", 1e300, 1)},
+        {"end beyond 2^53 ms", caption("x", 1, largest)},
+        {"no room for the end", caption("x", largest, 0)},
+        {"empty text", caption("", 1, 1)},
+        {"only white space and line breaks", caption(" \r\n\t\u00A0\n\n", 1, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextOverlay before = caption("before", 0, 1);
+        const TextOverlay after = caption("after", 2, 1);
+        TextOverlay odd = c.caption;
+        odd.id = Uuid::random();
+        const auto document = SRTExporter::string({after, odd, before});
+        EXPECT_EQ(document.leftOut, std::vector<Uuid>{odd.id});
+        EXPECT_EQ(document.text, "1\n00:00:00,000 --> 00:00:01,000\nbefore\n\n"
+                                 "2\n00:00:02,000 --> 00:00:03,000\nafter\n");
+    }
+
+    // Towards 2^53 ms a reader adding hours, minutes and seconds in doubles
+    // stops telling one millisecond from the next; whatever is written there
+    // still reads back as a cue, and the rest is named.
+    std::size_t written = 0, leftOut = 0;
+    for (double start = 4e12; start < largest; start += 5e9 + 0.0137) {
+        SCOPED_TRACE(start);
+        const auto document = SRTExporter::string({caption("x", start, 0)});
+        const auto read = cues(document.text);
+        EXPECT_EQ(read.size() + document.leftOut.size(), 1u);
+        written += read.size();
+        leftOut += document.leftOut.size();
+    }
+    EXPECT_GT(written, 0u);
+    EXPECT_GT(leftOut, 0u);
+}
+
+TEST(SubRip, ExportedTextReadsBackWithEveryWord) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string readBack;
+    };
+    const std::vector<Case> cases{
+        {"one line", "Hello", "Hello"},
+        {"two lines", "Hello\nworld", "Hello\nworld"},
+        {"blank line", "First part\n\nsecond part", "First part\nsecond part"},
+        {"several blank lines", "a\n\n\n\nb\n\nc", "a\nb\nc"},
+        {"blank lines at both ends", "\n\nmiddle\n\n", "middle"},
+        {"line of white space", "a\n \t\u00A0\nb", "a\nb"},
+        {"carriage returns", "a\rb\r\rc", "a\nb\nc"},
+        {"CRLF and a blank CRLF line", "a\r\nb\r\n\r\nc", "a\nb\nc"},
+        {"leading and trailing white space", "  padded \t", "padded"},
+        {"inner white space kept", "a  b\t c", "a  b\t c"},
+        {"an arrow in the text", "before --> after", "before --> after"},
+        {"a timing line in the text", "00:00:05,000 --> 00:00:06,000", "00:00:05,000 --> 00:00:06,000"},
+        {"a number alone on a line", "Chapter\n2\nbegins", "Chapter\n2\nbegins"},
+        {"a cue inside the text", "Look:\n\n2\n00:00:05,000 --> 00:00:06,000\nnot a cue",
+         "Look:\n2\n00:00:05,000 --> 00:00:06,000\nnot a cue"},
+        {"a number after a blank line", "End\n\n42", "End\n42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TextOverlay> captions{caption("before", 0, 1), caption(c.text, 2, 1),
+                                                caption("after", 4, 1)};
+        const auto first = SRTExporter::string(captions);
+        EXPECT_TRUE(first.leftOut.empty());
+        const auto read = SRTImporter::overlays(first.text, TextStylePreset::caption);
+        EXPECT_EQ(cues(first.text), (std::vector<std::pair<double, std::string>>{
+                                        {0, "before"}, {2, c.readBack}, {4, "after"}}));
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(words(read[1].text), words(c.text));
+        const auto second = SRTExporter::string(read);
+        EXPECT_EQ(cues(second.text), cues(first.text)) << "export, import, export is stable";
     }
 }
 
 TEST(SubRip, ExportedCaptionsReadBack) {
     const std::vector<TextOverlay> captions{caption("One", 0.5, 1.25), caption("Two\nlines", 2, 3)};
-    EXPECT_EQ(cues(SRTExporter::string(captions)),
+    EXPECT_EQ(cues(SRTExporter::string(captions).text),
               (std::vector<std::pair<double, std::string>>{{0.5, "One"}, {2, "Two\nlines"}}));
 }
 

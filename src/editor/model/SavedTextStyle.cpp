@@ -25,8 +25,7 @@ std::optional<std::vector<SavedTextStyle>> decodeSavedTextStyles(const QByteArra
     try {
         const nlohmann::json document = parseJson(std::string_view(bytes.constData(), bytes.size()));
         if (!document.is_array()) return std::nullopt;
-        std::vector<SavedTextStyle> styles;
-        styles.reserve(document.size());
+        std::vector<SavedTextStyle> styles; // not reserved from the stored length
         for (std::size_t i = 0; i < document.size(); ++i)
             styles.push_back(
                 readSavedTextStyle(JsonObjectReader(document[i], "[" + std::to_string(i) + "]")));
