@@ -14,9 +14,10 @@ namespace SRTExporter {
 struct Document {
     std::string text;
     // The captions left out, in start order: those whose start or end is not
-    // finite or lies beyond 2^53 milliseconds (some 285,000 years), and those
-    // whose text is empty or only white space. Every other caption reads back
-    // from `text` as a cue with the same words.
+    // finite or lies so far out (past some 278,000 years) that SubRip times
+    // no longer keep one millisecond apart, and those whose text is empty or
+    // only white space. Every other caption reads back from `text` as a cue
+    // with the same words.
     std::vector<Uuid> leftOut;
 };
 

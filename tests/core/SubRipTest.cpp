@@ -286,7 +286,10 @@ TEST(SubRip, ExportedTextReadsBackWithEveryWord) {
         ASSERT_EQ(read.size(), 3u);
         EXPECT_EQ(words(read[1].text), words(c.text));
         const auto second = SRTExporter::string(read);
-        EXPECT_EQ(cues(second.text), cues(first.text)) << "export, import, export is stable";
+        EXPECT_EQ(second.text,
+                  SRTExporter::string({captions[0], caption(c.readBack, 2, 1), captions[2]}).text)
+            << "export, import, export writes what was read";
+        EXPECT_EQ(cues(second.text), cues(first.text));
     }
 }
 
