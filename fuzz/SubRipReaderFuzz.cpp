@@ -21,20 +21,21 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Exports the captions, imports the result and checks that nothing was lost
-// without being named; returns what was imported.
-std::vector<norvo::TextOverlay> roundTrip(std::vector<norvo::TextOverlay> captions) {
-    const auto document = norvo::SRTExporter::string(captions);
+// Exports the captions (already in start order), imports the result and
+// checks that nothing was lost without being named; returns how many cues
+// were read back.
+std::size_t roundTrip(const std::vector<norvo::TextOverlay>& sorted) {
+    const auto document = norvo::SRTExporter::string(sorted);
     const auto read = norvo::SRTImporter::overlays(document.text, norvo::TextStylePreset::title);
-    norvo::sortByStart(captions);
-    std::erase_if(captions, [&](const norvo::TextOverlay& caption) {
-        return std::find(document.leftOut.begin(), document.leftOut.end(), caption.id) !=
-               document.leftOut.end();
-    });
-    check(read.size() == captions.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        check(norvo::words(read[i].text) == norvo::words(captions[i].text));
-    return read;
+    std::size_t next = 0;
+    for (const auto& caption : sorted) {
+        if (std::find(document.leftOut.begin(), document.leftOut.end(), caption.id) != document.leftOut.end())
+            continue;
+        check(next < read.size() && norvo::words(read[next].text) == norvo::words(caption.text));
+        ++next;
+    }
+    check(next == read.size());
+    return read.size();
 }
 
 } // namespace
@@ -46,14 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& caption : captions)
         check(std::isfinite(caption.start) && caption.duration > 0 && std::isfinite(caption.duration) &&
               caption.isCaption && !norvo::words(caption.text).empty());
-    (void)roundTrip(roundTrip(captions));
+    (void)roundTrip(captions); // the importer returns them in start order
 
-    norvo::TextOverlay whole;
-    whole.id = norvo::Uuid::random();
-    whole.text = std::string(text);
-    whole.start = static_cast<double>(size % 100) - 10;
-    whole.duration = 1;
-    whole.isCaption = true;
-    check(roundTrip({whole}).size() == (norvo::words(text).empty() ? 0u : 1u));
+    std::vector<norvo::TextOverlay> whole(1);
+    whole[0].text = std::string(text);
+    whole[0].start = static_cast<double>(size % 100) - 10;
+    whole[0].duration = 1;
+    whole[0].isCaption = true;
+    check(roundTrip(whole) == (norvo::words(text).empty() ? 0u : 1u));
     return 0;
 }

@@ -43,14 +43,15 @@ std::optional<std::string> timingLine(const TextOverlay& caption) {
 // The text as cue lines: line feeds only, and no blank line, which would end
 // the cue early and cut the rest of the text from it.
 std::string cueLines(std::string_view text) {
-    const std::string lines = SubRipSyntax::withLineFeeds(text);
+    std::string storage;
+    const std::string_view lines = SubRipSyntax::withLineFeeds(text, storage);
     std::string result;
     result.reserve(lines.size());
     std::size_t begin = 0;
     while (begin <= lines.size()) {
         std::size_t end = lines.find('\n', begin);
-        if (end == std::string::npos) end = lines.size();
-        const std::string_view line = std::string_view(lines).substr(begin, end - begin);
+        if (end == std::string_view::npos) end = lines.size();
+        const std::string_view line = lines.substr(begin, end - begin);
         if (!trimmedWhitespaceAndNewlines(line).empty()) {
             if (!result.empty()) result += '\n';
             result += line;

@@ -58,8 +58,8 @@ std::optional<TextOverlay> cue(std::string_view block, TextStylePreset style) {
 std::vector<TextOverlay> overlays(std::string_view text, TextStylePreset style) {
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(byteOrderMark.size());
-    const std::string normalized = SubRipSyntax::withLineFeeds(text);
-    const std::string_view all = normalized;
+    std::string storage;
+    const std::string_view all = SubRipSyntax::withLineFeeds(text, storage);
     std::vector<TextOverlay> captions;
     // Cues are the blocks between blank lines (two line feeds in a row).
     for (std::size_t begin = 0; begin <= all.size();) {

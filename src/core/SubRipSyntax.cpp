@@ -52,18 +52,20 @@ std::optional<double> plainDecimal(std::string_view piece) {
 
 } // namespace
 
-std::string withLineFeeds(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
+std::string_view withLineFeeds(std::string_view text, std::string& storage) {
+    std::size_t at = text.find('\r');
+    if (at == std::string_view::npos) return text;
+    storage.clear();
+    storage.reserve(text.size());
     std::size_t begin = 0;
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', begin)) {
-        result.append(text.substr(begin, at - begin));
-        result += '\n';
+    for (; at != std::string_view::npos; at = text.find('\r', begin)) {
+        storage.append(text.substr(begin, at - begin));
+        storage += '\n';
         begin = at + 1;
         if (begin < text.size() && text[begin] == '\n') ++begin;
     }
-    result.append(text.substr(begin));
-    return result;
+    storage.append(text.substr(begin));
+    return storage;
 }
 
 std::optional<double> seconds(std::string_view time) {

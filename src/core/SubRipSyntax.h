@@ -16,8 +16,9 @@ namespace SubRipSyntax {
 inline constexpr std::int64_t largestMilliseconds = std::int64_t{1} << 53;
 
 // The text with every carriage return and line feed pair, and every other
-// carriage return, turned into a line feed.
-std::string withLineFeeds(std::string_view text);
+// carriage return, turned into a line feed: the text itself when it holds no
+// carriage return, else a copy made in `storage`.
+std::string_view withLineFeeds(std::string_view text, std::string& storage);
 
 // Seconds from a cue time such as "01:02:03,456": three colon-separated pieces
 // (empty pieces dropped), each a plain decimal number with at most one sign and
