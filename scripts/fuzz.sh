@@ -8,7 +8,7 @@
 #       The long run, for a quiet machine: each target for the given seconds
 #       (default 3600) with inputs up to 4 MiB of any length from the start.
 #       A sixth of the time mutates long seeds written by fuzz/LongSeeds.cpp
-#       (projects with thousands of scenes, a clipboard group of a thousand
+#       (projects with thousands of scenes, also for the build target, a clipboard group of a thousand
 #       scenes, SubRip files with thousands of cues and timing lines with
 #       hundreds of thousands of signs); the rest grows inputs from the
 #       fixtures, much faster per execution. Its corpora are kept apart from
@@ -44,6 +44,7 @@ targets=(
 # what they link are built.
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
+if $long; then names+=(LongSeeds); fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNORVO_CORE_ONLY=OFF -DNORVO_FUZZ=ON -DNORVO_BUILD_TESTS=OFF -DNORVO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
@@ -54,6 +55,9 @@ if $long; then
   mkdir -p "$seeds/ProjectReaderFuzz" "$seeds/ClipboardGroupReaderFuzz" "$seeds/SubRipReaderFuzz"
   "$build/fuzz/LongSeeds" "$seeds/ProjectReaderFuzz" "$seeds/ClipboardGroupReaderFuzz" \
     "$seeds/SubRipReaderFuzz"
+  # The build target reads project files too.
+  rm -rf "$seeds/ProjectBuildFuzz"
+  cp -r "$seeds/ProjectReaderFuzz" "$seeds/ProjectBuildFuzz"
 fi
 
 for entry in "${targets[@]}"; do
