@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -228,6 +229,29 @@ TEST_F(CaptionCommandsTest, ExportWritesTheCaptionsInStartOrderReplacingTheFile)
     EXPECT_EQ(project(), before);
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_FALSE(model->document().isDirty());
+}
+
+TEST_F(CaptionCommandsTest, ExportNamesTheCaptionsSubRipCannotHold) {
+    struct Case {
+        std::vector<TextOverlay> captions;
+        std::string expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinite = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases{
+        {{caption("Kept", 1, 1), caption("Lost", nan, 1)},
+         "Exported Talk.srt. 1 caption SubRip cannot hold was left out."},
+        {{caption("Kept", 1, 1), caption("Lost", 2, infinite), caption("  ", 3, 1)},
+         "Exported Talk.srt. 2 captions SubRip cannot hold were left out."},
+    };
+    for (const Case& c : cases) {
+        open({10}, c.captions);
+        const QString file = path("Talk.srt");
+        exportTo(file);
+        EXPECT_EQ(contents(file), "1\n00:00:01,000 --> 00:00:02,000\nKept\n");
+        EXPECT_EQ(status(), QString::fromStdString(c.expected));
+        EXPECT_FALSE(error());
+    }
 }
 
 TEST_F(CaptionCommandsTest, ExportWithoutCaptionsShowsNoPanel) {

@@ -21,6 +21,14 @@ namespace norvo::editor {
 namespace {
 
 // The status of an import: "Imported 2 captions", and what was left out.
+// Captions SubRip cannot hold (no finite time, or no words) are named, never
+// dropped in silence.
+QString leftOutText(std::size_t leftOut) {
+    if (leftOut == 0) return {};
+    if (leftOut == 1) return QStringLiteral(". 1 caption SubRip cannot hold was left out.");
+    return QStringLiteral(". %1 captions SubRip cannot hold were left out.").arg(leftOut);
+}
+
 QString importedText(int imported, int leftOut) {
     QString text = QStringLiteral("Imported %1 caption%2").arg(imported).arg(imported == 1 ? "" : "s");
     if (leftOut == 1) text += QStringLiteral(". 1 cue past the end of the video was left out.");
@@ -78,7 +86,8 @@ void CaptionCommands::importSRT() {
 
 void CaptionCommands::exportCaptionsSRT() {
     const FramblyProject& project = model_.document().project();
-    const std::string text = SRTExporter::string(project.texts);
+    const SRTExporter::Document document = SRTExporter::string(project.texts);
+    const std::string& text = document.text;
     Status& status = model_.status();
     if (text.empty()) {
         status.errorMessage.set(QStringLiteral("There are no captions to export."));
@@ -98,7 +107,8 @@ void CaptionCommands::exportCaptionsSRT() {
                                 QString::fromStdString(error.what()));
         return;
     }
-    status.statusMessage.set(QStringLiteral("Exported ") + QFileInfo(*destination).fileName());
+    status.statusMessage.set(QStringLiteral("Exported ") + QFileInfo(*destination).fileName() +
+                             leftOutText(document.leftOut.size()));
 }
 
 void CaptionCommands::openCaptionEditor() {
