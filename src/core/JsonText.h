@@ -12,10 +12,10 @@ namespace norvo {
 // stored form needs fewer than ten levels.
 inline constexpr int maximumJsonDepth = 64;
 
-// The longest JSON text read, in bytes. A project of ten thousand scenes, each
-// with a caption, takes about 25 MB indented; the parsed document of a hostile
-// text can need some thirty times the text's size in memory.
-inline constexpr std::size_t maximumJsonTextSize = std::size_t{32} << 20;
+// The longest JSON text read, in bytes: the largest project file Open reads,
+// so that every project the editor can open it can also parse. A project of
+// ten thousand scenes, each with a caption, takes about 25 MB indented.
+inline constexpr std::size_t maximumJsonTextSize = std::size_t{256} << 20;
 
 // Parses JSON text; any malformed, truncated, non-UTF-8, too deeply nested or
 // too long input raises a JsonCodingError.
