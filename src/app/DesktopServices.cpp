@@ -1,10 +1,10 @@
 #include "app/DesktopServices.h"
 
 #include "app/DesktopFontPanel.h"
-#include "app/StandInServices.h"
 #include "editor/services/DesktopFileRevealer.h"
 #include "editor/services/EngineCompositionEngine.h"
 #include "editor/services/MediaPreviewPlayer.h"
+#include "editor/services/MicrophoneVoiceRecorder.h"
 #include "editor/services/QSettingsStore.h"
 #include "editor/services/QtExecutors.h"
 #include "editor/services/QtScheduler.h"
@@ -31,7 +31,8 @@ DesktopServices::DesktopServices() {
     services_.revealer = std::make_shared<editor::DesktopFileRevealer>();
     services_.engine = std::make_shared<editor::EngineCompositionEngine>();
     services_.player = std::make_unique<editor::MediaPreviewPlayer>();
-    services_.voiceRecorder = std::make_unique<StandInVoiceRecorder>();
+    services_.voiceRecorder = std::make_unique<editor::MicrophoneVoiceRecorder>(
+        services_.scheduler, services_.clock, services_.folders);
     services_.fontPanel = std::make_shared<DesktopFontPanel>();
     services_.speechRecognizer = std::make_shared<speech::PocketSphinxRecognizer>(
         speech::PocketSphinxRecognizer::defaultConfiguration());

@@ -19,6 +19,7 @@
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
 #include "editor/commands/Transport.h"
+#include "editor/commands/VoiceOverRecording.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Captions.h"
 #include "editor/model/Document.h"
@@ -172,6 +173,7 @@ public:
     AudioImport audioImport() { return AudioImport(*this); }
     AutomaticCaptions automaticCaptions() { return AutomaticCaptions(*this); }
     CaptionCommands captionCommands() { return CaptionCommands(*this); }
+    VoiceOverRecording voiceOverRecording() { return VoiceOverRecording(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

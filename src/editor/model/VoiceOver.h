@@ -7,7 +7,8 @@
 
 namespace norvo::editor {
 
-// Recording a voice-over from the microphone.
+// Recording a voice-over from the microphone: idle, starting (the recorder is
+// opening the microphone), or recording.
 class VoiceOver {
 public:
     explicit VoiceOver(std::unique_ptr<VoiceRecorder> recorder) : recorder_(std::move(recorder)) {}
@@ -22,10 +23,16 @@ public:
 
     // Timeline time at which the running recording began.
     double voiceRecordingStart() const { return voiceRecordingStart_; }
+    void setVoiceRecordingStart(double time) { voiceRecordingStart_ = time; }
+
+    // A start was asked for and has not succeeded or failed yet.
+    bool isStartingVoice() const { return isStartingVoice_; }
+    void setStartingVoice(bool starting) { isStartingVoice_ = starting; }
 
 private:
     std::unique_ptr<VoiceRecorder> recorder_;
     double voiceRecordingStart_ = 0;
+    bool isStartingVoice_ = false;
 };
 
 } // namespace norvo::editor

@@ -19,9 +19,13 @@ public:
     using Update = std::function<void(double seconds, double level)>;
 
     virtual ~VoiceRecorder() = default;
-    // Starts a recording; throws when the microphone cannot record.
+    // Starts a recording; `onUpdate` is called on the GUI thread while it
+    // runs. Throws when the microphone cannot record.
     virtual void start(Update onUpdate) = 0;
-    // Stops the running recording; none when nothing was recording.
+    // Stops the running recording; none when nothing was recording or the
+    // recording was too short to keep (its file is deleted then). Throws when
+    // the file could not be completed, which is kept as it is; the recording
+    // is over either way.
     virtual std::optional<Recording> stop() = 0;
     // Stops the running recording and deletes its file.
     virtual void cancel() = 0;

@@ -41,6 +41,7 @@ std::optional<VoiceRecorder::Recording> FakeVoiceRecorder::stop() {
     if (!isRecording) return std::nullopt;
     isRecording = false;
     update = {};
+    if (stopError) stopError();
     return recording;
 }
 

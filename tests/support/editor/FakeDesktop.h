@@ -47,7 +47,8 @@ public:
     std::vector<QString> revealed;
 };
 
-// A recorder without a microphone: `start` throws `startError` when it is set.
+// A recorder without a microphone: `start` throws `startError` and `stop`
+// `stopError` when they are set (the recording is over then).
 class FakeVoiceRecorder final : public VoiceRecorder {
 public:
     void start(Update onUpdate) override;
@@ -57,6 +58,7 @@ public:
     bool isRecording = false;
     Update update;
     std::function<void()> startError;
+    std::function<void()> stopError;
     Recording recording;
     int cancelCount = 0;
 };

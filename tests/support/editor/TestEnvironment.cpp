@@ -17,9 +17,13 @@ QString TestEnvironment::settingsFile() const {
 
 std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std::optional<QString> version) {
     auto fakePlayer = std::make_unique<FakePreviewPlayer>(scheduler);
-    auto fakeRecorder = std::make_unique<FakeVoiceRecorder>();
+    std::unique_ptr<VoiceRecorder> modelRecorder = std::move(recorder);
+    if (!modelRecorder) {
+        auto fakeRecorder = std::make_unique<FakeVoiceRecorder>();
+        voiceRecorder = fakeRecorder.get();
+        modelRecorder = std::move(fakeRecorder);
+    }
     player = fakePlayer.get();
-    voiceRecorder = fakeRecorder.get();
     AppModelServices services;
     services.application = ApplicationInfo{std::move(arguments), std::move(version)};
     services.mainExecutor = mainExecutor;
@@ -33,7 +37,7 @@ std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std:
     services.revealer = revealer;
     services.engine = engine;
     services.player = std::move(fakePlayer);
-    services.voiceRecorder = std::move(fakeRecorder);
+    services.voiceRecorder = std::move(modelRecorder);
     services.updates = updates;
     services.uiTestFixture = uiTestFixture;
     services.fontPanel = fontPanel;

@@ -58,6 +58,9 @@ public:
     std::shared_ptr<SpeechRecognizer> speechRecognizer = speech;
     FakePreviewPlayer* player = nullptr;
     FakeVoiceRecorder* voiceRecorder = nullptr;
+    // When set, `makeModel` hands this recorder to the model instead of a
+    // fake one, and `voiceRecorder` stays null.
+    std::unique_ptr<VoiceRecorder> recorder;
 };
 
 } // namespace norvo::editor::testing

@@ -1,0 +1,105 @@
+#include "editor/commands/VoiceOverRecording.h"
+
+#include "editor/AppModel.h"
+#include "editor/analysis/AudioWaveform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace norvo::editor {
+
+namespace {
+
+constexpr double longestFadeIn = 0.1;
+constexpr double longestFadeOut = 0.25;
+
+bool containsClip(const FramblyProject& project, const Uuid& id) {
+    return std::any_of(project.audioClips.begin(), project.audioClips.end(),
+                       [&](const AudioClip& clip) { return clip.id == id; });
+}
+
+} // namespace
+
+void VoiceOverRecording::toggleVoiceOver() {
+    VoiceOver& voice = model_.voiceOver();
+    if (voice.isRecordingVoice()) {
+        finishVoiceOver();
+        return;
+    }
+    if (voice.isStartingVoice()) return;
+    // Read before the stop, which returns the playhead to the start.
+    const double start = model_.playback().playhead();
+    model_.transport().stop();
+    voice.setVoiceRecordingStart(start);
+    voice.setStartingVoice(true);
+    model_.jobs().onMain([&model = model_] { VoiceOverRecording(model).startRecording(); });
+}
+
+void VoiceOverRecording::startRecording() {
+    VoiceOver& voice = model_.voiceOver();
+    try {
+        voice.voiceRecorder().start([&voice](double seconds, double level) {
+            voice.voiceRecordingDuration.set(seconds);
+            voice.voiceRecordingLevel.set(level);
+        });
+    } catch (const std::exception& error) {
+        voice.setStartingVoice(false);
+        model_.status().errorMessage.set(QString::fromStdString(error.what()));
+        return;
+    }
+    voice.setStartingVoice(false);
+    voice.isRecordingVoice.set(true);
+}
+
+void VoiceOverRecording::finishVoiceOver() {
+    VoiceOver& voice = model_.voiceOver();
+    std::optional<VoiceRecorder::Recording> recording;
+    try {
+        recording = voice.voiceRecorder().stop();
+    } catch (const std::exception& error) {
+        voice.isRecordingVoice.set(false);
+        model_.status().errorMessage.set(QString::fromStdString(error.what()));
+        return;
+    }
+    voice.isRecordingVoice.set(false);
+    if (!recording) return;
+    voice.voiceRecordingDuration.set(0);
+    voice.voiceRecordingLevel.set(0);
+    addVoiceOver(recording->path, recording->duration, voice.voiceRecordingStart());
+}
+
+void VoiceOverRecording::addVoiceOver(const QString& path, double duration, double start) {
+    if (!std::isfinite(duration) || !std::isfinite(start)) return;
+    AudioClip fields;
+    fields.path = path.toStdString();
+    fields.sourceDuration = duration;
+    fields.start = start;
+    fields.fadeIn = std::min(0.5 * duration, longestFadeIn);
+    fields.fadeOut = std::min(0.5 * duration, longestFadeOut);
+    fields.ducksMusic = true;
+    const AudioClip clip = AudioClip::make(fields);
+
+    model_.document().project.edit([&](FramblyProject& project) { project.audioClips.push_back(clip); });
+    Selection& selection = model_.selection();
+    selection.selectedAudioID.set(clip.id);
+    if (selection.inspector() != Inspector::audio) selection.inspector.set(Inspector::audio);
+    model_.changed(true);
+    loadWaveform(clip);
+}
+
+void VoiceOverRecording::loadWaveform(const AudioClip& clip) {
+    model_.jobs().inBackground(
+        [path = clip.path] { return AudioWaveform::analyze(path, AudioWaveform::binCount).samples; },
+        [&model = model_, id = clip.id,
+         generation = model_.document().projectGeneration()](JobOutcome<MediaAnalysis::Samples> outcome) {
+            if (!outcome.succeeded() || model.document().projectGeneration() != generation ||
+                !containsClip(model.document().project(), id))
+                return;
+            model.analysis().audioWaveforms.edit([&](std::map<Uuid, MediaAnalysis::Samples>& waveforms) {
+                waveforms[id] = std::move(outcome.value());
+            });
+        });
+}
+
+} // namespace norvo::editor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/AudioClip.h"
+
+#include <QString>
+
+namespace norvo::editor {
+
+class AppModel;
+
+// Recording a voice-over from the microphone into the project. A recording
+// is placed where the playhead stood when it was asked for.
+class VoiceOverRecording {
+public:
+    explicit VoiceOverRecording(AppModel& model) : model_(model) {}
+
+    // Finishes the running recording; otherwise stops playback, which returns
+    // the playhead to the start, and starts a recording on a later turn of
+    // the GUI thread. A start that fails sets the error message. Nothing
+    // happens while a start is under way.
+    void toggleVoiceOver();
+    // Stops the recording and adds it to the project; a recording too short
+    // to keep leaves the meter readings as they were.
+    void finishVoiceOver();
+    // Adds the recording at `path`, `duration` seconds long, as an audio clip
+    // at `start` with short fades, selects it, shows the audio inspector,
+    // commits and reads its waveform in the background.
+    void addVoiceOver(const QString& path, double duration, double start);
+
+private:
+    void startRecording();
+    void loadWaveform(const AudioClip& clip);
+
+    AppModel& model_;
+};
+
+} // namespace norvo::editor
