@@ -1,10 +1,14 @@
 #include "media/WaveFileWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 namespace norvo::media {
 
@@ -20,8 +24,8 @@ constexpr std::int32_t smallestSample = -(1 << 23);
 constexpr std::int64_t maximumFrames =
     (std::int64_t{0xFFFFFFFF} - riffOverhead - 1) / WaveFileWriter::bytesPerSample;
 
-[[noreturn]] void fail(const char* step) {
-    throw std::system_error(errno, std::generic_category(), step);
+[[noreturn]] void fail(int error, const char* step) {
+    throw std::system_error(error, std::generic_category(), step);
 }
 
 void put16(unsigned char* at, std::uint16_t value) {
@@ -56,21 +60,57 @@ std::array<unsigned char, headerSize> header(std::uint32_t dataBytes) {
     return bytes;
 }
 
-void writeAll(std::FILE* file, const unsigned char* bytes, std::size_t count, const char* step) {
-    if (std::fwrite(bytes, 1, count, file) != count) fail(step);
+// Writes all of `bytes` at `offset`; the system's error number, or 0.
+int writeAt(int file, const unsigned char* bytes, std::size_t count, off_t offset) {
+    while (count > 0) {
+        const ssize_t written = ::pwrite(file, bytes, count, offset);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return EIO;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+        offset += written;
+    }
+    return 0;
+}
+
+off_t dataOffset(std::int64_t frames) {
+    return static_cast<off_t>(headerSize + frames * WaveFileWriter::bytesPerSample);
 }
 
 } // namespace
 
+WaveFileWriter::File::File(File&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+WaveFileWriter::File& WaveFileWriter::File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+WaveFileWriter::File::~File() {
+    close();
+}
+
+bool WaveFileWriter::File::close() {
+    if (descriptor_ < 0) return true;
+    return ::close(std::exchange(descriptor_, -1)) == 0;
+}
+
 std::optional<WaveFileWriter> WaveFileWriter::createNew(const std::filesystem::path& path) {
-    // "x": fails when anything exists at the path, links included.
-    File file(std::fopen(path.c_str(), "wbxe"));
+    // O_EXCL: fails when anything exists at the path, links included.
+    File file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file) {
         if (errno == EEXIST) return std::nullopt;
-        fail("The recording file could not be created");
+        fail(errno, "The recording file could not be created");
     }
     const auto bytes = header(0);
-    writeAll(file.get(), bytes.data(), bytes.size(), "The recording file could not be written");
+    if (const int error = writeAt(file.get(), bytes.data(), bytes.size(), 0))
+        fail(error, "The recording file could not be written");
     return WaveFileWriter(std::move(file));
 }
 
@@ -95,24 +135,25 @@ void WaveFileWriter::append(std::span<const float> samples) {
         out[1] = static_cast<unsigned char>(value >> 8);
         out[2] = static_cast<unsigned char>(value >> 16);
     }
-    writeAll(file_.get(), bytes_.data(), bytes_.size(), "The recording could not be written");
+    if (const int error = writeAt(file_.get(), bytes_.data(), bytes_.size(), dataOffset(frames_))) {
+        // Whatever part of the piece got in goes again, so the file stays whole.
+        [[maybe_unused]] const int ignored = ::ftruncate(file_.get(), dataOffset(frames_));
+        fail(error, "The recording could not be written");
+    }
     frames_ += static_cast<std::int64_t>(count);
 }
 
 void WaveFileWriter::finish() {
     if (!file_) return;
     const auto dataBytes = static_cast<std::uint32_t>(frames_ * bytesPerSample);
-    std::FILE* file = file_.get();
     constexpr const char* step = "The recording could not be finished";
     if (dataBytes & 1) {
         const unsigned char pad = 0;
-        writeAll(file, &pad, 1, step);
+        if (const int error = writeAt(file_.get(), &pad, 1, dataOffset(frames_))) fail(error, step);
     }
     const auto bytes = header(dataBytes);
-    if (std::fseek(file, 0, SEEK_SET) != 0) fail(step);
-    writeAll(file, bytes.data(), bytes.size(), step);
-    if (std::fflush(file) != 0) fail(step);
-    if (std::fclose(file_.release()) != 0) fail(step);
+    if (const int error = writeAt(file_.get(), bytes.data(), bytes.size(), 0)) fail(error, step);
+    if (!file_.close()) fail(errno, step);
 }
 
 } // namespace norvo::media

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,7 +13,8 @@ namespace norvo::media {
 // full scale; louder ones are clipped to full scale, never wrapped. The chunk
 // sizes are written by `finish`; a file never finished keeps sizes of 0.
 //
-// Failures raise std::system_error with the system's reason.
+// Failures raise std::system_error with the system's reason. An append that
+// fails leaves the file as it was before it, so it can still be finished.
 class WaveFileWriter {
 public:
     static constexpr int sampleRate = 48000;
@@ -30,6 +29,8 @@ public:
     WaveFileWriter& operator=(WaveFileWriter&&) noexcept = default;
     // Closes the file without writing its sizes when `finish` was not called.
     ~WaveFileWriter() = default;
+    WaveFileWriter(const WaveFileWriter&) = delete;
+    WaveFileWriter& operator=(const WaveFileWriter&) = delete;
 
     // Appends mono samples. Sound past the largest size a WAV file can state
     // (about 8 hours here) is left out.
@@ -46,10 +47,21 @@ public:
     static std::int32_t sampleValue(float sample);
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+    // An open file descriptor, closed when it goes.
+    class File {
+    public:
+        explicit File(int descriptor = -1) : descriptor_(descriptor) {}
+        File(File&& other) noexcept;
+        File& operator=(File&& other) noexcept;
+        ~File();
+        int get() const { return descriptor_; }
+        explicit operator bool() const { return descriptor_ >= 0; }
+        // Closes now; false when the system reported an error.
+        bool close();
+
+    private:
+        int descriptor_;
     };
-    using File = std::unique_ptr<std::FILE, FileCloser>;
 
     explicit WaveFileWriter(File file) : file_(std::move(file)) {}
 

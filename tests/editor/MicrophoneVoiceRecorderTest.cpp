@@ -1,6 +1,7 @@
 #include "editor/services/MicrophoneVoiceRecorder.h"
 #include "editor/services/VoiceRecorderError.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/editor/FakeMicrophone.h"
 #include "support/editor/TestEnvironment.h"
 
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <system_error>
@@ -215,6 +217,48 @@ TEST_F(MicrophoneVoiceRecorderTest, AFolderThatCannotBeMadeIsAnErrorWithTheSyste
     }
     EXPECT_EQ(microphone->openCaptures, 0);
     EXPECT_FALSE(recorder.isRecording());
+}
+
+TEST_F(MicrophoneVoiceRecorderTest, AFileThatStopsGrowingKeepsWhatWasWrittenAndTellsWhy) {
+    start();
+    {
+        // Room for 0.5 s of sound, as on a disk that fills up.
+        const norvo::testing::FileSizeLimit limit(44 + 72000);
+        microphone->speak(sound(0.25));
+        microphone->speak(sound(0.25));
+        microphone->speak(sound(0.25));
+        environment.advance(0.05);
+        microphone->speak(sound(0.25));
+    }
+    environment.advance(0.05);
+    EXPECT_DOUBLE_EQ(updates.back().first, 0.5);
+    const std::optional<VoiceRecorder::Recording> recording = recorder.stop();
+    ASSERT_TRUE(recording);
+    EXPECT_DOUBLE_EQ(recording->duration, 0.5);
+    EXPECT_TRUE(recording->failure.startsWith(QStringLiteral("The recording could not be written: ")))
+        << recording->failure.toStdString();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(microphone->openCaptures, 0);
+    EXPECT_EQ(statedFrames(recording->path), 24000u);
+    EXPECT_EQ(QFileInfo(recording->path).size(), 44 + 72000);
+}
+
+TEST_F(MicrophoneVoiceRecorderTest, AFileThatStopsGrowingTooSoonIsAnErrorAndLeavesNoFile) {
+    start();
+    {
+        const norvo::testing::FileSizeLimit limit(44 + 3 * 2400); // room for 0.05 s
+        microphone->speak(sound(0.04));
+        microphone->speak(sound(0.04));
+    }
+    try {
+        recorder.stop();
+        ADD_FAILURE() << "stopped without an error";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+    }
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(microphone->openCaptures, 0);
+    EXPECT_TRUE(files().isEmpty());
 }
 
 TEST_F(MicrophoneVoiceRecorderTest, ASecondStartLeavesTheRunningRecordingAlone) {

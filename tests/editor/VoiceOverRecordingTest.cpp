@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QAudioDevice>
+#include <QDir>
 #include <QMediaDevices>
 
 #include <cmath>
@@ -242,24 +242,44 @@ TEST_F(VoiceOverRecordingTest, WithoutAnyInputDeviceNoMicrophoneIsFound) {
     EXPECT_FALSE(QDir(environment.folders->dataFolder()).exists(QStringLiteral("Recordings")));
 }
 
-TEST_F(VoiceOverRecordingTest, AFileThatCannotBeCompletedIsReported) {
-    TestEnvironment environment;
-    const std::unique_ptr<AppModel> model = environment.makeModel();
-    runJobs(environment);
-    model->voiceOverRecording().toggleVoiceOver();
-    environment.settle();
-    ASSERT_TRUE(model->voiceOver().isRecordingVoice());
-    environment.voiceRecorder->recording = {QStringLiteral("/recordings/take.wav"), 3};
-    environment.voiceRecorder->stopError = [] {
-        throw std::system_error(ENOSPC, std::generic_category(), "The recording could not be finished");
+TEST_F(VoiceOverRecordingTest, AFileThatCouldNotBeWrittenToTheEndIsReported) {
+    struct Case {
+        const char* name;
+        bool stopThrows; // the file could not be completed
+        QString failure; // the file stopped growing part way
+        std::size_t clips;
+        QString message;
     };
+    const QString unfinished = QStringLiteral("The recording could not be finished: No space left on device");
+    const QString full = QStringLiteral("The recording could not be written: No space left on device");
+    const std::vector<Case> cases = {
+        {"not completed", true, {}, 0, unfinished},
+        {"cut short", false, full, 1, full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnvironment environment;
+        const std::unique_ptr<AppModel> model = environment.makeModel();
+        runJobs(environment);
+        model->voiceOverRecording().toggleVoiceOver();
+        environment.settle();
+        ASSERT_TRUE(model->voiceOver().isRecordingVoice());
+        environment.voiceRecorder->recording = {QStringLiteral("/recordings/take.wav"), 3, c.failure};
+        if (c.stopThrows)
+            environment.voiceRecorder->stopError = [] {
+                throw std::system_error(ENOSPC, std::generic_category(),
+                                        "The recording could not be finished");
+            };
 
-    model->voiceOverRecording().toggleVoiceOver();
-    EXPECT_FALSE(model->voiceOver().isRecordingVoice());
-    ASSERT_TRUE(model->status().errorMessage());
-    EXPECT_TRUE(
-        model->status().errorMessage()->startsWith(QStringLiteral("The recording could not be finished")));
-    EXPECT_TRUE(model->document().project().audioClips.empty());
+        model->voiceOverRecording().toggleVoiceOver();
+        EXPECT_FALSE(model->voiceOver().isRecordingVoice());
+        EXPECT_EQ(model->status().errorMessage(), c.message);
+        ASSERT_EQ(model->document().project().audioClips.size(), c.clips);
+        if (c.clips == 1) {
+            EXPECT_EQ(model->document().project().audioClips[0].sourceDuration, 3);
+            EXPECT_EQ(model->selection().selectedAudioID(), model->document().project().audioClips[0].id);
+        }
+    }
 }
 
 TEST_F(VoiceOverRecordingTest, TheWaveformOfAClipGoneMeanwhileIsNotStored) {

@@ -1,5 +1,6 @@
 #include "media/WaveFileWriter.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/MediaFixtures.h"
 #include "support/MovieProbe.h"
 
@@ -147,6 +148,34 @@ TEST(WaveFileWriter, AFileThatCannotBeMadeIsAnError) {
     std::ofstream(folder / "plain") << "not a folder";
     EXPECT_THROW(WaveFileWriter::createNew(folder / "plain" / "take.wav"), std::system_error);
     EXPECT_THROW(WaveFileWriter::createNew(folder / "missing" / "take.wav"), std::system_error);
+}
+
+TEST(WaveFileWriter, AFailedAppendLeavesAFileThatCanStillBeFinished) {
+    const TemporaryFolder folder;
+    const auto path = folder / "full.wav";
+    std::optional<WaveFileWriter> writer = WaveFileWriter::createNew(path);
+    ASSERT_TRUE(writer);
+    const std::vector<float> piece = sine(1001, 441, 0.5);
+    {
+        const norvo::testing::FileSizeLimit limit(44 + 3 * 1001 * 2 + 500); // room for two pieces and a bit
+        writer->append(piece);
+        writer->append(piece);
+        try {
+            writer->append(piece);
+            ADD_FAILURE() << "the third piece was written";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), std::errc::file_too_large);
+        }
+    }
+    EXPECT_EQ(writer->frameCount(), 2002);
+    writer->finish();
+
+    const std::vector<unsigned char> bytes = fileBytes(path);
+    ASSERT_EQ(bytes.size(), 44u + 3 * 2002);
+    EXPECT_EQ(read32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(read32(bytes, 40), 3u * 2002);
+    const std::vector<std::int32_t> written = samplesOf(bytes, 2002);
+    EXPECT_NEAR(written[2001], piece[1000] * 8388608.0, 0.5);
 }
 
 TEST(WaveFileWriter, AnEmptyRecordingIsAValidFile) {

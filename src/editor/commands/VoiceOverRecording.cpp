@@ -67,6 +67,7 @@ void VoiceOverRecording::finishVoiceOver() {
     voice.voiceRecordingDuration.set(0);
     voice.voiceRecordingLevel.set(0);
     addVoiceOver(recording->path, recording->duration, voice.voiceRecordingStart());
+    if (!recording->failure.isEmpty()) model_.status().errorMessage.set(recording->failure);
 }
 
 void VoiceOverRecording::addVoiceOver(const QString& path, double duration, double start) {

@@ -20,7 +20,8 @@ public:
     // happens while a start is under way.
     void toggleVoiceOver();
     // Stops the recording and adds it to the project; a recording too short
-    // to keep leaves the meter readings as they were.
+    // to keep leaves the meter readings as they were. A recording whose file
+    // stopped growing is added as far as it got, and the reason shown.
     void finishVoiceOver();
     // Adds the recording at `path`, `duration` seconds long, as an audio clip
     // at `start` with short fades, selects it, shows the audio inspector,

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace norvo::editor {
@@ -60,16 +61,16 @@ struct MicrophoneVoiceRecorder::Take {
     Update update;
     media::InputLevelMeter meter;
     TimerHandle meterTimer;
-    // Writing failed: the file keeps the sound up to there and the rest is
-    // dropped.
-    bool writeFailed = false;
+    // Why writing failed: the file keeps the sound up to there, the rest is
+    // dropped and stopping tells why.
+    std::optional<std::system_error> writeError;
 
     void receive(std::span<const float> samples) {
-        if (writeFailed) return;
+        if (writeError) return;
         try {
             writer.append(samples);
-        } catch (const std::system_error&) {
-            writeFailed = true;
+        } catch (const std::system_error& error) {
+            writeError = error;
             return;
         }
         meter.add(samples);
@@ -135,13 +136,16 @@ std::optional<VoiceRecorder::Recording> MicrophoneVoiceRecorder::stop() {
     take->capture->end();
     const QString path = take->path;
     const double duration = take->writer.duration();
+    const std::optional<std::system_error> writeError = take->writeError;
     if (duration < minimumDuration) {
         take.reset(); // closes the file before it goes
         QFile::remove(path);
+        if (writeError) throw *writeError;
         return std::nullopt;
     }
     take->writer.finish();
-    return Recording{path, duration};
+    // Sound written before a failure is kept, and the failure told.
+    return Recording{path, duration, writeError ? QString::fromStdString(writeError->what()) : QString()};
 }
 
 void MicrophoneVoiceRecorder::cancel() {

@@ -21,7 +21,10 @@ namespace norvo::editor {
 // leaves no file. It raises VoiceRecorderError (`noMicrophone` without any
 // input, `permissionDenied` when the input would not open, `couldNotStart`
 // when it failed once open or a recording already runs) or std::system_error
-// when the folder or the file cannot be made.
+// when the folder or the file cannot be made. When the file stops growing
+// (a full disk), the sound before is kept and `stop` returns it with the
+// reason as its `failure`; `stop` raises std::system_error when the file could
+// not be completed, or when too little was written to keep.
 class MicrophoneVoiceRecorder final : public VoiceRecorder {
 public:
     static constexpr double meterInterval = 0.05;

@@ -14,6 +14,9 @@ public:
     struct Recording {
         QString path;
         double duration = 0; // seconds
+        // Why the sound ends early (the file could not grow further); the
+        // file holds what came before. Empty when everything was written.
+        QString failure;
     };
     // Seconds recorded so far and the input level from 0 to 1.
     using Update = std::function<void(double seconds, double level)>;
@@ -24,8 +27,8 @@ public:
     virtual void start(Update onUpdate) = 0;
     // Stops the running recording; none when nothing was recording or the
     // recording was too short to keep (its file is deleted then). Throws when
-    // the file could not be completed, which is kept as it is; the recording
-    // is over either way.
+    // the file could not be completed, or when writing failed before enough
+    // sound to keep; the recording is over either way.
     virtual std::optional<Recording> stop() = 0;
     // Stops the running recording and deletes its file.
     virtual void cancel() = 0;
