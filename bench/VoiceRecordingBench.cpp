@@ -11,8 +11,8 @@
 #include "media/WaveFileWriter.h"
 
 #include "BenchTiming.h"
-
-#include <sched.h>
+#include "PinnedCores.h"
+#include "ReferenceCommands.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,7 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace norvo::media;
+using norvo::bench::ffmpeg;
 using norvo::bench::measure;
+using norvo::bench::pinToCores;
+using norvo::bench::run;
 using norvo::bench::Times;
 
 constexpr double seconds = 600;
@@ -63,22 +66,12 @@ double record(const std::vector<float>& sound, const fs::path& file) {
     return levels;
 }
 
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     // One core for both: the command line inherits this affinity.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    pinToCores(1);
 
     const fs::path folder = fs::temp_directory_path() / "norvo-voice-recording-bench";
     fs::create_directories(folder);
@@ -87,8 +80,8 @@ int main(int argc, char** argv) {
     const fs::path raw = folder / "sound.f32";
     std::ofstream(raw, std::ios::binary)
         .write(reinterpret_cast<const char*>(sound.data()), static_cast<std::streamsize>(sound.size() * 4));
-    const std::string command = "ffmpeg -nostdin -v error -y -threads 1 -f f32le -ar 48000 -ac 1 -i '" +
-                                raw.string() + "' -c:a pcm_s24le '" + (folder / "theirs.wav").string() + "'";
+    const std::string command = ffmpeg("-threads 1 -f f32le -ar 48000 -ac 1 -i '" + raw.string() +
+                                       "' -c:a pcm_s24le '" + (folder / "theirs.wav").string() + "'");
 
     std::printf("%-6s %10s %10s %10s %10s %12s %12s %10s\n", "round", "ours s", "ffmpeg s", "ours cpu",
                 "ffmpeg cpu", "ours x rt", "ffmpeg x rt", "wall ratio");
