@@ -5,6 +5,9 @@
 
 #include <optional>
 
+class QPainter;
+class QRectF;
+
 namespace norvo::ui {
 
 // The picture of encoded image data, decoded again only when the data change.
@@ -16,5 +19,8 @@ private:
     std::optional<QByteArray> data_;
     QImage picture_;
 };
+
+// Draws `picture` scaled to cover `target`, centred and clipped to it.
+void drawCovering(QPainter& painter, const QRectF& target, const QImage& picture);
 
 } // namespace norvo::ui

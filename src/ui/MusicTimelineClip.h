@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/MusicTrack.h"
-#include "ui/ClipStandIn.h"
+#include "ui/ItemTimelineClip.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace norvo::ui {
@@ -16,15 +18,44 @@ struct MusicClipInputs {
     friend bool operator==(const MusicClipInputs&, const MusicClipInputs&) = default;
 };
 
-// The project's music on the music track, 30 points high. For now a
-// stand-in: green with the music's waveform and file name.
-class MusicTimelineClip final : public ClipStandInOf<MusicClipInputs> {
+// What the music clip reports: a click, and a move's new start, with false
+// while the drag runs and true once at its end.
+struct MusicClipActions {
+    std::function<void()> onSelect;
+    std::function<void(double start, bool ended)> onMove;
+};
+
+// The project's music on the music track, 30 points high: a green rounded
+// bar, alike selected or not, with the waveform of the trimmed source (one
+// copy per pass of a looping bed, each an equal share of the width) and the
+// file name with its extension. For assistive technology a button,
+// "Music: " and the file name.
+//
+// - A click selects the music.
+// - Dragging it 3 points or more moves it: a start from the one it had at
+//   the drag's first change plus the travel; it selects the music at that
+//   first change, every time.
+// Travel is measured in the timeline's content like the other clips', so a
+// clip that moves with its reports does not drift.
+class MusicTimelineClip final : public ItemTimelineClip<MusicClipInputs, MusicClipActions> {
 public:
-    using Inputs = MusicClipInputs;
-    using ClipStandInOf::ClipStandInOf;
+    explicit MusicTimelineClip(QWidget* parent = nullptr);
+
+    const Waveform& waveform() const { return waveform_; }
+    const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
 
 protected:
-    ClipLook lookOf(const Inputs& inputs) override;
+    void inputsChanged() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void select();
+    void moved(double dx);
+    void moveEnded(double dx);
+
+    Waveform waveform_;
+    ShadowedLabel label_;
+    GestureOrigin<double> moveOrigin_;
 };
 
 } // namespace norvo::ui

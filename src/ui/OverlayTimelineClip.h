@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/VisualOverlay.h"
-#include "ui/ClipStandIn.h"
+#include "ui/DecodedPicture.h"
+#include "ui/ItemTimelineClip.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 namespace norvo::ui {
+
+class ClipTrimHandle;
 
 struct OverlayClipInputs {
     VisualOverlay overlay;
@@ -19,15 +23,58 @@ struct OverlayClipInputs {
     friend bool operator==(const OverlayClipInputs&, const OverlayClipInputs&) = default;
 };
 
-// One visual overlay on an overlay lane, 30 points high. For now a stand-in:
-// teal (accent when selected) with the media's name.
-class OverlayTimelineClip final : public ClipStandInOf<OverlayClipInputs> {
+// What an overlay clip reports. A move reports the overlay's new start; an
+// edge trim which edge, the pointer's travel in seconds since the drag
+// began (signed by its direction) and the overlay as it was then. Each
+// reports false while its drag runs and true once at its end.
+struct OverlayClipActions {
+    std::function<void()> onSelect;
+    std::function<void(double start, bool ended)> onMove;
+    std::function<void(bool leading, double delta, const VisualOverlay& origin, bool ended)> onTrim;
+};
+
+// One visual overlay on an overlay lane, 30 points high: a rounded bar,
+// accent when selected, else teal, holding the media's thumbnail (when it
+// decodes) and file name without extension, inset 7 and 7 apart, with a
+// grip at each end that shows only while the overlay is selected. For
+// assistive technology a button, "Visual overlay: " and the file name.
+//
+// - A click selects the overlay.
+// - Dragging the body 3 points or more moves it: a start from the one it
+//   had at the drag's first change plus the travel.
+// - Dragging a grip 1 point or more trims that edge.
+// Both select the overlay at their first change, selected or not. Travel is
+// measured in the timeline's content, so a clip that moves with its reports
+// does not drift.
+class OverlayTimelineClip final : public ItemTimelineClip<OverlayClipInputs, OverlayClipActions> {
 public:
-    using Inputs = OverlayClipInputs;
-    using ClipStandInOf::ClipStandInOf;
+    explicit OverlayTimelineClip(QWidget* parent = nullptr);
+
+    ClipTrimHandle* grip(bool leading) const { return leading ? startGrip_ : endGrip_; }
+    // Where the name starts: 7 points in, or after the thumbnail.
+    double nameLeft();
+    const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
+    const std::optional<VisualOverlay>& trimOrigin() const { return trimOrigin_.held(); }
 
 protected:
-    ClipLook lookOf(const Inputs& inputs) override;
+    void inputsChanged() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const QImage& thumbnail();
+    void select();
+    void moved(double dx);
+    void moveEnded(double dx);
+    void trimmed(bool leading, double dx);
+    void trimEnded(bool leading, double dx);
+    void layOutChildren();
+
+    ClipTrimHandle* startGrip_ = nullptr;
+    ClipTrimHandle* endGrip_ = nullptr;
+    DecodedPicture thumbnail_;
+    GestureOrigin<double> moveOrigin_;
+    GestureOrigin<VisualOverlay> trimOrigin_;
 };
 
 } // namespace norvo::ui

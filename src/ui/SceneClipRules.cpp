@@ -7,17 +7,6 @@
 
 namespace norvo::ui::SceneClipRules {
 
-namespace {
-
-// The integer part of `value` within lo … hi; an undefined value gives
-// `ifUndefined`.
-double truncatedWithin(double value, double lo, double hi, double ifUndefined) {
-    if (std::isnan(value)) return ifUndefined;
-    return std::clamp(std::trunc(value), lo, hi);
-}
-
-} // namespace
-
 double displayWidth(double width, const std::optional<TrimPreview>& preview) {
     if (!preview) return width;
     const double previewed = preview->leading ? width - preview->delta : width + preview->delta;
@@ -37,12 +26,8 @@ double clickTime(double areaX, double displayWidth, double scale, double visible
 }
 
 SampleRange trimmedWaveform(const Scene& scene, std::size_t sampleCount) {
-    const double n = static_cast<double>(sampleCount);
-    if (sampleCount == 0 || !(scene.sourceDuration > 0)) return {0, sampleCount};
-    const double first = truncatedWithin(scene.trimStart / scene.sourceDuration * n, 0, n - 1, 0);
-    const double end =
-        truncatedWithin((scene.sourceDuration - scene.trimEnd) / scene.sourceDuration * n, first + 1, n, n);
-    return {static_cast<std::size_t>(first), static_cast<std::size_t>(end)};
+    return WaveformDrawing::trimmedRange(scene.sourceDuration, scene.trimStart, scene.trimEnd, sampleCount)
+        .value_or(SampleRange{0, sampleCount});
 }
 
 std::vector<QRectF> filmstripTiles(double displayWidth, std::size_t frameCount, std::size_t shown) {

@@ -1,5 +1,6 @@
 #include "ui/SceneTimelineClip.h"
 
+#include "ui/AccessibleRole.h"
 #include "ui/ClipTrimHandle.h"
 #include "ui/Icons.h"
 #include "ui/MediaNames.h"
@@ -8,8 +9,6 @@
 #include "ui/TimelineGeometry.h"
 #include "ui/TimelineScrubSurface.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -35,49 +34,12 @@ constexpr double checkPadding = 6;
 
 const QString selectSceneAction = QStringLiteral("Select scene");
 
-// The part of a picture that fills `target` when scaled to cover it, centred.
-QRectF coveringSource(const QSizeF& picture, const QSizeF& target) {
-    const double scale = std::max(target.width() / picture.width(), target.height() / picture.height());
-    const QSizeF shown(std::min(target.width() / scale, picture.width()),
-                       std::min(target.height() / scale, picture.height()));
-    return {(picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2, shown.width(),
-            shown.height()};
-}
-
-void drawCovering(QPainter& painter, const QRectF& target, const QImage& picture) {
-    if (picture.isNull() || target.isEmpty()) return;
-    painter.save();
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.drawImage(target, picture, coveringSource(picture.size(), target.size()));
-    painter.restore();
-}
-
-// One element for assistive technology: a button named after the scene's
-// file, whose action seeks to the start of the clip's visible part.
-class SceneClipAccessible final : public QAccessibleWidget {
-public:
-    explicit SceneClipAccessible(SceneTimelineClip* clip) : QAccessibleWidget(clip, QAccessible::Button) {}
-
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QStringList actionNames() const override { return {selectSceneAction}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& name) override {
-        if (name == selectSceneAction) static_cast<SceneTimelineClip*>(widget())->selectVisibleStart();
-    }
-};
-
-QAccessibleInterface* sceneClipAccessible(const QString&, QObject* object) {
-    if (auto* clip = dynamic_cast<SceneTimelineClip*>(object)) return new SceneClipAccessible(clip);
-    return nullptr;
-}
-
 } // namespace
 
 SceneTimelineClip::SceneTimelineClip(QWidget* parent) : QWidget(parent) {
-    static const bool accessibleFactoryInstalled = (QAccessible::installFactory(sceneClipAccessible), true);
-    (void)accessibleFactoryInstalled;
+    // One element for assistive technology: a button named after the
+    // scene's file, whose action seeks to the start of the visible part.
+    presentAccessibleButton(selectSceneAction, &SceneTimelineClip::selectVisibleStart);
     setAttribute(Qt::WA_NoSystemBackground);
 
     startHandle_ = new ClipTrimHandle(this);
@@ -87,7 +49,7 @@ SceneTimelineClip::SceneTimelineClip(QWidget* parent) : QWidget(parent) {
         ClipTrimHandle* handle = leading ? startHandle_ : endHandle_;
         handle->setCallbacks({.changed = [this, leading](double dx) { trimChanged(leading, dx); },
                               .ended = [this, leading](double dx) { trimEnded(leading, dx); },
-                              .cancelled = [this] { trimCancelled(); }});
+                              .cancelled = [this](double) { trimCancelled(); }});
         handle->hide();
     }
     // Above the handles: where the two meet, the scrub area takes the press.

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/TextOverlay.h"
-#include "ui/ClipStandIn.h"
+#include "ui/ItemTimelineClip.h"
+
+#include <functional>
 
 namespace norvo::ui {
+
+class ClipTrimHandle;
 
 struct TextClipInputs {
     TextOverlay text;
@@ -14,15 +18,66 @@ struct TextClipInputs {
     friend bool operator==(const TextClipInputs&, const TextClipInputs&) = default;
 };
 
-// One text block (a title or a caption) on a text lane, 30 points high. For
-// now a stand-in: purple (accent when selected) with the block's text.
-class TextTimelineClip final : public ClipStandInOf<TextClipInputs> {
+// What a text clip reports. A move reports the block's new start, a resize
+// its new duration, in seconds, each with false while the drag runs and
+// true once at its end.
+struct TextClipActions {
+    std::function<void()> onSelect;
+    std::function<void(double start, bool ended)> onMove;
+    std::function<void(double duration, bool ended)> onResize;
+};
+
+// The label region of a text clip: what takes its clicks and moves. For
+// assistive technology a button named by the text, whose action "Select
+// text" selects the block.
+class TextClipLabel final : public QWidget {
 public:
-    using Inputs = TextClipInputs;
-    using ClipStandInOf::ClipStandInOf;
+    explicit TextClipLabel(std::function<void()> select, QWidget* parent);
+    void select();
+
+private:
+    std::function<void()> select_;
+};
+
+// One text block (a title or a caption, alike) on a text lane, 30 points
+// high: a rounded bar, accent when selected, else purple, holding the
+// block's text on one line 9 points in, and at its right end an 18-point
+// grip whose bar is bright when selected and faint when not.
+//
+// - A click on the label region selects the block.
+// - Dragging the label region 3 points or more moves the block: a start
+//   from the one it had at the drag's first change plus the travel; an
+//   unselected block is selected then, once.
+// - Dragging the grip 1 point or more resizes the block the same way, from
+//   its duration, and never selects it.
+// Travel is measured in the timeline's content, so a clip that moves with
+// its reports does not drift.
+class TextTimelineClip final : public ItemTimelineClip<TextClipInputs, TextClipActions> {
+public:
+    explicit TextTimelineClip(QWidget* parent = nullptr);
+
+    TextClipLabel* labelRegion() const { return label_; }
+    ClipTrimHandle* durationGrip() const { return grip_; }
+    const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
+    const std::optional<double>& durationOrigin() const { return durationOrigin_.held(); }
 
 protected:
-    ClipLook lookOf(const Inputs& inputs) override;
+    void inputsChanged() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void select();
+    void moved(double dx);
+    void moveEnded(double dx);
+    void resized(double dx);
+    void resizeEnded(double dx);
+    void layOutChildren();
+
+    TextClipLabel* label_ = nullptr;
+    ClipTrimHandle* grip_ = nullptr;
+    GestureOrigin<double> moveOrigin_;
+    GestureOrigin<double> durationOrigin_;
 };
 
 } // namespace norvo::ui

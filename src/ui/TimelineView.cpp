@@ -3,6 +3,7 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/AudioTimelineClip.h"
+#include "ui/ClipDrag.h"
 #include "ui/ContentViewState.h"
 #include "ui/MusicTimelineClip.h"
 #include "ui/OverlayTimelineClip.h"
@@ -83,7 +84,7 @@ TimelineView::~TimelineView() = default;
 
 void TimelineView::buildContent() {
     content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("timelineContent"));
+    content_->setObjectName(QLatin1String(timelineSpaceName));
     ruler_ = new RulerSlot(content_);
 
     TimelineCommands& commands = *commands_;

@@ -32,7 +32,23 @@ int columnAt(double x, int columns) {
     return static_cast<int>(std::clamp(x, 0.0, static_cast<double>(columns)));
 }
 
+// The integer part of `value` within lo … hi; an undefined value gives
+// `ifUndefined`.
+double truncatedWithin(double value, double lo, double hi, double ifUndefined) {
+    if (std::isnan(value)) return ifUndefined;
+    return std::clamp(std::trunc(value), lo, hi);
+}
+
 } // namespace
+
+std::optional<SampleRange> trimmedRange(double sourceDuration, double trimStart, double trimEnd,
+                                        std::size_t sampleCount) {
+    if (sampleCount == 0 || !(sourceDuration > 0)) return std::nullopt;
+    const double n = static_cast<double>(sampleCount);
+    const double first = truncatedWithin(trimStart / sourceDuration * n, 0, n - 1, 0);
+    const double end = truncatedWithin((sourceDuration - trimEnd) / sourceDuration * n, first + 1, n, n);
+    return SampleRange{static_cast<std::size_t>(first), static_cast<std::size_t>(end)};
+}
 
 int columnCount(double width) {
     if (!(width > 0)) return 1;

@@ -39,6 +39,13 @@ struct Waveform {
 // takes an equal share of the width.
 namespace WaveformDrawing {
 
+// The bins of a waveform of `sampleCount` bins over a whole source that
+// cover what is left of it between two trims: at least one bin, the last one
+// when the start trim passes the end. None when there are no bins or the
+// source has no length. Undefined trims give bounded ranges.
+std::optional<SampleRange> trimmedRange(double sourceDuration, double trimStart, double trimEnd,
+                                        std::size_t sampleCount);
+
 // Which bin (an index into `samples`) a column of a waveform `columns` wide
 // shows.
 class ColumnBins {

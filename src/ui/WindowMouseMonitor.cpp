@@ -1,5 +1,7 @@
 #include "ui/WindowMouseMonitor.h"
 
+#include "ui/GestureInterruption.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -90,24 +92,6 @@ bool WindowMouseMonitor::pressReaches(QPointF position) const {
     return under == nullptr || !liesAbove(under, view_);
 }
 
-bool WindowMouseMonitor::isViewWindow(const QObject* object) const {
-    return object != nullptr && view_ && object == view_->window();
-}
-
-bool WindowMouseMonitor::interrupts(const QObject* watched, const QEvent* event) const {
-    switch (event->type()) {
-    case QEvent::WindowDeactivate:
-    case QEvent::WindowBlocked:
-        return isViewWindow(watched);
-    case QEvent::ApplicationStateChange:
-        return QGuiApplication::applicationState() != Qt::ApplicationActive;
-    case QEvent::Show:
-        return watched->isWidgetType() && static_cast<const QWidget*>(watched)->windowType() == Qt::Popup;
-    default:
-        return false;
-    }
-}
-
 bool WindowMouseMonitor::eventFilter(QObject* watched, QEvent* event) {
     if (!view_) return false;
     if (watched == view_) {
@@ -141,7 +125,7 @@ bool WindowMouseMonitor::eventFilter(QObject* watched, QEvent* event) {
         if (static_cast<QWindow*>(watched) != view_->window()->windowHandle()) return false;
         return filterMouse(static_cast<QMouseEvent*>(event));
     default:
-        if (interrupts(watched, event)) {
+        if (cutsGestureShort(view_, watched, event)) {
             consumedPress_ = false;
             if (handlers_.interrupted) handlers_.interrupted();
         }

@@ -64,8 +64,6 @@ protected:
 private:
     void install();
     void remove();
-    bool isViewWindow(const QObject* object) const;
-    bool interrupts(const QObject* watched, const QEvent* event) const;
     bool filterMouse(QMouseEvent* event);
 
     QPointer<QWidget> view_;
