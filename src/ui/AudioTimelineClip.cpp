@@ -34,6 +34,10 @@ AudioTimelineClip::AudioTimelineClip(QWidget* parent) : ItemTimelineClip(parent)
     }
 }
 
+QString AudioTimelineClip::label() const {
+    return mediaBaseName(inputs_.audio.path);
+}
+
 void AudioTimelineClip::inputsChanged() {
     setAccessibleName(QStringLiteral("Audio: ") + mediaFileName(inputs_.audio.path));
     waveform_ = rules::audioWaveform(inputs_.audio, inputs_.samples);
@@ -94,8 +98,8 @@ void AudioTimelineClip::paintEvent(QPaintEvent* event) {
     const QRectF clip = rect();
     ItemClipDrawing::paintBody(
         painter, clip, selected ? accentColor(palette()) : withOpacity(systemOrange(), rules::hueOpacity));
-    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, mediaBaseName(inputs_.audio.path),
-                                font(), label_, devicePixelRatioF());
+    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, label(), font(), shadowedLabel_,
+                                devicePixelRatioF());
     if (!selected) return;
     for (const bool leading : {true, false})
         ItemClipDrawing::paintGripBar(painter, rules::audioGrip(clip.width(), leading), rules::audioGripBar,

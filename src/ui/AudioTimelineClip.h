@@ -60,6 +60,8 @@ class AudioTimelineClip final : public ItemTimelineClip<AudioClipInputs, AudioCl
 public:
     explicit AudioTimelineClip(QWidget* parent = nullptr);
 
+    // The name shown: the file name without its extension.
+    QString label() const;
     ClipTrimHandle* grip(bool leading) const { return leading ? startGrip_ : endGrip_; }
     const Waveform& waveform() const { return waveform_; }
     const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
@@ -82,7 +84,7 @@ private:
     ClipTrimHandle* startGrip_ = nullptr;
     ClipTrimHandle* endGrip_ = nullptr;
     Waveform waveform_;
-    ShadowedLabel label_;
+    ShadowedLabel shadowedLabel_;
     GestureOrigin<double> moveOrigin_;
     GestureOrigin<AudioTrimOrigin> trimOrigin_;
 };

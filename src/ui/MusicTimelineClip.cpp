@@ -23,6 +23,10 @@ MusicTimelineClip::MusicTimelineClip(QWidget* parent) : ItemTimelineClip(parent)
                   .cutShort = [this](double dx) { moveEnded(dx); }});
 }
 
+QString MusicTimelineClip::label() const {
+    return mediaFileName(inputs_.music.path);
+}
+
 void MusicTimelineClip::inputsChanged() {
     setAccessibleName(QStringLiteral("Music: ") + mediaFileName(inputs_.music.path));
     waveform_ = rules::musicWaveform(inputs_.music, inputs_.samples, inputs_.width, inputs_.scale);
@@ -51,8 +55,8 @@ void MusicTimelineClip::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF clip = rect();
     ItemClipDrawing::paintBody(painter, clip, withOpacity(systemGreen(), rules::musicOpacity));
-    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, mediaFileName(inputs_.music.path),
-                                font(), label_, devicePixelRatioF());
+    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, label(), font(), shadowedLabel_,
+                                devicePixelRatioF());
 }
 
 } // namespace norvo::ui

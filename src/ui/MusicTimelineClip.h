@@ -41,6 +41,8 @@ class MusicTimelineClip final : public ItemTimelineClip<MusicClipInputs, MusicCl
 public:
     explicit MusicTimelineClip(QWidget* parent = nullptr);
 
+    // The name shown: the file name with its extension.
+    QString label() const;
     const Waveform& waveform() const { return waveform_; }
     const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
 
@@ -54,7 +56,7 @@ private:
     void moveEnded(double dx);
 
     Waveform waveform_;
-    ShadowedLabel label_;
+    ShadowedLabel shadowedLabel_;
     GestureOrigin<double> moveOrigin_;
 };
 

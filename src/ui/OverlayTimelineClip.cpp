@@ -34,6 +34,10 @@ OverlayTimelineClip::OverlayTimelineClip(QWidget* parent) : ItemTimelineClip(par
     }
 }
 
+QString OverlayTimelineClip::label() const {
+    return mediaBaseName(inputs_.overlay.scene.path);
+}
+
 void OverlayTimelineClip::inputsChanged() {
     setAccessibleName(QStringLiteral("Visual overlay: ") + mediaFileName(inputs_.overlay.scene.path));
     layOutChildren();
@@ -99,9 +103,8 @@ void OverlayTimelineClip::paintEvent(QPaintEvent*) {
         painter, clip, selected ? accentColor(palette()) : withOpacity(systemTeal(), rules::hueOpacity));
     drawCovering(painter, rules::overlayThumbnailRect(), thumbnail());
     const double left = nameLeft();
-    ItemClipDrawing::paintLine(painter,
-                               QRectF(left, 0, clip.width() - rules::overlayInset - left, clip.height()),
-                               mediaBaseName(inputs_.overlay.scene.path), font());
+    ItemClipDrawing::paintLine(
+        painter, QRectF(left, 0, clip.width() - rules::overlayInset - left, clip.height()), label(), font());
     if (!selected) return;
     for (const bool leading : {true, false})
         ItemClipDrawing::paintGripBar(painter, rules::overlayGrip(clip.width(), leading),

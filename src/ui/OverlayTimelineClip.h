@@ -50,6 +50,8 @@ class OverlayTimelineClip final : public ItemTimelineClip<OverlayClipInputs, Ove
 public:
     explicit OverlayTimelineClip(QWidget* parent = nullptr);
 
+    // The name shown: the file name without its extension.
+    QString label() const;
     ClipTrimHandle* grip(bool leading) const { return leading ? startGrip_ : endGrip_; }
     // Where the name starts: 7 points in, or after the thumbnail.
     double nameLeft();
