@@ -20,9 +20,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QLinearGradient>
 #include <QMenu>
-#include <QPainter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,29 +28,10 @@
 namespace norvo::ui {
 namespace {
 
-// A frame of a made-up shot: sky over sea with a sun that sinks as `t` runs
-// from 0 to 1, in the tones of `sky` and `sea`.
-QImage frame(QColor sky, QColor sea, double t, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient air(0, 0, 0, size.height());
-    air.setColorAt(0, sky.lighter(130));
-    air.setColorAt(1, sky);
-    painter.fillRect(image.rect(), air);
-    const double horizon = size.height() * 0.62;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 220, 120));
-    painter.drawEllipse(QPointF(size.width() * (0.25 + 0.5 * t), horizon - size.height() * (0.4 - 0.3 * t)),
-                        size.height() * 0.12, size.height() * 0.12);
-    painter.fillRect(QRectF(0, horizon, size.width(), size.height() - horizon), sea);
-    return image;
-}
-
 std::vector<QByteArray> filmstrip(QColor sky, QColor sea) {
     std::vector<QByteArray> frames;
     for (int i = 0; i < 10; ++i)
-        frames.push_back(testing::pngData(frame(sky, sea, i / 9.0, QSize(120, 68))));
+        frames.push_back(testing::pngData(testing::seascape(sky, sea, i / 9.0, QSize(120, 68))));
     return frames;
 }
 
@@ -80,11 +59,14 @@ FramblyProject fillSceneTrack(editor::AppModel& model) {
     model.document().project.set(project);
 
     model.analysis().thumbnails.set({
-        {harbour.id,
-         testing::pngData(frame(QColor(40, 110, 180), QColor(20, 60, 110), 0.2, QSize(160, 100)))},
-        {photo.id, testing::pngData(frame(QColor(120, 150, 190), QColor(60, 80, 90), 0.1, QSize(160, 100)))},
-        {cliff.id, testing::pngData(frame(QColor(90, 140, 80), QColor(40, 90, 120), 0.5, QSize(160, 100)))},
-        {sunset.id, testing::pngData(frame(QColor(230, 120, 60), QColor(80, 40, 90), 0.8, QSize(160, 100)))},
+        {harbour.id, testing::pngData(
+                         testing::seascape(QColor(40, 110, 180), QColor(20, 60, 110), 0.2, QSize(160, 100)))},
+        {photo.id, testing::pngData(
+                       testing::seascape(QColor(120, 150, 190), QColor(60, 80, 90), 0.1, QSize(160, 100)))},
+        {cliff.id,
+         testing::pngData(testing::seascape(QColor(90, 140, 80), QColor(40, 90, 120), 0.5, QSize(160, 100)))},
+        {sunset.id,
+         testing::pngData(testing::seascape(QColor(230, 120, 60), QColor(80, 40, 90), 0.8, QSize(160, 100)))},
     });
     model.analysis().sceneFilmstrips.set({
         {harbour.id, filmstrip(QColor(40, 110, 180), QColor(20, 60, 110))},

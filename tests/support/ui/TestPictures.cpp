@@ -1,6 +1,8 @@
 #include "support/ui/TestPictures.h"
 
 #include <QBuffer>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include <cmath>
 #include <numbers>
@@ -13,6 +15,23 @@ QByteArray pngData(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return data;
+}
+
+QImage seascape(QColor sky, QColor sea, double t, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient air(0, 0, 0, size.height());
+    air.setColorAt(0, sky.lighter(130));
+    air.setColorAt(1, sky);
+    painter.fillRect(image.rect(), air);
+    const double horizon = size.height() * 0.62;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 220, 120));
+    painter.drawEllipse(QPointF(size.width() * (0.25 + 0.5 * t), horizon - size.height() * (0.4 - 0.3 * t)),
+                        size.height() * 0.12, size.height() * 0.12);
+    painter.fillRect(QRectF(0, horizon, size.width(), size.height() - horizon), sea);
+    return image;
 }
 
 std::vector<float> swellingWaveform(double beats, double floor) {
