@@ -9,8 +9,6 @@
 
 namespace norvo::ui {
 
-class ClipTrimHandle;
-
 struct AudioClipInputs {
     AudioClip audio;
     std::vector<float> samples;
@@ -49,43 +47,34 @@ struct AudioClipActions {
 // bar shows only while the clip is selected. For assistive technology a
 // button, "Audio: " and the file name.
 //
-// - A click selects the clip.
-// - Dragging the body 3 points or more moves it: a start from the one it
-//   had at the drag's first change plus the travel.
-// - Dragging a grip 1 point or more trims that edge.
-// Both select an unselected clip at their first change. Travel is measured
-// in the timeline's content, so a clip that moves with its reports does not
-// drift.
+// A click selects the clip, a body drag moves it, a grip drag of 1 point or
+// more trims that edge; both drags select an unselected clip at their first
+// change.
 class AudioTimelineClip final : public ItemTimelineClip<AudioClipInputs, AudioClipActions> {
 public:
     explicit AudioTimelineClip(QWidget* parent = nullptr);
 
     // The name shown: the file name without its extension.
     QString label() const;
-    ClipTrimHandle* grip(bool leading) const { return leading ? startGrip_ : endGrip_; }
+    ClipTrimHandle* grip(bool leading) const { return grips_.at(leading); }
     const Waveform& waveform() const { return waveform_; }
-    const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
     const std::optional<AudioTrimOrigin>& trimOrigin() const { return trimOrigin_.held(); }
 
 protected:
     void inputsChanged() override;
+    double itemStart() const override { return inputs_.audio.start; }
+    bool moveSelects() const override { return !inputs_.selected; }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     AudioTrimOrigin currentTrims() const;
-    void select();
-    void moved(double dx);
-    void moveEnded(double dx);
-    void trimmed(bool leading, double dx);
-    void trimEnded(bool leading, double dx);
+    void trimmed(bool leading, double dx, bool ended);
     void layOutChildren();
 
-    ClipTrimHandle* startGrip_ = nullptr;
-    ClipTrimHandle* endGrip_ = nullptr;
+    EdgeGrips grips_;
     Waveform waveform_;
     ShadowedLabel shadowedLabel_;
-    GestureOrigin<double> moveOrigin_;
     GestureOrigin<AudioTrimOrigin> trimOrigin_;
 };
 

@@ -1,8 +1,10 @@
 #include "ui/ItemTimelineClip.h"
 
+#include "ui/ClipTrimHandle.h"
 #include "ui/ItemClipRules.h"
 #include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
+#include "ui/TimelineGeometry.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,7 +12,37 @@
 
 #include <cmath>
 
-namespace norvo::ui::ItemClipDrawing {
+namespace norvo::ui {
+
+EdgeGrips::EdgeGrips(QWidget* clip, const Report& report) {
+    for (const bool leading : {true, false}) {
+        auto* grip = new ClipTrimHandle(clip, ClipDrag::Space::timeline);
+        grip->setCallbacks({.changed = [report, leading](double dx) { report(leading, dx, false); },
+                            .ended = [report, leading](double dx) { report(leading, dx, true); },
+                            .cancelled = [report, leading](double dx) { report(leading, dx, true); }});
+        (leading ? leading_ : trailing_) = grip;
+    }
+}
+
+void EdgeGrips::setHelp(const QString& leading, const QString& trailing, bool named) {
+    leading_->setToolTip(leading);
+    trailing_->setToolTip(trailing);
+    if (!named) return;
+    leading_->setAccessibleName(leading);
+    trailing_->setAccessibleName(trailing);
+}
+
+void EdgeGrips::place(const std::function<QRectF(bool leading)>& area) {
+    for (const bool leading : {true, false})
+        ItemClipDrawing::place(at(leading), area(leading));
+}
+
+void EdgeGrips::paintBars(QPainter& painter, QSizeF size, double opacity) const {
+    for (const bool leading : {true, false})
+        ItemClipDrawing::paintGripBar(painter, at(leading)->geometry(), size, opacity);
+}
+
+namespace ItemClipDrawing {
 
 void paintBody(QPainter& painter, const QRectF& clip, const QColor& color) {
     QPainterPath body;
@@ -56,4 +88,9 @@ void paintSound(QPainter& painter, const QRectF& clip, const QRectF& exposed, co
     shadowed.paint(painter, left, top, shown, labelFont, devicePixelRatio);
 }
 
-} // namespace norvo::ui::ItemClipDrawing
+void place(QWidget* child, const QRectF& area) {
+    child->setGeometry(TimelineGeometry::widgetRect(area.x(), area.y(), area.width(), area.height()));
+}
+
+} // namespace ItemClipDrawing
+} // namespace norvo::ui

@@ -4,7 +4,6 @@
 #include "ui/ItemTimelineClip.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace norvo::ui {
@@ -31,12 +30,9 @@ struct MusicClipActions {
 // file name with its extension. For assistive technology a button,
 // "Music: " and the file name.
 //
-// - A click selects the music.
-// - Dragging it 3 points or more moves it: a start from the one it had at
-//   the drag's first change plus the travel; it selects the music at that
-//   first change, every time.
-// Travel is measured in the timeline's content like the other clips', so a
-// clip that moves with its reports does not drift.
+// A click selects the music; a drag moves it and selects it at its first
+// change, every time. It measures its drags in the timeline's content like
+// the other clips.
 class MusicTimelineClip final : public ItemTimelineClip<MusicClipInputs, MusicClipActions> {
 public:
     explicit MusicTimelineClip(QWidget* parent = nullptr);
@@ -44,20 +40,16 @@ public:
     // The name shown: the file name with its extension.
     QString label() const;
     const Waveform& waveform() const { return waveform_; }
-    const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
 
 protected:
     void inputsChanged() override;
+    double itemStart() const override { return inputs_.music.start; }
+    bool moveSelects() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void select();
-    void moved(double dx);
-    void moveEnded(double dx);
-
     Waveform waveform_;
     ShadowedLabel shadowedLabel_;
-    GestureOrigin<double> moveOrigin_;
 };
 
 } // namespace norvo::ui

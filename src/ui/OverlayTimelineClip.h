@@ -11,8 +11,6 @@
 
 namespace norvo::ui {
 
-class ClipTrimHandle;
-
 struct OverlayClipInputs {
     VisualOverlay overlay;
     std::optional<QByteArray> thumbnailData;
@@ -39,43 +37,34 @@ struct OverlayClipActions {
 // grip at each end that shows only while the overlay is selected. For
 // assistive technology a button, "Visual overlay: " and the file name.
 //
-// - A click selects the overlay.
-// - Dragging the body 3 points or more moves it: a start from the one it
-//   had at the drag's first change plus the travel.
-// - Dragging a grip 1 point or more trims that edge.
-// Both select the overlay at their first change, selected or not. Travel is
-// measured in the timeline's content, so a clip that moves with its reports
-// does not drift.
+// A click selects the overlay, a body drag moves it, a grip drag of 1 point
+// or more trims that edge; both drags select the overlay at their first
+// change, selected or not.
 class OverlayTimelineClip final : public ItemTimelineClip<OverlayClipInputs, OverlayClipActions> {
 public:
     explicit OverlayTimelineClip(QWidget* parent = nullptr);
 
     // The name shown: the file name without its extension.
     QString label() const;
-    ClipTrimHandle* grip(bool leading) const { return leading ? startGrip_ : endGrip_; }
     // Where the name starts: 7 points in, or after the thumbnail.
     double nameLeft();
-    const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
+    ClipTrimHandle* grip(bool leading) const { return grips_.at(leading); }
     const std::optional<VisualOverlay>& trimOrigin() const { return trimOrigin_.held(); }
 
 protected:
     void inputsChanged() override;
+    double itemStart() const override { return inputs_.overlay.start; }
+    bool moveSelects() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     const QImage& thumbnail();
-    void select();
-    void moved(double dx);
-    void moveEnded(double dx);
-    void trimmed(bool leading, double dx);
-    void trimEnded(bool leading, double dx);
+    void trimmed(bool leading, double dx, bool ended);
     void layOutChildren();
 
-    ClipTrimHandle* startGrip_ = nullptr;
-    ClipTrimHandle* endGrip_ = nullptr;
+    EdgeGrips grips_;
     DecodedPicture thumbnail_;
-    GestureOrigin<double> moveOrigin_;
     GestureOrigin<VisualOverlay> trimOrigin_;
 };
 

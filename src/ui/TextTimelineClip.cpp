@@ -1,11 +1,9 @@
 #include "ui/TextTimelineClip.h"
 
 #include "ui/AccessibleRole.h"
-#include "ui/ClipDrag.h"
 #include "ui/ClipTrimHandle.h"
 #include "ui/ItemClipRules.h"
 #include "ui/SystemColors.h"
-#include "ui/TimelineGeometry.h"
 
 #include <QPainter>
 
@@ -25,17 +23,13 @@ void TextClipLabel::select() {
 
 TextTimelineClip::TextTimelineClip(QWidget* parent) : ItemTimelineClip(parent) {
     label_ = new TextClipLabel([this] { select(); }, this);
-    new ClipDrag(label_, rules::bodyDragDistance, ClipDrag::Space::timeline,
-                 {.clicked = [this] { select(); },
-                  .changed = [this](double dx) { moved(dx); },
-                  .ended = [this](double dx) { moveEnded(dx); },
-                  .cutShort = [this](double dx) { moveEnded(dx); }});
+    moveByDragging(label_);
     grip_ = new ClipTrimHandle(this, ClipDrag::Space::timeline);
     grip_->setToolTip(QStringLiteral("Drag to change text duration"));
     grip_->setAccessibleName(QStringLiteral("Change text duration"));
-    grip_->setCallbacks({.changed = [this](double dx) { resized(dx); },
-                         .ended = [this](double dx) { resizeEnded(dx); },
-                         .cancelled = [this](double dx) { resizeEnded(dx); }});
+    grip_->setCallbacks({.changed = [this](double dx) { resized(dx, false); },
+                         .ended = [this](double dx) { resized(dx, true); },
+                         .cancelled = [this](double dx) { resized(dx, true); }});
 }
 
 void TextTimelineClip::inputsChanged() {
@@ -47,42 +41,18 @@ void TextTimelineClip::resizeEvent(QResizeEvent*) {
     layOutChildren();
 }
 
-// Laid out from the width the pane gives, which is also the clip's frame.
 void TextTimelineClip::layOutChildren() {
-    const auto place = [](QWidget* child, const QRectF& area) {
-        child->setGeometry(TimelineGeometry::widgetRect(area.x(), area.y(), area.width(), area.height()));
-    };
-    place(label_, rules::textLabelRegion(width()));
-    place(grip_, rules::textGrip(width()));
+    ItemClipDrawing::place(label_, rules::textLabelRegion(width()));
+    ItemClipDrawing::place(grip_, rules::textGrip(width()));
 }
 
-// --- Reports -------------------------------------------------------------------------
-
-void TextTimelineClip::select() {
-    if (const auto call = actions_.onSelect) call();
+// Every report of one resize is a duration from the one the block had at the
+// resize's first change; the selection is left alone.
+void TextTimelineClip::resized(double dx, bool ended) {
+    if (!ended) durationOrigin_.take(inputs_.text.duration);
+    const double origin = ended ? durationOrigin_.finish(inputs_.text.duration) : *durationOrigin_;
+    if (const auto call = actions_.onResize) call(origin + secondsFor(dx), ended);
 }
-
-void TextTimelineClip::moved(double dx) {
-    if (moveOrigin_.take(inputs_.text.start) && !inputs_.selected) select();
-    if (const auto call = actions_.onMove) call(*moveOrigin_ + secondsFor(dx), false);
-}
-
-void TextTimelineClip::moveEnded(double dx) {
-    const double origin = moveOrigin_.finish(inputs_.text.start);
-    if (const auto call = actions_.onMove) call(origin + secondsFor(dx), true);
-}
-
-void TextTimelineClip::resized(double dx) {
-    durationOrigin_.take(inputs_.text.duration);
-    if (const auto call = actions_.onResize) call(*durationOrigin_ + secondsFor(dx), false);
-}
-
-void TextTimelineClip::resizeEnded(double dx) {
-    const double origin = durationOrigin_.finish(inputs_.text.duration);
-    if (const auto call = actions_.onResize) call(origin + secondsFor(dx), true);
-}
-
-// --- Drawing -------------------------------------------------------------------------
 
 void TextTimelineClip::paintEvent(QPaintEvent*) {
     QPainter painter(this);

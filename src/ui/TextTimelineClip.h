@@ -44,39 +44,31 @@ private:
 // block's text on one line 9 points in, and at its right end an 18-point
 // grip whose bar is bright when selected and faint when not.
 //
-// - A click on the label region selects the block.
-// - Dragging the label region 3 points or more moves the block: a start
-//   from the one it had at the drag's first change plus the travel; an
-//   unselected block is selected then, once.
-// - Dragging the grip 1 point or more resizes the block the same way, from
-//   its duration, and never selects it.
-// Travel is measured in the timeline's content, so a clip that moves with
-// its reports does not drift.
+// A click on the label region selects the block and a drag of it moves the
+// block, selecting an unselected one at its first change. Dragging the grip
+// 1 point or more resizes the block from the duration it had at the drag's
+// first change plus the travel, and never selects it.
 class TextTimelineClip final : public ItemTimelineClip<TextClipInputs, TextClipActions> {
 public:
     explicit TextTimelineClip(QWidget* parent = nullptr);
 
     TextClipLabel* labelRegion() const { return label_; }
     ClipTrimHandle* durationGrip() const { return grip_; }
-    const std::optional<double>& moveOrigin() const { return moveOrigin_.held(); }
     const std::optional<double>& durationOrigin() const { return durationOrigin_.held(); }
 
 protected:
     void inputsChanged() override;
+    double itemStart() const override { return inputs_.text.start; }
+    bool moveSelects() const override { return !inputs_.selected; }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void select();
-    void moved(double dx);
-    void moveEnded(double dx);
-    void resized(double dx);
-    void resizeEnded(double dx);
+    void resized(double dx, bool ended);
     void layOutChildren();
 
     TextClipLabel* label_ = nullptr;
     ClipTrimHandle* grip_ = nullptr;
-    GestureOrigin<double> moveOrigin_;
     GestureOrigin<double> durationOrigin_;
 };
 

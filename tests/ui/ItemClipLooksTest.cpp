@@ -105,18 +105,35 @@ TEST(ItemClipRules, AudioShowsTheBinsOfItsTrimmedSource) {
     }
 }
 
+// The clip drawn over the window's background, as it shows on its track.
+QImage pictureOf(QWidget* clip) {
+    QImage picture(clip->size(), QImage::Format_RGB32);
+    picture.fill(clip->palette().color(QPalette::Window));
+    clip->render(&picture, {}, {}, QWidget::DrawChildren);
+    return picture;
+}
+
+// The body's colour where no label, waveform or grip is drawn.
+QColor bodyColour(QWidget* clip) {
+    return testing::pixelAt(pictureOf(clip), {clip->width() - 40, 4});
+}
+
+// One clip of each kind, unselected, from 1 s, 200 points wide.
 class ItemClipLooks : public ::testing::Test {
 protected:
+    ItemClipLooks() {
+        for (ItemClipProbe* probe : std::initializer_list<ItemClipProbe*>{&overlay, &text, &audio, &bed})
+            probe->show(1, false, 200);
+    }
+
     ItemClipBench bench;
+    OverlayProbe overlay{bench.track};
+    TextProbe text{bench.track};
+    AudioProbe audio{bench.track};
+    MusicProbe bed{bench.track};
 };
 
 TEST_F(ItemClipLooks, NamesDropTheExtensionExceptTheMusicsAndAccessibleNamesKeepIt) {
-    OverlayProbe overlay(bench.track);
-    overlay.show(1, false, 200);
-    AudioProbe audio(bench.track);
-    audio.show(1, false, 200);
-    MusicProbe bed(bench.track);
-    bed.show(1, false, 200);
     struct Case {
         QWidget* clip;
         QString label;
@@ -145,14 +162,6 @@ TEST_F(ItemClipLooks, NamesDropTheExtensionExceptTheMusicsAndAccessibleNamesKeep
 }
 
 TEST_F(ItemClipLooks, HelpTextsAndGripNamesAreTheClipsOwn) {
-    OverlayProbe overlay(bench.track);
-    overlay.show(1, false, 200);
-    TextProbe text(bench.track);
-    text.show(1, false, 200);
-    AudioProbe audio(bench.track);
-    audio.show(1, false, 200);
-    MusicProbe bed(bench.track);
-    bed.show(1, false, 200);
     struct Case {
         const QWidget* widget;
         const char* help;
@@ -174,7 +183,6 @@ TEST_F(ItemClipLooks, HelpTextsAndGripNamesAreTheClipsOwn) {
 }
 
 TEST_F(ItemClipLooks, TheTextLabelIsAButtonWhoseActionSelectsTheBlock) {
-    TextProbe text(bench.track);
     text.inputs.text.text = "Thanks for watching";
     text.show(1, false, 200);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(text.clip->labelRegion());
@@ -194,7 +202,6 @@ TEST_F(ItemClipLooks, TheTextLabelRegionKeepsAPointAndItsGripEighteenAtAnyWidth)
         int label;
     };
     const Case cases[] = {{200, 182}, {52, 34}, {19, 1}, {18, 1}, {5, 1}, {0, 1}};
-    TextProbe text(bench.track);
     for (const Case& c : cases) {
         text.show(1, true, c.width);
         EXPECT_EQ(text.clip->labelRegion()->geometry(), QRect(0, 0, c.label, 30)) << c.width;
@@ -218,27 +225,13 @@ TEST_F(ItemClipLooks, AnOverlayShowsItsThumbnailOnlyWhenItDecodes) {
         {"empty", QByteArray(), 7},
         {"a picture", testing::pngData(red), 7 + 38 + 7},
     };
-    OverlayProbe overlay(bench.track);
     for (const Case& c : cases) {
         overlay.inputs.thumbnailData = c.thumbnail;
         overlay.show(1, false, 200);
         EXPECT_EQ(overlay.clip->nameLeft(), c.nameLeft) << c.name;
-        const QColor inThumbnail = testing::pixelAt(testing::grabPicture(overlay.clip), {26, 15});
+        const QColor inThumbnail = testing::pixelAt(pictureOf(overlay.clip), {26, 15});
         EXPECT_EQ(testing::isNear(inThumbnail, Qt::red, 30), c.nameLeft > 7) << c.name;
     }
-}
-
-// The clip drawn over the window's background, as it shows on its track.
-QImage pictureOf(QWidget* clip) {
-    QImage picture(clip->size(), QImage::Format_RGB32);
-    picture.fill(clip->palette().color(QPalette::Window));
-    clip->render(&picture, {}, {}, QWidget::DrawChildren);
-    return picture;
-}
-
-// The body's colour where no label, waveform or grip is drawn.
-QColor bodyColour(QWidget* clip) {
-    return testing::pixelAt(pictureOf(clip), {clip->width() - 40, 4});
 }
 
 QColor blended(const QColor& over, const QColor& under) {
@@ -305,12 +298,10 @@ TEST_F(ItemClipLooks, GripBarsShowAsEachKindsSelectionSays) {
 }
 
 TEST_F(ItemClipLooks, WithoutSamplesAnAudioClipShowsItsLabelAlone) {
-    AudioProbe audio(bench.track);
-    audio.show(1, false, 200);
-    const QImage empty = testing::grabPicture(audio.clip);
+    const QImage empty = pictureOf(audio.clip);
     audio.inputs.samples = std::vector<float>(320, 1.0f);
     audio.apply();
-    const QImage loud = testing::grabPicture(audio.clip);
+    const QImage loud = pictureOf(audio.clip);
     // Right of the label: the body alone, or the waveform's full line.
     const QPoint middle(150, 15);
     EXPECT_EQ(testing::pixelAt(empty, middle), testing::pixelAt(empty, {150, 1}));

@@ -105,13 +105,6 @@ void selectOneOfEach(editor::AppModel& model, const FramblyProject& project) {
     model.selection().selectedAudioID.set(project.audioClips[0].id);
 }
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 TEST(ItemClipsScreenshots, EveryKindSelectedAndNotWideAndNarrow) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
@@ -121,9 +114,9 @@ TEST(ItemClipsScreenshots, EveryKindSelectedAndNotWideAndNarrow) {
     ContentView window(*model);
     window.resize(1280, 980);
     window.show();
-    settle();
+    testing::settle();
     selectOneOfEach(*model, project);
-    settle();
+    testing::settle();
     EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("item-clips-in-window"))));
     window.hide();
 
@@ -131,11 +124,11 @@ TEST(ItemClipsScreenshots, EveryKindSelectedAndNotWideAndNarrow) {
     TimelineView timeline(*model, state);
     timeline.resize(1240, 560);
     timeline.show();
-    settle();
+    testing::settle();
     for (const auto& [scale, name] :
          {std::pair{126.0, "item-clips-wide"}, std::pair{36.0, "item-clips-narrow"}}) {
         model->playback().timelineScale.set(scale);
-        settle();
+        testing::settle();
         EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(&timeline, QString::fromLatin1(name))));
     }
 
@@ -143,7 +136,7 @@ TEST(ItemClipsScreenshots, EveryKindSelectedAndNotWideAndNarrow) {
     model->selection().selectedTextID.set(std::nullopt);
     model->selection().selectedAudioID.set(std::nullopt);
     model->playback().timelineScale.set(72);
-    settle();
+    testing::settle();
     EXPECT_TRUE(
         QFileInfo::exists(testing::saveScreenshot(&timeline, QStringLiteral("item-clips-unselected"))));
 }

@@ -82,13 +82,6 @@ FramblyProject fillSceneTrack(editor::AppModel& model) {
     return project;
 }
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
@@ -99,7 +92,7 @@ TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
     ContentView window(*model);
     window.resize(1280, 900);
     window.show();
-    settle();
+    testing::settle();
     EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-in-window"))));
 
     // The sunset's end handle held and dragged 60 points left: the clip
@@ -115,13 +108,13 @@ TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
     testing::pressMouse(track, grip, Qt::LeftButton);
     for (int dx = 10; dx <= 60; dx += 10)
         testing::moveMouse(track, grip - QPoint(dx, 0), Qt::LeftButton);
-    settle();
+    testing::settle();
     ASSERT_TRUE(sunset->trimPreview().has_value());
     EXPECT_EQ(sunset->width(), 4.5 * 64 - 60);
     EXPECT_TRUE(
         QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-trim-preview"))));
     testing::releaseMouse(track, grip - QPoint(60, 0), Qt::LeftButton);
-    settle();
+    testing::settle();
 
     // The menu of the transition into the cliff walk, opened by a press.
     TimelineTransitionControl* control = timeline->transitionControl(project.scenes[2].id);
@@ -132,7 +125,7 @@ TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
         if (QMenu* menu = control->menu()) menu->close();
     });
     testing::clickMouse(control, QPoint(16, 16));
-    settle();
+    testing::settle();
 }
 
 } // namespace

@@ -97,13 +97,6 @@ void fillEveryTrack(editor::AppModel& model) {
     model.selection().setSceneSelection({project.scenes[1].id}, std::nullopt);
 }
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 TEST(TimelinePaneScreenshots, EveryTrackFilled) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
@@ -113,7 +106,7 @@ TEST(TimelinePaneScreenshots, EveryTrackFilled) {
     ContentView window(*model);
     window.resize(1280, 980);
     window.show();
-    settle();
+    testing::settle();
     EXPECT_TRUE(
         QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("timeline-pane-in-window"))));
 
@@ -121,7 +114,7 @@ TEST(TimelinePaneScreenshots, EveryTrackFilled) {
     TimelineView timeline(*model, state);
     timeline.resize(1240, 560);
     timeline.show();
-    settle();
+    testing::settle();
     EXPECT_TRUE(
         QFileInfo::exists(testing::saveScreenshot(&timeline, QStringLiteral("timeline-pane-every-track"))));
 }

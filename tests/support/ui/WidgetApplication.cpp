@@ -1,6 +1,7 @@
 #include "support/ui/WidgetApplication.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QStyle>
 #include <QStyleFactory>
@@ -24,6 +25,13 @@ void ensureWidgetApplication() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
     QApplication::setFont(font);
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace norvo::testing

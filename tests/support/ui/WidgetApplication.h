@@ -7,4 +7,8 @@ namespace norvo::testing {
 // depend on the machine's desktop settings.
 void ensureWidgetApplication();
 
+// Runs what the event loop would before a picture is taken: posted events
+// and what they post in turn, such as a pending layout.
+void settle();
+
 } // namespace norvo::testing
