@@ -30,9 +30,9 @@ QWidget* timelineSpaceOf(QWidget* widget);
 //
 // A drag always ends: if it is cut short before the release (the window is
 // deactivated or blocked, the application goes inactive, a popup opens, the
-// widget hides), `cutShort` hears the last travel reported, once. Every
-// callback is called after the drag's state is cleared, so it may remove the
-// widget.
+// widget hides), `cutShort` hears the last travel reported, once. The click,
+// end and cut-short callbacks are called after the drag's state is cleared,
+// so they may remove the widget.
 class ClipDrag final : public QObject {
 public:
     enum class Space { screen, timeline };
@@ -48,7 +48,6 @@ public:
     ClipDrag(QWidget* area, double minimumDistance, Space space, Callbacks callbacks = {});
 
     void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
-    bool isPressed() const { return pressedAt_.has_value(); }
     bool isDragging() const { return dragging_; }
 
 protected:
