@@ -14,6 +14,7 @@
 #include "editor/commands/Looks.h"
 #include "editor/commands/MediaImport.h"
 #include "editor/commands/Predicates.h"
+#include "editor/commands/ProjectFiles.h"
 #include "editor/commands/Removal.h"
 #include "editor/commands/SceneLinks.h"
 #include "editor/commands/TextBlocks.h"
@@ -174,6 +175,7 @@ public:
     AutomaticCaptions automaticCaptions() { return AutomaticCaptions(*this); }
     CaptionCommands captionCommands() { return CaptionCommands(*this); }
     VoiceOverRecording voiceOverRecording() { return VoiceOverRecording(*this); }
+    ProjectFiles projectFiles() { return ProjectFiles(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

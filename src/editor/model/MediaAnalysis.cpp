@@ -74,12 +74,23 @@ MediaAnalysis::MediaAnalysis(Document& document, const AppFolders& folders, JobR
     : document_(document), folders_(folders), jobs_(jobs) {}
 
 MediaAnalysis::~MediaAnalysis() {
-    for (auto* task : {&musicAnalysisTask_, &audioAnalysisTask_, &sceneAnalysisTask_})
-        if (*task) (*task)->cancel();
+    cancelAnalyses();
 }
 
 bool MediaAnalysis::isCurrent(const Uuid& generation) const {
     return document_.projectGeneration() == generation;
+}
+
+void MediaAnalysis::cancelAnalyses() {
+    for (auto* task : {&musicAnalysisTask_, &audioAnalysisTask_, &sceneAnalysisTask_})
+        if (*task) (*task)->cancel();
+}
+
+void MediaAnalysis::emptyItemCaches() {
+    thumbnails.set({});
+    sceneFilmstrips.set({});
+    sceneWaveforms.set({});
+    audioWaveforms.set({});
 }
 
 void MediaAnalysis::loadMusicAnalysis() {

@@ -74,6 +74,13 @@ public:
     // ends, also when New or Open ended it early.
     void loadThumbnails(std::function<void()> then = {});
 
+    // For another project: cancels the music, audio and scene jobs, keeping
+    // their handles.
+    void cancelAnalyses();
+    // For another project: empties the thumbnails, filmstrips and the scenes'
+    // and audio clips' waveforms (the music's is emptied by its job).
+    void emptyItemCaches();
+
     // A new audio clip or overlay of a file that an item of `committed` used
     // shows that item's waveform or thumbnail at once.
     void carryOver(const FramblyProject& project, const FramblyProject& committed);

@@ -1,5 +1,7 @@
 #include "editor/model/MissingMedia.h"
 
+#include "editor/files/MediaLocations.h"
+#include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 
 namespace norvo::editor {
@@ -14,7 +16,16 @@ void MissingMedia::refreshMissingMedia(std::function<void()> completion) {
     if (missingMediaTask_) missingMediaTask_->cancel();
     const JobHandle job;
     missingMediaTask_ = job;
-    checkMissingMedia(job, document_.project(), std::move(completion));
+    checkMissingMedia(job, std::make_shared<const FramblyProject>(document_.project()),
+                      std::move(completion));
+}
+
+void MissingMedia::reset() {
+    if (missingMediaTask_) missingMediaTask_->cancel();
+    missingSceneIDs.set({});
+    missingOverlayIDs.set({});
+    missingAudioIDs.set({});
+    isMusicMissing.set(false);
 }
 
 int MissingMedia::missingMediaCount() const {
@@ -23,8 +34,21 @@ int MissingMedia::missingMediaCount() const {
            (isMusicMissing() ? 1 : 0);
 }
 
-// Looks for the media files of the snapshot that no longer exist. Not built
-// yet: the check finds nothing and never completes.
-void MissingMedia::checkMissingMedia(JobHandle, FramblyProject, std::function<void()>) {}
+// A cancelled check still finishes its scan; only its results are dropped.
+void MissingMedia::checkMissingMedia(JobHandle job, std::shared_ptr<const FramblyProject> snapshot,
+                                     std::function<void()> completion) {
+    jobs_.inBackground(
+        [snapshot] { return findMissingMedia(*snapshot); },
+        [this, job, snapshot, completion = std::move(completion)](JobOutcome<MissingMediaFindings> outcome) {
+            if (job.isCancelled() || !outcome.succeeded()) return;
+            if (document_.project() != *snapshot) return;
+            MissingMediaFindings& found = outcome.value();
+            missingSceneIDs.set(std::move(found.sceneIDs));
+            missingOverlayIDs.set(std::move(found.overlayIDs));
+            missingAudioIDs.set(std::move(found.audioIDs));
+            isMusicMissing.set(found.isMusicMissing);
+            if (completion) completion();
+        });
+}
 
 } // namespace norvo::editor

@@ -6,6 +6,7 @@
 #include "editor/model/Observed.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -15,7 +16,8 @@ class Document;
 class JobRunner;
 
 // The elements whose media file is gone, found by a check that runs after
-// every commit.
+// every commit. The sets describe the project as of the last check that
+// completed; a check whose project was edited before it ended stores nothing.
 class MissingMedia {
 public:
     MissingMedia(const Document& document, JobRunner& jobs);
@@ -26,9 +28,12 @@ public:
     Observed<std::set<Uuid>> missingOverlayIDs;
     Observed<bool> isMusicMissing{false};
 
-    // Cancels the running check and starts a new one; `completion` runs once
-    // its results are stored.
+    // Cancels the running check and starts a new one on a copy of the
+    // project, looked at off the GUI thread. Its results are stored, and then
+    // `completion` runs, only when the project still equals that copy.
     void refreshMissingMedia(std::function<void()> completion = {});
+    // For a new project: cancels the running check and empties the sets.
+    void reset();
 
     // Missing elements, the music counting as one.
     int missingMediaCount() const;
@@ -36,7 +41,8 @@ public:
     const std::optional<JobHandle>& missingMediaTask() const { return missingMediaTask_; }
 
 private:
-    void checkMissingMedia(JobHandle job, FramblyProject snapshot, std::function<void()> completion);
+    void checkMissingMedia(JobHandle job, std::shared_ptr<const FramblyProject> snapshot,
+                           std::function<void()> completion);
 
     const Document& document_;
     JobRunner& jobs_;

@@ -3,6 +3,7 @@
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 #include "editor/services/AppFolders.h"
+#include "editor/services/Clock.h"
 #include "editor/services/PreviewPlayer.h"
 #include "editor/services/SettingsStore.h"
 #include "media/ScratchFolder.h"
@@ -51,10 +52,15 @@ void Preview::schedulePreview() {
     }
     const JobHandle job;
     previewTask_ = job;
+    // The request belongs to the project open now, even when New or Open
+    // comes during the wait.
     jobs_.wait(requestDelay, job.stopToken(),
-               [this, job, project, scale = renderScale(previewQuality())]() mutable {
+               [this, job, generation = document_.projectGeneration(), project,
+                scale = renderScale(previewQuality())]() mutable {
                    if (job.isCancelled()) return;
-                   buildPreview(job, std::move(project), scale);
+                   const JobStart start{job, generation, clock_.monotonicSeconds()};
+                   if (projectReplaced(start)) return;
+                   buildPreview(start, std::move(project), scale);
                });
 }
 
@@ -63,6 +69,11 @@ void Preview::markStale() {
     previewTask_.reset();
     isBuildingPreview.set(false);
     previewNeedsRebuild.set(true);
+}
+
+void Preview::cancelBuild() {
+    if (previewTask_) previewTask_->cancel();
+    isBuildingPreview.set(false);
 }
 
 void Preview::removePreviewFolder() {

@@ -73,6 +73,9 @@ public:
     // Drops a running build and marks the player's composition as stale; the
     // player keeps what it has until the next build.
     void markStale();
+    // Drops a running build or a waiting request, for a project being opened;
+    // the player keeps its item until it is replaced.
+    void cancelBuild();
     // Deletes the scratch folder of the installed build, once the player no
     // longer plays it: the project lost its scenes, or a new project starts.
     void removePreviewFolder();
@@ -96,7 +99,7 @@ private:
         double seconds = 0; // on the monotonic clock, after the request's wait
     };
 
-    void buildPreview(JobHandle job, FramblyProject project, double renderScale);
+    void buildPreview(const JobStart& start, FramblyProject project, double renderScale);
     void buildPrepared(const JobStart& start, FramblyProject prepared, double renderScale);
     void install(const JobStart& start, Build build);
     void finishInstall(const JobStart& start, double target, std::shared_ptr<media::ScratchFolder> folder);

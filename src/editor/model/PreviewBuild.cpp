@@ -60,11 +60,10 @@ QString errorText(const std::exception_ptr& error) {
 // the GUI thread), installs it in the player and resumes where the user was.
 // A job that was cancelled while the engine worked, or whose project was
 // replaced by New or Open meanwhile, drops what it made and tells nobody.
-void Preview::buildPreview(JobHandle job, FramblyProject project, double renderScale) {
-    const JobStart start{job, document_.projectGeneration(), clock_.monotonicSeconds()};
+void Preview::buildPreview(const JobStart& start, FramblyProject project, double renderScale) {
     jobs_.inBackground(
         [engine = engine_, project = std::move(project), renderScale, proxies = previewProxyCacheFolder(),
-         stills = analysis_.stillCacheFolder(), stop = job.stopToken()] {
+         stills = analysis_.stillCacheFolder(), stop = start.job.stopToken()] {
             return engine->preparedProject(project, proxies, stills, ExportPreset::smallFile, renderScale,
                                            proxyCacheNamespace, stop);
         },

@@ -2,6 +2,10 @@
 
 #include "core/FramblyProject.h"
 #include "editor/jobs/JobRunner.h"
+#include "editor/services/AppFolders.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace norvo::editor {
 
@@ -24,6 +28,15 @@ void Recovery::scheduleAutosave(const FramblyProject& project) {
         if (job.isCancelled()) return;
         writeRecovery(std::move(project));
     });
+}
+
+QString Recovery::recoveryFile() const {
+    return QDir(folders_.dataFolder()).filePath(QString::fromLatin1(recoveryFileName));
+}
+
+void Recovery::removeRecovery() {
+    if (autosaveTask_) autosaveTask_->cancel();
+    QFile::remove(recoveryFile());
 }
 
 // Writes the recovery file. Not built yet: the committed project is dropped.

@@ -3,6 +3,8 @@
 #include "core/FramblyProject.h"
 #include "editor/jobs/JobHandle.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace norvo::editor {
@@ -17,8 +19,16 @@ public:
     Recovery(const AppFolders& folders, JobRunner& jobs);
     ~Recovery();
 
+    static constexpr const char* recoveryFileName = "Recovery.norvoframbly";
+
     // Cancels the pending write and writes `project` after a short wait.
     void scheduleAutosave(const FramblyProject& project);
+    // Where the recovery file is kept: in the application's data folder.
+    QString recoveryFile() const;
+    // Drops the pending write and deletes the recovery file; a file that is
+    // not there or cannot be deleted is no error. The project it would have
+    // held was saved or given up.
+    void removeRecovery();
 
     const std::optional<JobHandle>& autosaveTask() const { return autosaveTask_; }
     // Recovery of an autosaved project was offered in this run.

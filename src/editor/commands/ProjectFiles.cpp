@@ -1,0 +1,201 @@
+#include "editor/commands/ProjectFiles.h"
+
+#include "editor/AppModel.h"
+#include "editor/files/MediaLocations.h"
+#include "editor/files/ProjectFile.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <optional>
+
+namespace norvo::editor {
+
+namespace {
+
+constexpr const char* untitledName = "Untitled";
+
+QString withReason(const char* failure, const std::exception& error) {
+    return QString::fromLatin1(failure) + QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+bool ProjectFiles::confirmDiscardIfNeeded() {
+    Document& document = model_.document();
+    if (!document.isDirty()) return true;
+    AlertRequest question;
+    question.message = QStringLiteral("Save changes to ") + QString::fromStdString(document.project().name) +
+                       QStringLiteral("?");
+    question.informativeText =
+        QStringLiteral("Your project changes will be lost if you continue without saving.");
+    question.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don't Save")};
+    switch (model_.services().alerts->run(question).button) {
+    case 0:
+        saveProject();
+        return !document.isDirty();
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProjectFiles::newProject() {
+    if (model_.voiceOver().isRecordingVoice()) finishVoiceOver();
+    if (!confirmDiscardIfNeeded()) return;
+
+    Document& document = model_.document();
+    document.renewGeneration();
+    model_.captions().showsCaptionEditor.set(false);
+    model_.transport().stop();
+    document.project.set(Document::emptyProject());
+    document.projectURL.set(std::nullopt);
+
+    Selection& selection = model_.selection();
+    selection.selectedSceneID.set(std::nullopt);
+    selection.selectedOverlayID.set(std::nullopt);
+    selection.selectedTextID.set(std::nullopt);
+    selection.selectedAudioID.set(std::nullopt);
+
+    MediaAnalysis& analysis = model_.analysis();
+    analysis.cancelAnalyses();
+    model_.captions().cancelTranscription();
+    analysis.emptyItemCaches();
+    analysis.musicWaveform.set({});
+    document.history().reset(document.project());
+
+    model_.missingMedia().reset();
+    document.isDirty.set(false);
+
+    model_.player().replaceCurrentItem(nullptr);
+    model_.preview().removePreviewFolder();
+    model_.recovery().removeRecovery();
+}
+
+// Until the recording commands are in, New stops the recorder itself and adds
+// what it recorded where the recording began.
+void ProjectFiles::finishVoiceOver() {
+    VoiceOver& voice = model_.voiceOver();
+    const std::optional<VoiceRecorder::Recording> recording = voice.voiceRecorder().stop();
+    voice.isRecordingVoice.set(false);
+    if (!recording) return;
+    AudioClip fields;
+    fields.path = recording->path.toStdString();
+    fields.sourceDuration = recording->duration;
+    fields.start = voice.voiceRecordingStart();
+    const AudioClip clip = AudioClip::make(fields);
+    model_.document().project.edit([&](FramblyProject& project) { project.audioClips.push_back(clip); });
+    model_.changed(true);
+}
+
+void ProjectFiles::openProject() {
+    if (!confirmDiscardIfNeeded()) return;
+    OpenPanelRequest request;
+    request.title = QStringLiteral("Open Frambly Project");
+    request.fileTypes = {QString::fromLatin1(projectFileExtension)};
+    const std::vector<QString> chosen = model_.services().panels->chooseFilesToOpen(request);
+    if (chosen.empty() || chosen.front().isEmpty()) return;
+    loadProject(chosen.front());
+}
+
+void ProjectFiles::loadProject(const QString& path) {
+    const QFileInfo file(path);
+    FramblyProject project;
+    try {
+        project = readProjectFile(path);
+        resolveNearbyMedia(project, file.absolutePath());
+    } catch (const std::exception& error) {
+        model_.status().errorMessage.set(withReason("The project could not be opened: ", error));
+        return;
+    }
+    install(std::move(project), file.absoluteFilePath());
+    checkOpenedProjectMedia();
+    model_.jobs().onMain([&model = model_] { model.analysis().loadThumbnails(); });
+    MediaAnalysis& analysis = model_.analysis();
+    analysis.loadMusicAnalysis();
+    analysis.loadAudioAnalysis();
+    analysis.loadSceneAnalysis();
+}
+
+void ProjectFiles::install(FramblyProject project, const QString& path) {
+    Document& document = model_.document();
+    document.renewGeneration();
+
+    model_.captions().cancelTranscription();
+    model_.captions().showsCaptionEditor.set(false);
+    model_.preview().cancelBuild();
+    model_.playback().isPlaying.set(false);
+    model_.player().pause();
+    model_.player().replaceCurrentItem(nullptr);
+    model_.playback().playhead.set(0);
+
+    document.project.set(std::move(project));
+    document.projectURL.set(path);
+
+    Selection& selection = model_.selection();
+    const std::vector<Scene>& scenes = document.project().scenes;
+    selection.selectedSceneID.set(scenes.empty() ? std::nullopt : std::optional<Uuid>(scenes.front().id));
+    selection.selectedOverlayID.set(std::nullopt);
+    selection.selectedTextID.set(std::nullopt);
+    selection.selectedAudioID.set(std::nullopt);
+
+    model_.analysis().emptyItemCaches();
+    document.history().reset(document.project());
+    document.isDirty.set(false);
+}
+
+// Runs only when the check ends on the project as opened: an edit made
+// meanwhile gets neither the message nor the build.
+void ProjectFiles::checkOpenedProjectMedia() {
+    model_.missingMedia().refreshMissingMedia([&model = model_] {
+        const int missing = model.missingMedia().missingMediaCount();
+        if (missing > 0) {
+            model.player().replaceCurrentItem(nullptr);
+            model.status().errorMessage.set(missingMediaMessage(missing));
+        } else {
+            model.preview().schedulePreview();
+        }
+    });
+}
+
+QString ProjectFiles::missingMediaMessage(int count) {
+    const bool one = count == 1;
+    return QString::number(count) + QStringLiteral(" media file") +
+           (one ? QStringLiteral(" is") : QStringLiteral("s are")) +
+           QStringLiteral(" missing. Choose Relink Missing Media\u2026 to locate ") +
+           (one ? QStringLiteral("it") : QStringLiteral("them")) + QStringLiteral(".");
+}
+
+void ProjectFiles::saveProject() {
+    saveProject(!model_.document().projectURL());
+}
+
+void ProjectFiles::saveProject(bool asNew) {
+    Document& document = model_.document();
+    std::optional<QString> target = document.projectURL();
+    if (asNew || !target) {
+        SavePanelRequest request;
+        request.title = QStringLiteral("Save Frambly Project");
+        request.prompt = QStringLiteral("Save");
+        request.suggestedName = QString::fromStdString(document.project().name) + QStringLiteral(".") +
+                                QString::fromLatin1(projectFileExtension);
+        request.fileTypes = {QString::fromLatin1(projectFileExtension)};
+        target = model_.services().panels->chooseSaveLocation(request);
+        if (!target || target->isEmpty()) return;
+    }
+    // Not an edit: no undo step, and it stays when the write fails.
+    if (document.project().name == untitledName)
+        document.project.edit([&](FramblyProject& project) { project.name = projectNameForFile(*target); });
+    try {
+        writeProjectFile(document.project(), *target);
+    } catch (const std::exception& error) {
+        model_.status().errorMessage.set(withReason("The project could not be saved: ", error));
+        return;
+    }
+    document.projectURL.set(QFileInfo(*target).absoluteFilePath());
+    document.isDirty.set(false);
+    model_.recovery().removeRecovery();
+}
+
+} // namespace norvo::editor

@@ -1,0 +1,140 @@
+#include "editor/files/ProjectFile.h"
+
+#include "core/JsonObjectReader.h"
+#include "core/JsonText.h"
+#include "core/ProjectError.h"
+#include "core/ProjectJson.h"
+#include "core/SceneConnections.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <system_error>
+
+namespace norvo::editor {
+
+namespace {
+
+// The oldest version this editor reads; versions up to 7 predate the links
+// of items to scenes.
+constexpr int oldestFormatVersion = 1;
+constexpr int lastVersionWithoutLinks = 7;
+
+QString describe(ProjectFileFailure failure, const QString& path, const QString& reason) {
+    const QString name = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(path).fileName());
+    switch (failure) {
+    case ProjectFileFailure::notAFile:
+        return name + QStringLiteral(" is not a file.");
+    case ProjectFileFailure::tooLarge:
+        return name + QStringLiteral(" is too large for a project file.");
+    case ProjectFileFailure::unreadable:
+        return name + QStringLiteral(" could not be read (%1).").arg(reason);
+    case ProjectFileFailure::unwritable:
+        return name + QStringLiteral(" could not be written (%1).").arg(reason);
+    }
+    return name;
+}
+
+QString systemReason(int error) {
+    return QString::fromStdString(std::error_code(error, std::generic_category()).message());
+}
+
+// A file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+void checkReadable(const struct stat& info, const QString& path) {
+    if (!S_ISREG(info.st_mode)) throw ProjectFileError(ProjectFileFailure::notAFile, path);
+    if (info.st_size > largestProjectFile) throw ProjectFileError(ProjectFileFailure::tooLarge, path);
+}
+
+// The whole content of a regular file within the size limit. Nothing else is
+// opened for reading: a pipe would block until a writer came, a device might
+// never end. The file is looked at again once open, in case it was swapped
+// for something else in between.
+std::string readRegularFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const auto unreadable = [&](int error) {
+        return ProjectFileError(ProjectFileFailure::unreadable, path, systemReason(error));
+    };
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) throw unreadable(errno);
+    checkReadable(info, path);
+    const FileDescriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) throw unreadable(errno);
+    if (::fstat(file.get(), &info) != 0) throw unreadable(errno);
+    checkReadable(info, path);
+
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t count = ::read(file.get(), text.data() + filled, text.size() - filled);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw unreadable(errno);
+        if (count == 0) break; // the file shrank meanwhile
+        filled += static_cast<std::size_t>(count);
+    }
+    text.resize(filled);
+    return text;
+}
+
+// The version is looked at before the rest, so that a file of a newer
+// version is reported as such even when its other members no longer read.
+void checkVersion(const nlohmann::json& document) {
+    const JsonObjectReader reader(document, {});
+    const long long version = reader.integer("formatVersion", LLONG_MIN, LLONG_MAX);
+    if (version < oldestFormatVersion || version > FramblyProject::currentFormatVersion)
+        throw ProjectException(ProjectError::unsupportedVersion);
+}
+
+} // namespace
+
+ProjectFileError::ProjectFileError(ProjectFileFailure failure, const QString& path, const QString& reason)
+    : std::runtime_error(describe(failure, path, reason).toStdString()), failure_(failure) {}
+
+FramblyProject readProjectFile(const QString& path) {
+    const nlohmann::json document = parseJson(readRegularFile(path));
+    checkVersion(document);
+    FramblyProject project = readProject(JsonObjectReader(document, {}));
+    if (project.formatVersion <= lastVersionWithoutLinks) SceneConnections::linkAll(project);
+    project.formatVersion = FramblyProject::currentFormatVersion;
+    return project;
+}
+
+void writeProjectFile(const FramblyProject& project, const QString& path) {
+    const std::string text = projectFileText(project);
+    QSaveFile file(path);
+    const auto unwritable = [&] {
+        return ProjectFileError(ProjectFileFailure::unwritable, path, file.errorString());
+    };
+    if (!file.open(QIODevice::WriteOnly)) throw unwritable();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        throw unwritable();
+    if (!file.commit()) throw unwritable();
+}
+
+std::string projectNameForFile(const QString& path) {
+    const QFileInfo file(path);
+    const QString name = file.completeBaseName();
+    return (name.isEmpty() ? file.fileName() : name).toStdString();
+}
+
+} // namespace norvo::editor

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/FramblyProject.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace norvo::editor {
+
+// The file name extension of project files, without the dot.
+inline constexpr const char* projectFileExtension = "norvoframbly";
+
+// A project file bigger than this is refused before it is read.
+inline constexpr std::int64_t largestProjectFile = std::int64_t{256} << 20;
+
+// Why a project file could not be read or written.
+enum class ProjectFileFailure {
+    notAFile, // a folder, a pipe, a device or anything else but a regular file
+    tooLarge, // beyond `largestProjectFile`
+    unreadable,
+    unwritable,
+};
+
+// A failure of reading or writing a project file. `what()` is its user-facing
+// description, naming the file and, where there is one, the system's reason.
+class ProjectFileError : public std::runtime_error {
+public:
+    ProjectFileError(ProjectFileFailure failure, const QString& path, const QString& reason = {});
+    ProjectFileFailure failure() const { return failure_; }
+
+private:
+    ProjectFileFailure failure_;
+};
+
+// Reads the project file at `path`: only a regular file of at most
+// `largestProjectFile` bytes is read. A project of an older version gets its
+// items linked to their scenes and is brought to the current version. Throws
+// ProjectFileError, JsonCodingError for text that is no project, or
+// ProjectException (`unsupportedVersion`) for a version outside 1 to the
+// current one.
+FramblyProject readProjectFile(const QString& path);
+
+// Writes `project` as a project file at `path`, atomically: the old file stays
+// whole until the new one is complete. Throws JsonCodingError when the project
+// holds a value a file cannot hold, ProjectFileError when writing fails.
+void writeProjectFile(const FramblyProject& project, const QString& path);
+
+// The project's name after it was saved as `path`: the file's name without
+// its extension.
+std::string projectNameForFile(const QString& path);
+
+} // namespace norvo::editor
