@@ -119,15 +119,23 @@ FramblyProject readProjectFile(const QString& path) {
     return project;
 }
 
+// Unbuffered: through a buffer, a write that the system cuts short (a full
+// disk, a size limit) is not reported, and the shortened file would be
+// committed. Written directly, a short write is followed by one more that
+// fails with the system's reason.
 void writeProjectFile(const FramblyProject& project, const QString& path) {
     const std::string text = projectFileText(project);
     QSaveFile file(path);
     const auto unwritable = [&] {
         return ProjectFileError(ProjectFileFailure::unwritable, path, file.errorString());
     };
-    if (!file.open(QIODevice::WriteOnly)) throw unwritable();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-        throw unwritable();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw unwritable();
+    const auto size = static_cast<qint64>(text.size());
+    for (qint64 written = 0; written < size;) {
+        const qint64 count = file.write(text.data() + written, size - written);
+        if (count <= 0) throw unwritable();
+        written += count;
+    }
     if (!file.commit()) throw unwritable();
 }
 

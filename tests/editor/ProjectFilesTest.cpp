@@ -1,0 +1,667 @@
+#include "ProjectFilesFixture.h"
+#include "TestScenes.h"
+
+#include "core/JsonText.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace norvo::editor {
+namespace {
+
+using test::commitProject;
+using test::FileHarness;
+using test::makeRecoveryFile;
+using test::photo;
+using test::recoveryFileExists;
+using test::runJobs;
+
+constexpr int saveButton = 0;
+constexpr int cancelButton = 1;
+constexpr int dontSaveButton = 2;
+
+const QString newerVersion = QStringLiteral(
+    "The project could not be opened: This project was made by a newer version of Norvo Video Frambly.");
+
+FramblyProject namedProject(const std::string& name, std::vector<Scene> scenes = {photo(4)}) {
+    FramblyProject project;
+    project.name = name;
+    project.scenes = std::move(scenes);
+    return project;
+}
+
+Scene sceneAt(const std::string& path, double seconds = 4) {
+    Scene scene = photo(seconds);
+    scene.path = path;
+    return scene;
+}
+
+bool startsWith(const std::optional<QString>& text, const QString& prefix) {
+    return text && text->startsWith(prefix);
+}
+
+// Every object member name of `value`, at any depth, that does not follow
+// its predecessor in sorted order.
+void collectUnsorted(const nlohmann::ordered_json& value, std::vector<std::string>& unsorted) {
+    if (value.is_object()) {
+        std::string previous;
+        for (const auto& [key, member] : value.items()) {
+            if (!previous.empty() && key < previous) unsorted.push_back(key);
+            previous = key;
+            collectUnsorted(member, unsorted);
+        }
+    } else if (value.is_array()) {
+        for (const auto& element : value)
+            collectUnsorted(element, unsorted);
+    }
+}
+
+std::string fullProjectText() {
+    std::ifstream file(std::string(NORVO_TEST_DATA_DIR) + "/project/full.norvoframbly", std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// --- Saving --------------------------------------------------------------------
+
+TEST(ProjectFilesSave, AProjectNamedExactlyUntitledTakesItsFilesName) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* savedName;
+    };
+    const Case cases[] = {
+        {"Untitled", "Trip.norvoframbly", "Trip"},
+        {"untitled", "Trip.norvoframbly", "untitled"},
+        {"Untitled", "Trip.final.norvoframbly", "Trip.final"},
+        {"Holiday", "Trip.norvoframbly", "Holiday"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " saved as " + c.file);
+        FileHarness h;
+        commitProject(*h.model, namedProject(c.name));
+        makeRecoveryFile(*h.model);
+        h.environment.panels->saveAnswers.push_back(h.folder.qPath(c.file));
+
+        h.files().saveProject();
+
+        ASSERT_EQ(h.environment.panels->saveRequests.size(), 1u);
+        const SavePanelRequest& request = h.environment.panels->saveRequests.front();
+        EXPECT_EQ(request.title, "Save Frambly Project");
+        EXPECT_EQ(request.prompt, "Save");
+        EXPECT_EQ(request.suggestedName, QString::fromLatin1(c.name) + ".norvoframbly");
+        EXPECT_EQ(request.fileTypes, QStringList{"norvoframbly"});
+        EXPECT_FALSE(h.model->status().errorMessage());
+        EXPECT_EQ(h.document().project().name, c.savedName);
+        EXPECT_EQ(readProjectFile(h.folder.qPath(c.file)), h.document().project());
+        EXPECT_EQ(h.document().projectURL(), h.folder.qPath(c.file));
+        EXPECT_FALSE(h.document().isDirty());
+        EXPECT_FALSE(recoveryFileExists(*h.model));
+        EXPECT_EQ(h.document().history().undoProjects().size(), 1u) << "the rename is no undo step";
+    }
+}
+
+TEST(ProjectFilesSave, TheFileHoldsTheProjectPrettyPrintedWithItsKeysSortedAtEveryLevel) {
+    FileHarness h;
+    commitProject(*h.model, readProject(fullProjectText()));
+    h.environment.panels->saveAnswers.push_back(h.folder.qPath("Full.norvoframbly"));
+    h.files().saveProject();
+
+    const std::string text = h.folder.readText("Full.norvoframbly");
+    const auto stored = nlohmann::ordered_json::parse(text);
+    std::vector<std::string> unsorted;
+    collectUnsorted(stored, unsorted);
+    EXPECT_TRUE(unsorted.empty()) << unsorted.front();
+    EXPECT_EQ(stored.at("formatVersion"), 10);
+    EXPECT_NE(text.find("\n  \"audioClips\""), std::string::npos) << "indented";
+    EXPECT_FALSE(stored.at("overlays").empty());
+    EXPECT_TRUE(stored.contains("music"));
+    EXPECT_EQ(readProjectFile(h.folder.qPath("Full.norvoframbly")), h.document().project());
+}
+
+TEST(ProjectFilesSave, LaterSavesWriteToTheProjectsFileAndSaveAsAsksAgain) {
+    FileHarness h;
+    // An opened project still named "Untitled" is named after its file on
+    // the first save, which needs no panel.
+    const QString road = h.folder.writeProject(namedProject("Untitled", {sceneAt(h.folder.touch("a.png"))}),
+                                               "Road.norvoframbly");
+    h.files().loadProject(road);
+    runJobs(h.environment);
+    h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(2)); });
+    h.model->changed(false);
+
+    h.files().saveProject();
+    EXPECT_TRUE(h.environment.panels->saveRequests.empty());
+    EXPECT_EQ(h.document().project().name, "Road");
+    EXPECT_EQ(readProjectFile(road), h.document().project());
+    EXPECT_FALSE(h.document().isDirty());
+
+    h.environment.panels->saveAnswers.push_back(h.folder.qPath("Copy.norvoframbly"));
+    h.files().saveProject(true);
+    ASSERT_EQ(h.environment.panels->saveRequests.size(), 1u);
+    EXPECT_EQ(h.environment.panels->saveRequests.front().suggestedName, "Road.norvoframbly");
+    EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Copy.norvoframbly"));
+    EXPECT_EQ(readProjectFile(h.folder.qPath("Copy.norvoframbly")).name, "Road");
+
+    // A cancelled panel changes nothing.
+    h.files().saveProject(true);
+    EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Copy.norvoframbly"));
+    EXPECT_FALSE(h.model->status().errorMessage());
+}
+
+TEST(ProjectFilesSave, AFailedSaveKeepsTheOldFileTheUnsavedChangesAndTheRecoveryFile) {
+    enum class Failure { notFinite, missingFolder, folderIsAFile, fullDisk };
+    struct Case {
+        const char* name;
+        Failure failure;
+        const char* reason; // part of the message after the prefix
+    };
+    const Case cases[] = {
+        {"a number that is not finite", Failure::notFinite, "is not a finite number"},
+        {"a folder that is gone", Failure::missingFolder, "could not be written"},
+        {"a file where the folder should be", Failure::folderIsAFile, "could not be written"},
+        {"a full disk", Failure::fullDisk, "could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHarness h;
+        commitProject(*h.model, namedProject("Trip"));
+        h.environment.panels->saveAnswers.push_back(h.folder.qPath("Trip.norvoframbly"));
+        h.files().saveProject();
+        const std::string saved = h.folder.readText("Trip.norvoframbly");
+
+        FramblyProject edited = h.document().project();
+        edited.scenes.push_back(photo(3));
+        if (c.failure == Failure::notFinite) edited.scenes.back().volume = std::nan("");
+        commitProject(*h.model, edited);
+        makeRecoveryFile(*h.model);
+
+        switch (c.failure) {
+        case Failure::notFinite:
+            h.files().saveProject();
+            break;
+        case Failure::missingFolder:
+            h.environment.panels->saveAnswers.push_back(h.folder.qPath("gone/Trip.norvoframbly"));
+            h.files().saveProject(true);
+            break;
+        case Failure::folderIsAFile:
+            h.folder.touch("plain");
+            h.environment.panels->saveAnswers.push_back(h.folder.qPath("plain/Trip.norvoframbly"));
+            h.files().saveProject(true);
+            break;
+        case Failure::fullDisk: {
+            const norvo::testing::FileSizeLimit full(saved.size());
+            h.files().saveProject();
+            break;
+        }
+        }
+
+        const std::optional<QString> message = h.model->status().errorMessage();
+        EXPECT_TRUE(startsWith(message, "The project could not be saved: "))
+            << message.value_or("none").toStdString();
+        EXPECT_TRUE(message && message->contains(QLatin1String(c.reason)));
+        EXPECT_EQ(h.folder.readText("Trip.norvoframbly"), saved);
+        EXPECT_TRUE(h.document().isDirty());
+        EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Trip.norvoframbly"));
+        EXPECT_TRUE(recoveryFileExists(*h.model));
+        const QStringList files = QDir(h.folder.qPath("")).entryList(QDir::Files | QDir::Hidden);
+        const std::set<QString> left(files.begin(), files.end());
+        EXPECT_EQ(left, (c.failure == Failure::folderIsAFile ? std::set<QString>{"Trip.norvoframbly", "plain"}
+                                                             : std::set<QString>{"Trip.norvoframbly"}))
+            << "no work file stays behind";
+    }
+}
+
+// --- Opening -------------------------------------------------------------------
+
+TEST(ProjectFilesOpen, OpeningReplacesTheProjectAndItsStateAndThenBuildsThePreview) {
+    FileHarness h;
+    commitProject(*h.model, namedProject("Old"));
+    h.model->selection().selectedTextID.set(Uuid::random());
+    h.model->analysis().thumbnails.set({{Uuid::random(), QByteArray("png")}});
+    h.model->analysis().audioWaveforms.set({{Uuid::random(), {0.5f}}});
+    h.model->captions().showsCaptionEditor.set(true);
+    h.model->playback().playhead.set(2);
+    h.model->playback().isPlaying.set(true);
+    h.environment.player->replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
+    makeRecoveryFile(*h.model);
+    const Uuid oldGeneration = h.document().projectGeneration();
+
+    const FramblyProject opened =
+        namedProject("Trip", {sceneAt(h.folder.touch("a.png")), sceneAt(h.folder.touch("b.png"))});
+    h.files().loadProject(h.folder.writeProject(opened, "Trip.norvoframbly"));
+
+    EXPECT_EQ(h.document().project(), opened);
+    EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Trip.norvoframbly"));
+    EXPECT_FALSE(h.document().isDirty());
+    EXPECT_TRUE(h.document().history().undoProjects().empty());
+    EXPECT_TRUE(h.document().history().redoProjects().empty());
+    EXPECT_EQ(h.document().history().lastProjectState(), opened);
+    EXPECT_NE(h.document().projectGeneration(), oldGeneration);
+    const Selection& selection = h.model->selection();
+    EXPECT_EQ(selection.selectedSceneID(), opened.scenes.front().id);
+    EXPECT_EQ(selection.selectedSceneIDs(), std::set<Uuid>{opened.scenes.front().id});
+    EXPECT_FALSE(selection.selectedTextID());
+    EXPECT_TRUE(h.model->analysis().thumbnails().empty());
+    EXPECT_TRUE(h.model->analysis().audioWaveforms().empty());
+    EXPECT_FALSE(h.model->captions().showsCaptionEditor());
+    EXPECT_FALSE(h.model->playback().isPlaying());
+    EXPECT_EQ(h.model->playback().playhead(), 0);
+    EXPECT_FALSE(h.environment.player->currentItem());
+    EXPECT_TRUE(recoveryFileExists(*h.model)) << "Open leaves the recovery file";
+
+    runJobs(h.environment);
+    EXPECT_FALSE(h.model->status().errorMessage());
+    EXPECT_EQ(h.model->missingMedia().missingMediaCount(), 0);
+    EXPECT_TRUE(h.model->preview().isBuildingPreview());
+    test::buildUntilResumeSeek(h.environment);
+    EXPECT_EQ(h.environment.engine->buildCount, 1);
+    EXPECT_TRUE(h.environment.player->currentItem());
+}
+
+TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<QString(const test::FileFolder&)> make;
+        bool newerVersion;
+    };
+    const FramblyProject project = namedProject("Other");
+    const Case cases[] = {
+        {"version 11", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", 11); }, true},
+        {"version 0", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", 0); }, true},
+        {"version -3", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", -3); }, true},
+        {"version 11 with members this version cannot read",
+         [](const auto& f) {
+             f.writeText("A.norvoframbly", R"({"formatVersion": 11, "scenes": {"a": "new form"}})");
+             return f.qPath("A.norvoframbly");
+         },
+         true},
+        {"text that is no JSON",
+         [](const auto& f) {
+             f.writeText("A.norvoframbly", R"({"formatVersion": 10, "name": )");
+             return f.qPath("A.norvoframbly");
+         },
+         false},
+        {"JSON that is no project",
+         [](const auto& f) {
+             f.writeText("A.norvoframbly", R"({"formatVersion": 10, "name": "A", "canvas": 3})");
+             return f.qPath("A.norvoframbly");
+         },
+         false},
+        {"no file", [](const auto& f) { return f.qPath("Gone.norvoframbly"); }, false},
+        {"a folder",
+         [](const auto& f) {
+             std::filesystem::create_directories(f.path("Folder.norvoframbly"));
+             return f.qPath("Folder.norvoframbly");
+         },
+         false},
+        // Reading a pipe would wait for a writer that never comes.
+        {"a FIFO",
+         [](const auto& f) {
+             EXPECT_EQ(mkfifo(f.path("Pipe.norvoframbly").c_str(), 0600), 0);
+             return f.qPath("Pipe.norvoframbly");
+         },
+         false},
+        {"a sparse file of 257 MiB",
+         [](const auto& f) {
+             f.writeText("Huge.norvoframbly", "{}");
+             std::filesystem::resize_file(f.path("Huge.norvoframbly"), std::uintmax_t{257} << 20);
+             return f.qPath("Huge.norvoframbly");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHarness h;
+        commitProject(*h.model, namedProject("Open"));
+        h.document().projectURL.set(h.folder.qPath("Open.norvoframbly"));
+        const FramblyProject before = h.document().project();
+        const Uuid generation = h.document().projectGeneration();
+        const auto item = std::make_shared<const engine::BuiltVideo>();
+        h.environment.player->replaceCurrentItem(item);
+        h.model->playback().playhead.set(1);
+        runJobs(h.environment);
+
+        h.files().loadProject(c.make(h.folder));
+
+        const std::optional<QString> message = h.model->status().errorMessage();
+        if (c.newerVersion) {
+            EXPECT_EQ(message, newerVersion);
+        } else {
+            EXPECT_TRUE(startsWith(message, "The project could not be opened: "))
+                << message.value_or("none").toStdString();
+            EXPECT_NE(message, newerVersion);
+        }
+        EXPECT_EQ(h.document().project(), before);
+        EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Open.norvoframbly"));
+        EXPECT_TRUE(h.document().isDirty());
+        EXPECT_EQ(h.document().history().undoProjects().size(), 1u);
+        EXPECT_EQ(h.document().projectGeneration(), generation);
+        EXPECT_EQ(h.environment.player->currentItem(), item);
+        EXPECT_EQ(h.model->playback().playhead(), 1);
+    }
+}
+
+TEST(ProjectFilesOpen, AnOlderFileHasItsItemsLinkedToScenesAndIsSavedAsTheCurrentVersion) {
+    struct Case {
+        int version;
+        bool linked;
+    };
+    for (const Case c : {Case{1, true}, Case{7, true}, Case{8, false}, Case{10, false}}) {
+        SCOPED_TRACE(c.version);
+        FileHarness h;
+        FramblyProject project = namedProject("Old", {sceneAt(h.folder.touch("a.png"), 5)});
+        TextOverlay text;
+        text.text = "Hello";
+        text.start = 1;
+        text.duration = 2;
+        project.texts = {TextOverlay::make(text)};
+        const QString file = h.folder.writeProject(project, "Old.norvoframbly", c.version);
+
+        h.files().loadProject(file);
+
+        ASSERT_FALSE(h.model->status().errorMessage());
+        const FramblyProject& opened = h.document().project();
+        EXPECT_EQ(opened.formatVersion, 10);
+        EXPECT_EQ(opened.texts.front().linkedSceneID,
+                  c.linked ? std::optional<Uuid>(project.scenes.front().id) : std::nullopt);
+        EXPECT_FALSE(h.document().isDirty());
+        h.files().saveProject();
+        EXPECT_EQ(nlohmann::json::parse(h.folder.readText("Old.norvoframbly")).at("formatVersion"), 10);
+    }
+}
+
+TEST(ProjectFilesOpen, MediaMovedBesideTheProjectFileAreFoundBeforeTheFirstCheck) {
+    FileHarness h;
+    const test::FileFolder& f = h.folder;
+    // Each stored path names a place that is gone, except the last scene's.
+    const std::string elsewhere = f.touch("elsewhere/a.png");
+    FramblyProject project =
+        namedProject("Moved", {sceneAt("/gone/place/a.png"), sceneAt("/gone/place/b.png"), sceneAt("c.png"),
+                               sceneAt(elsewhere)});
+    project.overlays = {VisualOverlay::make(Uuid::random(), sceneAt("/gone/d.png"), 0, 2)};
+    AudioClip clip;
+    clip.path = "/gone/voice.wav";
+    clip.sourceDuration = 2;
+    project.audioClips = {AudioClip::make(clip)};
+    MusicTrack music;
+    music.path = "/gone/song.m4a";
+    music.sourceDuration = 30;
+    project.music = MusicTrack::make(music);
+    const std::string a = f.touch("project/a.png");
+    const std::string b = f.touch("project/Media/b.png");
+    const std::string c = f.touch("project/c.png");
+    const std::string d = f.touch("project/d.png");
+    const std::string voice = f.touch("project/Media/voice.wav");
+    const std::string song = f.touch("project/song.m4a");
+
+    h.files().loadProject(f.writeProject(project, "project/Moved.norvoframbly"));
+
+    const FramblyProject& opened = h.document().project();
+    ASSERT_EQ(opened.scenes.size(), 4u);
+    EXPECT_EQ(opened.scenes[0].path, a);
+    EXPECT_EQ(opened.scenes[1].path, b);
+    EXPECT_EQ(opened.scenes[2].path, c) << "a relative path is taken from the project's folder";
+    EXPECT_EQ(opened.scenes[3].path, elsewhere) << "a path that exists is kept";
+    EXPECT_EQ(opened.overlays.front().scene.path, d);
+    EXPECT_EQ(opened.audioClips.front().path, voice);
+    EXPECT_EQ(opened.music->path, song);
+    EXPECT_FALSE(h.document().isDirty());
+    EXPECT_EQ(h.document().history().lastProjectState(), opened);
+
+    runJobs(h.environment);
+    EXPECT_FALSE(h.model->status().errorMessage());
+    EXPECT_EQ(h.model->missingMedia().missingMediaCount(), 0);
+    EXPECT_TRUE(h.model->preview().isBuildingPreview());
+}
+
+TEST(ProjectFilesOpen, MissingFilesAreCountedInTheMessageAndNothingIsBuilt) {
+    struct Case {
+        int missing;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "1 media file is missing. Choose Relink Missing Media\u2026 to locate it."},
+        {3, "3 media files are missing. Choose Relink Missing Media\u2026 to locate them."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        FileHarness h;
+        FramblyProject project =
+            namedProject("Gone", {sceneAt(h.folder.touch("here.png")), sceneAt("/gone/a.png")});
+        if (c.missing == 3) {
+            project.overlays = {VisualOverlay::make(Uuid::random(), sceneAt("/gone/b.png"), 0, 2)};
+            MusicTrack music;
+            music.path = "/gone/song.m4a";
+            music.sourceDuration = 30;
+            project.music = MusicTrack::make(music);
+        }
+        h.environment.player->replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
+
+        h.files().loadProject(h.folder.writeProject(project, "Gone.norvoframbly"));
+        runJobs(h.environment);
+        h.environment.advance(1);
+        runJobs(h.environment);
+
+        EXPECT_EQ(h.model->status().errorMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(h.model->missingMedia().missingMediaCount(), c.missing);
+        EXPECT_FALSE(h.environment.player->currentItem());
+        EXPECT_FALSE(h.model->preview().isBuildingPreview());
+        EXPECT_EQ(h.environment.engine->prepareCount, 0);
+    }
+}
+
+TEST(ProjectFilesOpen, AnEditBeforeTheCheckEndsGetsNeitherTheMessageNorTheBuild) {
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "a file is missing" : "every file is there");
+        FileHarness h;
+        const std::string media = missing ? "/gone/a.png" : h.folder.touch("a.png");
+        h.files().loadProject(
+            h.folder.writeProject(namedProject("Trip", {sceneAt(media)}), "Trip.norvoframbly"));
+        h.document().project.edit([](FramblyProject& project) { project.name = "Renamed"; });
+        runJobs(h.environment);
+        h.environment.advance(1);
+        runJobs(h.environment);
+
+        EXPECT_FALSE(h.model->status().errorMessage());
+        EXPECT_EQ(h.environment.engine->prepareCount, 0);
+        EXPECT_EQ(h.model->missingMedia().missingMediaCount(), 0);
+    }
+}
+
+TEST(ProjectFilesOpen, OpenAsksAboutUnsavedChangesBeforeItShowsItsPanel) {
+    FileHarness h;
+    commitProject(*h.model, namedProject("Kept"));
+    const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+
+    h.environment.alerts->answers.push_back({cancelButton, {}});
+    h.files().openProject();
+    EXPECT_TRUE(h.environment.panels->openRequests.empty());
+
+    h.environment.alerts->answers.push_back({dontSaveButton, {}});
+    h.files().openProject(); // the panel is cancelled
+    ASSERT_EQ(h.environment.panels->openRequests.size(), 1u);
+    const OpenPanelRequest& request = h.environment.panels->openRequests.front();
+    EXPECT_EQ(request.title, "Open Frambly Project");
+    EXPECT_EQ(request.fileTypes, QStringList{"norvoframbly"});
+    EXPECT_FALSE(request.allowsMultipleSelection);
+    EXPECT_EQ(h.document().project().name, "Kept");
+
+    h.environment.alerts->answers.push_back({dontSaveButton, {}});
+    h.environment.panels->openAnswers.push_back({other});
+    h.files().openProject();
+    EXPECT_EQ(h.document().project().name, "Other");
+    EXPECT_EQ(h.environment.alerts->requests.size(), 3u);
+}
+
+// --- New and the discard question -------------------------------------------------
+
+TEST(ProjectFilesNew, TheDiscardQuestionDecidesWhetherNewGoesOn) {
+    struct Case {
+        const char* name;
+        bool dirty;
+        std::optional<int> answer;
+        std::optional<QString> saveAs; // the save panel's answer
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"a clean project is replaced without a question", false, std::nullopt, std::nullopt, true},
+        {"Cancel keeps the project", true, cancelButton, std::nullopt, false},
+        {"Don't Save drops the changes", true, dontSaveButton, std::nullopt, true},
+        {"Save with the panel cancelled keeps the project", true, saveButton, std::nullopt, false},
+        {"Save writes the project first", true, saveButton, "Holiday.norvoframbly", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHarness h;
+        if (c.dirty) {
+            commitProject(*h.model, namedProject("Holiday"));
+        } else {
+            h.document().project.set(namedProject("Holiday"));
+        }
+        if (c.answer) h.environment.alerts->answers.push_back({*c.answer, {}});
+        if (c.saveAs) h.environment.panels->saveAnswers.push_back(h.folder.qPath(c.saveAs->toStdString()));
+
+        h.files().newProject();
+
+        const std::vector<AlertRequest>& asked = h.environment.alerts->requests;
+        ASSERT_EQ(asked.size(), c.dirty ? 1u : 0u);
+        if (c.dirty) {
+            EXPECT_EQ(asked.front().message, "Save changes to Holiday?");
+            EXPECT_EQ(asked.front().informativeText,
+                      "Your project changes will be lost if you continue without saving.");
+            EXPECT_EQ(asked.front().buttons, (QStringList{"Save", "Cancel", "Don't Save"}));
+        }
+        EXPECT_EQ(h.environment.panels->saveRequests.size(), c.answer == saveButton ? 1u : 0u);
+        EXPECT_EQ(h.document().project().name, c.goesOn ? "Untitled" : "Holiday");
+        EXPECT_EQ(h.document().isDirty(), c.dirty && !c.goesOn);
+        if (c.saveAs) {
+            EXPECT_EQ(readProjectFile(h.folder.qPath("Holiday.norvoframbly")).name, "Holiday");
+        }
+    }
+}
+
+TEST(ProjectFilesNew, ARunningRecordingIsAddedBeforeTheQuestion) {
+    for (const int answer : {cancelButton, dontSaveButton}) {
+        SCOPED_TRACE(answer == cancelButton ? "Cancel" : "Don't Save");
+        FileHarness h;
+        const std::string voice = h.folder.touch("voice.wav");
+        h.environment.voiceRecorder->isRecording = true;
+        h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
+        h.model->voiceOver().isRecordingVoice.set(true);
+        h.environment.alerts->answers.push_back({answer, {}});
+
+        h.files().newProject();
+
+        EXPECT_FALSE(h.environment.voiceRecorder->isRecording);
+        EXPECT_FALSE(h.model->voiceOver().isRecordingVoice());
+        EXPECT_EQ(h.environment.alerts->requests.size(), 1u) << "the recording made the project dirty";
+        const std::vector<AudioClip>& clips = h.document().project().audioClips;
+        if (answer == cancelButton) {
+            ASSERT_EQ(clips.size(), 1u);
+            EXPECT_EQ(clips.front().path, voice);
+            EXPECT_EQ(clips.front().sourceDuration, 2.5);
+        } else {
+            EXPECT_TRUE(clips.empty());
+        }
+    }
+}
+
+TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
+    FileHarness h;
+    AppModel& model = *h.model;
+    FramblyProject old = namedProject("Old", {sceneAt("/gone/a.png"), sceneAt(h.folder.touch("b.png"))});
+    commitProject(model, old);
+    old.scenes.push_back(photo(2));
+    commitProject(model, old);
+    model.undo();
+    model.selection().selectedSceneID.set(old.scenes.front().id);
+    model.analysis().thumbnails.set({{old.scenes.front().id, QByteArray("png")}});
+    model.analysis().sceneWaveforms.set({{old.scenes.front().id, {0.5f}}});
+    model.analysis().musicWaveform.set({0.25f});
+    model.captions().showsCaptionEditor.set(true);
+    model.document().projectURL.set(h.folder.qPath("Old.norvoframbly"));
+    model.preview().schedulePreview();
+    test::finishPreviewBuild(h.environment);
+    ASSERT_TRUE(model.preview().previewFolder());
+    const QString previewFolder = *model.preview().previewFolder();
+    ASSERT_EQ(model.missingMedia().missingMediaCount(), 1);
+    model.playback().playhead.set(2);
+    model.playback().isPlaying.set(true);
+    makeRecoveryFile(model);
+    const Uuid oldGeneration = model.document().projectGeneration();
+    h.environment.alerts->answers.push_back({dontSaveButton, {}});
+
+    model.projectFiles().newProject();
+
+    const Document& document = model.document();
+    EXPECT_EQ(document.project(), Document::emptyProject());
+    EXPECT_FALSE(document.projectURL());
+    EXPECT_FALSE(document.isDirty());
+    EXPECT_NE(document.projectGeneration(), oldGeneration);
+    EXPECT_TRUE(document.history().undoProjects().empty());
+    EXPECT_TRUE(document.history().redoProjects().empty());
+    EXPECT_EQ(document.history().lastProjectState(), Document::emptyProject());
+    EXPECT_FALSE(model.selection().selectedSceneID());
+    EXPECT_TRUE(model.selection().selectedSceneIDs().empty());
+    EXPECT_TRUE(model.analysis().thumbnails().empty());
+    EXPECT_TRUE(model.analysis().sceneWaveforms().empty());
+    EXPECT_TRUE(model.analysis().musicWaveform().empty());
+    EXPECT_EQ(model.missingMedia().missingMediaCount(), 0);
+    EXPECT_FALSE(model.captions().showsCaptionEditor());
+    EXPECT_FALSE(model.playback().isPlaying());
+    EXPECT_EQ(model.playback().playhead(), 0);
+    EXPECT_FALSE(h.environment.player->currentItem());
+    EXPECT_FALSE(model.preview().previewFolder());
+    EXPECT_FALSE(QDir(previewFolder).exists());
+    EXPECT_FALSE(recoveryFileExists(model));
+
+    // Nothing of the old project comes back later.
+    const int builds = h.environment.engine->buildCount;
+    runJobs(h.environment);
+    h.environment.advance(1);
+    runJobs(h.environment);
+    EXPECT_EQ(model.missingMedia().missingMediaCount(), 0);
+    EXPECT_EQ(h.environment.engine->buildCount, builds);
+    EXPECT_FALSE(h.environment.player->currentItem());
+    EXPECT_TRUE(model.analysis().thumbnails().empty());
+}
+
+TEST(ProjectFilesNew, APreviewBuildOfTheOldProjectInstallsNothing) {
+    enum class When { waiting, building };
+    for (const When when : {When::waiting, When::building}) {
+        SCOPED_TRACE(when == When::waiting ? "New during the request's wait" : "New while the engine works");
+        FileHarness h;
+        h.document().project.set(namedProject("Old"));
+        h.model->preview().schedulePreview();
+        if (when == When::building) {
+            h.environment.advance(Preview::requestDelay);
+            h.environment.settle();
+        }
+
+        h.files().newProject();
+        h.environment.advance(1);
+        runJobs(h.environment);
+
+        EXPECT_EQ(h.environment.engine->buildCount, 0);
+        EXPECT_FALSE(h.environment.player->currentItem());
+        EXPECT_FALSE(h.model->preview().previewFolder());
+        EXPECT_FALSE(h.model->preview().isBuildingPreview());
+        EXPECT_FALSE(h.model->status().errorMessage());
+    }
+}
+
+} // namespace
+} // namespace norvo::editor
