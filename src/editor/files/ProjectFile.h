@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FramblyProject.h"
+#include "core/JsonText.h"
 
 #include <QString>
 
@@ -13,8 +14,9 @@ namespace norvo::editor {
 // The file name extension of project files, without the dot.
 inline constexpr const char* projectFileExtension = "norvoframbly";
 
-// A project file bigger than this is refused before it is read.
-inline constexpr std::int64_t largestProjectFile = std::int64_t{256} << 20;
+// A project file bigger than this is refused before it is read: the longest
+// JSON text the project reader takes.
+inline constexpr std::int64_t largestProjectFile = static_cast<std::int64_t>(maximumJsonTextSize);
 
 // Why a project file could not be read or written.
 enum class ProjectFileFailure {
