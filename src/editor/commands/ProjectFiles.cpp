@@ -42,7 +42,7 @@ bool ProjectFiles::confirmDiscardIfNeeded() {
 }
 
 void ProjectFiles::newProject() {
-    if (model_.voiceOver().isRecordingVoice()) finishVoiceOver();
+    if (model_.voiceOver().isRecordingVoice()) model_.voiceOverRecording().finishVoiceOver();
     if (!confirmDiscardIfNeeded()) return;
 
     Document& document = model_.document();
@@ -71,22 +71,6 @@ void ProjectFiles::newProject() {
     model_.player().replaceCurrentItem(nullptr);
     model_.preview().removePreviewFolder();
     model_.recovery().removeRecovery();
-}
-
-// Until the recording commands are in, New stops the recorder itself and adds
-// what it recorded where the recording began.
-void ProjectFiles::finishVoiceOver() {
-    VoiceOver& voice = model_.voiceOver();
-    const std::optional<VoiceRecorder::Recording> recording = voice.voiceRecorder().stop();
-    voice.isRecordingVoice.set(false);
-    if (!recording) return;
-    AudioClip fields;
-    fields.path = recording->path.toStdString();
-    fields.sourceDuration = recording->duration;
-    fields.start = voice.voiceRecordingStart();
-    const AudioClip clip = AudioClip::make(fields);
-    model_.document().project.edit([&](FramblyProject& project) { project.audioClips.push_back(clip); });
-    model_.changed(true);
 }
 
 void ProjectFiles::openProject() {

@@ -43,7 +43,6 @@ public:
     static QString missingMediaMessage(int count);
 
 private:
-    void finishVoiceOver();
     // Puts an opened project in place of the open one.
     void install(FramblyProject project, const QString& path);
     void checkOpenedProjectMedia();
