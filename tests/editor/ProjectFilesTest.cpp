@@ -109,6 +109,7 @@ TEST(ProjectFilesSave, AProjectNamedExactlyUntitledTakesItsFilesName) {
         EXPECT_EQ(h.document().projectURL(), h.folder.qPath(c.file));
         EXPECT_FALSE(h.document().isDirty());
         EXPECT_FALSE(recoveryFileExists(*h.model));
+        EXPECT_TRUE(h.model->recovery().autosaveTask()->isCancelled());
         EXPECT_EQ(h.document().history().undoProjects().size(), 1u) << "the rename is no undo step";
     }
 }
@@ -627,6 +628,9 @@ TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
     EXPECT_FALSE(model.preview().previewFolder());
     EXPECT_FALSE(QDir(previewFolder).exists());
     EXPECT_FALSE(recoveryFileExists(model));
+    ASSERT_TRUE(model.recovery().autosaveTask());
+    EXPECT_TRUE(model.recovery().autosaveTask()->isCancelled())
+        << "the old project is not autosaved after all";
 
     // Nothing of the old project comes back later.
     const int builds = h.environment.engine->buildCount;
