@@ -120,13 +120,17 @@ TEST(PocketSphinxTranscription, AModelThatDoesNotLoadMakesRecognitionUnavailable
 }
 
 // Waits for the helper to read `file`: its model is loaded and it is decoding.
+// Loading the model takes well over ten seconds on a busy machine, so the wait
+// is long; it ends as soon as the helper reads.
 pid_t helperReading(const std::filesystem::path& file) {
     pid_t helper = -1;
-    const bool reading = eventually([&] {
-        for (pid_t child : childProcesses())
-            if (hasOpen(child, file)) helper = child;
-        return helper > 0;
-    });
+    const bool reading = eventually(
+        [&] {
+            for (pid_t child : childProcesses())
+                if (hasOpen(child, file)) helper = child;
+            return helper > 0;
+        },
+        90);
     EXPECT_TRUE(reading) << "no helper reads " << file;
     return helper;
 }
