@@ -9,6 +9,7 @@
 #include "editor/commands/CaptionCommands.h"
 #include "editor/commands/Clipboard.h"
 #include "editor/commands/Cuts.h"
+#include "editor/commands/ExportRun.h"
 #include "editor/commands/Framing.h"
 #include "editor/commands/LiveEdits.h"
 #include "editor/commands/Looks.h"
@@ -176,6 +177,7 @@ public:
     CaptionCommands captionCommands() { return CaptionCommands(*this); }
     VoiceOverRecording voiceOverRecording() { return VoiceOverRecording(*this); }
     ProjectFiles projectFiles() { return ProjectFiles(*this); }
+    ExportRun exportRun() { return ExportRun(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

@@ -27,9 +27,9 @@ FakeCompositionEngine::build(const FramblyProject& project, const QString& tempo
 }
 
 void FakeCompositionEngine::exportMovie(const engine::BuiltVideo&, const QString& outputPath,
-                                        const std::function<void(double)>& progress, std::stop_token) {
+                                        const std::function<void(double)>& progress, std::stop_token stop) {
     ++exportCount;
-    if (onExport) onExport(outputPath, progress);
+    if (onExport) onExport(outputPath, progress, std::move(stop));
 }
 
 } // namespace norvo::editor::testing

@@ -29,7 +29,8 @@ public:
     std::function<FramblyProject(const FramblyProject&)> onPrepare;
     std::function<std::shared_ptr<const engine::BuiltVideo>(const FramblyProject&, double renderScale)>
         onBuild;
-    std::function<void(const QString&, const std::function<void(double)>&)> onExport;
+    // Given the output path, the progress function and the stop token.
+    std::function<void(const QString&, const std::function<void(double)>&, std::stop_token)> onExport;
 
     // The folders and settings of each prepare and build call, recorded
     // without a lock: read them once the calls are done.
