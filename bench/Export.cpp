@@ -1,8 +1,11 @@
 // Developer tool: reads a project file, prepares it for export (proxies in a
 // cache under the scratch folder, reused by later runs), builds it at render
-// scale 1 and exports it to a movie, printing each phase's wall time.
+// scale 1 and exports it to a movie through the engine alone, printing the
+// time of reading the file and how the export's time splits (ExportSplit.h).
 //
 // Usage: bench_Export <project file> <movie.mp4> [scratch folder]
+
+#include "ExportSplit.h"
 
 #include "core/ProjectJson.h"
 #include "engine/BuiltVideo.h"
@@ -17,30 +20,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class PhaseClock {
-public:
-    void phase(const char* name) {
-        const auto now = std::chrono::steady_clock::now();
-        std::printf("%-8s %8.3f s\n", name, std::chrono::duration<double>(now - last_).count());
-        std::fflush(stdout);
-        last_ = now;
-    }
-    void total() const {
-        std::printf("%-8s %8.3f s\n", "total",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count());
-    }
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point last_ = start_;
-};
+using norvo::bench::ExportSplit;
 
 std::string fileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -58,20 +44,29 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const fs::path scratch = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "norvo-export-tool";
     try {
-        PhaseClock clock;
+        const auto reading = ExportSplit::now();
         const norvo::FramblyProject project = norvo::readProject(fileText(argv[1]));
-        clock.phase("read");
+        ExportSplit split;
+        split.start = ExportSplit::now();
+        std::printf("%-12s %8.3f s\n", "read", std::chrono::duration<double>(split.start - reading).count());
+
         const norvo::engine::VideoComposer composer;
+        split.prepareBegan = ExportSplit::now();
         const norvo::FramblyProject prepared = composer.preparedProject(
             project, scratch / "proxies", scratch / "stills", project.exportPreset, 1, "export-proxy-v2");
-        clock.phase("prepare");
+        split.prepared = split.buildBegan = ExportSplit::now();
         const norvo::engine::BuiltVideo built =
             composer.build(prepared, scratch / "build", scratch / "stills", 1);
-        clock.phase("build");
+        split.built = ExportSplit::now();
         fs::remove(argv[2]);
-        composer.exportMovie(built, argv[2], {});
-        clock.phase("export");
-        clock.total();
+        bool first = true;
+        split.writing = ExportSplit::now();
+        composer.exportMovie(built, argv[2], [&](double) {
+            if (!std::exchange(first, false)) return;
+            split.firstFrame = ExportSplit::now();
+        });
+        split.end = ExportSplit::now();
+        split.print();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "export failed: %s\n", error.what());
         return 1;

@@ -18,18 +18,12 @@
 //
 // Usage: bench_PreviewBuildBench [cores]   (pins the run to its first cores)
 
+#include "BenchModel.h"
 #include "LatencyFigures.h"
 #include "PhoneClips.h"
 #include "PinnedCores.h"
 
 #include "editor/AppModel.h"
-#include "editor/services/EngineCompositionEngine.h"
-#include "editor/services/MediaPreviewPlayer.h"
-#include "editor/services/QSettingsStore.h"
-#include "editor/services/QtExecutors.h"
-#include "editor/services/QtScheduler.h"
-#include "editor/services/StandardAppFolders.h"
-#include "editor/services/SystemClock.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -59,28 +53,6 @@ constexpr int fps = bench::phoneClipFps;
 constexpr int rebuilds = 20;
 constexpr double watchedTime = 6.3; // in the second scene, on a frame
 
-// Answers nothing: the benchmark opens no panel, alert or microphone.
-class NoPanels final : public FilePanels {
-public:
-    std::vector<QString> chooseFilesToOpen(const OpenPanelRequest&) override { return {}; }
-    std::optional<QString> chooseSaveLocation(const SavePanelRequest&) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const FolderPanelRequest&) override { return std::nullopt; }
-};
-class NoAlerts final : public Alerts {
-public:
-    AlertResponse run(const AlertRequest&) override { return {}; }
-};
-class NoRevealer final : public FileRevealer {
-public:
-    void reveal(const QString&) override {}
-};
-class NoRecorder final : public VoiceRecorder {
-public:
-    void start(Update) override { throw std::runtime_error("no microphone"); }
-    std::optional<Recording> stop() override { return std::nullopt; }
-    void cancel() override {}
-};
-
 FramblyProject project(const fs::path& folder) {
     const auto scene = [&](int index) {
         Scene s;
@@ -100,24 +72,6 @@ FramblyProject project(const fs::path& folder) {
     fitted.transitionDuration = 0.5;
     p.scenes = {Scene::make(graded), Scene::make(fitted), Scene::make(scene(2))};
     return p;
-}
-
-std::unique_ptr<AppModel> makeModel(const fs::path& root) {
-    AppModelServices services;
-    services.mainExecutor = std::make_shared<GuiThreadExecutor>();
-    services.backgroundExecutor = std::make_shared<ThreadPoolExecutor>();
-    services.scheduler = std::make_shared<QtScheduler>();
-    services.clock = std::make_shared<SystemClock>();
-    services.settings =
-        std::make_shared<QSettingsStore>(QString::fromStdString((root / "settings.ini").string()));
-    services.folders = std::make_shared<FixedAppFolders>(QString::fromStdString(root.string()));
-    services.panels = std::make_shared<NoPanels>();
-    services.alerts = std::make_shared<NoAlerts>();
-    services.revealer = std::make_shared<NoRevealer>();
-    services.engine = std::make_shared<EngineCompositionEngine>();
-    services.player = std::make_unique<MediaPreviewPlayer>();
-    services.voiceRecorder = std::make_unique<NoRecorder>();
-    return std::make_unique<AppModel>(std::move(services));
 }
 
 double milliseconds(const QElapsedTimer& timer) {
@@ -198,7 +152,7 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        const std::unique_ptr<AppModel> model = makeModel(root);
+        const std::unique_ptr<AppModel> model = bench::makeBenchModel(root);
         media::Player& player = static_cast<MediaPreviewPlayer&>(model->player()).player();
         model->preview().previewQuality.set(PreviewQuality::half);
         model->playback().playhead.set(watchedTime);

@@ -13,6 +13,7 @@
 # Usage: bench/export-benchmark.sh <build folder> [work folder]
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "${1:?usage: $0 <build folder> [work folder]}" && pwd)
 tool="$build/bench/bench_Export"
 [[ -x "$tool" ]] || { echo "missing $tool (build the bench_Export target)" >&2; exit 2; }
@@ -20,55 +21,13 @@ work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/norvo-export-bench-XXXXXX")}
 mkdir -p "$work"
 cd "$work"
 
-fps=30
+source "$here/export-benchmark-project.sh"
 duration=17          # 3 × 6 s − 2 × 0.5 s of dissolve
 frames=$((duration * fps))
 bitrate=6220800      # 1080 × 1920 × 30 × 0.1
-font=$(fc-match "Inter:bold" -f '%{file}')
-ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 
-# --- Media --------------------------------------------------------------
-echo "making media in $work"
-make_clip() { # name hue tone
-    [[ -f "$1.mp4" ]] && return
-    ff -f lavfi -i "testsrc2=s=1920x1080:r=30:d=6" -f lavfi -i "sine=f=$3:r=48000:d=6" \
-        -vf "hue=h=$2" -c:v libx264 -preset veryfast -crf 20 -g 30 -pix_fmt yuv420p \
-        -c:a aac -b:a 192k -ac 2 -shortest "$1.mp4"
-}
-make_clip clipA 0 440
-make_clip clipB 120 550
-make_clip clipC 240 660
-[[ -f music.m4a ]] || ff -f lavfi -i "anoisesrc=color=pink:amplitude=0.25:r=48000:d=20" -ac 2 -c:a aac -b:a 192k music.m4a
-
-# --- The project ----------------------------------------------------------
-scene() { # id path transition muted
-    cat <<JSON
-    { "id" : "$1", "path" : "$work/$2", "kind" : "video", "sourceDuration" : 6, "trimStart" : 0, "trimEnd" : 0,
-      "imageDuration" : 3, "transition" : "$3", "transitionDuration" : 0.5, "fit" : "fit",
-      "backgroundTreatment" : "color", "volume" : 1, "muted" : $4 }
-JSON
-}
-cat > project.norvoframbly <<JSON
-{
-  "formatVersion" : 10, "name" : "Export benchmark", "canvas" : "portrait",
-  "background" : { "red" : 0, "green" : 0, "blue" : 0, "alpha" : 1 },
-  "exportPreset" : "social1080", "frameRate" : $fps,
-  "scenes" : [
-$(scene 0A1B2C3D-0000-4000-8000-000000000001 clipA.mp4 cut false),
-$(scene 0A1B2C3D-0000-4000-8000-000000000002 clipB.mp4 dissolve false),
-$(scene 0A1B2C3D-0000-4000-8000-000000000003 clipC.mp4 dissolve true)
-  ],
-  "texts" : [
-    { "id" : "0A1B2C3D-0000-4000-8000-000000000010", "text" : "Norvo benchmark", "start" : 1, "duration" : 4,
-      "x" : 0.1, "y" : 0.72, "width" : 0.8, "fontName" : "System", "fontSize" : 64, "weight" : 0.4,
-      "alignment" : "center", "color" : { "red" : 1, "green" : 1, "blue" : 1, "alpha" : 1 },
-      "background" : { "red" : 0, "green" : 0, "blue" : 0, "alpha" : 0.35 }, "cornerRadius" : 18,
-      "shadow" : false, "animation" : "none" }
-  ],
-  "music" : { "path" : "$work/music.m4a", "sourceDuration" : 20, "volume" : 0.65, "fadeIn" : 0.5, "fadeOut" : 2,
-              "loop" : true, "duckingEnabled" : true, "duckingLevel" : 0.25 }
-}
-JSON
+make_benchmark_media
+write_benchmark_project project.norvoframbly
 
 # --- The same project as one ffmpeg filter graph ----------------------------
 fitted() { echo "[$1:v]trim=0:6,setpts=PTS-STARTPTS,scale=1080:-2,pad=1080:1920:(ow-iw)/2:(oh-ih)/2:black,setsar=1,format=yuv420p[v$1]"; }
