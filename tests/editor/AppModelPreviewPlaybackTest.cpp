@@ -5,21 +5,12 @@
 #include "core/ProjectError.h"
 #include "editor/AppModel.h"
 #include "editor/services/EngineCompositionEngine.h"
-#include "editor/services/MediaPreviewPlayer.h"
-#include "editor/services/QSettingsStore.h"
-#include "editor/services/QtExecutors.h"
-#include "editor/services/QtScheduler.h"
-#include "editor/services/StandardAppFolders.h"
-#include "editor/services/SystemClock.h"
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"
-#include "support/editor/FakeDesktop.h"
+#include "support/editor/RealEngineEnvironment.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -36,43 +27,13 @@ namespace {
 using norvo::testing::quoted;
 using norvo::testing::runFfmpeg;
 using norvo::testing::TemporaryFolder;
-
-// Runs the event loop until `done` holds or `seconds` pass; whether it held.
-bool waitFor(const std::function<bool()>& done, double seconds) {
-    const QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done() || deadline.hasExpired()) loop.quit();
-    });
-    poll.start(5);
-    if (!done()) loop.exec();
-    return done();
-}
+using testing::runEventsUntil;
 
 class AppModelPreviewPlayback : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { norvo::testing::ensureGuiApplication(); }
 
-    std::unique_ptr<AppModel> makeModel() {
-        AppModelServices services;
-        services.mainExecutor = std::make_shared<GuiThreadExecutor>();
-        services.backgroundExecutor = std::make_shared<ThreadPoolExecutor>();
-        services.scheduler = std::make_shared<QtScheduler>();
-        services.clock = std::make_shared<SystemClock>();
-        services.settings =
-            std::make_shared<QSettingsStore>(QString::fromStdString((root / "settings.ini").string()));
-        services.folders = folders;
-        services.panels = std::make_shared<testing::FakeFilePanels>();
-        services.alerts = std::make_shared<testing::FakeAlerts>();
-        services.revealer = std::make_shared<testing::FakeFileRevealer>();
-        services.engine = std::make_shared<EngineCompositionEngine>();
-        media::PlayerOptions options;
-        options.audioOutput = [] { return std::unique_ptr<media::PlayerAudioOutput>(); };
-        services.player = std::make_unique<MediaPreviewPlayer>(std::move(options));
-        services.voiceRecorder = std::make_unique<testing::FakeVoiceRecorder>();
-        return std::make_unique<AppModel>(std::move(services));
-    }
+    std::unique_ptr<AppModel> makeModel() const { return environment.makeModel(); }
 
     QStringList scratchFolders() const {
         return QDir(folders->temporaryFolder())
@@ -80,8 +41,8 @@ protected:
     }
 
     TemporaryFolder root;
-    std::shared_ptr<AppFolders> folders =
-        std::make_shared<FixedAppFolders>(QString::fromStdString(root.path().string()));
+    testing::RealEngineEnvironment environment{root.path()};
+    std::shared_ptr<AppFolders> folders = environment.folders;
 };
 
 TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
@@ -101,7 +62,7 @@ TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
                                        .transition = TransitionKind::cut})};
     });
     model->changed(true);
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(runEventsUntil(
         [&] { return model->preview().previewFolder() && !model->preview().isBuildingPreview(); }, 60))
         << model->status().errorMessage().value_or("no message").toStdString();
     EXPECT_FALSE(model->status().errorMessage());
@@ -120,7 +81,7 @@ TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
     model->playback().playhead.observe(&context, [&] { playheads.push_back(model->playback().playhead()); });
     model->transport().togglePlayback();
     ASSERT_TRUE(model->playback().isPlaying());
-    ASSERT_TRUE(waitFor([&] { return !model->playback().isPlaying(); }, 20));
+    ASSERT_TRUE(runEventsUntil([&] { return !model->playback().isPlaying(); }, 20));
     EXPECT_FALSE(model->status().errorMessage());
     EXPECT_DOUBLE_EQ(model->playback().playhead(), 2);
     const auto during =

@@ -232,7 +232,7 @@ void ExportRun::cancelExport(std::function<void()> onFinished) {
     if (onFinished) state.whenExportFinishes(std::move(onFinished));
     if (!state.isExporting()) return finishExport();
     state.exportPhase.set(ExportPhase::cancelling);
-    if (state.exportTask()) JobHandle(*state.exportTask()).cancel();
+    state.cancelTask();
 }
 
 } // namespace norvo::editor

@@ -8,7 +8,7 @@ namespace norvo::editor {
 
 // A job still running stops at its next check; its files go with it.
 ExportState::~ExportState() {
-    if (exportTask_) exportTask_->cancel();
+    cancelTask();
     if (progressRelay_) progressRelay_->close();
 }
 

@@ -28,6 +28,10 @@ public:
     Observed<ExportPhase> exportPhase{ExportPhase::preparing};
 
     const std::optional<JobHandle>& exportTask() const { return exportTask_; }
+    // Asks the running export's job, if any, to stop at its next check.
+    void cancelTask() {
+        if (exportTask_) exportTask_->cancel();
+    }
     // Runs `handler` once, after the handlers before it, when the running
     // export ends.
     void whenExportFinishes(std::function<void()> handler) {
