@@ -14,7 +14,6 @@
 
 #include <QGuiApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
         const norvo::FramblyProject project = norvo::readProject(fileText(argv[1]));
         ExportSplit split;
         split.start = ExportSplit::now();
-        std::printf("%-12s %8.3f s\n", "read", std::chrono::duration<double>(split.start - reading).count());
+        std::printf("%-12s %8.3f s\n", "read", ExportSplit::seconds(reading, split.start));
 
         const norvo::engine::VideoComposer composer;
         split.prepareBegan = ExportSplit::now();

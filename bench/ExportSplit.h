@@ -20,6 +20,9 @@ struct ExportSplit {
     Clock::time_point end;        // the movie complete at the destination
 
     static Clock::time_point now() { return Clock::now(); }
+    static double seconds(Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    }
 
     // Set-up runs to the writer's call, the first frame from there to the
     // first frame written (the writer's own start and that frame), the frames
@@ -36,7 +39,7 @@ struct ExportSplit {
 
 private:
     static void line(const char* name, Clock::time_point from, Clock::time_point to) {
-        std::printf("%-12s %8.3f s\n", name, std::chrono::duration<double>(to - from).count());
+        std::printf("%-12s %8.3f s\n", name, seconds(from, to));
     }
 };
 

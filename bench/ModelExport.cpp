@@ -16,7 +16,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -97,10 +96,6 @@ std::string fileText(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double secondsBetween(ExportSplit::Clock::time_point from, ExportSplit::Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,8 +115,8 @@ int main(int argc, char** argv) {
             root, std::make_shared<ScriptedSavePanel>(QString::fromStdString(fs::absolute(argv[2]).string())),
             std::make_shared<TimedEngine>(split));
         model->document().project.set(project);
-        std::printf("%-12s %8.3f s\n", "read", secondsBetween(reading, made));
-        std::printf("%-12s %8.3f s\n", "model", secondsBetween(made, ExportSplit::now()));
+        std::printf("%-12s %8.3f s\n", "read", ExportSplit::seconds(reading, made));
+        std::printf("%-12s %8.3f s\n", "model", ExportSplit::seconds(made, ExportSplit::now()));
 
         QEventLoop loop;
         model->exportState().isExporting.observe(&loop, [&] {

@@ -66,6 +66,14 @@ public:
     }
 
     ExportState& state() { return model->exportState(); }
+
+    // A model of `env`'s own, holding this fixture's project, its launch jobs run.
+    std::unique_ptr<AppModel> modelWithTheProject(TestEnvironment& env) const {
+        std::unique_ptr<AppModel> made = env.makeModel();
+        runJobs(env);
+        made->document().project.set(model->document().project());
+        return made;
+    }
     testing::FakeCompositionEngine& engine() { return *environment.engine; }
 
     // Answers the save panel with `destination` and starts the export.
@@ -130,9 +138,7 @@ TEST_F(ExportRunTest, ARefusedOrInvalidProjectOpensNoPanel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
-        std::unique_ptr<AppModel> m = env.makeModel();
-        runJobs(env);
-        m->document().project.set(model->document().project());
+        std::unique_ptr<AppModel> m = modelWithTheProject(env);
         c.arrange(*m);
         env.panels->saveAnswers.push_back(qs(destination));
         m->exportRun().exportVideo();
@@ -454,9 +460,7 @@ TEST_F(ExportRunTest, CancellingEndsTheJobAtItsNextCheckInEveryPhase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestEnvironment env;
-        std::unique_ptr<AppModel> m = env.makeModel();
-        runJobs(env);
-        m->document().project.set(model->document().project());
+        std::unique_ptr<AppModel> m = modelWithTheProject(env);
         env.panels->saveAnswers.push_back(qs(destination));
         m->exportRun().exportVideo();
         for (int step = 0; step < c.stepsBeforeCancel; ++step) {
