@@ -6,8 +6,8 @@
 // Usage: bench_Export <project file> <movie.mp4> [scratch folder]
 
 #include "ExportSplit.h"
+#include "ProjectFile.h"
 
-#include "core/ProjectJson.h"
 #include "engine/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
@@ -17,23 +17,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
-namespace {
-
 namespace fs = std::filesystem;
 using norvo::bench::ExportSplit;
-
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -44,7 +32,7 @@ int main(int argc, char** argv) {
     const fs::path scratch = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "norvo-export-tool";
     try {
         const auto reading = ExportSplit::now();
-        const norvo::FramblyProject project = norvo::readProject(fileText(argv[1]));
+        const norvo::FramblyProject project = norvo::bench::readProjectFile(argv[1]);
         ExportSplit split;
         split.start = ExportSplit::now();
         std::printf("%-12s %8.3f s\n", "read", ExportSplit::seconds(reading, split.start));

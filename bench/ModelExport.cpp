@@ -10,8 +10,7 @@
 
 #include "BenchModel.h"
 #include "ExportSplit.h"
-
-#include "core/ProjectJson.h"
+#include "ProjectFile.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -19,8 +18,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -90,12 +87,6 @@ private:
     QString answer_;
 };
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +99,7 @@ int main(int argc, char** argv) {
         argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "norvo-model-export-tool";
     try {
         const auto reading = ExportSplit::now();
-        const FramblyProject project = readProject(fileText(argv[1]));
+        const FramblyProject project = norvo::bench::readProjectFile(argv[1]);
         ExportSplit split;
         const auto made = ExportSplit::now();
         const std::unique_ptr<AppModel> model = bench::makeBenchModel(
