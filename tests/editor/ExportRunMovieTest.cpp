@@ -1,6 +1,7 @@
 // The export run end to end with the real engine, executors and clock: a
-// project file made from a generated clip is read back and exported through
-// the model, and the movie is checked from the outside with ffprobe.
+// project file made from a generated clip is opened and exported through the
+// model with scripted panels, and the movie is checked from the outside with
+// ffprobe.
 
 #include "core/ProjectJson.h"
 #include "core/Timeline.h"
@@ -17,7 +18,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace norvo::editor {
 namespace {
@@ -42,7 +42,8 @@ TEST_F(ExportRunMovieTest, AProjectFileIsExportedToAnH264AndAacMovieOfItsLength)
               "-c:v libx264 -preset ultrafast -g 24 -pix_fmt yuv420p -c:a aac -shortest " +
               quoted(clip));
 
-    // The project as a file on disk, read back the way a project is opened.
+    // The project as a file on disk, opened and exported the way the user
+    // does it, the panels answered by the test.
     FramblyProject made;
     made.name = "Trip";
     made.canvas = CanvasPreset::square;
@@ -59,12 +60,18 @@ TEST_F(ExportRunMovieTest, AProjectFileIsExportedToAnH264AndAacMovieOfItsLength)
     made.texts = {title};
     const fs::path projectFile = root / "Trip.norvoframbly";
     std::ofstream(projectFile) << projectFileText(made);
-    std::ifstream in(projectFile);
-    const FramblyProject opened = readProject(std::string(std::istreambuf_iterator<char>(in), {}));
 
     const std::unique_ptr<AppModel> model = environment.makeModel();
-    model->document().project.set(opened);
-    model->document().projectURL.set(QString::fromStdString(projectFile.string()));
+    environment.panels->openAnswers.push_back({QString::fromStdString(projectFile.string())});
+    model->projectFiles().openProject();
+    ASSERT_EQ(model->document().projectURL(), QString::fromStdString(projectFile.string()))
+        << model->status().errorMessage().value_or("no message").toStdString();
+    // Opening reads the media and builds the preview; the export waits for
+    // the media to be read.
+    ASSERT_TRUE(
+        runEventsUntil([&] { return model->player().hasCurrentItem() && !model->status().isLoading(); }, 60))
+        << model->status().errorMessage().value_or("no message").toStdString();
+
     const fs::path movie = root / "Trip.mp4";
     environment.panels->saveAnswers.push_back(QString::fromStdString(movie.string()));
     model->exportRun().exportVideo();
@@ -84,7 +91,7 @@ TEST_F(ExportRunMovieTest, AProjectFileIsExportedToAnH264AndAacMovieOfItsLength)
     EXPECT_EQ(video.value("codec_name", ""), "h264");
     EXPECT_EQ(audio.value("codec_name", ""), "aac");
     const double duration = norvo::testing::probedNumber(probe.at("format"), "duration");
-    EXPECT_NEAR(duration, Timeline::duration(opened), 1.0 / 24);
+    EXPECT_NEAR(duration, Timeline::duration(made), 1.0 / 24);
 
     // Nothing of the work is left: no staging file beside the movie, no
     // scratch folder.
