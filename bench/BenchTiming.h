@@ -5,7 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace norvo::bench {
 
@@ -31,6 +33,21 @@ Times measure(int who, Work&& work) {
     work();
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             cpuSeconds(who) - cpuBefore};
+}
+
+// The medians of wall and CPU time over the rounds.
+template <class Work>
+Times medianTimes(int rounds, int who, Work&& work) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < rounds; ++i) {
+        const Times one = measure(who, work);
+        wall.push_back(one.wall);
+        cpu.push_back(one.cpu);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 } // namespace norvo::bench

@@ -30,27 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using norvo::bench::ffmpeg;
-using norvo::bench::measure;
+using norvo::bench::medianTimes;
+using norvo::bench::quoted;
 using norvo::bench::run;
 using norvo::bench::Times;
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-// The medians of wall and CPU time over the rounds.
-template <class Work> Times medianTimes(int rounds, int who, Work&& work) {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int i = 0; i < rounds; ++i) {
-        const Times one = measure(who, work);
-        wall.push_back(one.wall);
-        cpu.push_back(one.cpu);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
-}
 
 void report(const char* what, const Times& ours, const Times& reference, const char* referenceName) {
     std::printf("\n%s\n", what);

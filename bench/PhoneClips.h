@@ -5,6 +5,8 @@
 // its own and a tone, at 16 Mbit/s with a keyframe every second. Made once by
 // the ffmpeg command line and kept for later runs.
 
+#include "ReferenceCommands.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,14 +16,6 @@ namespace norvo::bench {
 constexpr int phoneClipFps = 30;
 constexpr double phoneClipSeconds = 4;
 constexpr int phoneClipCount = 3;
-
-// A path quoted for the shell.
-inline std::string quoted(const std::filesystem::path& path) {
-    std::string text = "'";
-    text += path.string();
-    text += '\'';
-    return text;
-}
 
 inline std::filesystem::path phoneClipPath(const std::filesystem::path& folder, int index) {
     return folder / ("clip" + std::to_string(index) + ".mp4");

@@ -18,6 +18,7 @@
 #include "editor/files/ProjectFile.h"
 
 #include "BenchTiming.h"
+#include "ReferenceCommands.h"
 
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using norvo::FramblyProject;
 using norvo::bench::measure;
+using norvo::bench::quoted;
 using norvo::bench::Times;
 
 constexpr int mediaFileCount = 200;
@@ -53,10 +55,6 @@ with open(work, 'w', encoding='utf-8') as f:
 os.replace(work, target)
 print(loaded - start, time.perf_counter() - loaded)
 )";
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

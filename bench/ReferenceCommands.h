@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace norvo::bench {
@@ -19,6 +20,11 @@ inline void run(const std::string& command) {
 // The ffmpeg command line with `arguments`, quiet and overwriting its output.
 inline std::string ffmpeg(const std::string& arguments) {
     return "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
+}
+
+// A path quoted for the shell.
+inline std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
 }
 
 } // namespace norvo::bench

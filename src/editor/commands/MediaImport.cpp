@@ -140,37 +140,55 @@ void MediaImport::addMediaRequestedIn(const Uuid& generation, const std::vector<
                                });
 }
 
+namespace {
+
+// Probes a run's files one at a time off the GUI thread, in their order. On the
+// GUI thread `take(model, run, path, probed)` handles each file (a file that
+// could not be probed has no inspection) and `finish(model, run)` follows the
+// last. A run overtaken by New or Open ends its loading and stops.
+template <class Run, class Take, class Finish>
+void probeInTurn(AppModel& model, std::shared_ptr<Run> run, Take take, Finish finish) {
+    if (run->next == run->files.size()) {
+        finish(model, std::move(run));
+        return;
+    }
+    AppModel* owner = &model;
+    model.jobs().inBackground(
+        [engine = model.services().engine, path = run->files[run->next]] { return probe(*engine, path); },
+        [owner, run, take, finish](JobOutcome<ProbedFile> outcome) {
+            if (owner->document().projectGeneration() != run->generation) {
+                run->loading.end();
+                return;
+            }
+            ProbedFile probed = outcome.succeeded() ? std::move(outcome.value()) : ProbedFile{};
+            take(*owner, *run, run->files[run->next], probed);
+            ++run->next;
+            probeInTurn(*owner, run, take, finish);
+        });
+}
+
+} // namespace
+
 bool MediaImport::isCurrent(const Uuid& generation) const {
     return model_.document().projectGeneration() == generation;
 }
 
 void MediaImport::probeNextFile(std::shared_ptr<SceneImport> run) {
-    if (run->next == run->files.size()) {
-        finishSceneImport(std::move(run));
-        return;
-    }
-    AppModel* model = &model_;
-    model_.jobs().inBackground(
-        [engine = model_.services().engine, path = run->files[run->next]] { return probe(*engine, path); },
-        [model, run](JobOutcome<ProbedFile> outcome) {
-            MediaImport import(*model);
-            if (!import.isCurrent(run->generation)) {
-                run->loading.end();
+    probeInTurn(
+        model_, std::move(run),
+        [](AppModel& model, SceneImport& run, const QString& path, ProbedFile& probed) {
+            if (!probed.inspection) {
+                run.skipped.push_back(fileName(path));
                 return;
             }
-            const QString& path = run->files[run->next];
-            ProbedFile probed = outcome.succeeded() ? std::move(outcome.value()) : ProbedFile{};
-            if (probed.inspection) {
-                Scene scene = addedScene(path, *probed.inspection);
-                run->includesHDR = run->includesHDR || probed.inspection->isHDR;
-                // Shown as soon as it is there, before the scene is on the track.
-                storeThumbnail(model->analysis(), scene.id, probed.thumbnail);
-                run->scenes.push_back(std::move(scene));
-            } else {
-                run->skipped.push_back(fileName(path));
-            }
-            ++run->next;
-            import.probeNextFile(run);
+            Scene scene = addedScene(path, *probed.inspection);
+            run.includesHDR = run.includesHDR || probed.inspection->isHDR;
+            // Shown as soon as it is there, before the scene is on the track.
+            storeThumbnail(model.analysis(), scene.id, probed.thumbnail);
+            run.scenes.push_back(std::move(scene));
+        },
+        [](AppModel& model, std::shared_ptr<SceneImport> run) {
+            MediaImport(model).finishSceneImport(std::move(run));
         });
 }
 
@@ -241,40 +259,29 @@ void MediaImport::addOverlays(const std::vector<QString>& files) {
 }
 
 void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
-    if (run->next == run->files.size()) {
-        finishOverlayImport(std::move(run));
-        return;
-    }
-    AppModel* model = &model_;
-    model_.jobs().inBackground(
-        [engine = model_.services().engine, path = run->files[run->next]] { return probe(*engine, path); },
-        [model, run](JobOutcome<ProbedFile> outcome) {
-            MediaImport import(*model);
-            if (!import.isCurrent(run->generation)) {
-                run->loading.end();
+    probeInTurn(
+        model_, std::move(run),
+        [](AppModel& model, OverlayImport& run, const QString& path, ProbedFile& probed) {
+            if (!probed.inspection) {
+                model.status().errorMessage.set(
+                    QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path)));
                 return;
             }
-            const QString& path = run->files[run->next];
-            ProbedFile probed = outcome.succeeded() ? std::move(outcome.value()) : ProbedFile{};
-            if (probed.inspection) {
-                // The timeline as it stands now: edits made meanwhile may have changed it.
-                const double room =
-                    std::max(Timeline::duration(model->document().project()) - run->start, shortestOverlay);
-                Scene scene = overlayScene(path, *probed.inspection, std::min(room, overlayPhotoDuration));
-                const double mediaLength =
-                    scene.kind == MediaKind::image ? overlayPhotoDuration : scene.duration();
-                VisualOverlay overlay;
-                overlay.start = std::max(run->start, 0.0);
-                overlay.duration = std::max(std::min(room, mediaLength), shortestOverlay);
-                overlay.scene = std::move(scene);
-                storeThumbnail(model->analysis(), overlay.scene.id, probed.thumbnail);
-                run->overlays.push_back(std::move(overlay));
-            } else {
-                model->status().errorMessage.set(
-                    QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path)));
-            }
-            ++run->next;
-            import.probeNextOverlay(run);
+            // The timeline as it stands now: edits made meanwhile may have changed it.
+            const double room =
+                std::max(Timeline::duration(model.document().project()) - run.start, shortestOverlay);
+            Scene scene = overlayScene(path, *probed.inspection, std::min(room, overlayPhotoDuration));
+            const double mediaLength =
+                scene.kind == MediaKind::image ? overlayPhotoDuration : scene.duration();
+            VisualOverlay overlay;
+            overlay.start = std::max(run.start, 0.0);
+            overlay.duration = std::max(std::min(room, mediaLength), shortestOverlay);
+            overlay.scene = std::move(scene);
+            storeThumbnail(model.analysis(), overlay.scene.id, probed.thumbnail);
+            run.overlays.push_back(std::move(overlay));
+        },
+        [](AppModel& model, std::shared_ptr<OverlayImport> run) {
+            MediaImport(model).finishOverlayImport(std::move(run));
         });
 }
 
