@@ -28,6 +28,8 @@ std::string describe(JsonFailure failure, const std::string& path, std::string_v
         return subject(path) + " is not a finite number.";
     case JsonFailure::notUtf8:
         return subject(path) + " is not valid UTF-8 text.";
+    case JsonFailure::notOneCase:
+        return "Invalid number of keys found, expected one.";
     }
     return subject(path) + " could not be coded.";
 }

@@ -17,6 +17,7 @@ enum class JsonFailure {
     notInteger,    // an integer member holds a fraction or an out-of-range number
     notFinite,     // a number too large to be represented, or not finite when writing
     notUtf8,       // text that cannot be written because it is not UTF-8
+    notOneCase,    // an object that names a value by its case holds none or several cases
 };
 
 // A failure with the path of members that led to it ("scenes[2].volume"; empty

@@ -17,6 +17,7 @@
 #include "editor/commands/Predicates.h"
 #include "editor/commands/ProjectFiles.h"
 #include "editor/commands/Removal.h"
+#include "editor/commands/SceneAttributes.h"
 #include "editor/commands/SceneLinks.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
@@ -178,6 +179,7 @@ public:
     VoiceOverRecording voiceOverRecording() { return VoiceOverRecording(*this); }
     ProjectFiles projectFiles() { return ProjectFiles(*this); }
     ExportRun exportRun() { return ExportRun(*this); }
+    SceneAttributes sceneAttributes() { return SceneAttributes(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was
@@ -193,7 +195,8 @@ public:
     // The editing window, once it shows.
     QObject* editorWindow() const { return editorWindow_; }
     void setEditorWindow(QObject* window) { editorWindow_ = window; }
-    // The scene whose look was copied, to paste onto other scenes.
+    // The scene whose look was copied, to paste onto other scenes. It stays
+    // across New and Open, and setting it notifies nobody.
     const std::optional<Scene>& copiedSceneAttributes() const { return copiedSceneAttributes_; }
     void setCopiedSceneAttributes(std::optional<Scene> scene) { copiedSceneAttributes_ = std::move(scene); }
 

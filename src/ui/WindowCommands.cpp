@@ -17,10 +17,12 @@ void WindowCommands::deleteSelection() {
     model_.removal().deleteSelection();
 }
 
-std::unique_ptr<QMimeData> WindowCommands::timelineItemProvider(bool) {
-    return nullptr;
+std::unique_ptr<QMimeData> WindowCommands::timelineItemProvider(bool cut) {
+    return model_.clipboard().timelineItemProvider(cut);
 }
 
-void WindowCommands::pasteTimelineItems(const std::vector<const QMimeData*>&) {}
+void WindowCommands::pasteTimelineItems(const std::vector<const QMimeData*>& items) {
+    model_.clipboard().pasteTimelineItems(items);
+}
 
 } // namespace norvo::ui

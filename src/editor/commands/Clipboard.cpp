@@ -1,11 +1,15 @@
 #include "editor/commands/Clipboard.h"
 
 #include "core/ProjectError.h"
+#include "core/Timeline.h"
+#include "core/UnicodeText.h"
 #include "editor/AppModel.h"
 #include "editor/commands/CacheEntries.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace norvo::editor {
@@ -19,14 +23,38 @@ std::size_t insertionIndex(const std::vector<Scene>& scenes, const std::set<Uuid
     return scenes.size();
 }
 
+bool isFiniteAtLeast(double value, double lowest) {
+    return std::isfinite(value) && value >= lowest;
+}
+
+// A start at the playhead that keeps `length` seconds inside a timeline of
+// `end` seconds, and never before its start.
+double startAtPlayhead(double playhead, double end, double length) {
+    return std::max(0.0, std::min(playhead, end - length));
+}
+
 } // namespace
 
+bool Clipboard::isBusy() const {
+    return model_.exportState().isExporting() || model_.status().isLoading() ||
+           model_.voiceOver().isRecordingVoice();
+}
+
+void Clipboard::refuse(const char* message) {
+    model_.status().errorMessage.set(QString::fromLatin1(message));
+}
+
 void Clipboard::insertClipboardItem(const TimelineClipboardItem& item) {
-    if (model_.exportState().isExporting() || model_.status().isLoading() ||
-        model_.voiceOver().isRecordingVoice())
-        return;
-    // The paste of the timeline clipboard takes in the other cases.
-    if (const auto* group = std::get_if<SceneClipboardGroup>(&item)) insertConnectedScenes(*group);
+    if (isBusy()) return;
+    if (const std::optional<SceneClipboardGroup> group = sceneGroup(item)) {
+        insertConnectedScenes(*group);
+    } else if (const auto* text = std::get_if<TextOverlay>(&item)) {
+        insertText(*text);
+    } else if (const auto* clip = std::get_if<AudioClip>(&item)) {
+        insertAudio(*clip);
+    } else if (const auto* overlay = std::get_if<VisualOverlay>(&item)) {
+        insertOverlay(*overlay);
+    }
 }
 
 void Clipboard::insertConnectedScenes(const SceneClipboardGroup& group) {
@@ -58,6 +86,84 @@ void Clipboard::insertConnectedScenes(const SceneClipboardGroup& group) {
     analysis.loadThumbnails();
     analysis.loadAudioAnalysis();
     analysis.loadSceneAnalysis();
+}
+
+// The block is cut to the timeline's length and starts at the playhead where
+// it fits, else as late as it fits. Text does not enter the preview.
+void Clipboard::insertText(TextOverlay text) {
+    const double end = Timeline::duration(model_.document().project());
+    if (!(end >= TextOverlay::minimumDuration) ||
+        !isFiniteAtLeast(text.duration, TextOverlay::minimumDuration) ||
+        trimmedWhitespaceAndNewlines(text.text).empty()) {
+        refuse("Add a scene and copy a valid text block before pasting.");
+        return;
+    }
+
+    text.id = Uuid::random();
+    text.linkedSceneID.reset();
+    text.duration = std::min(end, text.duration);
+    text.start = startAtPlayhead(model_.playback().playhead(), end, text.duration);
+    model_.document().project.edit([&](FramblyProject& value) { value.texts.push_back(text); });
+
+    Selection& selection = model_.selection();
+    selection.selectedTextID.set(text.id);
+    selection.inspector.set(Inspector::text);
+    model_.changed(false);
+}
+
+// The clip starts at the playhead, at the latest a moment before the
+// timeline's end, and is trimmed at its tail so that it ends by then.
+void Clipboard::insertAudio(AudioClip clip) {
+    const double end = Timeline::duration(model_.document().project());
+    // A clip made in code may have no rate; the clipboard reader gives one.
+    const double length = clip.playbackRate > 0 ? clip.duration() : 0;
+    if (!(end >= AudioClip::minimumSourceRange) || !isFiniteAtLeast(length, AudioClip::minimumSourceRange)) {
+        refuse("Add a scene and copy a valid audio clip before pasting.");
+        return;
+    }
+
+    clip.id = Uuid::random();
+    clip.linkedSceneID.reset();
+    clip.sourceSceneID.reset();
+    clip.start = startAtPlayhead(model_.playback().playhead(), end, AudioClip::minimumSourceRange);
+    const double overhang = length - (end - clip.start);
+    clip.trimEnd += clip.playbackRate * std::max(0.0, overhang);
+    clip.clamp();
+    model_.document().project.edit([&](FramblyProject& value) { value.audioClips.push_back(clip); });
+
+    Selection& selection = model_.selection();
+    selection.selectedAudioID.set(clip.id);
+    selection.inspector.set(Inspector::audio);
+    model_.analysis().loadAudioAnalysis();
+    model_.changed(true);
+}
+
+// The overlay is cut to the timeline's length (its picture with it) and
+// starts at the playhead where it fits; its thumbnail is made afresh.
+void Clipboard::insertOverlay(VisualOverlay overlay) {
+    const double end = Timeline::duration(model_.document().project());
+    std::optional<Scene> picture;
+    if (end >= VisualOverlay::minimumDuration &&
+        isFiniteAtLeast(overlay.duration, VisualOverlay::minimumDuration))
+        picture = overlay.scene.slice(0, std::min(overlay.duration, end), overlay.duration);
+    if (!picture) {
+        refuse("Add a scene and copy a valid overlay before pasting.");
+        return;
+    }
+
+    overlay.scene = std::move(*picture);
+    overlay.duration = std::min(overlay.duration, end);
+    overlay.id = Uuid::random();
+    overlay.scene.id = Uuid::random();
+    overlay.linkedSceneID.reset();
+    overlay.start = startAtPlayhead(model_.playback().playhead(), end, overlay.duration);
+    model_.document().project.edit([&](FramblyProject& value) { value.overlays.push_back(overlay); });
+
+    Selection& selection = model_.selection();
+    selection.selectedOverlayID.set(overlay.id);
+    selection.inspector.set(Inspector::overlay);
+    model_.analysis().loadThumbnail(overlay.scene.id, overlay.scene.path, overlay.scene.kind);
+    model_.changed(true);
 }
 
 } // namespace norvo::editor

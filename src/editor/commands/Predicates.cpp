@@ -113,6 +113,15 @@ bool Predicates::canFreezeFrame() const {
            !model_.exportState().isExporting();
 }
 
+bool Predicates::canCopySceneAttributes() const {
+    return model_.selection().selectedScene() && !model_.exportState().isExporting();
+}
+
+bool Predicates::canPasteSceneAttributes() const {
+    return model_.copiedSceneAttributes() && !model_.selection().selectedSceneIDs().empty() &&
+           !model_.exportState().isExporting();
+}
+
 int Predicates::outputWidth() const {
     const FramblyProject& project = model_.document().project();
     return width(project.canvas) * dimensionScale(project.exportPreset);

@@ -24,6 +24,10 @@ public:
     // As splitting, but with the scene inspector only for one selected scene.
     bool canTrimSelectionAtPlayhead() const;
     bool canFreezeFrame() const;
+    // A primary scene is selected and no export runs.
+    bool canCopySceneAttributes() const;
+    // A scene's look was copied, scenes are selected and no export runs.
+    bool canPasteSceneAttributes() const;
 
     // Size of the exported movie in pixels.
     int outputWidth() const;

@@ -249,6 +249,17 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
                        });
 }
 
+void MediaAnalysis::loadThumbnail(const Uuid& key, std::string path, MediaKind kind) {
+    jobs_.inBackground([path = std::move(path), kind] { return thumbnail(path, kind); },
+                       [this, key, generation = document_.projectGeneration()](
+                           JobOutcome<std::optional<QByteArray>> outcome) {
+                           if (!isCurrent(generation) || !outcome.succeeded() || !outcome.value()) return;
+                           thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
+                               pictures[key] = std::move(*outcome.value());
+                           });
+                       });
+}
+
 void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProject& committed) {
     for (const AudioClip& clip : project.audioClips) {
         if (audioWaveforms().contains(clip.id)) continue;

@@ -73,6 +73,10 @@ public:
     // made leaves the old entry. `then` runs on the GUI thread when the pass
     // ends, also when New or Open ended it early.
     void loadThumbnails(std::function<void()> then = {});
+    // Makes the thumbnail of one file in the background and stores it under
+    // `key`; nothing is stored when the file cannot be read or another
+    // project was opened meanwhile.
+    void loadThumbnail(const Uuid& key, std::string path, MediaKind kind);
 
     // For another project: cancels the music, audio and scene jobs, keeping
     // their handles.

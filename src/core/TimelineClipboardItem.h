@@ -6,10 +6,11 @@
 #include "core/TextOverlay.h"
 #include "core/VisualOverlay.h"
 
+#include <optional>
 #include <variant>
 #include <vector>
 
-namespace norvo::editor {
+namespace norvo {
 
 // What the timeline's clipboard carries: one element, or scenes. The cases, in
 // this order: one scene ("scene"), several scenes ("scenes"), scenes with the
@@ -18,4 +19,9 @@ namespace norvo::editor {
 using TimelineClipboardItem =
     std::variant<Scene, std::vector<Scene>, SceneClipboardGroup, TextOverlay, AudioClip, VisualOverlay>;
 
-} // namespace norvo::editor
+// The scenes an item carries, as a group to insert: the group itself, or the
+// scenes in their order with their starts on a timeline of their own and
+// nothing following them. None for the other cases.
+std::optional<SceneClipboardGroup> sceneGroup(const TimelineClipboardItem& item);
+
+} // namespace norvo
