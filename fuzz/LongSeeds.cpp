@@ -1,12 +1,13 @@
 // Writes the long seeds of the long fuzzing run into a folder per target:
-// projects with thousands of scenes, a clipboard group of a thousand scenes
-// with their items, SubRip files with thousands of cues, and timing lines with
-// long runs of one character. Everything is written by our own writers from
-// fixed pseudo-random values, so the seeds are valid and the same every run.
+// projects with thousands of scenes, a clipboard item of a thousand copied
+// scenes with their items, SubRip files with thousands of cues, and timing
+// lines with long runs of one character. Everything is written by our own
+// writers from fixed pseudo-random values, so the seeds are valid and the
+// same every run.
 // Usage: LongSeeds <project folder> <clipboard folder> <subrip folder>
 #include "core/ProjectJson.h"
 #include "core/SRTExporter.h"
-#include "core/SceneClipboardGroupJson.h"
+#include "core/TimelineClipboardItemJson.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
     }
     write(argv[1], "long-2000-scenes.norvoframbly", norvo::recoveryFileText(project(2000)));
     write(argv[1], "long-400-scenes-pretty.norvoframbly", norvo::projectFileText(project(400)));
-    write(argv[2], "long-1000-scenes.json", norvo::clipboardText(clipboardGroup(1000)));
+    write(argv[2], "long-1000-scenes.json", norvo::timelineItemText(clipboardGroup(1000)));
     write(argv[3], "long-5000-cues.srt", subRip(5000));
     write(argv[3], "long-300000-plus-signs.srt", longTimingLine("+", 300'000));
     write(argv[3], "long-300000-minus-signs.srt", longTimingLine("-", 300'000));

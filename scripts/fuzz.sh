@@ -8,7 +8,7 @@
 #       The long run, for a quiet machine: each target for the given seconds
 #       (default 3600) with inputs up to 4 MiB of any length from the start.
 #       A sixth of the time mutates long seeds written by fuzz/LongSeeds.cpp
-#       (projects with thousands of scenes, also for the build target, a clipboard group of a thousand
+#       (projects with thousands of scenes, also for the build target, a clipboard item of a thousand
 #       scenes, SubRip files with thousands of cues and timing lines with
 #       hundreds of thousands of signs); the rest grows inputs from the
 #       fixtures, much faster per execution. Its corpora are kept apart from
@@ -36,7 +36,7 @@ build=build-fuzz
 targets=(
   "ProjectReaderFuzz tests/data/project project.dict"
   "SubRipReaderFuzz tests/data/srt subrip.dict"
-  "ClipboardGroupReaderFuzz tests/data/clipboard project.dict"
+  "TimelineItemReaderFuzz tests/data/clipboard project.dict"
   "ProjectBuildFuzz fuzz/seeds/project-build project.dict"
 )
 
@@ -52,8 +52,8 @@ cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 mkdir -p "$build/artifacts"
 seeds="$build/long-seeds"
 if $long; then
-  mkdir -p "$seeds/ProjectReaderFuzz" "$seeds/ClipboardGroupReaderFuzz" "$seeds/SubRipReaderFuzz"
-  "$build/fuzz/LongSeeds" "$seeds/ProjectReaderFuzz" "$seeds/ClipboardGroupReaderFuzz" \
+  mkdir -p "$seeds/ProjectReaderFuzz" "$seeds/TimelineItemReaderFuzz" "$seeds/SubRipReaderFuzz"
+  "$build/fuzz/LongSeeds" "$seeds/ProjectReaderFuzz" "$seeds/TimelineItemReaderFuzz" \
     "$seeds/SubRipReaderFuzz"
   # The build target reads project files too.
   rm -rf "$seeds/ProjectBuildFuzz"

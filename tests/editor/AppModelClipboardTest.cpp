@@ -4,6 +4,7 @@
 #include "JobHandles.h"
 #include "TestScenes.h"
 
+#include "core/ProjectJson.h"
 #include "core/TimelineClipboardItemJson.h"
 #include "editor/TimelineItemMimeType.h"
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace norvo::editor {
 namespace {
@@ -83,7 +85,8 @@ protected:
     }
 
     void runJobs() {
-        while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() > 0) {
+        while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() >
+               0) {
         }
     }
 
@@ -147,7 +150,9 @@ TEST_F(AppModelClipboard, NothingIsCopiedOrCutWhileBusyOrWhenAValueCannotBeWritt
         {"exporting", [&](bool on) { model->exportState().isExporting.set(on); }},
         {"a start that is not a number",
          [&](bool on) {
-             add([&](FramblyProject& p) { p.texts[0].start = on ? std::numeric_limits<double>::quiet_NaN() : 1; });
+             add([&](FramblyProject& p) {
+                 p.texts[0].start = on ? std::numeric_limits<double>::quiet_NaN() : 1;
+             });
          }},
     };
     for (const auto& [name, set] : busy) {
@@ -298,7 +303,8 @@ TEST_F(AppModelClipboard, ItemsThatCannotBePlacedAreRefusedWithTheirMessage) {
         {"an audio clip without scenes", 0, audioClip(0, 2),
          "Add a scene and copy a valid audio clip before pasting."},
         {"an endless audio clip", 3, silent, "Add a scene and copy a valid audio clip before pasting."},
-        {"an overlay without scenes", 0, photoOverlay(0, 2), "Add a scene and copy a valid overlay before pasting."},
+        {"an overlay without scenes", 0, photoOverlay(0, 2),
+         "Add a scene and copy a valid overlay before pasting."},
         {"a too short overlay", 3, shortOverlay, "Add a scene and copy a valid overlay before pasting."},
     };
     for (const Case& c : cases) {
@@ -355,6 +361,34 @@ TEST_F(AppModelClipboard, PastedScenesFollowTheLastSelectedSceneAndBecomeTheSele
     ASSERT_EQ(project().scenes.size(), 9u);
     EXPECT_EQ(model->selection().selectedSceneIDs(), std::set<Uuid>{scene(1).id});
     EXPECT_EQ(project().texts.size(), 2u);
+
+    // With no scene selected they go to the end.
+    model->selection().setSceneSelection({}, std::nullopt);
+    paste(itemBytes(std::vector<Scene>{video(1), video(2)}));
+    ASSERT_EQ(project().scenes.size(), 11u);
+    EXPECT_EQ(model->selection().selectedSceneIDs(), (std::set<Uuid>{scene(9).id, scene(10).id}));
+    EXPECT_EQ(model->selection().selectedSceneID(), scene(9).id);
+}
+
+TEST_F(AppModelClipboard, OnlyDataThatNamesExactlyOneItemIsPasted) {
+    using nlohmann::json;
+    const json text = toJson(textBlock(0, 1, "read"));
+    const json audio = toJson(audioClip(0, 1));
+    const std::vector<std::tuple<std::string, json, bool>> cases = {
+        {"text and audio", {{"text", {{"_0", text}}}, {"audio", {{"_0", audio}}}}, false},
+        {"text beside a member of another name",
+         {{"text", {{"_0", text}}}, {"comment", "from elsewhere"}},
+         true},
+        {"text without its payload", {{"text", {{"_1", text}}}}, false},
+    };
+    for (const auto& [name, data, pasted] : cases) {
+        SCOPED_TRACE(name);
+        openScenes(3);
+        paste(QByteArray::fromStdString(data.dump()));
+        EXPECT_EQ(project().texts.size(), pasted ? 1u : 0u);
+        EXPECT_TRUE(project().audioClips.empty());
+        EXPECT_FALSE(error()) << "refused quietly";
+    }
 }
 
 TEST_F(AppModelClipboard, APasteIsDroppedWhenTheProjectOrTheModelsWorkChangedMeanwhile) {
@@ -364,7 +398,10 @@ TEST_F(AppModelClipboard, APasteIsDroppedWhenTheProjectOrTheModelsWorkChangedMea
         std::function<void(bool)> meanwhile;
     };
     const std::vector<Case> cases = {
-        {"another project opened", [&](bool on) { if (on) model->document().renewGeneration(); }},
+        {"another project opened",
+         [&](bool on) {
+             if (on) model->document().renewGeneration();
+         }},
         {"an export started", [&](bool on) { model->exportState().isExporting.set(on); }},
         {"an import started", [&](bool on) { model->status().isLoading.set(on); }},
         {"a recording started", [&](bool on) { model->voiceOver().isRecordingVoice.set(on); }},
@@ -409,8 +446,8 @@ TEST_F(AppModelClipboard, OnlyTheFirstDataOfTheTypeIsReadAndOnlyUpToItsLimit) {
 
     // Valid items padded with white space, one just above the limit and one
     // at it.
-    for (const auto& [size, pasted] : {std::pair(9 * 1024 * 1024, false),
-                                       std::pair(int(Clipboard::maximumPastedBytes), true)}) {
+    for (const auto& [size, pasted] :
+         {std::pair(9 * 1024 * 1024, false), std::pair(int(Clipboard::maximumPastedBytes), true)}) {
         QByteArray padded = itemBytes(textBlock(0, 1, "padded"));
         padded.append(QByteArray(size - padded.size(), ' '));
         const auto data = carrying(padded);

@@ -19,10 +19,14 @@
 namespace norvo::ui::test {
 namespace {
 
-class WindowClipboard : public ::testing::Test {
+// Made before the fixture's widgets.
+struct WidgetApplication {
+    WidgetApplication() { testing::ensureWidgetApplication(); }
+};
+
+class WindowClipboard : public ::testing::Test, private WidgetApplication {
 protected:
     WindowClipboard() {
-        testing::ensureWidgetApplication();
         QGuiApplication::clipboard()->clear();
         FramblyProject project = model->document().project();
         project.scenes = {editor::test::video(2), editor::test::video(3)};
@@ -39,7 +43,8 @@ protected:
     void paste() {
         ASSERT_TRUE(actions.pasteAction()->isEnabled());
         actions.pasteAction()->trigger();
-        while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() > 0) {
+        while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() >
+               0) {
         }
     }
 
