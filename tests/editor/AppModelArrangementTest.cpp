@@ -29,18 +29,6 @@ protected:
         EditingFixture::SetUp();
         openScenes(3);
     }
-
-    void openScenes(std::size_t count) {
-        FramblyProject project = AppModel::emptyProject();
-        for (std::size_t i = 0; i < count; ++i)
-            project.scenes.push_back(video(2));
-        open(project);
-    }
-
-    void add(const std::function<void(FramblyProject&)>& change) {
-        model->document().project.edit(change);
-        model->document().history().setLastProjectState(project());
-    }
 };
 
 TEST_F(AppModelArrangement, MovingScenes) {
@@ -166,13 +154,8 @@ TEST_F(AppModelArrangement, ADuplicatedItemIsANewSelectedItemWithTheOriginalsPic
 TEST_F(AppModelArrangement, DuplicatingScenesInsertsThemWithTheirItemsAfterTheLastSelectedScene) {
     openScenes(4);
     const std::vector<Uuid> original = sceneIDs();
-    TextOverlay caption = textBlock(0.5, 1);
-    caption.linkedSceneID = original[0];
-    add([&](FramblyProject& p) { p.texts = {caption}; });
-    MediaAnalysis& analysis = model->analysis();
-    analysis.thumbnails.set({{original[0], QByteArray("first")}});
-    analysis.sceneFilmstrips.set({{original[2], {QByteArray("frame")}}});
-    analysis.sceneWaveforms.set({{original[0], {0.5F}}});
+    captionAndCacheFirstScene(2);
+    const MediaAnalysis& analysis = model->analysis();
     model->selection().setSceneSelection({original[2], original[0]}, original[2]);
     const JobHandles before(*model);
 

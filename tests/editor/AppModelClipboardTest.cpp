@@ -50,18 +50,6 @@ protected:
         openScenes(3);
     }
 
-    void openScenes(std::size_t count) {
-        FramblyProject project = AppModel::emptyProject();
-        for (std::size_t i = 0; i < count; ++i)
-            project.scenes.push_back(video(2));
-        open(project);
-    }
-
-    void add(const std::function<void(FramblyProject&)>& change) {
-        model->document().project.edit(change);
-        model->document().history().setLastProjectState(project());
-    }
-
     // What Copy (or Cut) hands the clipboard: the item's JSON, or nothing.
     std::optional<QByteArray> copy(bool cut = false) {
         const std::unique_ptr<QMimeData> data = model->clipboard().timelineItemProvider(cut);
@@ -327,13 +315,8 @@ TEST_F(AppModelClipboard, ItemsThatCannotBePlacedAreRefusedWithTheirMessage) {
 TEST_F(AppModelClipboard, PastedScenesFollowTheLastSelectedSceneAndBecomeTheSelection) {
     openScenes(6);
     const std::vector<Uuid> original = sceneIDs();
-    TextOverlay caption = textBlock(0.5, 1);
-    caption.linkedSceneID = original[0];
-    add([&](FramblyProject& p) { p.texts = {caption}; });
-    MediaAnalysis& analysis = model->analysis();
-    analysis.thumbnails.set({{original[0], QByteArray("first")}});
-    analysis.sceneFilmstrips.set({{original[1], {QByteArray("frame")}}});
-    analysis.sceneWaveforms.set({{original[0], {0.5F}}});
+    captionAndCacheFirstScene(1);
+    const MediaAnalysis& analysis = model->analysis();
     model->selection().setSceneSelection({original[0], original[1]}, original[0]);
     const std::optional<QByteArray> data = copy();
     ASSERT_TRUE(data);

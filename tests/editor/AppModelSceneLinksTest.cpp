@@ -27,11 +27,6 @@ protected:
         open(project);
     }
 
-    void add(const std::function<void(FramblyProject&)>& change) {
-        model->document().project.edit(change);
-        model->document().history().setLastProjectState(project());
-    }
-
     SceneLinks links() { return model->sceneLinks(); }
 };
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "TestScenes.h"
 #include "TextBlockFixture.h"
 
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,31 @@ protected:
         model->document().project.set(project);
         model->document().history().reset(project);
         model->document().isDirty.set(false);
+    }
+    // Opens a project of `count` 2-second clips.
+    void openScenes(std::size_t count) {
+        FramblyProject project = AppModel::emptyProject();
+        for (std::size_t i = 0; i < count; ++i)
+            project.scenes.push_back(video(2));
+        open(project);
+    }
+    // Changes the open project as if it had been opened so: no undo step.
+    void add(const std::function<void(FramblyProject&)>& change) {
+        model->document().project.edit(change);
+        model->document().history().setLastProjectState(project());
+    }
+
+    // A caption linked to the first scene, cached pictures ("first") and
+    // samples ({0.5}) of that scene, and a cached filmstrip ("frame") of the
+    // scene at `filmstripped`: what copies of scenes take along.
+    void captionAndCacheFirstScene(std::size_t filmstripped) {
+        TextOverlay caption = textBlock(0.5, 1);
+        caption.linkedSceneID = scene(0).id;
+        add([&](FramblyProject& p) { p.texts = {caption}; });
+        MediaAnalysis& analysis = model->analysis();
+        analysis.thumbnails.set({{scene(0).id, QByteArray("first")}});
+        analysis.sceneFilmstrips.set({{scene(filmstripped).id, {QByteArray("frame")}}});
+        analysis.sceneWaveforms.set({{scene(0).id, {0.5F}}});
     }
 
     const FramblyProject& project() const { return model->document().project(); }
