@@ -3,7 +3,7 @@
 #include "core/SceneClipboardGroup.h"
 #include "core/TimelineClipboardItem.h"
 
-#include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
