@@ -376,18 +376,28 @@ TEST_F(AppModelClipboard, OnlyDataThatNamesExactlyOneItemIsPasted) {
 
 TEST_F(AppModelClipboard, APasteIsDroppedWhenTheProjectOrTheModelsWorkChangedMeanwhile) {
     const QByteArray text = itemBytes(textBlock(0, 1));
+    const QString refusal = QStringLiteral("Add a scene and copy a valid text block before pasting.");
+    FramblyProject clips = AppModel::emptyProject();
+    clips.scenes = {video(2), video(2), video(2)};
     struct Case {
         std::string name;
         std::function<void(bool)> meanwhile;
+        bool busy; // the model is busy while `meanwhile(true)` holds
     };
     const std::vector<Case> cases = {
+        {"a new project",
+         [&](bool on) {
+             if (on) model->projectFiles().newProject();
+         },
+         false},
         {"another project opened",
          [&](bool on) {
-             if (on) model->document().renewGeneration();
-         }},
-        {"an export started", [&](bool on) { model->exportState().isExporting.set(on); }},
-        {"an import started", [&](bool on) { model->status().isLoading.set(on); }},
-        {"a recording started", [&](bool on) { model->voiceOver().isRecordingVoice.set(on); }},
+             if (on) openFile(clips);
+         },
+         false},
+        {"an export started", [&](bool on) { model->exportState().isExporting.set(on); }, true},
+        {"an import started", [&](bool on) { model->status().isLoading.set(on); }, true},
+        {"a recording started", [&](bool on) { model->voiceOver().isRecordingVoice.set(on); }, true},
     };
     const auto data = carrying(text);
     for (const Case& c : cases) {
@@ -397,19 +407,21 @@ TEST_F(AppModelClipboard, APasteIsDroppedWhenTheProjectOrTheModelsWorkChangedMea
         c.meanwhile(true);
         runJobs();
         EXPECT_TRUE(project().texts.empty());
+        EXPECT_NE(error(), refusal) << "not even tried on the new project";
         c.meanwhile(false);
     }
     // Chosen while busy, Paste does not even read the data.
-    for (std::size_t i = 1; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        cases[i].meanwhile(true);
+    for (const Case& c : cases) {
+        if (!c.busy) continue;
+        SCOPED_TRACE(c.name);
+        c.meanwhile(true);
         model->clipboard().pasteTimelineItems({data.get()});
         EXPECT_EQ(environment.backgroundExecutor->pendingCount(), 0u);
-        cases[i].meanwhile(false);
+        c.meanwhile(false);
         runJobs();
     }
     EXPECT_TRUE(project().texts.empty());
-    EXPECT_FALSE(error());
+    ASSERT_EQ(project().scenes.size(), 3u);
     paste(text);
     EXPECT_EQ(project().texts.size(), 1u);
 }

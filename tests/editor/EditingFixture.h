@@ -3,9 +3,12 @@
 #include "TestScenes.h"
 #include "TextBlockFixture.h"
 
+#include "editor/files/ProjectFile.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <functional>
 #include <memory>
@@ -26,6 +29,13 @@ protected:
         model->document().project.set(project);
         model->document().history().reset(project);
         model->document().isDirty.set(false);
+    }
+    // Opens `project` as Open does, from a file: another project generation,
+    // emptied caches and a fresh selection.
+    void openFile(const FramblyProject& project) {
+        const QString file = QDir(environment.root()).filePath(QStringLiteral("opened.norvoframbly"));
+        writeProjectFile(project, file);
+        model->projectFiles().loadProject(file);
     }
     // Opens a project of `count` 2-second clips.
     void openScenes(std::size_t count) {

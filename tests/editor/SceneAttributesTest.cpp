@@ -118,11 +118,12 @@ TEST_F(SceneAttributesTest, TheCopiedLookOutlivesTheProject) {
     select({scene(0).id});
     model->sceneAttributes().copySceneAttributes();
 
-    // Another project is opened.
+    // A new project, then another one opened from its file.
+    model->projectFiles().newProject();
     FramblyProject other = AppModel::emptyProject();
     other.scenes = {video(4)};
-    model->document().renewGeneration();
-    open(other);
+    openFile(other);
+    ASSERT_EQ(project().scenes.size(), 1u);
     select({scene(0).id});
     ASSERT_TRUE(model->predicates().canPasteSceneAttributes());
     model->sceneAttributes().pasteSceneAttributes();
