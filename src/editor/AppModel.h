@@ -5,7 +5,9 @@
 #include "core/Uuid.h"
 #include "editor/commands/Arrangement.h"
 #include "editor/commands/AudioImport.h"
+#include "editor/commands/AudioTiming.h"
 #include "editor/commands/AutomaticCaptions.h"
+#include "editor/commands/BeatMarkers.h"
 #include "editor/commands/CaptionCommands.h"
 #include "editor/commands/Clipboard.h"
 #include "editor/commands/Cuts.h"
@@ -14,11 +16,13 @@
 #include "editor/commands/LiveEdits.h"
 #include "editor/commands/Looks.h"
 #include "editor/commands/MediaImport.h"
+#include "editor/commands/Music.h"
 #include "editor/commands/Predicates.h"
 #include "editor/commands/ProjectFiles.h"
 #include "editor/commands/Removal.h"
 #include "editor/commands/SceneAttributes.h"
 #include "editor/commands/SceneLinks.h"
+#include "editor/commands/SceneTiming.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
 #include "editor/commands/Transport.h"
@@ -180,6 +184,10 @@ public:
     ProjectFiles projectFiles() { return ProjectFiles(*this); }
     ExportRun exportRun() { return ExportRun(*this); }
     SceneAttributes sceneAttributes() { return SceneAttributes(*this); }
+    SceneTiming sceneTiming() { return SceneTiming(*this); }
+    Music music() { return Music(*this); }
+    AudioTiming audioTiming() { return AudioTiming(*this); }
+    BeatMarkers beatMarkers() { return BeatMarkers(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

@@ -1,15 +1,23 @@
 #include "ui/SceneTimingCalls.h"
 
+#include "editor/AppModel.h"
+
 namespace norvo::ui::SceneTimingCalls {
 
-// Each waits for its command in the editor model.
+void normalizeSceneAudioFades(editor::AppModel& model, const Uuid& sceneID) {
+    model.sceneTiming().normalizeSceneAudioFades(sceneID);
+}
 
-void normalizeSceneAudioFades(editor::AppModel&, const Uuid&) {}
+void normalizeAudio(editor::AppModel& model, const Uuid& clipID) {
+    model.audioTiming().normalizeAudio(clipID);
+}
 
-void normalizeAudio(editor::AppModel&, const Uuid&) {}
+void normalizeMusic(editor::AppModel& model) {
+    model.music().normalizeMusic();
+}
 
-void normalizeMusic(editor::AppModel&) {}
-
-void setSceneImageDuration(editor::AppModel&, const Uuid&, double) {}
+void setSceneImageDuration(editor::AppModel& model, const Uuid& sceneID, double seconds) {
+    model.sceneTiming().setSceneImageDuration(sceneID, seconds);
+}
 
 } // namespace norvo::ui::SceneTimingCalls

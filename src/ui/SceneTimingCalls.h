@@ -8,11 +8,8 @@ class AppModel;
 
 namespace norvo::ui::SceneTimingCalls {
 
-// The scene timing, audio and music commands the inspector bindings end in.
-// The editor model does not have them yet: until it does, each call below
-// does nothing, so these bindings write their field as given and commit it
-// without limiting it. They are gathered here so that each becomes one call of
-// the model's command in one place.
+// The scene timing, audio and music commands the inspector bindings end in,
+// one call of the model's command each.
 
 // Limits the scene's audio fades to 0 … half its length.
 void normalizeSceneAudioFades(editor::AppModel& model, const Uuid& sceneID);

@@ -25,7 +25,9 @@ void TimelineCommands::chooseAudio() {
     model_.audioImport().chooseAudio();
 }
 
-void TimelineCommands::chooseMusic() {}
+void TimelineCommands::chooseMusic() {
+    model_.music().chooseMusic();
+}
 
 void TimelineCommands::selectScene(const Uuid& sceneID, double seconds, bool fromPress) {
     const std::vector<Scene>& scenes = model_.document().project().scenes;

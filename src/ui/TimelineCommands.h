@@ -12,8 +12,8 @@ namespace norvo::ui {
 // The editor commands behind the timeline's controls, one call into the
 // model each, so the controls stay apart from the edits they start.
 //
-// `addText` adds a text block without a preset. Until the model's music
-// commands exist `chooseMusic` does nothing.
+// `addText` adds a text block without a preset and `chooseMusic` asks for the
+// music.
 //
 // The scene track: `selectScene` selects and seeks. `trimScene` and
 // `setTransition` wait for the model's scene timing commands, `slipScene` for

@@ -94,7 +94,7 @@ void MediaAnalysis::emptyItemCaches() {
 }
 
 void MediaAnalysis::loadMusicAnalysis() {
-    if (musicAnalysisTask_) musicAnalysisTask_->cancel();
+    cancelMusicAnalysis();
     musicWaveform.set({});
     const std::optional<MusicTrack>& music = document_.project().music;
     if (!music || !fileExists(music->path)) return;
@@ -123,6 +123,15 @@ void MediaAnalysis::applyMusicWaveform(const std::string& path, const Waveform& 
         project.music->clampTrims();
     });
     if (!document_.isDirty()) document_.history().setLastProjectState(document_.project());
+}
+
+void MediaAnalysis::replaceMusicAnalysisTask(const JobHandle& job) {
+    cancelMusicAnalysis();
+    musicAnalysisTask_ = job;
+}
+
+void MediaAnalysis::cancelMusicAnalysis() {
+    if (musicAnalysisTask_) musicAnalysisTask_->cancel();
 }
 
 void MediaAnalysis::loadAudioAnalysis() {

@@ -89,6 +89,13 @@ public:
     // shows that item's waveform or thumbnail at once.
     void carryOver(const FramblyProject& project, const FramblyProject& committed);
 
+    // Cancels the music job, if one runs, and holds `job` as the music job in
+    // its place: for a read of the music started elsewhere (choosing music),
+    // which the next music job cancels in turn.
+    void replaceMusicAnalysisTask(const JobHandle& job);
+    // Cancels the music job, if one runs.
+    void cancelMusicAnalysis();
+
     const std::optional<JobHandle>& musicAnalysisTask() const { return musicAnalysisTask_; }
     const std::optional<JobHandle>& audioAnalysisTask() const { return audioAnalysisTask_; }
     const std::optional<JobHandle>& sceneAnalysisTask() const { return sceneAnalysisTask_; }

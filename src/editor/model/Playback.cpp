@@ -1,5 +1,6 @@
 #include "editor/model/Playback.h"
 
+#include "core/Clamp.h"
 #include "core/Timeline.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
@@ -34,9 +35,7 @@ Playback::Playback(const Document& document, const UserSettings& settings, Previ
       followPlayhead_(std::move(followPlayhead)) {}
 
 void Playback::seek(double time, std::optional<double> snapTolerance, bool updateSceneSelection) {
-    double target = std::isnan(time) ? 0 : std::max(time, 0.0);
-    target = std::min(target, Timeline::duration(document_.project()));
-    if (snapTolerance) target = snappedTime(target, *snapTolerance);
+    const double target = timelineTime(time, snapTolerance);
     playhead.set(target);
     if (updateSceneSelection) followPlayhead_();
     seekPlayerExactly(target);
@@ -59,8 +58,11 @@ void Playback::seekPlayerExactly(double seconds, std::function<void(bool finishe
     seekPlayer(seconds, media::MediaTime::zero(), media::MediaTime::zero(), std::move(completion));
 }
 
-// With snapping on, the nearest timeline boundary or beat marker within the
-// tolerance; of equally near ones the first, so a boundary wins over a beat.
+double Playback::timelineTime(double time, std::optional<double> snapTolerance) const {
+    const double limited = clamped(time, 0, Timeline::duration(document_.project()));
+    return snapTolerance ? snappedTime(limited, *snapTolerance) : limited;
+}
+
 double Playback::snappedTime(double time, double tolerance) const {
     if (!settings_.snappingEnabled()) return time;
     const FramblyProject& project = document_.project();

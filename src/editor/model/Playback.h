@@ -43,6 +43,15 @@ public:
     // exactly. With `updateSceneSelection` the scene under the playhead
     // becomes selected.
     void seek(double time, std::optional<double> snapTolerance, bool updateSceneSelection);
+    // Where a seek to `time` lands: at least 0 (a time that is not a number
+    // counts as 0), at most the project's length, then snapped when a
+    // tolerance is given. The snapped time is not limited again.
+    double timelineTime(double time, std::optional<double> snapTolerance) const;
+    // With snapping on, the nearest timeline boundary or beat marker within
+    // the tolerance (one exactly that far away included); of equally near
+    // ones the first, so a boundary wins over a beat. With snapping off, or a
+    // tolerance not above 0, the time itself.
+    double snappedTime(double time, double tolerance) const;
 
     // Every seek of the player goes through these, with timeline seconds. A
     // time that is not finite or too large for a media time never reaches the
@@ -69,12 +78,13 @@ public:
     // Playback ran when scrubbing began and resumes when it ends.
     bool resumePlaybackAfterScrub() const { return resumePlaybackAfterScrub_; }
     void setResumePlaybackAfterScrub(bool resume) { resumePlaybackAfterScrub_ = resume; }
-    // Uptime in seconds of the last seek made while scrubbing.
+    // Uptime in seconds of the last seek made while scrubbing; 0 when a
+    // scrub begins.
     double lastTimelineScrubSeek() const { return lastTimelineScrubSeek_; }
+    void setLastTimelineScrubSeek(double seconds) { lastTimelineScrubSeek_ = seconds; }
 
 private:
     void receiveTimeObserverTick(double seconds);
-    double snappedTime(double time, double tolerance) const;
 
     const Document& document_;
     const UserSettings& settings_;

@@ -3,6 +3,7 @@
 #include "core/Clamp.h"
 #include "core/Presets.h"
 #include "core/Timeline.h"
+#include "editor/jobs/FailureText.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 #include "editor/model/MediaAnalysis.h"
@@ -45,13 +46,7 @@ std::shared_ptr<media::ScratchFolder> makeScratchFolder(const QString& temporary
 }
 
 QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-    }
-    return QStringLiteral("The preview could not be built.");
+    return QString::fromStdString(failureText(error, "The preview could not be built."));
 }
 
 } // namespace
