@@ -40,13 +40,17 @@ void TimelineCommands::selectScene(const Uuid& sceneID, double seconds, bool fro
     }
 }
 
-// Waits for the model's trimScene.
-void TimelineCommands::trimScene(const Uuid&, bool, double, double, double, double) {}
+void TimelineCommands::trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart,
+                                 double originalEnd, double originalImageDuration) {
+    model_.sceneTiming().trimScene(sceneID, leading, delta, originalStart, originalEnd,
+                                   originalImageDuration);
+}
 
 // Waits for the scene track's slip.
 void TimelineCommands::slipScene(const Uuid&, double, double, double, bool) {}
 
-// Waits for the model's setTransition.
-void TimelineCommands::setTransition(TransitionKind, const Uuid&) {}
+void TimelineCommands::setTransition(TransitionKind kind, const Uuid& sceneID) {
+    model_.sceneTiming().setTransition(kind, sceneID);
+}
 
 } // namespace norvo::ui

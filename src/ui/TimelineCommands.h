@@ -15,9 +15,9 @@ namespace norvo::ui {
 // `addText` adds a text block without a preset and `chooseMusic` asks for the
 // music.
 //
-// The scene track: `selectScene` selects and seeks. `trimScene` and
-// `setTransition` wait for the model's scene timing commands, `slipScene` for
-// the scene track's slip, and do nothing until then.
+// The scene track: `selectScene` selects and seeks, `trimScene` and
+// `setTransition` change the scene's timing; `slipScene` waits for the scene
+// track's slip and does nothing until then.
 class TimelineCommands {
 public:
     explicit TimelineCommands(editor::AppModel& model) : model_(model) {}

@@ -4,7 +4,7 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/analysis/AudioWaveform.h"
-#include "editor/commands/AudioFileTypes.h"
+#include "editor/commands/MediaFileTypes.h"
 #include "editor/jobs/FailureText.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ void Music::chooseMusic() {
     const std::vector<QString> chosen =
         model_.services().panels->chooseFilesToOpen({.title = QStringLiteral("Choose Music"),
                                                      .prompt = QStringLiteral("Use Music"),
-                                                     .fileTypes = audioFileExtensions(),
+                                                     .fileTypes = MediaFileTypes::audioExtensions(),
                                                      .allowsMultipleSelection = false});
     if (chosen.empty() || chosen.front().isEmpty()) return;
     const std::string path = chosen.front().toStdString();
