@@ -135,12 +135,15 @@ TEST_F(MusicCommands, AnOvertakenReadInstallsNothingAndEndsItsLoading) {
     struct Case {
         std::string name;
         std::function<void(AppModel&)> overtake;
-        bool removed;
+        std::optional<std::string> music; // what is left
+        std::size_t undoSteps;
     };
     const std::vector<Case> cases = {
-        {"the music removed", [](AppModel& m) { m.music().removeMusic(); }, true},
-        {"another project opened", [](AppModel& m) { m.document().renewGeneration(); }, false},
-        {"the music read again for an undo", [](AppModel& m) { m.analysis().loadMusicAnalysis(); }, false},
+        {"the music removed", [](AppModel& m) { m.music().removeMusic(); }, std::nullopt, 1},
+        {"a new project", [](AppModel& m) { m.projectFiles().newProject(); }, std::nullopt, 0},
+        {"another project opened", [](AppModel& m) { m.document().renewGeneration(); }, "/media/bed.mp3", 0},
+        {"the music read again for an undo", [](AppModel& m) { m.analysis().loadMusicAnalysis(); },
+         "/media/bed.mp3", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,13 +152,11 @@ TEST_F(MusicCommands, AnOvertakenReadInstallsNothingAndEndsItsLoading) {
         choose("tone.wav");
         c.overtake(*model);
         runJobs(environment);
-        EXPECT_EQ(project().music.has_value(), !c.removed);
-        if (!c.removed) {
-            EXPECT_EQ(project().music->path, "/media/bed.mp3");
-        }
+        EXPECT_EQ(project().music ? std::optional<std::string>(project().music->path) : std::nullopt,
+                  c.music);
         EXPECT_FALSE(isLoading());
         EXPECT_FALSE(model->status().errorMessage());
-        EXPECT_EQ(undoSteps(), c.removed ? 1u : 0u);
+        EXPECT_EQ(undoSteps(), c.undoSteps);
     }
 
     // Of two reads, only the later one installs.
