@@ -13,6 +13,7 @@
 #include "editor/commands/Cuts.h"
 #include "editor/commands/ExportRun.h"
 #include "editor/commands/Framing.h"
+#include "editor/commands/FreezeFrames.h"
 #include "editor/commands/LiveEdits.h"
 #include "editor/commands/Looks.h"
 #include "editor/commands/MediaImport.h"
@@ -23,8 +24,10 @@
 #include "editor/commands/SceneAttributes.h"
 #include "editor/commands/SceneLinks.h"
 #include "editor/commands/SceneTiming.h"
+#include "editor/commands/SceneMedia.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
+#include "editor/commands/TitleCards.h"
 #include "editor/commands/Transport.h"
 #include "editor/commands/VoiceOverRecording.h"
 #include "editor/jobs/JobRunner.h"
@@ -188,6 +191,9 @@ public:
     Music music() { return Music(*this); }
     AudioTiming audioTiming() { return AudioTiming(*this); }
     BeatMarkers beatMarkers() { return BeatMarkers(*this); }
+    SceneMedia sceneMedia() { return SceneMedia(*this); }
+    TitleCards titleCards() { return TitleCards(*this); }
+    FreezeFrames freezeFrames() { return FreezeFrames(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

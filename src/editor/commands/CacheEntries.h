@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace norvo::editor {
@@ -12,16 +13,21 @@ namespace norvo::editor {
 // Moving cached pictures and waveforms along with the elements they belong to.
 // Each writes, and so notifies, only when the cache actually changes.
 
+// Gives `key` the entry `value`, or none when there is no value.
+template <class Value>
+void setCacheEntry(Observed<std::map<Uuid, Value>>& cache, const Uuid& key, std::optional<Value> value) {
+    if (value) {
+        cache.edit([&](std::map<Uuid, Value>& entries) { entries[key] = std::move(*value); });
+    } else if (cache().contains(key)) {
+        cache.edit([&](std::map<Uuid, Value>& entries) { entries.erase(key); });
+    }
+}
+
 // Gives `to` the entry of `from`; when `from` has none, `to` has none either.
 template <class Value>
 void copyCacheEntry(Observed<std::map<Uuid, Value>>& cache, const Uuid& from, const Uuid& to) {
     const auto found = cache().find(from);
-    if (found != cache().end()) {
-        const Value entry = found->second;
-        cache.edit([&](std::map<Uuid, Value>& entries) { entries[to] = entry; });
-    } else if (cache().contains(to)) {
-        cache.edit([&](std::map<Uuid, Value>& entries) { entries.erase(to); });
-    }
+    setCacheEntry(cache, to, found != cache().end() ? std::optional<Value>(found->second) : std::nullopt);
 }
 
 // Gives `to` the entry of `from` when there is one; otherwise leaves `to` alone.

@@ -21,8 +21,16 @@ constexpr QLatin1StringView movies("video/");
 constexpr QLatin1StringView pictures("image/");
 constexpr QLatin1StringView sound("audio/");
 
+bool isMovieType(const QMimeType& type) {
+    return isOf(type, movies);
+}
+
+bool isImageType(const QMimeType& type) {
+    return isOf(type, pictures);
+}
+
 bool isMovieOrImageType(const QMimeType& type) {
-    return isOf(type, movies) || isOf(type, pictures);
+    return isMovieType(type) || isImageType(type);
 }
 
 bool isAudioOnlyType(const QMimeType& type) {
@@ -51,6 +59,16 @@ bool MediaFileTypes::isAudioOnly(const QString& path) {
 
 const QStringList& MediaFileTypes::movieAndImageExtensions() {
     static const QStringList extensions = extensionsOf(isMovieOrImageType);
+    return extensions;
+}
+
+const QStringList& MediaFileTypes::movieExtensions() {
+    static const QStringList extensions = extensionsOf(isMovieType);
+    return extensions;
+}
+
+const QStringList& MediaFileTypes::imageExtensions() {
+    static const QStringList extensions = extensionsOf(isImageType);
     return extensions;
 }
 

@@ -20,6 +20,10 @@ bool isAudioOnly(const QString& path);
 // File name extensions (without the dot, sorted) of movies and pictures, and
 // of sound that is not a movie, for the open panels.
 const QStringList& movieAndImageExtensions();
+// Only movies, and only pictures: the choices of the panels that replace a
+// clip or a photo.
+const QStringList& movieExtensions();
+const QStringList& imageExtensions();
 const QStringList& audioExtensions();
 
 } // namespace MediaFileTypes

@@ -2,16 +2,15 @@
 
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/analysis/Thumbnails.h"
 #include "editor/commands/AudioImport.h"
 #include "editor/commands/CacheEntries.h"
 #include "editor/commands/MediaFileTypes.h"
+#include "editor/commands/MediaProbe.h"
 #include "editor/commands/NewMediaItems.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <exception>
 
 namespace norvo::editor {
 
@@ -22,28 +21,6 @@ const QString mediaPanelPrompt = QStringLiteral("Add");
 // The longest an overlay of a photo lasts, and the shortest any overlay does.
 constexpr double overlayPhotoDuration = 3;
 constexpr double shortestOverlay = VisualOverlay::minimumDuration;
-
-// What the probe made of one file, and its thumbnail.
-struct ProbedFile {
-    std::optional<engine::MediaInspection> inspection; // none: the file is no readable media
-    std::optional<QByteArray> thumbnail;
-};
-
-// Probes `path` and, when it is media, draws its thumbnail. Off the GUI thread.
-ProbedFile probe(CompositionEngine& engine, const QString& path) {
-    ProbedFile probed;
-    try {
-        probed.inspection = engine.inspect(path, {});
-    } catch (const std::exception&) {
-        return probed;
-    }
-    try {
-        probed.thumbnail = thumbnail(path.toStdString(), probed.inspection->kind);
-    } catch (const std::exception&) {
-        // The media is added without a picture.
-    }
-    return probed;
-}
 
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
@@ -143,8 +120,8 @@ void MediaImport::addMediaRequestedIn(const Uuid& generation, const std::vector<
 namespace {
 
 // Probes a run's files one at a time off the GUI thread, in their order. On the
-// GUI thread `take(model, run, path, probed)` handles each file (a file that
-// could not be probed has no inspection) and `finish(model, run)` follows the
+// GUI thread `take(model, run, path, probed)` handles each file (`probed` is
+// null for a file the probe turns away) and `finish(model, run)` follows the
 // last. A run overtaken by New or Open ends its loading and stops.
 template <class Run, class Take, class Finish>
 void probeInTurn(AppModel& model, std::shared_ptr<Run> run, Take take, Finish finish) {
@@ -154,14 +131,13 @@ void probeInTurn(AppModel& model, std::shared_ptr<Run> run, Take take, Finish fi
     }
     AppModel* owner = &model;
     model.jobs().inBackground(
-        [engine = model.services().engine, path = run->files[run->next]] { return probe(*engine, path); },
-        [owner, run, take, finish](JobOutcome<ProbedFile> outcome) {
+        [engine = model.services().engine, path = run->files[run->next]] { return probeMedia(*engine, path); },
+        [owner, run, take, finish](JobOutcome<ProbedMedia> outcome) {
             if (owner->document().projectGeneration() != run->generation) {
                 run->loading.end();
                 return;
             }
-            ProbedFile probed = outcome.succeeded() ? std::move(outcome.value()) : ProbedFile{};
-            take(*owner, *run, run->files[run->next], probed);
+            take(*owner, *run, run->files[run->next], outcome.succeeded() ? &outcome.value() : nullptr);
             ++run->next;
             probeInTurn(*owner, run, take, finish);
         });
@@ -176,15 +152,15 @@ bool MediaImport::isCurrent(const Uuid& generation) const {
 void MediaImport::probeNextFile(std::shared_ptr<SceneImport> run) {
     probeInTurn(
         model_, std::move(run),
-        [](AppModel& model, SceneImport& run, const QString& path, ProbedFile& probed) {
-            if (!probed.inspection) {
+        [](AppModel& model, SceneImport& run, const QString& path, ProbedMedia* probed) {
+            if (!probed) {
                 run.skipped.push_back(fileName(path));
                 return;
             }
-            Scene scene = addedScene(path, *probed.inspection);
-            run.includesHDR = run.includesHDR || probed.inspection->isHDR;
+            Scene scene = addedScene(path, probed->inspection);
+            run.includesHDR = run.includesHDR || probed->inspection.isHDR;
             // Shown as soon as it is there, before the scene is on the track.
-            storeThumbnail(model.analysis(), scene.id, probed.thumbnail);
+            storeThumbnail(model.analysis(), scene.id, probed->thumbnail);
             run.scenes.push_back(std::move(scene));
         },
         [](AppModel& model, std::shared_ptr<SceneImport> run) {
@@ -261,8 +237,8 @@ void MediaImport::addOverlays(const std::vector<QString>& files) {
 void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
     probeInTurn(
         model_, std::move(run),
-        [](AppModel& model, OverlayImport& run, const QString& path, ProbedFile& probed) {
-            if (!probed.inspection) {
+        [](AppModel& model, OverlayImport& run, const QString& path, ProbedMedia* probed) {
+            if (!probed) {
                 model.status().errorMessage.set(
                     QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path)));
                 return;
@@ -270,14 +246,14 @@ void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
             // The timeline as it stands now: edits made meanwhile may have changed it.
             const double room =
                 std::max(Timeline::duration(model.document().project()) - run.start, shortestOverlay);
-            Scene scene = overlayScene(path, *probed.inspection, std::min(room, overlayPhotoDuration));
+            Scene scene = overlayScene(path, probed->inspection, std::min(room, overlayPhotoDuration));
             const double mediaLength =
                 scene.kind == MediaKind::image ? overlayPhotoDuration : scene.duration();
             VisualOverlay overlay;
             overlay.start = std::max(run.start, 0.0);
             overlay.duration = std::max(std::min(room, mediaLength), shortestOverlay);
             overlay.scene = std::move(scene);
-            storeThumbnail(model.analysis(), overlay.scene.id, probed.thumbnail);
+            storeThumbnail(model.analysis(), overlay.scene.id, probed->thumbnail);
             run.overlays.push_back(std::move(overlay));
         },
         [](AppModel& model, std::shared_ptr<OverlayImport> run) {

@@ -53,7 +53,7 @@ void Music::chooseMusic() {
                 loading.end();
                 model->status().errorMessage.set(
                     QStringLiteral("The music could not be added: ") +
-                    QString::fromStdString(failureText(outcome.error(), "The file could not be read.")));
+                    failureText(outcome.error(), QStringLiteral("The file could not be read.")));
                 return;
             }
             installMusic(*model, path, std::move(outcome.value()));

@@ -1,17 +1,18 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
-#include <string>
 
 namespace norvo::editor {
 
-// What the user reads about a job's failure: the message of the exception it
-// threw, or `fallback` for one that carries none.
-inline std::string failureText(const std::exception_ptr& error, const std::string& fallback) {
+// The user-facing text of what a background step threw: the `what()` of a
+// standard exception, else `fallback`.
+inline QString failureText(const std::exception_ptr& error, const QString& fallback) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& failure) {
-        return failure.what();
+        return QString::fromUtf8(failure.what());
     } catch (...) {
     }
     return fallback;

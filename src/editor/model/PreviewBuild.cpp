@@ -46,7 +46,7 @@ std::shared_ptr<media::ScratchFolder> makeScratchFolder(const QString& temporary
 }
 
 QString errorText(const std::exception_ptr& error) {
-    return QString::fromStdString(failureText(error, "The preview could not be built."));
+    return failureText(error, QStringLiteral("The preview could not be built."));
 }
 
 } // namespace

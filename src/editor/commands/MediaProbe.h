@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/VideoComposer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace norvo::editor {
+
+class CompositionEngine;
+
+// What the engine made of a file, and its thumbnail.
+struct ProbedMedia {
+    engine::MediaInspection inspection;
+    std::optional<QByteArray> thumbnail; // none when it could not be drawn
+};
+
+// Probes `path` and draws its thumbnail for the kind found. Raises what the
+// engine raises for a file that is no readable media; a missing thumbnail is
+// no failure. Off the GUI thread.
+ProbedMedia probeMedia(CompositionEngine& engine, const QString& path);
+
+} // namespace norvo::editor

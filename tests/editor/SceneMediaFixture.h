@@ -1,0 +1,73 @@
+#pragma once
+
+#include "MediaImportFixture.h"
+
+#include "support/MediaFixtures.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace norvo::editor::test {
+
+// Small movies for the commands that read a scene's own file, made once per
+// machine:
+// - "voice.mp4": 6 s of picture with a 440 Hz tone;
+// - "index.mp4": 10 s at 6 frames a second, silent, each frame a flat colour
+//   telling its number (frameIndexColours), every frame a keyframe;
+// - "clip.mp4": 64 × 36, red above blue; "portrait.mp4" the same stored with
+//   a phone's display matrix (−90), and "portrait-upright.png" how the ffmpeg
+//   command line shows it.
+class SceneMediaFixture : public MediaImportFixture {
+protected:
+    static void SetUpTestSuite() {
+        const auto commands = [](const std::filesystem::path& folder) {
+            const auto at = [&](const char* name) { return norvo::testing::quoted(folder / name); };
+            return std::vector<std::string>{
+                "-f lavfi -i color=c=0x2040C0:s=64x36:r=10:d=6 -f lavfi -i sine=f=440:r=48000:d=6 "
+                "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest " +
+                    at("voice.mp4"),
+                "-f lavfi -i \"color=black:size=64x48:rate=6:duration=10," +
+                    norvo::testing::frameIndexColours() +
+                    "\" -pix_fmt yuv420p -c:v libx264 -g 1 -bf 0 -crf 12 " + at("index.mp4"),
+                "-f lavfi -i "
+                "\"color=c=0xDC1414:s=64x36:r=25:d=0.4,drawbox=y=18:w=64:h=18:c=0x1414DC:t=fill\" "
+                "-pix_fmt yuv420p -c:v libx264 -crf 12 " +
+                    at("clip.mp4"),
+                "-i " + at("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270 " + at("portrait.mp4"),
+                "-i " + at("portrait.mp4") + " -frames:v 1 " + at("portrait-upright.png"),
+            };
+        };
+        media_ = norvo::testing::ffmpegFixtureFolder("norvo-scene-media-fixtures", commands);
+    }
+
+    static QString media(const std::string& name) { return QString::fromStdString((media_ / name).string()); }
+
+    // An untrimmed scene of a fixture movie, following its neighbour with a cut.
+    static Scene movieScene(const std::string& name, double seconds) {
+        Scene scene = video(seconds);
+        scene.path = (media_ / name).string();
+        return scene;
+    }
+
+    // The frame number a flat picture of index.mp4 tells at `at`.
+    static int frameIndexAt(const QImage& picture, QPoint at) {
+        const QColor colour = picture.pixelColor(at);
+        return norvo::testing::frameIndexOf(colour.red(), colour.green(), colour.blue());
+    }
+
+    static inline std::filesystem::path media_;
+};
+
+// Whether `colour` is mostly red, or mostly blue.
+inline bool isRed(QColor colour) {
+    return colour.red() > 150 && colour.green() < 100 && colour.blue() < 100;
+}
+inline bool isBlue(QColor colour) {
+    return colour.blue() > 150 && colour.red() < 100 && colour.green() < 100;
+}
+
+} // namespace norvo::editor::test
