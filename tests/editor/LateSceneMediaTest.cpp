@@ -1,0 +1,85 @@
+// Detach, replace and freeze results that arrive after their scene left the
+// open project: each leaves the project as it finds it.
+
+#include "SceneMediaFixture.h"
+#include "SignalCounter.h"
+
+#include <functional>
+
+namespace norvo::editor::test {
+namespace {
+
+using LateSceneMedia = SceneMediaFixture;
+
+TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing) {
+    struct Command {
+        const char* name;
+        Scene scene;
+        std::function<void(AppModel&)> start;
+    };
+    answers["voice.mp4"] = {MediaKind::video, 20, false};
+    const std::vector<Command> commands = {
+        {"detach", movieScene("voice.mp4", 6), [](AppModel& m) { m.sceneMedia().detachSelectedAudio(); }},
+        {"replace", movieScene("index.mp4", 10),
+         [this](AppModel& m) {
+             environment.panels->openAnswers.push_back({media("voice.mp4")});
+             m.sceneMedia().replaceSelectedScene();
+         }},
+        {"freeze", movieScene("index.mp4", 10),
+         [](AppModel& m) { m.freezeFrames().freezeFrameAtPlayhead(); }},
+    };
+    struct Disruption {
+        const char* name;
+        std::function<void(const Scene&)> run;
+    };
+    const std::vector<Disruption> disruptions = {
+        {"deleted",
+         [this](const Scene& target) {
+             model->document().project.edit([&](FramblyProject& project) {
+                 std::erase_if(project.scenes, [&](const Scene& s) { return s.id == target.id; });
+             });
+             model->changed(true);
+         }},
+        {"undone away", [this](const Scene&) { model->undo(); }},
+        {"reopened",
+         [this](const Scene&) {
+             const FramblyProject same = project();
+             model->document().renewGeneration();
+             open(same);
+         }},
+    };
+    for (const Command& command : commands) {
+        for (const Disruption& disruption : disruptions) {
+            SCOPED_TRACE(std::string(command.name) + ", " + disruption.name);
+            // The scene came in by an edit of its own, so that undo takes it away.
+            open(projectOf({2}));
+            model->document().project.edit(
+                [&](FramblyProject& project) { project.scenes.push_back(command.scene); });
+            model->changed(true);
+            model->playback().playhead.set(5);
+            model->selection().selectedSceneID.set(command.scene.id);
+            model->status().errorMessage.set(std::nullopt);
+            model->status().statusMessage.set(std::nullopt);
+
+            command.start(*model);
+            ASSERT_TRUE(model->status().isLoading());
+            disruption.run(command.scene);
+            const FramblyProject before = project();
+            const std::size_t steps = undoSteps();
+            SignalCounter thumbnails(model->analysis().thumbnails);
+            SignalCounter waveforms(model->analysis().audioWaveforms);
+            runJobs();
+
+            EXPECT_EQ(project(), before);
+            EXPECT_EQ(undoSteps(), steps);
+            EXPECT_EQ(thumbnails.count(), 0);
+            EXPECT_EQ(waveforms.count(), 0);
+            EXPECT_FALSE(model->status().errorMessage());
+            EXPECT_FALSE(model->status().statusMessage());
+            EXPECT_FALSE(model->status().isLoading());
+        }
+    }
+}
+
+} // namespace
+} // namespace norvo::editor::test
