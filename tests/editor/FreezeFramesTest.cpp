@@ -1,6 +1,7 @@
 // Freeze frames: the frame at the playhead written as a picture and added as
 // a two-second still, read from small generated movies.
 
+#include "BlockedFolders.h"
 #include "SceneMediaFixture.h"
 #include "SignalCounter.h"
 
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 namespace norvo::editor::test {
@@ -213,46 +213,29 @@ TEST_F(FreezeFrameCommand, AFrameThatCannotBeMadeOrWrittenIsAnErrorAndAddsNothin
     touch("notes.txt");
     struct Case {
         std::string path;
-        std::function<void(const fs::path&)> blockFolder;
+        const FolderBlock* block;
         QString message;
     };
-    const auto nothing = [](const fs::path&) {};
+    const QString failed = QStringLiteral("The freeze frame could not be created: ");
     const std::vector<Case> cases = {
-        {(folder / "gone.mp4").string(), nothing,
-         QStringLiteral(
-             "The freeze frame could not be created: The source file \u201Cgone.mp4\u201D could not "
-             "be found.")},
-        {(folder / "notes.txt").string(), nothing,
-         QStringLiteral(
-             "The freeze frame could not be created: \u201Cnotes.txt\u201D does not contain supported "
-             "video or audio.")},
-        {(media_ / "index.mp4").string(),
-         [](const fs::path& stills) { fs::create_directory_symlink("/proc/self", stills); },
-         QStringLiteral("The freeze frame could not be created: A still image could not be rendered: The "
-                        "freeze-frame file could not be created.")},
-        {(media_ / "index.mp4").string(),
-         [](const fs::path& stills) { std::ofstream(stills) << "in the way"; },
-         QStringLiteral(
-             "The freeze frame could not be created: The folder \u201CFreeze Frames\u201D could not be "
-             "created: ")},
+        {(folder / "gone.mp4").string(), nullptr,
+         failed + QStringLiteral("The source file \u201Cgone.mp4\u201D could not be found.")},
+        {(folder / "notes.txt").string(), nullptr,
+         failed + QStringLiteral("\u201Cnotes.txt\u201D does not contain supported video or audio.")},
+        {(media_ / "index.mp4").string(), &unwritableFolder,
+         failed + QStringLiteral(
+                      "A still image could not be rendered: The freeze-frame file could not be created.")},
+        {(media_ / "index.mp4").string(), &fileInTheWay,
+         failed + QStringLiteral("The folder \u201CFreeze Frames\u201D could not be created: ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        const fs::path stills = stillFolder().toStdString();
-        fs::remove_all(stills);
-        fs::create_directories(stills.parent_path());
-        c.blockFolder(stills);
+        blockFolder(stillFolder().toStdString(), c.block);
         FramblyProject start = projectOf({10});
         start.scenes[0].path = c.path;
         model->status().errorMessage.set(std::nullopt);
         freeze(start, 0, 4);
-        ASSERT_TRUE(model->status().errorMessage());
-        EXPECT_TRUE(model->status().errorMessage()->startsWith(c.message))
-            << model->status().errorMessage()->toStdString();
-        EXPECT_EQ(project(), start);
-        EXPECT_EQ(undoSteps(), 0u);
-        EXPECT_FALSE(model->status().isLoading());
-        fs::remove(stills);
+        expectRefused(start, c.message);
     }
 }
 

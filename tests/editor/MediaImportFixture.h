@@ -45,6 +45,17 @@ protected:
         }
     }
 
+    // Expects the command just run to have shown an error starting with
+    // `message` and left `start` as it was, with no undo step and no loading.
+    void expectRefused(const FramblyProject& start, const QString& message) const {
+        ASSERT_TRUE(model->status().errorMessage());
+        EXPECT_TRUE(model->status().errorMessage()->startsWith(message))
+            << model->status().errorMessage()->toStdString();
+        EXPECT_EQ(project(), start);
+        EXPECT_EQ(undoSteps(), 0u);
+        EXPECT_FALSE(model->status().isLoading());
+    }
+
     // A path in the temporary folder (a file there only when made).
     QString at(const std::string& name) const { return QString::fromStdString((folder / name).string()); }
     // Makes an empty file (and the folders to it) in the temporary folder.

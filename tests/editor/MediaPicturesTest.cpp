@@ -53,20 +53,14 @@ protected:
         // The ffmpeg commands of the fixtures, writing into `folder`.
         const auto commands = [](const std::filesystem::path& folder) {
             const auto at = [&](const char* name) { return fixtures::quoted(folder / name); };
-            return std::vector<std::string>{
-                // A landscape clip, red above and blue below, and the same
-                // pictures as a phone's portrait clip (display matrix −90).
-                "-f lavfi -i "
-                "\"color=c=0xDC1414:s=64x36:r=25:d=0.4,drawbox=y=18:w=64:h=18:c=0x1414DC:t=fill\" "
-                "-pix_fmt yuv420p -c:v libx264 -crf 12 " +
-                    at("clip.mp4"),
-                "-i " + at("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270 " + at("portrait.mp4"),
-                // How the ffmpeg command line shows the portrait clip: upright.
-                "-i " + at("portrait.mp4") + " -frames:v 1 " + at("portrait-upright.png"),
-                // 4 s at 16 fps, each frame a flat colour telling its number.
-                "-f lavfi -i \"color=black:size=64x48:rate=16:duration=4," + fixtures::frameIndexColours() +
-                    "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + at("index.mp4"),
-            };
+            // A landscape clip, red above and blue below, as it is and as a
+            // phone's portrait clip.
+            std::vector<std::string> made = fixtures::portraitClipCommands(folder);
+            // 4 s at 16 fps, each frame a flat colour telling its number.
+            made.push_back("-f lavfi -i \"color=black:size=64x48:rate=16:duration=4," +
+                           fixtures::frameIndexColours() +
+                           "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + at("index.mp4"));
+            return made;
         };
         folder_ = fixtures::ffmpegFixtureFolder(
             "norvo-picture-fixtures", commands, "photos 1", [](const std::filesystem::path& work) {

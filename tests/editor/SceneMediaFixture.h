@@ -26,20 +26,14 @@ protected:
     static void SetUpTestSuite() {
         const auto commands = [](const std::filesystem::path& folder) {
             const auto at = [&](const char* name) { return norvo::testing::quoted(folder / name); };
-            return std::vector<std::string>{
-                "-f lavfi -i color=c=0x2040C0:s=64x36:r=10:d=6 -f lavfi -i sine=f=440:r=48000:d=6 "
-                "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest " +
-                    at("voice.mp4"),
-                "-f lavfi -i \"color=black:size=64x48:rate=6:duration=10," +
-                    norvo::testing::frameIndexColours() +
-                    "\" -pix_fmt yuv420p -c:v libx264 -g 1 -bf 0 -crf 12 " + at("index.mp4"),
-                "-f lavfi -i "
-                "\"color=c=0xDC1414:s=64x36:r=25:d=0.4,drawbox=y=18:w=64:h=18:c=0x1414DC:t=fill\" "
-                "-pix_fmt yuv420p -c:v libx264 -crf 12 " +
-                    at("clip.mp4"),
-                "-i " + at("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270 " + at("portrait.mp4"),
-                "-i " + at("portrait.mp4") + " -frames:v 1 " + at("portrait-upright.png"),
-            };
+            std::vector<std::string> made = norvo::testing::portraitClipCommands(folder);
+            made.push_back("-f lavfi -i color=c=0x2040C0:s=64x36:r=10:d=6 -f lavfi -i sine=f=440:r=48000:d=6 "
+                           "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest " +
+                           at("voice.mp4"));
+            made.push_back("-f lavfi -i \"color=black:size=64x48:rate=6:duration=10," +
+                           norvo::testing::frameIndexColours() +
+                           "\" -pix_fmt yuv420p -c:v libx264 -g 1 -bf 0 -crf 12 " + at("index.mp4"));
+            return made;
         };
         media_ = norvo::testing::ffmpegFixtureFolder("norvo-scene-media-fixtures", commands);
     }

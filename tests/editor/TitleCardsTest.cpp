@@ -1,6 +1,7 @@
 // Title and end cards: the picture drawn for the canvas, and the card added
 // as a photo scene with its text block.
 
+#include "BlockedFolders.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
 
@@ -14,14 +15,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 
 namespace norvo::editor::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // --- The picture ---------------------------------------------------------------------
 
@@ -118,8 +114,7 @@ TEST(TitleCardPicture, RunsFromTheBaseColourThroughTheAccentWithAGlowLowOnTheRig
 
 TEST(TitleCardPicture, AFileThatCannotBeWrittenOrAFolderThatCannotBeMadeIsAnError) {
     norvo::testing::TemporaryFolder folder;
-    fs::create_directories(folder / "data");
-    std::ofstream(folder / "data/Title Cards") << "in the way";
+    blockFolder(folder / "data/Title Cards", &fileInTheWay);
     struct Case {
         QString folder;
         std::string message;
@@ -319,37 +314,22 @@ TEST_F(TitleCardCommand, NothingStartsWhileACardOrOtherMediaIsInTheWorks) {
 
 TEST_F(TitleCardCommand, APictureThatCannotBeWrittenIsAnErrorAndAddsNothing) {
     struct Case {
-        const char* name;
-        std::function<void(const fs::path&)> blockFolder;
+        const FolderBlock& block;
         QString message;
     };
-    const Case cases[] = {
-        {"a folder nothing can be written to",
-         [](const fs::path& cards) { fs::create_directory_symlink("/proc/self", cards); },
-         QStringLiteral("The title card could not be created: The file couldn\u2019t be saved.")},
-        {"a file in the folder's place", [](const fs::path& cards) { std::ofstream(cards) << "in the way"; },
-         QStringLiteral(
-             "The title card could not be created: The folder \u201CTitle Cards\u201D could not be "
-             "created: ")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path cards = cardFolder().toStdString();
-        fs::remove_all(cards);
-        fs::create_directories(cards.parent_path());
-        c.blockFolder(cards);
+    for (const Case& c :
+         {Case{unwritableFolder, QStringLiteral("The title card could not be created: The file "
+                                                "couldn\u2019t be saved.")},
+          Case{fileInTheWay, QStringLiteral("The title card could not be created: The folder "
+                                            "\u201CTitle Cards\u201D could not be created: ")}}) {
+        SCOPED_TRACE(c.block.name);
+        blockFolder(cardFolder().toStdString(), &c.block);
         const FramblyProject start = projectOf({4});
         open(start);
         model->status().errorMessage.set(std::nullopt);
         model->titleCards().addTitleCard(true);
         runJobs();
-        ASSERT_TRUE(model->status().errorMessage());
-        EXPECT_TRUE(model->status().errorMessage()->startsWith(c.message))
-            << model->status().errorMessage()->toStdString();
-        EXPECT_EQ(project(), start);
-        EXPECT_EQ(undoSteps(), 0u);
-        EXPECT_FALSE(model->status().isLoading());
-        fs::remove(cards);
+        expectRefused(start, c.message);
     }
 }
 

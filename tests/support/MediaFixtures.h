@@ -94,6 +94,21 @@ ffmpegFixtureFolder(const std::string& prefix,
     });
 }
 
+// The ffmpeg commands of three files in `folder`: "clip.mp4", a 64 × 36
+// landscape clip of 0.4 s, red above and blue below; "portrait.mp4", the same
+// pictures as a phone's portrait clip (display matrix −90); and
+// "portrait-upright.png", how the ffmpeg command line shows that clip: upright.
+inline std::vector<std::string> portraitClipCommands(const std::filesystem::path& folder) {
+    const auto at = [&](const char* name) { return quoted(folder / name); };
+    return {
+        "-f lavfi -i \"color=c=0xDC1414:s=64x36:r=25:d=0.4,drawbox=y=18:w=64:h=18:c=0x1414DC:t=fill\" "
+        "-pix_fmt yuv420p -c:v libx264 -crf 12 " +
+            at("clip.mp4"),
+        "-i " + at("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270 " + at("portrait.mp4"),
+        "-i " + at("portrait.mp4") + " -frames:v 1 " + at("portrait-upright.png"),
+    };
+}
+
 // A filter that paints frame N of a clip in a flat colour encoding N: each
 // of red, green and blue is one of four levels (0, 85, 170, 255), so N runs
 // from 0 to 63 (red counts fastest).
