@@ -131,7 +131,7 @@ void probeInTurn(AppModel& model, std::shared_ptr<Run> run, Take take, Finish fi
     }
     AppModel* owner = &model;
     model.jobs().inBackground(
-        [engine = model.services().engine, path = run->files[run->next]] { return probeMedia(*engine, path); },
+        [engine = model.services().engine, path = run->files[run->next]] { return probe(*engine, path); },
         [owner, run, take, finish](JobOutcome<ProbedMedia> outcome) {
             if (owner->document().projectGeneration() != run->generation) {
                 run->loading.end();

@@ -5,7 +5,7 @@
 
 namespace norvo::editor {
 
-ProbedMedia probeMedia(CompositionEngine& engine, const QString& path) {
+ProbedMedia probe(CompositionEngine& engine, const QString& path) {
     ProbedMedia probed{engine.inspect(path, {}), std::nullopt};
     probed.thumbnail = thumbnail(path.toStdString(), probed.inspection.kind);
     return probed;

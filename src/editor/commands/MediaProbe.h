@@ -20,6 +20,6 @@ struct ProbedMedia {
 // Probes `path` and draws its thumbnail for the kind found. Raises what the
 // engine raises for a file that is no readable media; a missing thumbnail is
 // no failure. Off the GUI thread.
-ProbedMedia probeMedia(CompositionEngine& engine, const QString& path);
+ProbedMedia probe(CompositionEngine& engine, const QString& path);
 
 } // namespace norvo::editor

@@ -127,7 +127,7 @@ void SceneMedia::replaceSelectedScene() {
     AppModel* model = &model_;
     model_.jobs().inBackground(
         [engine = model_.services().engine, path = run->path, kind = scene->kind] {
-            ProbedMedia probed = probeMedia(*engine, path);
+            ProbedMedia probed = probe(*engine, path);
             if (probed.inspection.kind != kind)
                 throw engine::VideoComposerError::unsupported(path.toStdString());
             return probed;
