@@ -26,6 +26,26 @@ template <class Item> auto at(std::vector<Item>& items, std::size_t index) {
     return items.begin() + static_cast<std::ptrdiff_t>(index);
 }
 
+// The still of `source` at `progress` (0…1) through it, its picture at
+// `path`: framed, faded and fitted as the scene is at that moment; the
+// turn, flips, crop and look are the picture's business. Every setting not
+// named here is a new scene's.
+Scene stillScene(const Scene& source, const QString& path, double progress) {
+    const VisualTransform frozen = source.visualTransform(progress);
+    Scene still;
+    still.path = path.toStdString();
+    still.kind = MediaKind::image;
+    still.imageDuration = FreezeFrames::stillDuration;
+    still.transition = TransitionKind::cut;
+    still.fit = source.fit;
+    still.backgroundTreatment = source.backgroundTreatment;
+    still.scale = frozen.scale;
+    still.offsetX = frozen.x;
+    still.offsetY = frozen.y;
+    still.opacity = frozen.opacity;
+    return Scene::make(std::move(still));
+}
+
 } // namespace
 
 // A freeze under way: the scene as it was when asked, and how far into it
@@ -112,23 +132,6 @@ void FreezeFrames::finish(Run& run) {
     setCacheEntry(model_.analysis().thumbnails, still.id, std::move(run.picture->thumbnail));
     run.loading.end();
     model_.changed(true);
-}
-
-// Every setting not named here is a new scene's.
-Scene FreezeFrames::stillScene(const Scene& source, const QString& path, double progress) {
-    const VisualTransform frozen = source.visualTransform(progress);
-    Scene still;
-    still.path = path.toStdString();
-    still.kind = MediaKind::image;
-    still.imageDuration = stillDuration;
-    still.transition = TransitionKind::cut;
-    still.fit = source.fit;
-    still.backgroundTreatment = source.backgroundTreatment;
-    still.scale = frozen.scale;
-    still.offsetX = frozen.x;
-    still.offsetY = frozen.y;
-    still.opacity = frozen.opacity;
-    return Scene::make(std::move(still));
 }
 
 } // namespace norvo::editor

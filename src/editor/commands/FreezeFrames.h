@@ -1,9 +1,5 @@
 #pragma once
 
-#include "core/Scene.h"
-
-#include <QString>
-
 namespace norvo::editor {
 
 class AppModel;
@@ -30,11 +26,6 @@ public:
     // error message and adds nothing; a still whose scene was removed or
     // changed meanwhile, or whose project New or Open replaced, is dropped.
     void freezeFrameAtPlayhead();
-
-    // The still of `source` at `progress` (0…1) through it, its picture at
-    // `path`: framed, faded and fitted as the scene is at that moment; the
-    // turn, flips, crop and look are the picture's business.
-    static Scene stillScene(const Scene& source, const QString& path, double progress);
 
 private:
     struct Run;

@@ -35,6 +35,22 @@ AudioClip detachedClip(const Scene& scene, const Waveform& sound, double start) 
     return AudioClip::make(std::move(clip));
 }
 
+// `scene` with the file at `path` of the given length and dynamic range
+// behind it.
+Scene replacedScene(const Scene& scene, const QString& path, double sourceDuration, bool isHDR) {
+    Scene replaced = scene;
+    replaced.path = path.toStdString();
+    replaced.sourceDuration = sourceDuration;
+    replaced.isHDR = isHDR;
+    if (replaced.kind == MediaKind::video) {
+        // From the file's beginning, as much of it as the scene showed.
+        replaced.trimStart = 0;
+        replaced.trimEnd = std::max(sourceDuration - scene.duration() * scene.playbackRate, 0.0);
+    }
+    replaced.clampAudioFades();
+    return replaced;
+}
+
 } // namespace
 
 // A detach under way: the scene as it was asked for and where it started.
@@ -46,10 +62,10 @@ struct SceneMedia::Detach {
     std::optional<Waveform> sound; // none: the sound could not be read
 };
 
-// A replacement under way: the scene as it was asked for and the chosen file.
+// A replacement under way: the scene and the chosen file.
 struct SceneMedia::Replacement {
     Uuid generation;
-    Scene scene;
+    Uuid sceneID;
     QString path;
     LoadingScope loading;
     std::optional<ProbedMedia> probed; // none: `failure` tells why
@@ -121,7 +137,7 @@ void SceneMedia::replaceSelectedScene() {
 
     auto run = std::make_shared<Replacement>();
     run->generation = model_.document().projectGeneration();
-    run->scene = *scene;
+    run->sceneID = scene->id;
     run->path = files.front();
     run->loading = model_.status().beginLoading();
     AppModel* model = &model_;
@@ -150,13 +166,12 @@ void SceneMedia::finishReplacement(Replacement& run) {
         return;
     }
     // The scene as it stands now: edits made meanwhile count.
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), run.scene.id);
+    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), run.sceneID);
     if (!index) return;
     const double before = model_.document().project().scenes[*index].duration();
     const engine::MediaInspection& inspection = run.probed->inspection;
-    const std::optional<Scene> installed =
-        installReplacement(run.scene.id, run.path, inspection.kind, inspection.duration, inspection.isHDR,
-                           run.probed->thumbnail);
+    const std::optional<Scene> installed = installReplacement(
+        run.sceneID, run.path, inspection.kind, inspection.duration, inspection.isHDR, run.probed->thumbnail);
     run.loading.end();
     if (installed && before - installed->duration() > shorterReplacementSlack)
         model_.status().statusMessage.set(
@@ -179,20 +194,6 @@ std::optional<Scene> SceneMedia::installReplacement(const Uuid& id, const QStrin
     model_.changed(true);
     analysis.loadSceneAnalysis();
     return scene;
-}
-
-Scene SceneMedia::replacedScene(const Scene& scene, const QString& path, double sourceDuration, bool isHDR) {
-    Scene replaced = scene;
-    replaced.path = path.toStdString();
-    replaced.sourceDuration = sourceDuration;
-    replaced.isHDR = isHDR;
-    if (replaced.kind == MediaKind::video) {
-        // From the file's beginning, as much of it as the scene showed.
-        replaced.trimStart = 0;
-        replaced.trimEnd = std::max(sourceDuration - scene.duration() * scene.playbackRate, 0.0);
-    }
-    replaced.clampAudioFades();
-    return replaced;
 }
 
 } // namespace norvo::editor

@@ -49,10 +49,6 @@ public:
                                             double sourceDuration, bool isHDR,
                                             std::optional<QByteArray> thumbnail);
 
-    // `scene` with the file at `path` of the given length and dynamic range
-    // behind it.
-    static Scene replacedScene(const Scene& scene, const QString& path, double sourceDuration, bool isHDR);
-
 private:
     struct Detach;
     struct Replacement;

@@ -32,6 +32,30 @@ void moveUnlinked(std::vector<Item>& items, const std::set<Uuid>& scenes, double
         if (!item.linkedSceneID || !scenes.contains(*item.linkedSceneID)) item.start += seconds;
 }
 
+// The scene of a card whose picture is at `path`; every setting not named
+// here is a new scene's.
+Scene cardScene(const QString& path, bool endCard) {
+    Scene scene;
+    scene.path = path.toStdString();
+    scene.kind = MediaKind::image;
+    scene.sourceDuration = TitleCards::cardDuration;
+    scene.imageDuration = TitleCards::cardDuration;
+    scene.transition = endCard ? TransitionKind::dissolve : TransitionKind::cut;
+    return Scene::make(std::move(scene));
+}
+
+// The text block of a card placed at `start` for `duration` seconds.
+TextOverlay cardText(double start, double duration, bool endCard) {
+    TextOverlay fields;
+    fields.text = endCard ? "Thanks for watching" : "Your title";
+    fields.start = start;
+    fields.duration = duration;
+    TextOverlay text = TextOverlay::make(std::move(fields));
+    text.apply(TextStylePreset::title);
+    text.y = endCard ? endTextTop : titleTextTop;
+    return text;
+}
+
 } // namespace
 
 // A card being made.
@@ -121,28 +145,6 @@ void TitleCards::insertCard(const Scene& card, bool atBeginning) {
             marker += shift;
         project.scenes.insert(project.scenes.begin(), card);
     });
-}
-
-// Every setting not named here is a new scene's.
-Scene TitleCards::cardScene(const QString& path, bool endCard) {
-    Scene scene;
-    scene.path = path.toStdString();
-    scene.kind = MediaKind::image;
-    scene.sourceDuration = cardDuration;
-    scene.imageDuration = cardDuration;
-    scene.transition = endCard ? TransitionKind::dissolve : TransitionKind::cut;
-    return Scene::make(std::move(scene));
-}
-
-TextOverlay TitleCards::cardText(double start, double duration, bool endCard) {
-    TextOverlay fields;
-    fields.text = endCard ? "Thanks for watching" : "Your title";
-    fields.start = start;
-    fields.duration = duration;
-    TextOverlay text = TextOverlay::make(std::move(fields));
-    text.apply(TextStylePreset::title);
-    text.y = endCard ? endTextTop : titleTextTop;
-    return text;
 }
 
 } // namespace norvo::editor

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "core/Presets.h"
 #include "core/Scene.h"
-#include "core/TextOverlay.h"
-
-#include <QString>
 
 namespace norvo::editor {
 
@@ -28,11 +24,6 @@ public:
     // error message and adds nothing, as does nothing a card made for a
     // project that New or Open replaced meanwhile.
     void addTitleCard(bool atBeginning);
-
-    // The scene of a card whose picture is at `path`.
-    static Scene cardScene(const QString& path, bool endCard);
-    // The text block of a card placed at `start` for `duration` seconds.
-    static TextOverlay cardText(double start, double duration, bool endCard);
 
 private:
     struct Run;
