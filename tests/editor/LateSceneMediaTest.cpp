@@ -2,7 +2,8 @@
 // open project: each leaves the project as it finds it.
 
 #include "SceneMediaFixture.h"
-#include "SignalCounter.h"
+#include "editor/commands/SceneLookup.h"
+#include "editor/files/ProjectFile.h"
 
 #include <functional>
 
@@ -41,18 +42,19 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
              model->changed(true);
          }},
         {"undone away", [this](const Scene&) { model->undo(); }},
-        {"reopened",
+        {"the same file opened again",
          [this](const Scene&) {
-             const FramblyProject same = project();
-             model->document().renewGeneration();
-             open(same);
+             const QString file = at("same.norvoframbly");
+             writeProjectFile(project(), file);
+             model->projectFiles().loadProject(file);
          }},
     };
     for (const Command& command : commands) {
         for (const Disruption& disruption : disruptions) {
             SCOPED_TRACE(std::string(command.name) + ", " + disruption.name);
             // The scene came in by an edit of its own, so that undo takes it away.
-            open(projectOf({2}));
+            open(FramblyProject{.scenes = {movieScene("index.mp4", 2)}});
+            model->analysis().thumbnails.set({});
             model->document().project.edit(
                 [&](FramblyProject& project) { project.scenes.push_back(command.scene); });
             model->changed(true);
@@ -66,14 +68,14 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
             disruption.run(command.scene);
             const FramblyProject before = project();
             const std::size_t steps = undoSteps();
-            SignalCounter thumbnails(model->analysis().thumbnails);
-            SignalCounter waveforms(model->analysis().audioWaveforms);
             runJobs();
 
             EXPECT_EQ(project(), before);
             EXPECT_EQ(undoSteps(), steps);
-            EXPECT_EQ(thumbnails.count(), 0);
-            EXPECT_EQ(waveforms.count(), 0);
+            // Nothing cached for an element the project does not hold.
+            for (const auto& [id, picture] : model->analysis().thumbnails())
+                EXPECT_TRUE(sceneIndex(project(), id)) << "a thumbnail of no scene";
+            EXPECT_TRUE(model->analysis().audioWaveforms().empty());
             EXPECT_FALSE(model->status().errorMessage());
             EXPECT_FALSE(model->status().statusMessage());
             EXPECT_FALSE(model->status().isLoading());

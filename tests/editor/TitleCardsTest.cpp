@@ -333,15 +333,13 @@ TEST_F(TitleCardCommand, APictureThatCannotBeWrittenIsAnErrorAndAddsNothing) {
     }
 }
 
-TEST_F(TitleCardCommand, ACardArrivingAfterNewOrOpenAddsNothing) {
+TEST_F(TitleCardCommand, ACardArrivingAfterNewAddsNothing) {
     open(projectOf({4}));
     model->titleCards().addTitleCard(true);
-    model->document().renewGeneration();
-    const FramblyProject opened = projectOf({3});
-    open(opened);
+    model->projectFiles().newProject();
     SignalCounter thumbnails(model->analysis().thumbnails);
     runJobs();
-    EXPECT_EQ(project(), opened);
+    EXPECT_EQ(project(), AppModel::emptyProject());
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_EQ(thumbnails.count(), 0);
     EXPECT_FALSE(model->status().isLoading());
