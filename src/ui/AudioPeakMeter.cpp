@@ -1,5 +1,6 @@
 #include "ui/AudioPeakMeter.h"
 
+#include "ui/PercentText.h"
 #include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
 
@@ -14,11 +15,8 @@ namespace norvo::ui {
 
 namespace {
 
-// A share as a whole percentage in the locale's digits and sign; halves go to
-// the even neighbour.
 QString percentText(double share, const QLocale& locale) {
-    const double percent = std::nearbyint(std::clamp(share, 0.0, AudioPeakReading::highestShown) * 100);
-    return locale.toString(static_cast<int>(percent)) + locale.percent();
+    return wholePercent(std::clamp(share, 0.0, AudioPeakReading::highestShown), locale);
 }
 
 } // namespace

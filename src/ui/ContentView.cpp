@@ -2,6 +2,7 @@
 
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "ui/CanvasArea.h"
 #include "ui/CaptionSheet.h"
 #include "ui/Divider.h"
 #include "ui/DropHighlight.h"
@@ -57,7 +58,7 @@ void ContentView::buildRegions() {
 
     mediaSidebar_ = new RegionPlaceholder(QStringLiteral("mediaSidebar"), tr("Media"), QPalette::Window);
     mediaSidebar_->setFixedWidth(sidebarWidth);
-    editor_ = new RegionPlaceholder(QStringLiteral("editor"), tr("Canvas"), QPalette::Base);
+    editor_ = new CanvasArea(model_, state_);
     inspector_ = new RegionPlaceholder(QStringLiteral("inspector"), tr("Inspector"), QPalette::Window);
     inspector_->setFixedWidth(inspectorWidth);
 

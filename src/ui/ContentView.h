@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/CanvasArea.h"
 #include "ui/ContentViewState.h"
 #include "ui/TimelineLanes.h"
 
@@ -52,7 +53,8 @@ public:
     QWidget* actionBar() const { return actionBar_; }
     QWidget* workspace() const { return workspace_; }
     QWidget* mediaSidebar() const { return mediaSidebar_; }
-    QWidget* editor() const { return editor_; }
+    // The canvas area between the sidebar and the inspector.
+    CanvasArea* editor() const { return editor_; }
     QWidget* inspector() const { return inspector_; }
     // Shown only while the project has a scene.
     TimelinePane* timelinePane() const { return timelinePane_; }
@@ -100,7 +102,7 @@ private:
     QWidget* actionBar_ = nullptr;
     QWidget* workspace_ = nullptr;
     QWidget* mediaSidebar_ = nullptr;
-    QWidget* editor_ = nullptr;
+    CanvasArea* editor_ = nullptr;
     QWidget* inspector_ = nullptr;
     QSplitter* split_ = nullptr;
     TimelinePane* timelinePane_ = nullptr;

@@ -18,6 +18,18 @@ inline QFont scaledFont(QFont font, double factor) {
     return font;
 }
 
+// Larger headings, such as the title of an empty state; semibold.
+inline QFont title2Font(const QFont& font) {
+    QFont title = scaledFont(font, 1.3);
+    title.setWeight(QFont::DemiBold);
+    return title;
+}
+
+// Short notes a little below the body text.
+inline QFont calloutFont(const QFont& font) {
+    return scaledFont(font, 0.92);
+}
+
 // Captions: track titles, prompts.
 inline QFont captionFont(const QFont& font) {
     return scaledFont(font, 0.85);

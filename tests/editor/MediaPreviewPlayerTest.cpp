@@ -2,12 +2,15 @@
 
 #include "support/FakePlayerClock.h"
 
+#include <QColor>
 #include <QImage>
+#include <QObject>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +109,32 @@ TEST_F(MediaPreviewPlayerTest, TellsItsFailureObserversWhyRenderingStopped) {
     settle();
     EXPECT_EQ(failures, QStringList{"The clip cannot be read."});
     EXPECT_EQ(player.rate(), 0);
+}
+
+TEST_F(MediaPreviewPlayerTest, ShowsItsPictureToFrameObserversWhileTheyLive) {
+    EXPECT_TRUE(player.currentFrame().isNull());
+    QObject context;
+    int shown = 0;
+    player.observeFrames(&context, [&] { ++shown; });
+    auto shortLived = std::make_unique<QObject>();
+    int shownToGone = 0;
+    player.observeFrames(shortLived.get(), [&] { ++shownToGone; });
+
+    player.replaceCurrentItem(builtVideo(2));
+    settle();
+    ASSERT_GE(shown, 1);
+    EXPECT_EQ(shownToGone, shown);
+    const QImage frame = player.currentFrame();
+    ASSERT_EQ(frame.size(), QSize(2, 2));
+    EXPECT_EQ(frame.pixel(1, 1), QColor(Qt::gray).rgb());
+
+    shortLived.reset();
+    const int before = shown;
+    const int beforeGone = shownToGone;
+    player.replaceCurrentItem(nullptr);
+    EXPECT_TRUE(player.currentFrame().isNull());
+    EXPECT_EQ(shown, before + 1);
+    EXPECT_EQ(shownToGone, beforeGone);
 }
 
 } // namespace

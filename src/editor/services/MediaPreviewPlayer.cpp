@@ -17,4 +17,13 @@ void MediaPreviewPlayer::addFailureObserver(FailureObserver observer) {
     QObject::connect(&player_, &media::Player::failed, &player_, std::move(observer));
 }
 
+QImage MediaPreviewPlayer::currentFrame() const {
+    const std::shared_ptr<const media::PlayerFrame> frame = player_.currentFrame();
+    return frame ? frame->image : QImage();
+}
+
+QMetaObject::Connection MediaPreviewPlayer::observeFrames(const QObject* context, FrameObserver observer) {
+    return QObject::connect(&player_, &media::Player::frameChanged, context, std::move(observer));
+}
+
 } // namespace norvo::editor

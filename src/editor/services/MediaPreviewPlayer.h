@@ -7,7 +7,6 @@ namespace norvo::editor {
 
 // The preview player of the application: the media layer's player, playing
 // the composition, video composition and audio mix of a build.
-// Its frames reach the canvas through `player()`.
 class MediaPreviewPlayer final : public PreviewPlayer {
 public:
     explicit MediaPreviewPlayer(media::PlayerOptions options = {});
@@ -36,6 +35,9 @@ public:
         player_.addPeriodicTimeObserver(interval, std::move(observer));
     }
     void addFailureObserver(FailureObserver observer) override;
+
+    QImage currentFrame() const override;
+    QMetaObject::Connection observeFrames(const QObject* context, FrameObserver observer) override;
 
 private:
     media::Player player_;

@@ -3,10 +3,14 @@
 #include "engine/BuiltVideo.h"
 #include "media/MediaTime.h"
 
+#include <QImage>
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+class QObject;
 
 namespace norvo::editor {
 
@@ -17,6 +21,7 @@ public:
     using SeekCompletion = std::function<void(bool finished)>;
     using TimeObserver = std::function<void(media::MediaTime time)>;
     using FailureObserver = std::function<void(const QString& message)>;
+    using FrameObserver = std::function<void()>;
 
     virtual ~PreviewPlayer() = default;
 
@@ -49,6 +54,14 @@ public:
     // Calls `observer` with the reason each time rendering the item fails, for
     // the rest of the player's life; the player has paused by then.
     virtual void addFailureObserver(FailureObserver observer) = 0;
+
+    // The picture on screen, at the build's render size; a null image before
+    // the item's first frame and without an item. The image shares the
+    // player's pixels: hold it no longer than a paint.
+    virtual QImage currentFrame() const = 0;
+    // Calls `observer` each time another picture is on screen, or none after
+    // the item went away, for as long as `context` lives.
+    virtual QMetaObject::Connection observeFrames(const QObject* context, FrameObserver observer) = 0;
 };
 
 } // namespace norvo::editor

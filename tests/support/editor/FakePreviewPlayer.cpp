@@ -15,6 +15,19 @@ FakePreviewPlayer::~FakePreviewPlayer() {
 void FakePreviewPlayer::replaceCurrentItem(std::shared_ptr<const engine::BuiltVideo> item) {
     item_ = item;
     replacedItems.push_back(std::move(item));
+    // The real player shows the new item's first frame a moment later, and
+    // nothing at once when emptied.
+    if (!item_) frame_ = QImage();
+    emit frameShown_.changed();
+}
+
+QMetaObject::Connection FakePreviewPlayer::observeFrames(const QObject* context, FrameObserver observer) {
+    return QObject::connect(&frameShown_, &ChangeSignal::changed, context, std::move(observer));
+}
+
+void FakePreviewPlayer::showFrame(QImage frame) {
+    frame_ = std::move(frame);
+    emit frameShown_.changed();
 }
 
 void FakePreviewPlayer::play() {

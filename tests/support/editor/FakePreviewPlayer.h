@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/model/Observed.h"
 #include "editor/services/PreviewPlayer.h"
 #include "editor/services/Scheduler.h"
 
@@ -9,8 +10,9 @@
 
 namespace norvo::editor::testing {
 
-// A player without media: it records what it is told, reports the times and
-// durations the test gives it, and ticks its time observers on a scheduler.
+// A player without media: it records what it is told, reports the times,
+// durations and pictures the test gives it, and ticks its time observers on a
+// scheduler.
 class FakePreviewPlayer final : public PreviewPlayer {
 public:
     struct Seek {
@@ -47,6 +49,12 @@ public:
     void addPeriodicTimeObserver(media::MediaTime interval, TimeObserver observer) override;
     void addFailureObserver(FailureObserver observer) override;
 
+    QImage currentFrame() const override { return frame_; }
+    QMetaObject::Connection observeFrames(const QObject* context, FrameObserver observer) override;
+    // Puts `frame` on screen and tells the frame observers, as the real
+    // player does when a frame lands. Emptying the player clears it.
+    void showFrame(QImage frame);
+
     // Completes the oldest seek still waiting for its completion.
     void completeNextSeek(bool finished = true);
     // Fails as the real player does: pauses, then tells the failure observers.
@@ -72,6 +80,8 @@ public:
 private:
     std::shared_ptr<Scheduler> scheduler_;
     std::shared_ptr<const engine::BuiltVideo> item_;
+    QImage frame_;
+    ChangeSignal frameShown_;
     double rate_ = 0;
     std::size_t completedSeeks_ = 0;
 };

@@ -1,0 +1,39 @@
+#include "ui/BuildingPreviewCard.h"
+
+#include "ui/ActivitySpinner.h"
+#include "ui/SystemColors.h"
+#include "ui/SystemFonts.h"
+#include "ui/ValueRow.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace norvo::ui {
+
+BuildingPreviewCard::BuildingPreviewCard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("canvas.building-preview"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(padding, padding, padding, padding);
+    stack->setSpacing(spacing);
+    stack->addWidget(new ActivitySpinner(ActivitySpinner::Size::regular), 0, Qt::AlignHCenter);
+    auto* label = new QLabel(QStringLiteral("Building preview\u2026"));
+    label->setObjectName(QStringLiteral("canvas.building-preview.label"));
+    label->setFont(calloutFont(font()));
+    setSecondaryStyle(label);
+    stack->addWidget(label, 0, Qt::AlignHCenter);
+    adjustSize();
+}
+
+// The panel: the window colour, slightly translucent, over the picture.
+void BuildingPreviewCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.fillPath(panel, withOpacity(palette().color(QPalette::Window), 0.92));
+}
+
+} // namespace norvo::ui

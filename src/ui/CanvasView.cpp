@@ -1,0 +1,147 @@
+#include "ui/CanvasView.h"
+
+#include "editor/AppModel.h"
+#include "ui/BuildingPreviewCard.h"
+#include "ui/CanvasRect.h"
+#include "ui/ContentViewState.h"
+#include "ui/SafeAreaGuide.h"
+
+#include <QPainter>
+
+#include <utility>
+
+namespace norvo::ui {
+
+namespace {
+
+std::size_t slot(CanvasLayer layer) {
+    return static_cast<std::size_t>(layer);
+}
+
+} // namespace
+
+CanvasView::CanvasView(editor::AppModel& model, ContentViewState& state, QWidget* parent)
+    : QWidget(parent), model_(model), state_(state) {
+    setObjectName(QStringLiteral("canvas"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setLayer(CanvasLayer::safeAreaGuide, new SafeAreaGuide);
+    setLayer(CanvasLayer::buildingCard, new BuildingPreviewCard);
+    follow();
+    followFrames();
+}
+
+CanvasView::~CanvasView() = default;
+
+QRectF CanvasView::pictureRect() const {
+    return canvasRect(size(), model_.document().project().canvas);
+}
+
+// --- Layers ------------------------------------------------------------------------
+
+void CanvasView::setLayer(CanvasLayer layer, QWidget* view) {
+    QPointer<QWidget>& place = layers_[slot(layer)];
+    if (place == view) return;
+    delete place.data();
+    place = view;
+    if (view == nullptr) return;
+    view->setParent(this);
+    placeLayer(layer);
+    // Children stack in the order they were raised: raise every layer in
+    // turn, from the back.
+    for (const CanvasLayer each : canvasLayersBackToFront)
+        if (QWidget* shown = layers_[slot(each)]) shown->raise();
+    refreshLayers();
+}
+
+QWidget* CanvasView::layer(CanvasLayer layer) const {
+    return layers_[slot(layer)];
+}
+
+SafeAreaGuide* CanvasView::safeAreaGuide() const {
+    return dynamic_cast<SafeAreaGuide*>(layer(CanvasLayer::safeAreaGuide));
+}
+
+BuildingPreviewCard* CanvasView::buildingCard() const {
+    return dynamic_cast<BuildingPreviewCard*>(layer(CanvasLayer::buildingCard));
+}
+
+void CanvasView::placeLayer(CanvasLayer layer) {
+    QWidget* view = layers_[slot(layer)];
+    if (view == nullptr) return;
+    if (layer != CanvasLayer::buildingCard) {
+        view->setGeometry(rect());
+        return;
+    }
+    QRect card(QPoint(0, 0), view->sizeHint());
+    card.moveCenter(rect().center());
+    view->setGeometry(card);
+}
+
+void CanvasView::refreshLayers() {
+    if (SafeAreaGuide* guide = safeAreaGuide()) guide->setCanvas(model_.document().project().canvas);
+    const CanvasConditions conditions = CanvasConditions::of(model_, state_);
+    for (const CanvasLayer each : canvasLayersBackToFront)
+        if (QWidget* view = layers_[slot(each)]) view->setVisible(isLayerShown(each, conditions));
+}
+
+void CanvasView::resizeEvent(QResizeEvent*) {
+    for (const CanvasLayer each : canvasLayersBackToFront)
+        placeLayer(each);
+}
+
+// --- Following the model -----------------------------------------------------------
+
+void CanvasView::follow() {
+    const auto refresh = [this] {
+        refreshLayers();
+        update();
+    };
+    model_.document().project.observe(this, refresh);
+    const editor::Selection& selection = model_.selection();
+    selection.inspector.observe(this, refresh);
+    selection.selectedSceneID.observe(this, refresh);
+    selection.selectedSceneIDs.observe(this, refresh);
+    selection.selectedTextID.observe(this, refresh);
+    model_.playback().isPlaying.observe(this, refresh);
+    model_.playback().isTimelineScrubbing.observe(this, refresh);
+    model_.settings().showsSafeArea.observe(this, refresh);
+    model_.preview().isBuildingPreview.observe(this, refresh);
+    state_.cropDraft.observe(this, refresh);
+}
+
+// Each new picture repaints; the layers change only when the player gains or
+// loses its item.
+void CanvasView::followFrames() {
+    playerHadItem_ = model_.player().hasCurrentItem();
+    model_.player().observeFrames(this, [this] {
+        update();
+        const bool hasItem = model_.player().hasCurrentItem();
+        if (hasItem == std::exchange(playerHadItem_, hasItem)) return;
+        refreshLayers();
+    });
+}
+
+// --- Drawing -------------------------------------------------------------------------
+
+void CanvasView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage frame = model_.player().currentFrame();
+    if (frame.isNull()) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(aspectFitted(QSizeF(frame.size()), pictureRect()), frame);
+}
+
+// --- Cropping ------------------------------------------------------------------------
+
+void CanvasView::applyCrop(const Scene& edited) {
+    model_.looks().applyCrop(edited);
+    state_.cropDraft.set(std::nullopt);
+}
+
+void CanvasView::cancelCrop() {
+    state_.cropDraft.set(std::nullopt);
+}
+
+} // namespace norvo::ui

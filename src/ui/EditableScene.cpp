@@ -1,0 +1,26 @@
+#include "ui/EditableScene.h"
+
+#include "editor/AppModel.h"
+
+namespace norvo::ui {
+
+std::optional<std::size_t> editableSceneIndex(const editor::AppModel& model) {
+    const editor::Selection& selection = model.selection();
+    const editor::Playback& playback = model.playback();
+    if (selection.inspector() != editor::Inspector::scene || playback.isPlaying() ||
+        playback.isTimelineScrubbing() || selection.selectedSceneIDs().size() != 1)
+        return std::nullopt;
+    return selection.selectedSceneIndex();
+}
+
+std::optional<Scene> editableScene(const editor::AppModel& model) {
+    const std::optional<std::size_t> index = editableSceneIndex(model);
+    if (!index) return std::nullopt;
+    return model.document().project().scenes[*index];
+}
+
+double editableSceneProgress(editor::AppModel& model) {
+    return model.framing().selectedSceneProgress();
+}
+
+} // namespace norvo::ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/Scene.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace norvo::editor {
+class AppModel;
+}
+
+namespace norvo::ui {
+
+// The scene whose picture the canvas lets the user edit: the one selected
+// scene, while the scene inspector shows and the timeline neither plays nor is
+// scrubbed. None otherwise: playing, scrubbing, several or no scenes selected,
+// or another inspector.
+std::optional<std::size_t> editableSceneIndex(const editor::AppModel& model);
+std::optional<Scene> editableScene(const editor::AppModel& model);
+
+// How far the playhead lies into the selected scene, 0 to 1: 0 without a
+// selected scene or when its placement takes no time.
+double editableSceneProgress(editor::AppModel& model);
+
+} // namespace norvo::ui
