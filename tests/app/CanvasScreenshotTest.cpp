@@ -7,43 +7,21 @@
 #include "engine/BuiltVideo.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
+#include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/CanvasArea.h"
-#include "ui/ContentView.h"
-#include "ui/StatusStrip.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRadialGradient>
 
 #include <gtest/gtest.h>
 
 namespace norvo::app {
 namespace {
 
-// A frame as a build would show it: a sky over the sea with a low sun, at
-// half the canvas's size.
+// A frame as a build would show it, at half the canvas's size.
 QImage beachFrame(CanvasPreset canvas) {
-    QImage frame(width(canvas) / 2, height(canvas) / 2, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(frame.rect());
-    const double horizon = all.height() * 0.62;
-    QLinearGradient sky(0, 0, 0, horizon);
-    sky.setColorAt(0, QColor(36, 62, 128));
-    sky.setColorAt(1, QColor(246, 164, 96));
-    painter.fillRect(QRectF(0, 0, all.width(), horizon), sky);
-    QRadialGradient sun(QPointF(all.width() * 0.62, horizon), all.width() * 0.16);
-    sun.setColorAt(0, QColor(255, 240, 190));
-    sun.setColorAt(1, QColor(255, 200, 120, 0));
-    painter.fillRect(QRectF(0, 0, all.width(), horizon), sun);
-    QLinearGradient sea(0, horizon, 0, all.height());
-    sea.setColorAt(0, QColor(40, 96, 130));
-    sea.setColorAt(1, QColor(12, 40, 64));
-    painter.fillRect(QRectF(0, horizon, all.width(), all.height() - horizon), sea);
-    return frame;
+    return testing::seascape(QColor(70, 110, 170), QColor(20, 70, 100), 0.6,
+                             QSize(width(canvas) / 2, height(canvas) / 2))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 class CanvasScreenshots : public ::testing::Test {
@@ -53,15 +31,11 @@ protected:
         model = environment.makeModel();
         window = std::make_unique<MainWindow>(*model);
         window->show();
-        settle();
+        testing::settle();
     }
 
-    void settle() {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
     QString save(const char* name) {
-        settle();
+        testing::settle();
         return testing::saveScreenshot(window.get(), QString::fromLatin1(name));
     }
     void showBeach(CanvasPreset canvas) {
@@ -78,7 +52,7 @@ protected:
         environment.player->replaceCurrentItem(std::make_shared<engine::BuiltVideo>());
         environment.player->showFrame(beachFrame(canvas));
         window->resize(1280, 900);
-        settle();
+        testing::settle();
     }
 
     editor::testing::TestEnvironment environment;
