@@ -59,8 +59,7 @@ void ContentView::buildRegions() {
     mediaSidebar_ = new RegionPlaceholder(QStringLiteral("mediaSidebar"), tr("Media"), QPalette::Window);
     mediaSidebar_->setFixedWidth(sidebarWidth);
     editor_ = new CanvasArea(model_, state_);
-    inspector_ = new RegionPlaceholder(QStringLiteral("inspector"), tr("Inspector"), QPalette::Window);
-    inspector_->setFixedWidth(inspectorWidth);
+    inspector_ = new InspectorColumn(model_, state_);
 
     workspace_ = new QWidget;
     workspace_->setObjectName(QStringLiteral("workspace"));

@@ -2,6 +2,7 @@
 
 #include "ui/CanvasArea.h"
 #include "ui/ContentViewState.h"
+#include "ui/InspectorColumn.h"
 #include "ui/TimelineLanes.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ public:
     static constexpr int minimumContentHeight = 760;
     static constexpr int actionBarHeight = 48;
     static constexpr int sidebarWidth = 260;
-    static constexpr int inspectorWidth = 370;
+    static constexpr int inspectorWidth = InspectorColumn::columnWidth;
     static constexpr int workspaceMinimumHeight = 320;
 
     explicit ContentView(editor::AppModel& model, QWidget* parent = nullptr);
@@ -55,7 +56,7 @@ public:
     QWidget* mediaSidebar() const { return mediaSidebar_; }
     // The canvas area between the sidebar and the inspector.
     CanvasArea* editor() const { return editor_; }
-    QWidget* inspector() const { return inspector_; }
+    InspectorColumn* inspector() const { return inspector_; }
     // Shown only while the project has a scene.
     TimelinePane* timelinePane() const { return timelinePane_; }
     QSplitter* split() const { return split_; }
@@ -103,7 +104,7 @@ private:
     QWidget* workspace_ = nullptr;
     QWidget* mediaSidebar_ = nullptr;
     CanvasArea* editor_ = nullptr;
-    QWidget* inspector_ = nullptr;
+    InspectorColumn* inspector_ = nullptr;
     QSplitter* split_ = nullptr;
     TimelinePane* timelinePane_ = nullptr;
     // Set from the moment the pane appears until the split has a height to

@@ -35,6 +35,25 @@ inline QFont captionFont(const QFont& font) {
     return scaledFont(font, 0.85);
 }
 
+// Notes under a control.
+inline QFont calloutFont(const QFont& font) {
+    return scaledFont(font, 0.92);
+}
+
+// Section titles of the inspector panels.
+inline QFont headlineFont(const QFont& font) {
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    return bold;
+}
+
+// Titles of small boxes, such as the selection summary.
+inline QFont subheadlineFont(const QFont& font) {
+    QFont semibold = scaledFont(font, 0.92);
+    semibold.setWeight(QFont::DemiBold);
+    return semibold;
+}
+
 // The smallest text: readings, ruler labels.
 inline QFont caption2Font(const QFont& font) {
     return scaledFont(font, 0.8);

@@ -1,5 +1,6 @@
 #include "ui/TimelineTransitionControl.h"
 
+#include "ui/EnumText.h"
 #include "ui/Icons.h"
 #include "ui/MediaNames.h"
 #include "ui/SystemColors.h"
@@ -16,10 +17,6 @@ namespace norvo::ui {
 namespace {
 
 constexpr double materialOpacity = 0.86;
-
-QString nameOf(TransitionKind kind) {
-    return QString::fromUtf8(displayName(kind).data(), static_cast<qsizetype>(displayName(kind).size()));
-}
 
 QString iconOf(TransitionKind kind) {
     return kind == TransitionKind::cut ? QStringLiteral("rectangle.split.2x1")
@@ -56,7 +53,7 @@ void TimelineTransitionControl::setInputs(Inputs inputs) {
 
 QString TimelineTransitionControl::helpText(const Scene& scene) {
     return QStringLiteral("Transition into ") + mediaBaseName(scene.path) + QStringLiteral(": ") +
-           nameOf(scene.transition);
+           displayText(scene.transition);
 }
 
 double TimelineTransitionControl::ringWidth(TransitionKind kind) {
@@ -66,7 +63,7 @@ double TimelineTransitionControl::ringWidth(TransitionKind kind) {
 void TimelineTransitionControl::describe() {
     setToolTip(helpText(inputs_.scene));
     // The kind is the control's value.
-    setAccessibleDescription(nameOf(inputs_.scene.transition));
+    setAccessibleDescription(displayText(inputs_.scene.transition));
 }
 
 void TimelineTransitionControl::fillMenu() {
@@ -74,7 +71,7 @@ void TimelineTransitionControl::fillMenu() {
     const QIcon check =
         Icons::icon(QStringLiteral("checkmark"), QSize(12, 12), menu_->palette().color(QPalette::Text));
     for (const TransitionKind kind : allCases<TransitionKind>()) {
-        QAction* entry = menu_->addAction(nameOf(kind));
+        QAction* entry = menu_->addAction(displayText(kind));
         if (kind == inputs_.scene.transition) entry->setIcon(check);
         QObject::connect(entry, &QAction::triggered, this, [this, kind] {
             if (const auto call = select_) call(kind);

@@ -31,7 +31,9 @@ TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
     const QColor color(200, 40, 90);
     for (const char* name :
          {"film", "square.on.square", "textformat", "waveform", "music.note", "plus", "checkmark",
-          "speaker.slash.fill", "rectangle.split.2x1", "square.2.layers.3d", "play.rectangle"}) {
+          "speaker.slash.fill", "rectangle.split.2x1", "square.2.layers.3d", "play.rectangle",
+          "rectangle.on.rectangle", "checkmark.circle.fill", "square.and.arrow.up",
+          "sun.max.trianglebadge.exclamationmark"}) {
         ASSERT_TRUE(Icons::has(QString::fromLatin1(name))) << name;
         const QPixmap pixmap = Icons::pixmap(QString::fromLatin1(name), QSize(16, 16), color, 2);
         ASSERT_EQ(pixmap.size(), QSize(32, 32)) << name;
