@@ -6,6 +6,7 @@
 #include "ui/Divider.h"
 #include "ui/EdgeToEdge.h"
 #include "ui/PanelSlot.h"
+#include "ui/SegmentedTabBar.h"
 #include "ui/SelectionSummaryBox.h"
 
 #include <QScrollArea>
@@ -80,13 +81,9 @@ InspectorColumn::InspectorColumn(editor::AppModel& model, ContentViewState& stat
 }
 
 void InspectorColumn::buildTabs() {
-    tabs_ = new QTabBar;
+    tabs_ = new SegmentedTabBar;
     tabs_->setObjectName(QStringLiteral("inspector.tabs"));
     tabs_->setAccessibleName(QStringLiteral("Inspector"));
-    tabs_->setExpanding(true);
-    tabs_->setDrawBase(false);
-    tabs_->setUsesScrollButtons(false);
-    tabs_->setElideMode(Qt::ElideNone);
     for (const editor::Inspector tab : tabCases)
         tabs_->addTab(tabName(tab));
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {

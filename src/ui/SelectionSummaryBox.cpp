@@ -78,6 +78,7 @@ SelectionSummaryBox::SelectionSummaryBox(QWidget* parent) : QWidget(parent) {
     static const bool accessible = (QAccessible::installFactory(&AccessibleSummary::factory), true);
     (void)accessible;
     setObjectName(QStringLiteral("selected-element-summary"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     icon_ = new QLabel;
     icon_->setObjectName(QStringLiteral("icon"));

@@ -1,0 +1,106 @@
+// Pictures of the inspector column for people to look at: the main window
+// with a scene summary, the column on each kind of selection, and the Output
+// panel in landscape and portrait with an HDR scene.
+
+#include "editor/TestScenes.h"
+#include "support/editor/TestEnvironment.h"
+#include "support/ui/Screenshots.h"
+#include "support/ui/WidgetApplication.h"
+#include "ui/ContentView.h"
+#include "ui/ContentViewState.h"
+#include "ui/InspectorColumn.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace norvo::ui {
+namespace {
+
+// Seven scenes, the second primary of three selected; an overlay, a text
+// block and music.
+FramblyProject sevenScenes() {
+    FramblyProject project;
+    const char* names[] = {"harbour.mov", "cliff walk at dawn with the whole family.mov", "sunset.mov",
+                           "gulls.mov",   "boats.mov",                                    "pier.mov",
+                           "night.mov"};
+    for (const char* name : names) {
+        Scene scene = editor::test::video(4);
+        scene.path = std::string("/media/") + name;
+        scene.isHDR = false;
+        project.scenes.push_back(scene);
+    }
+    VisualOverlay logo;
+    logo.scene.path = "/media/logo.png";
+    logo.duration = 3;
+    project.overlays = {logo};
+    TextOverlay title;
+    title.text = "  Welcome to the coast\nDay one  ";
+    title.duration = 3;
+    project.texts = {title};
+    MusicTrack music;
+    music.path = "/media/bed.mp3";
+    music.sourceDuration = 30;
+    project.music = music;
+    return project;
+}
+
+void save(QWidget* window, const char* name) {
+    testing::settle();
+    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
+}
+
+TEST(InspectorColumnScreenshots, TheWindowWithASummaryAndTheColumnOnEachTab) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    model->document().project.set(sevenScenes());
+    const FramblyProject& project = model->document().project();
+    model->selection().setSceneSelection({project.scenes[1].id, project.scenes[2].id, project.scenes[4].id},
+                                         project.scenes[1].id);
+
+    ContentView window(*model);
+    window.resize(1280, 800);
+    window.show();
+    save(&window, "inspector-in-window");
+
+    ContentViewState state;
+    InspectorColumn column(*model, state);
+    column.resize(InspectorColumn::columnWidth, 420);
+    column.show();
+    save(&column, "inspector-scene-summary");
+    model->selection().selectText(project.texts[0].id);
+    save(&column, "inspector-text-summary");
+    model->selection().inspector.set(editor::Inspector::music);
+    save(&column, "inspector-music-summary");
+}
+
+TEST(InspectorColumnScreenshots, OutputPanelLandscapeAndPortraitWithAnHDRScene) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    FramblyProject project = sevenScenes();
+    project.canvas = CanvasPreset::landscape;
+    model->document().project.set(project);
+    model->selection().inspector.set(editor::Inspector::output);
+
+    ContentViewState state;
+    InspectorColumn column(*model, state);
+    column.resize(InspectorColumn::columnWidth, 800);
+    column.show();
+    save(&column, "output-landscape");
+
+    project.canvas = CanvasPreset::portrait;
+    project.exportPreset = ExportPreset::social4K;
+    project.frameRate = FrameRate::fps60;
+    project.background = {0.95, 0.35, 0.2, 1};
+    project.scenes[3].isHDR = true;
+    model->document().project.set(project);
+    save(&column, "output-portrait-hdr");
+
+    model->document().project.set(FramblyProject{});
+    save(&column, "output-empty-project");
+}
+
+} // namespace
+} // namespace norvo::ui
