@@ -75,10 +75,12 @@ void SegmentedTabBar::paintEvent(QPaintEvent*) {
         if (hasFocus() && chosen) {
             painter.setPen(QPen(accentColor(colors), 2));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(segment).adjusted(2, 2, -2, -2), cornerRadius - 2, cornerRadius - 2);
+            painter.drawRoundedRect(QRectF(segment).adjusted(2, 2, -2, -2), cornerRadius - 2,
+                                    cornerRadius - 2);
         }
         const QRect textArea = segment.adjusted(textPadding, 0, -textPadding, 0);
-        painter.setPen(colors.color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            colors.color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
         painter.setFont(font());
         painter.drawText(textArea, Qt::AlignCenter,
                          fontMetrics().elidedText(tabText(i), Qt::ElideRight, textArea.width()));

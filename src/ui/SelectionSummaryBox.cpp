@@ -62,6 +62,11 @@ QString OneLineLabel::shownText() const {
     return fontMetrics().elidedText(oneLine(text()), Qt::ElideRight, contentsRect().width());
 }
 
+QSize OneLineLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(oneLine(text())), fontMetrics().height()).grownBy(margins);
+}
+
 QSize OneLineLabel::minimumSizeHint() const {
     return {0, fontMetrics().height()};
 }

@@ -17,6 +17,7 @@ public:
     // The text as painted at the label's present width.
     QString shownText() const;
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

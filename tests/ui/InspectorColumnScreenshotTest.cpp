@@ -21,8 +21,9 @@ namespace {
 // block and music.
 FramblyProject sevenScenes() {
     FramblyProject project;
-    const char* names[] = {"harbour.mov", "cliff walk at dawn with the whole family.mov", "sunset.mov",
-                           "gulls.mov",   "boats.mov",                                    "pier.mov",
+    const char* names[] = {"harbour.mov", "cliff walk at dawn with the whole family.mov",
+                           "sunset.mov",  "gulls.mov",
+                           "boats.mov",   "pier.mov",
                            "night.mov"};
     for (const char* name : names) {
         Scene scene = editor::test::video(4);
