@@ -47,7 +47,7 @@ void ColorWell::refresh() {
 }
 
 void ColorWell::openPicker() {
-    if (picker_ != nullptr) {
+    if (picker_ != nullptr && picker_->isVisible()) {
         picker_->raise();
         picker_->activateWindow();
         return;
