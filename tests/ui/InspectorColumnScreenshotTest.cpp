@@ -1,6 +1,6 @@
 // Pictures of the inspector column for people to look at: the main window
 // with a scene summary, the column on each kind of selection, and the Output
-// panel in landscape and portrait with an HDR scene.
+// panel in landscape and portrait with an HDR scene, and during an export.
 
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
@@ -76,7 +76,7 @@ TEST(InspectorColumnScreenshots, TheWindowWithASummaryAndTheColumnOnEachTab) {
     save(&column, "inspector-music-summary");
 }
 
-TEST(InspectorColumnScreenshots, OutputPanelLandscapeAndPortraitWithAnHDRScene) {
+TEST(InspectorColumnScreenshots, OutputPanelLandscapePortraitWithAnHDRSceneAndExporting) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
     const auto model = environment.makeModel();
@@ -98,6 +98,9 @@ TEST(InspectorColumnScreenshots, OutputPanelLandscapeAndPortraitWithAnHDRScene) 
     project.scenes[3].isHDR = true;
     model->document().project.set(project);
     save(&column, "output-portrait-hdr");
+    model->exportState().isExporting.set(true);
+    save(&column, "output-while-exporting");
+    model->exportState().isExporting.set(false);
 
     model->document().project.set(FramblyProject{});
     save(&column, "output-empty-project");
