@@ -221,7 +221,9 @@ TEST_F(InspectorColumnTest, DuringAnExportTheTabsSwitchButNoControlOfAnyPanelRea
             EXPECT_EQ(testing::shownDialog(), nullptr);
             ++clicked;
         }
-        if (model->selection().inspector() == Inspector::output) EXPECT_EQ(clicked, 5);
+        if (model->selection().inspector() == Inspector::output) {
+            EXPECT_EQ(clicked, 5);
+        }
     }
     EXPECT_EQ(project(), before);
     EXPECT_EQ(undoSteps(), 0u);
