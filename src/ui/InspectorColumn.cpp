@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace norvo::ui {
 
 namespace {

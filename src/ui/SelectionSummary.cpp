@@ -3,6 +3,8 @@
 #include "editor/AppModel.h"
 #include "ui/MediaNames.h"
 
+#include <vector>
+
 namespace norvo::ui {
 
 namespace {
