@@ -25,7 +25,7 @@ inline QFont title2Font(const QFont& font) {
     return title;
 }
 
-// Short notes a little below the body text.
+// Short notes a little below the body text, such as those under a control.
 inline QFont calloutFont(const QFont& font) {
     return scaledFont(font, 0.92);
 }
@@ -33,11 +33,6 @@ inline QFont calloutFont(const QFont& font) {
 // Captions: track titles, prompts.
 inline QFont captionFont(const QFont& font) {
     return scaledFont(font, 0.85);
-}
-
-// Notes under a control.
-inline QFont calloutFont(const QFont& font) {
-    return scaledFont(font, 0.92);
 }
 
 // Section titles of the inspector panels.
