@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Enumeration.h"
 #include "ui/Binding.h"
+#include "ui/EnumText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -45,6 +47,20 @@ template <class T> void bindChoice(QComboBox* picker, Binding<T> binding, std::v
     });
     for (const editor::ChangeSignal* source : binding.sources())
         QObject::connect(source, &editor::ChangeSignal::changed, picker, refresh);
+}
+
+// A picker of every case of `E` in declaration order, under their display
+// names, attached to `binding`.
+template <StoredEnum E> QComboBox* casePicker(const QString& title, Binding<E> binding) {
+    auto* picker = new QComboBox;
+    picker->setAccessibleName(title);
+    std::vector<E> values;
+    for (const E value : allCases<E>()) {
+        picker->addItem(displayText(value));
+        values.push_back(value);
+    }
+    bindChoice(picker, std::move(binding), std::move(values));
+    return picker;
 }
 
 } // namespace norvo::ui

@@ -8,6 +8,7 @@
 #include "ui/Icons.h"
 #include "ui/InspectorBindings.h"
 #include "ui/InspectorLayout.h"
+#include "ui/ProminentStyle.h"
 #include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
 #include "ui/ValueRow.h"
@@ -64,12 +65,8 @@ QWidget* hdrNoteRow(const QPalette& palette) {
 QPushButton* prominentExportButton(const QPalette& base) {
     auto* button = new QPushButton(QStringLiteral("Export Video…"));
     button->setObjectName(QStringLiteral("exportVideo"));
-    QPalette prominent = base;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, accentColor(base));
-        prominent.setColor(group, QPalette::ButtonText, base.color(QPalette::HighlightedText));
-    }
-    button->setPalette(prominent);
+    button->setPalette(base);
+    setProminentStyle(button);
     button->setIcon(Icons::icon(QStringLiteral("square.and.arrow.up"), QSize(16, 16),
                                 base.color(QPalette::HighlightedText)));
     button->setMinimumHeight(exportButtonHeight);

@@ -33,7 +33,8 @@ TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
          {"film", "square.on.square", "textformat", "waveform", "music.note", "plus", "checkmark",
           "speaker.slash.fill", "rectangle.split.2x1", "square.2.layers.3d", "play.rectangle",
           "rectangle.on.rectangle", "checkmark.circle.fill", "square.and.arrow.up",
-          "sun.max.trianglebadge.exclamationmark"}) {
+          "sun.max.trianglebadge.exclamationmark", "link", "chevron.down", "paintbrush", "move.3d",
+          "captions.bubble"}) {
         ASSERT_TRUE(Icons::has(QString::fromLatin1(name))) << name;
         const QPixmap pixmap = Icons::pixmap(QString::fromLatin1(name), QSize(16, 16), color, 2);
         ASSERT_EQ(pixmap.size(), QSize(32, 32)) << name;
