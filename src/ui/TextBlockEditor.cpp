@@ -15,6 +15,8 @@ TextBlockEditor::TextBlockEditor(std::shared_ptr<editor::Scheduler> scheduler, B
     setObjectName(QStringLiteral("textEditor"));
     setAccessibleName(tr("Text"));
     setMinimumHeight(minimumTextHeight);
+    // Grows with its lines rather than with the room a panel has to spare.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QFont larger = font();
     larger.setPointSizeF(larger.pointSizeF() * 1.5);
     setFont(larger);

@@ -1,0 +1,77 @@
+// Pictures of the Text tab for people to look at: the empty state, the panel
+// of a caption block with an outline and a saved style, and its open "Apply
+// Style" menu.
+
+#include "editor/TestScenes.h"
+#include "support/editor/TestEnvironment.h"
+#include "support/ui/Screenshots.h"
+#include "support/ui/WidgetApplication.h"
+#include "ui/ContentViewState.h"
+#include "ui/InspectorColumn.h"
+#include "ui/TextPanel.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace norvo::ui {
+namespace {
+
+void save(QWidget* window, const char* name) {
+    testing::settle();
+    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
+}
+
+TEST(TextPanelScreenshots, TheEmptyStateACaptionsPanelAndItsStyleMenu) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    FramblyProject project;
+    Scene harbour = editor::test::video(6);
+    harbour.path = "/media/harbour at dawn.mov";
+    project.scenes = {harbour, editor::test::video(4)};
+    TextOverlay caption;
+    caption.text = "We set out before sunrise";
+    caption.isCaption = true;
+    caption.start = 1;
+    caption.duration = 2.5;
+    caption.strokeWidth = 2.5;
+    caption.tracking = 1.25;
+    caption.fontSize = 52.7;
+    caption.linkedSceneID = harbour.id;
+    project.texts = {caption};
+    model->document().project.set(project);
+    model->settings().savedTextStyles.set(
+        {{Uuid::random(), "Rock & <b>Roll</b>", caption}, {Uuid::random(), "Lower third, warm", caption}});
+    model->selection().inspector.set(editor::Inspector::text);
+
+    ContentViewState state;
+    InspectorColumn column(*model, state);
+    column.resize(InspectorColumn::columnWidth, 640);
+    column.show();
+    save(&column, "text-empty-state");
+
+    model->selection().selectText(model->document().project().texts[0].id);
+    column.resize(InspectorColumn::columnWidth, 1700);
+    save(&column, "text-caption-panel");
+
+    auto* panel = qobject_cast<TextPanel*>(column.panel());
+    ASSERT_NE(panel, nullptr);
+    QMenu* menu = panel->applyStyleMenu();
+    menu->popup(panel->applyStyleButton()->mapToGlobal(QPoint(0, panel->applyStyleButton()->height())));
+    testing::settle();
+    QMenu* remove = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->menu() != nullptr) remove = action->menu();
+    ASSERT_NE(remove, nullptr);
+    save(menu, "text-apply-style-menu");
+    remove->popup(QPoint(0, 0));
+    save(remove, "text-delete-saved-style-menu");
+    remove->hide();
+    menu->hide();
+}
+
+} // namespace
+} // namespace norvo::ui
