@@ -1,18 +1,22 @@
-// Pictures of the Text tab for people to look at: the empty state, the panel
-// of a caption block with an outline and a saved style, and its open "Apply
-// Style" menu.
+// Pictures of the Text tab for people to look at: the empty state and its add
+// menu, the panel
+// of a caption block with an outline and saved styles, its open "Apply
+// Style" menu and submenu, and the main window showing the panel.
 
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
+#include "ui/ContentView.h"
 #include "ui/ContentViewState.h"
 #include "ui/InspectorColumn.h"
+#include "ui/TextEmptyState.h"
 #include "ui/TextPanel.h"
 
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,12 @@ TEST(TextPanelScreenshots, TheEmptyStateACaptionsPanelAndItsStyleMenu) {
     column.resize(InspectorColumn::columnWidth, 640);
     column.show();
     save(&column, "text-empty-state");
+    auto* empty = qobject_cast<TextEmptyState*>(column.panel());
+    ASSERT_NE(empty, nullptr);
+    QMenu* add = empty->addMenuButton()->menu();
+    add->popup(empty->addMenuButton()->mapToGlobal(QPoint(0, empty->addMenuButton()->height())));
+    save(add, "text-add-menu");
+    add->hide();
 
     model->selection().selectText(model->document().project().texts[0].id);
     column.resize(InspectorColumn::columnWidth, 1700);
@@ -71,6 +81,11 @@ TEST(TextPanelScreenshots, TheEmptyStateACaptionsPanelAndItsStyleMenu) {
     save(remove, "text-delete-saved-style-menu");
     remove->hide();
     menu->hide();
+
+    ContentView window(*model);
+    window.resize(1280, 800);
+    window.show();
+    save(&window, "text-panel-in-window");
 }
 
 } // namespace
