@@ -29,12 +29,26 @@ std::pair<int, bool> drawnPixels(const QImage& picture, const QColor& color) {
 TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
     testing::ensureWidgetApplication();
     const QColor color(200, 40, 90);
-    for (const char* name :
-         {"film", "square.on.square", "textformat", "waveform", "music.note", "plus", "checkmark",
-          "speaker.slash.fill", "rectangle.split.2x1", "square.2.layers.3d", "play.rectangle",
-          "rectangle.on.rectangle", "checkmark.circle.fill", "square.and.arrow.up",
-          "sun.max.trianglebadge.exclamationmark", "link", "chevron.down", "paintbrush", "move.3d",
-          "captions.bubble"}) {
+    for (const char* name : {"film",
+                             "square.on.square",
+                             "textformat",
+                             "waveform",
+                             "music.note",
+                             "plus",
+                             "checkmark",
+                             "speaker.slash.fill",
+                             "rectangle.split.2x1",
+                             "square.2.layers.3d",
+                             "play.rectangle",
+                             "rectangle.on.rectangle",
+                             "checkmark.circle.fill",
+                             "square.and.arrow.up",
+                             "sun.max.trianglebadge.exclamationmark",
+                             "link",
+                             "chevron.down",
+                             "paintbrush",
+                             "move.3d",
+                             "captions.bubble"}) {
         ASSERT_TRUE(Icons::has(QString::fromLatin1(name))) << name;
         const QPixmap pixmap = Icons::pixmap(QString::fromLatin1(name), QSize(16, 16), color, 2);
         ASSERT_EQ(pixmap.size(), QSize(32, 32)) << name;
