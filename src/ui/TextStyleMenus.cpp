@@ -21,6 +21,14 @@ template <class Apply> void addPresets(QMenu* menu, Apply apply) {
         menu->addAction(displayText(preset), menu, [apply, preset] { apply(preset); });
 }
 
+// Empties `menu`, its submenus included.
+void empty(QMenu* menu) {
+    for (QAction* action : menu->actions())
+        if (QMenu* submenu = action->menu(); submenu != nullptr && submenu->parent() == menu)
+            submenu->deleteLater();
+    menu->clear();
+}
+
 bool hasCaption(const editor::AppModel& model) {
     const std::vector<TextOverlay>& texts = model.document().project().texts;
     return std::any_of(texts.begin(), texts.end(), [](const TextOverlay& text) { return text.isCaption; });
@@ -35,7 +43,7 @@ QString itemTitle(const std::string& name) {
 }
 
 void fillApplyStyle(QMenu* menu, editor::AppModel& model) {
-    menu->clear();
+    empty(menu);
     editor::AppModel* target = &model;
     addPresets(menu, [target](TextStylePreset preset) { target->textBlocks().applyTextPreset(preset); });
     const std::vector<editor::SavedTextStyle>& styles = model.settings().savedTextStyles();

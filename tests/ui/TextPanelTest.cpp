@@ -207,6 +207,10 @@ TEST_F(TextPanelTest, TheStyleMenuListsSavedStylesAsTypedAndOffersToDeleteThem) 
     EXPECT_EQ(block().text, "Block 0");
     EXPECT_EQ(undoSteps(), 1u);
 
+    titles(panel->applyStyleMenu());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel->applyStyleMenu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1)
+        << "a menu opened again keeps one submenu";
     QMenu* remove = item(panel->applyStyleMenu(), "Delete Saved Style")->menu();
     EXPECT_EQ(titles(remove), QStringList({"Rock && <b>Roll</b>", "Plain"}));
     item(remove, "Rock && <b>Roll</b>")->trigger();
