@@ -34,7 +34,7 @@ AppModel::AppModel(AppModelServices given)
       preview_(document_, playback_, status_, analysis_, *player_, services_.engine, *services_.folders,
                *services_.clock, *services_.settings, jobs_),
       analysis_(document_, *services_.folders, jobs_), missingMedia_(document_, jobs_),
-      recovery_(*services_.folders, jobs_), voiceOver_(std::move(services_.voiceRecorder)),
+      recovery_(*services_.folders, jobs_, services_.application.testRecoveryFile), voiceOver_(std::move(services_.voiceRecorder)),
       captions_({services_.speechRecognizer,
                  services_.mainExecutor,
                  services_.backgroundExecutor,

@@ -10,6 +10,7 @@
 #include "editor/commands/BeatMarkers.h"
 #include "editor/commands/CaptionCommands.h"
 #include "editor/commands/Clipboard.h"
+#include "editor/commands/Collecting.h"
 #include "editor/commands/Cuts.h"
 #include "editor/commands/ExportRun.h"
 #include "editor/commands/Framing.h"
@@ -20,11 +21,13 @@
 #include "editor/commands/Music.h"
 #include "editor/commands/Predicates.h"
 #include "editor/commands/ProjectFiles.h"
+#include "editor/commands/Relinking.h"
 #include "editor/commands/Removal.h"
 #include "editor/commands/SceneAttributes.h"
 #include "editor/commands/SceneLinks.h"
 #include "editor/commands/SceneTiming.h"
 #include "editor/commands/SceneMedia.h"
+#include "editor/commands/Session.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/TextStyles.h"
 #include "editor/commands/TitleCards.h"
@@ -194,6 +197,9 @@ public:
     SceneMedia sceneMedia() { return SceneMedia(*this); }
     TitleCards titleCards() { return TitleCards(*this); }
     FreezeFrames freezeFrames() { return FreezeFrames(*this); }
+    Session session() { return Session(*this); }
+    Relinking relinking() { return Relinking(*this); }
+    Collecting collecting() { return Collecting(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

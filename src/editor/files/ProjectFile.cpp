@@ -5,6 +5,7 @@
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
 #include "core/SceneConnections.h"
+#include "editor/files/FileDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,21 +46,6 @@ QString describe(ProjectFileFailure failure, const QString& path, const QString&
 QString systemReason(int error) {
     return QString::fromStdString(std::error_code(error, std::generic_category()).message());
 }
-
-// A file descriptor, closed when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 void checkReadable(const struct stat& info, const QString& path) {
     if (!S_ISREG(info.st_mode)) throw ProjectFileError(ProjectFileFailure::notAFile, path);
@@ -119,12 +105,13 @@ FramblyProject readProjectFile(const QString& path) {
     return project;
 }
 
+namespace {
+
 // Unbuffered: through a buffer, a write that the system cuts short (a full
 // disk, a size limit) is not reported, and the shortened file would be
 // committed. Written directly, a short write is followed by one more that
 // fails with the system's reason.
-void writeProjectFile(const FramblyProject& project, const QString& path) {
-    const std::string text = projectFileText(project);
+void writeProjectText(const std::string& text, const QString& path) {
     QSaveFile file(path);
     const auto unwritable = [&] {
         return ProjectFileError(ProjectFileFailure::unwritable, path, file.errorString());
@@ -137,6 +124,16 @@ void writeProjectFile(const FramblyProject& project, const QString& path) {
         written += count;
     }
     if (!file.commit()) throw unwritable();
+}
+
+} // namespace
+
+void writeProjectFile(const FramblyProject& project, const QString& path) {
+    writeProjectText(projectFileText(project), path);
+}
+
+void writeRecoveryFile(const FramblyProject& project, const QString& path) {
+    writeProjectText(recoveryFileText(project), path);
 }
 
 std::string projectNameForFile(const QString& path) {

@@ -50,6 +50,10 @@ FramblyProject readProjectFile(const QString& path);
 // holds a value a file cannot hold, ProjectFileError when writing fails.
 void writeProjectFile(const FramblyProject& project, const QString& path);
 
+// Writes `project` as a recovery file at `path`: compact JSON, atomically,
+// failing as `writeProjectFile` does.
+void writeRecoveryFile(const FramblyProject& project, const QString& path);
+
 // The project's name after it was saved as `path`: the file's name without
 // its extension.
 std::string projectNameForFile(const QString& path);

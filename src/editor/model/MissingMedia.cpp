@@ -9,19 +9,23 @@ namespace norvo::editor {
 MissingMedia::MissingMedia(const Document& document, JobRunner& jobs) : document_(document), jobs_(jobs) {}
 
 MissingMedia::~MissingMedia() {
-    if (missingMediaTask_) missingMediaTask_->cancel();
+    cancelCheck();
 }
 
 void MissingMedia::refreshMissingMedia(std::function<void()> completion) {
-    if (missingMediaTask_) missingMediaTask_->cancel();
+    cancelCheck();
     const JobHandle job;
     missingMediaTask_ = job;
     checkMissingMedia(job, std::make_shared<const FramblyProject>(document_.project()),
                       std::move(completion));
 }
 
-void MissingMedia::reset() {
+void MissingMedia::cancelCheck() {
     if (missingMediaTask_) missingMediaTask_->cancel();
+}
+
+void MissingMedia::reset() {
+    cancelCheck();
     missingSceneIDs.set({});
     missingOverlayIDs.set({});
     missingAudioIDs.set({});

@@ -32,6 +32,8 @@ public:
     // project, looked at off the GUI thread. Its results are stored, and then
     // `completion` runs, only when the project still equals that copy.
     void refreshMissingMedia(std::function<void()> completion = {});
+    // Drops the running check's results; the sets keep what they hold.
+    void cancelCheck();
     // For a new project: cancels the running check and empties the sets.
     void reset();
 

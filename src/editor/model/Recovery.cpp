@@ -1,45 +1,84 @@
 #include "editor/model/Recovery.h"
 
 #include "core/FramblyProject.h"
+#include "editor/files/ProjectFile.h"
+#include "editor/files/RecoveryLocation.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/services/AppFolders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <exception>
 
 namespace norvo::editor {
 
-namespace {
-// A burst of commits within this many seconds gives one recovery write.
-constexpr double autosaveDelay = 0.5;
-} // namespace
-
-Recovery::Recovery(const AppFolders& folders, JobRunner& jobs) : folders_(folders), jobs_(jobs) {}
+Recovery::Recovery(const AppFolders& folders, JobRunner& jobs, std::optional<QString> testRecoveryFile)
+    : folders_(folders), jobs_(jobs), testRecoveryFile_(std::move(testRecoveryFile)) {}
 
 Recovery::~Recovery() {
-    if (autosaveTask_) autosaveTask_->cancel();
+    cancelAutosave();
 }
 
+// A write that has begun is not stopped: it runs on the GUI thread in one go.
 void Recovery::scheduleAutosave(const FramblyProject& project) {
-    if (autosaveTask_) autosaveTask_->cancel();
+    cancelAutosave();
     const JobHandle job;
     autosaveTask_ = job;
-    jobs_.wait(autosaveDelay, job.stopToken(), [this, job, project]() mutable {
+    pendingProject_ = std::make_shared<const FramblyProject>(project);
+    jobs_.wait(autosaveDelay, job.stopToken(), [this, job, project = pendingProject_] {
         if (job.isCancelled()) return;
-        writeRecovery(std::move(project));
+        pendingProject_.reset();
+        writeRecovery(*project);
     });
 }
 
+void Recovery::flushAutosave() {
+    if (!autosaveTask_ || autosaveTask_->isCancelled() || !pendingProject_) return;
+    const std::shared_ptr<const FramblyProject> project = std::move(pendingProject_);
+    autosaveTask_->cancel();
+    writeRecovery(*project);
+}
+
+void Recovery::cancelAutosave() {
+    if (autosaveTask_) autosaveTask_->cancel();
+    pendingProject_.reset();
+}
+
 QString Recovery::recoveryFile() const {
+    if (testRecoveryFile_)
+        if (std::optional<QString> accepted = acceptedTestRecoveryFile(*testRecoveryFile_, QDir::tempPath()))
+            return *accepted;
     return QDir(folders_.dataFolder()).filePath(QString::fromLatin1(recoveryFileName));
 }
 
 void Recovery::removeRecovery() {
-    if (autosaveTask_) autosaveTask_->cancel();
+    cancelAutosave();
     QFile::remove(recoveryFile());
 }
 
-// Writes the recovery file. Not built yet: the committed project is dropped.
-void Recovery::writeRecovery(FramblyProject) {}
+bool Recovery::beginOffer() {
+    if (didOfferRecovery_) return false;
+    didOfferRecovery_ = true;
+    return true;
+}
+
+std::optional<FramblyProject> Recovery::readRecovery() const {
+    try {
+        return readProjectFile(recoveryFile());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void Recovery::writeRecovery(const FramblyProject& project) const {
+    const QString file = recoveryFile();
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return;
+    try {
+        writeRecoveryFile(project, file);
+    } catch (const std::exception&) {
+    }
+}
 
 } // namespace norvo::editor

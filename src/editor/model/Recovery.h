@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace norvo::editor {
@@ -16,30 +17,55 @@ class JobRunner;
 // next start after a crash, removed on a clean quit.
 class Recovery {
 public:
-    Recovery(const AppFolders& folders, JobRunner& jobs);
+    // `testRecoveryFile` is where the tests' environment variable asks the
+    // file to be; it is used only when acceptable (see
+    // `acceptedTestRecoveryFile`), else the file stays in its usual place.
+    Recovery(const AppFolders& folders, JobRunner& jobs, std::optional<QString> testRecoveryFile = {});
     ~Recovery();
+    Recovery(const Recovery&) = delete;
+    Recovery& operator=(const Recovery&) = delete;
 
     static constexpr const char* recoveryFileName = "Recovery.norvoframbly";
+    // A burst of commits within this many seconds gives one recovery write.
+    static constexpr double autosaveDelay = 0.5;
 
     // Cancels the pending write and writes `project` after a short wait.
     void scheduleAutosave(const FramblyProject& project);
-    // Where the recovery file is kept: in the application's data folder.
+    // Writes the pending project at once rather than after its wait; nothing
+    // when no write is pending.
+    void flushAutosave();
+    // Drops the pending write.
+    void cancelAutosave();
+    // Where the recovery file is kept: in the application's data folder,
+    // unless the tests put it elsewhere. Worked out on every call.
     QString recoveryFile() const;
     // Drops the pending write and deletes the recovery file; a file that is
     // not there or cannot be deleted is no error. The project it would have
     // held was saved or given up.
     void removeRecovery();
 
+    // Marks the offer of recovery as made; true only the first time in a run.
+    bool beginOffer();
+    // The project of the recovery file, brought to the current version; none
+    // when there is no file or it holds no project of a version this editor
+    // reads (the file is left as it is).
+    std::optional<FramblyProject> readRecovery() const;
+
     const std::optional<JobHandle>& autosaveTask() const { return autosaveTask_; }
     // Recovery of an autosaved project was offered in this run.
     bool didOfferRecovery() const { return didOfferRecovery_; }
 
 private:
-    void writeRecovery(FramblyProject project);
+    // Writes `project` as the recovery file. Every failure is silent: the
+    // old file, if any, stays whole.
+    void writeRecovery(const FramblyProject& project) const;
 
     const AppFolders& folders_;
     JobRunner& jobs_;
+    std::optional<QString> testRecoveryFile_;
     std::optional<JobHandle> autosaveTask_;
+    // The project of the pending write, until it is written or dropped.
+    std::shared_ptr<const FramblyProject> pendingProject_;
     bool didOfferRecovery_ = false;
 };
 

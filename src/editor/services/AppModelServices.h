@@ -28,8 +28,12 @@ namespace norvo::editor {
 struct ApplicationInfo {
     QStringList arguments;
     std::optional<QString> shortVersion; // none for a build without a version
+    // Where the tests' environment variable asks for the recovery file; none
+    // when it is not set. Used only when acceptable (`Recovery`).
+    std::optional<QString> testRecoveryFile;
 
-    // The running application's arguments and version (empty counts as none).
+    // The running application's arguments, version (empty counts as none)
+    // and environment.
     static ApplicationInfo current();
 };
 

@@ -1,5 +1,7 @@
 #include "editor/services/AppModelServices.h"
 
+#include "editor/files/RecoveryLocation.h"
+
 #include <QCoreApplication>
 
 namespace norvo::editor {
@@ -9,6 +11,8 @@ ApplicationInfo ApplicationInfo::current() {
     info.arguments = QCoreApplication::arguments();
     const QString version = QCoreApplication::applicationVersion();
     if (!version.isEmpty()) info.shortVersion = version;
+    if (qEnvironmentVariableIsSet(testRecoveryVariable))
+        info.testRecoveryFile = qEnvironmentVariable(testRecoveryVariable);
     return info;
 }
 

@@ -25,7 +25,7 @@ std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std:
     }
     player = fakePlayer.get();
     AppModelServices services;
-    services.application = ApplicationInfo{std::move(arguments), std::move(version)};
+    services.application = ApplicationInfo{std::move(arguments), std::move(version), testRecoveryFile};
     services.mainExecutor = mainExecutor;
     services.backgroundExecutor = backgroundExecutor;
     services.scheduler = scheduler;

@@ -61,6 +61,9 @@ public:
     // When set, `makeModel` hands this recorder to the model instead of a
     // fake one, and `voiceRecorder` stays null.
     std::unique_ptr<VoiceRecorder> recorder;
+    // The value of the recovery file's environment variable that
+    // `makeModel` hands to the model; none: the variable is not set.
+    std::optional<QString> testRecoveryFile;
 };
 
 } // namespace norvo::editor::testing
