@@ -73,9 +73,8 @@ void Relinking::reportRelink(int relinked) {
             model.preview().schedulePreview();
             model.status().statusMessage.set(QStringLiteral("All media relinked."));
         } else {
-            model.status().statusMessage.set(QStringLiteral("Relinked %1. %2 still missing.")
-                                                 .arg(relinked)
-                                                 .arg(missing));
+            model.status().statusMessage.set(
+                QStringLiteral("Relinked %1. %2 still missing.").arg(relinked).arg(missing));
         }
     });
 }

@@ -71,8 +71,8 @@ int copyContent(int from, int to) {
             continue;
         }
         const int error = errno;
-        const bool unsupported = error == EXDEV || error == ENOSYS || error == EINVAL ||
-                                 error == EOPNOTSUPP || error == EBADF;
+        const bool unsupported =
+            error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == EBADF;
         if (!unsupported || copiedAny) return error;
         return copyByReading(from, to);
     }
@@ -94,7 +94,8 @@ fs::path copyToNewFile(const fs::path& source, const std::function<fs::path(int)
     for (int attempt = 1;; ++attempt) {
         const fs::path target = candidate(attempt);
         // O_EXCL: fails when anything exists there, a link included.
-        const FileDescriptor to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        const FileDescriptor to(
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (to.get() < 0) {
             if (errno == EEXIST) continue;
             fail(source, errno);

@@ -24,7 +24,8 @@ bool isControl(unsigned char byte) {
 // The C1 controls U+0080 to U+009F, as UTF-8: C2 80 to C2 9F.
 bool isC1Control(const std::string& text, std::size_t at) {
     return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
-           static_cast<unsigned char>(text[at + 1]) >= 0x80 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+           static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+           static_cast<unsigned char>(text[at + 1]) <= 0x9F;
 }
 
 bool isContinuationByte(char byte) {
@@ -82,7 +83,8 @@ std::string safeFileName(const std::string& name) {
     safe.erase(0, safe.find_first_not_of(". "));
     if (safe.size() > longestName) {
         std::size_t end = longestName;
-        while (end > 0 && isContinuationByte(safe[end])) --end;
+        while (end > 0 && isContinuationByte(safe[end]))
+            --end;
         safe.resize(end);
     }
     if (safe.empty() || safe == "." || safe == "..") return fallbackCollectionName;

@@ -1,0 +1,417 @@
+#include "JobHandles.h"
+#include "ProjectFilesFixture.h"
+#include "TestScenes.h"
+
+#include "editor/files/RecoveryLocation.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace norvo::editor {
+namespace {
+
+using test::commitProject;
+using test::FileHarness;
+using test::photo;
+using test::recoveryFileExists;
+using test::runJobs;
+
+namespace fs = std::filesystem;
+
+constexpr int recoverButton = 0;
+constexpr int discardButton = 1;
+
+FramblyProject namedProject(const std::string& name, int scenes = 1) {
+    FramblyProject project;
+    project.name = name;
+    for (int index = 0; index < scenes; ++index)
+        project.scenes.push_back(photo(2 + index));
+    return project;
+}
+
+std::optional<FramblyProject> readBack(const QString& file) {
+    if (!QFile::exists(file)) return std::nullopt;
+    return readProjectFile(file);
+}
+
+// A model whose environment sets the recovery file's variable to `variable`.
+struct RecoveryRun {
+    explicit RecoveryRun(std::optional<QString> variable) {
+        environment.testRecoveryFile = std::move(variable);
+        model = environment.makeModel();
+        runJobs(environment);
+    }
+
+    QString recoveryFile() const { return model->recovery().recoveryFile(); }
+    QString defaultRecoveryFile() const {
+        return QDir(environment.folders->dataFolder()).filePath(QStringLiteral("Recovery.norvoframbly"));
+    }
+    // Commits `project` and lets its autosave run.
+    void autosave(const FramblyProject& project) {
+        commitProject(*model, project);
+        environment.advance(Recovery::autosaveDelay);
+        runJobs(environment);
+    }
+
+    testing::TestEnvironment environment;
+    std::unique_ptr<AppModel> model;
+};
+
+// A private folder beside the temporary folder's, outside it.
+struct OutsideFolder {
+    OutsideFolder() {
+        std::string pattern = "/var/tmp/norvo-outside-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder in /var/tmp");
+        path = pattern;
+    }
+    ~OutsideFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    OutsideFolder(const OutsideFolder&) = delete;
+    OutsideFolder& operator=(const OutsideFolder&) = delete;
+    fs::path path;
+};
+
+// --- Autosave ---------------------------------------------------------------------
+
+TEST(Autosave, ABurstOfCommitsWritesTheLastProjectOnceHalfASecondAfterIt) {
+    FileHarness h;
+    const QString file = h.model->recovery().recoveryFile();
+    const FramblyProject three = namedProject("Three");
+    for (const FramblyProject& project : {namedProject("One"), namedProject("Two"), three}) {
+        commitProject(*h.model, project);
+        h.environment.advance(0.1);
+    }
+    // 0.69 s after the first commit: its write would have happened by now.
+    h.environment.advance(0.39);
+    runJobs(h.environment);
+    EXPECT_FALSE(QFile::exists(file)) << "no write before 0.5 s after the last commit";
+    h.environment.advance(0.02);
+    runJobs(h.environment);
+    EXPECT_EQ(readBack(file), three);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(written.readAll().contains('\n')) << "the recovery file is compact";
+}
+
+TEST(Autosave, AWriteThatFailsKeepsTheOldFileAndRemovingTheFileDropsAPendingWrite) {
+    FileHarness h;
+    const QString file = h.model->recovery().recoveryFile();
+    const FramblyProject saved = namedProject("Saved");
+    commitProject(*h.model, saved);
+    h.environment.advance(Recovery::autosaveDelay);
+    runJobs(h.environment);
+    ASSERT_EQ(readBack(file), saved);
+
+    // A number no file can hold makes the write fail, silently.
+    FramblyProject unwritable = namedProject("Unwritable");
+    unwritable.scenes.front().volume = std::nan("");
+    commitProject(*h.model, unwritable);
+    h.environment.advance(Recovery::autosaveDelay);
+    runJobs(h.environment);
+    EXPECT_EQ(readBack(file), saved);
+    EXPECT_FALSE(h.model->status().errorMessage());
+
+    commitProject(*h.model, namedProject("Given up"));
+    h.model->recovery().removeRecovery();
+    h.environment.advance(1);
+    runJobs(h.environment);
+    EXPECT_FALSE(QFile::exists(file)) << "the pending write was dropped with the file";
+}
+
+// --- Where the file is --------------------------------------------------------------
+
+TEST(RecoveryLocation, OnlyAPlainProjectFilePathInsideTheTemporaryFolderIsAccepted) {
+    norvo::testing::TemporaryFolder scratch;
+    const QString temporary = QString::fromStdString(scratch.path().string());
+    fs::create_directories(scratch / "real");
+    fs::create_directory_symlink(scratch / "real", scratch / "linked");
+    fs::create_symlink(scratch / "real" / "target.norvoframbly", scratch / "real" / "link.norvoframbly");
+    const auto inside = [&](const char* rest) { return temporary + QString::fromLatin1(rest); };
+    const struct {
+        QString requested;
+        bool accepted;
+    } cases[] = {
+        {inside("/Recovery.norvoframbly"), true},
+        {inside("/new/folders/Recovery.norvoframbly"), true},
+        {inside("/real/Recovery.norvoframbly"), true},
+        {QStringLiteral("/var/lib/Recovery.norvoframbly"), false},
+        {temporary + QStringLiteral("x/Recovery.norvoframbly"), false}, // a sibling sharing the prefix
+        {inside("/../Recovery.norvoframbly"), false},
+        {inside("/real/../Recovery.norvoframbly"), false},
+        {inside("/./Recovery.norvoframbly"), false},
+        {inside("//Recovery.norvoframbly"), false},
+        {inside("/Recovery.json"), false},
+        {inside("/Recovery.norvoframbly/"), false},
+        {inside("/linked/Recovery.norvoframbly"), false},
+        {inside("/real/link.norvoframbly"), false},
+        {QStringLiteral("Recovery.norvoframbly"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> accepted = acceptedTestRecoveryFile(c.requested, temporary);
+        EXPECT_EQ(accepted.has_value(), c.accepted) << c.requested.toStdString();
+        if (accepted) EXPECT_EQ(*accepted, c.requested);
+    }
+}
+
+TEST(RecoveryLocation, TheVariableIsReadFromTheEnvironment) {
+    const QString value = QStringLiteral("/tmp/somewhere/Recovery.norvoframbly");
+    qputenv(testRecoveryVariable, value.toUtf8());
+    const ApplicationInfo withVariable = ApplicationInfo::current();
+    qunsetenv(testRecoveryVariable);
+    EXPECT_EQ(withVariable.testRecoveryFile, value);
+    EXPECT_FALSE(ApplicationInfo::current().testRecoveryFile);
+}
+
+TEST(RecoveryLocation, AVariableInANewTemporaryFolderIsWrittenAndOfferedAtTheNextStart) {
+    norvo::testing::TemporaryFolder scratch;
+    const QString file = QString::fromStdString((scratch / "new" / "Recovery.norvoframbly").string());
+    const FramblyProject project = namedProject("Trip");
+    {
+        RecoveryRun first(file);
+        EXPECT_EQ(first.recoveryFile(), file);
+        first.autosave(project);
+        EXPECT_EQ(readBack(file), project);
+        EXPECT_FALSE(QFile::exists(first.defaultRecoveryFile()));
+    }
+    RecoveryRun next(file);
+    next.environment.alerts->answers.push_back({recoverButton, {}});
+    next.model->session().offerRecoveryIfNeeded();
+    ASSERT_EQ(next.environment.alerts->requests.size(), 1u);
+    EXPECT_EQ(next.model->document().project(), project);
+}
+
+TEST(RecoveryLocation, ARefusedVariableTouchesNothingThereAndTheUsualPlaceHolds) {
+    norvo::testing::TemporaryFolder scratch;
+    const OutsideFolder outside;
+    const std::string planted = recoveryFileText(namedProject("Planted"));
+    fs::create_directories(scratch / "real");
+    fs::create_directory_symlink(scratch / "real", scratch / "linked");
+    const struct {
+        const char* label;
+        fs::path planted; // where a victim file lies
+        QString requested;
+    } cases[] = {
+        {"outside", outside.path / "Recovery.norvoframbly",
+         QString::fromStdString((outside.path / "Recovery.norvoframbly").string())},
+        {"parent step", scratch / "Recovery.norvoframbly",
+         QString::fromStdString((scratch / "real" / ".." / "Recovery.norvoframbly").string())},
+        {"other suffix", scratch / "notes.txt", QString::fromStdString((scratch / "notes.txt").string())},
+        {"linked folder", scratch / "real" / "Recovery.norvoframbly",
+         QString::fromStdString((scratch / "linked" / "Recovery.norvoframbly").string())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::ofstream(c.planted, std::ios::binary) << planted;
+
+        RecoveryRun run(c.requested);
+        EXPECT_EQ(run.recoveryFile(), run.defaultRecoveryFile());
+        run.model->session().offerRecoveryIfNeeded();
+        EXPECT_TRUE(run.environment.alerts->requests.empty()) << "the planted file is not offered";
+        const FramblyProject mine = namedProject("Mine");
+        run.autosave(mine);
+        EXPECT_EQ(readBack(run.defaultRecoveryFile()), mine);
+        run.model->session().prepareForTermination();
+        std::ifstream kept(c.planted, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), planted);
+    }
+}
+
+// --- The offer at start ------------------------------------------------------------
+
+TEST(RecoveryOffer, RecoverMakesTheFilesProjectTheOpenOneUnsavedAndWithoutAFile) {
+    const struct {
+        std::string stored;
+        std::string shown;
+    } names[] = {{"Untitled", "Recovered Project"}, {"Trip", "Trip"}, {"untitled", "untitled"}};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.stored);
+        test::FileFolder media;
+        FramblyProject project = namedProject(name.stored, 2);
+        for (Scene& scene : project.scenes)
+            scene.path = media.touch(scene.id.toString() + ".png");
+        TextOverlay text;
+        text.text = "Hello";
+        text.duration = 2;
+        project.texts = {TextOverlay::make(text)};
+        AudioClip clip;
+        clip.path = media.touch("voice.wav");
+        clip.sourceDuration = 2;
+        project.audioClips = {AudioClip::make(clip)};
+        RecoveryRun run(std::nullopt);
+        fs::create_directories(fs::path(run.recoveryFile().toStdString()).parent_path());
+        writeRecoveryFile(project, run.recoveryFile());
+
+        run.environment.alerts->answers.push_back({recoverButton, {}});
+        run.model->session().offerRecoveryIfNeeded();
+
+        ASSERT_EQ(run.environment.alerts->requests.size(), 1u);
+        const AlertRequest& alert = run.environment.alerts->requests.front();
+        EXPECT_EQ(alert.message, QStringLiteral("Recover unsaved project?"));
+        EXPECT_EQ(alert.informativeText,
+                  QStringLiteral("Frambly found changes from an interrupted session."));
+        EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Recover"), QStringLiteral("Discard")}));
+        FramblyProject expected = project;
+        expected.name = name.shown;
+        const Document& document = run.model->document();
+        EXPECT_EQ(document.project(), expected);
+        EXPECT_FALSE(document.projectURL());
+        EXPECT_TRUE(document.isDirty());
+        EXPECT_TRUE(document.history().undoProjects().empty());
+        EXPECT_EQ(document.history().lastProjectState(), expected);
+        const Selection& selection = run.model->selection();
+        EXPECT_EQ(selection.selectedSceneID(), project.scenes.front().id);
+        EXPECT_EQ(selection.selectedTextID(), project.texts.front().id);
+        EXPECT_EQ(selection.selectedAudioID(), project.audioClips.front().id);
+        EXPECT_TRUE(recoveryFileExists(*run.model)) << "Recover keeps the file";
+
+        runJobs(run.environment);
+        EXPECT_TRUE(run.model->preview().isBuildingPreview()) << "no media are missing";
+
+        run.model->session().prepareForTermination();
+        EXPECT_FALSE(recoveryFileExists(*run.model)) << "a normal quit deletes it";
+    }
+}
+
+TEST(RecoveryOffer, DiscardDeletesTheFileAndTheOfferIsMadeOncePerRun) {
+    RecoveryRun run(std::nullopt);
+    fs::create_directories(fs::path(run.recoveryFile().toStdString()).parent_path());
+    writeRecoveryFile(namedProject("Lost"), run.recoveryFile());
+    run.environment.alerts->answers.push_back({discardButton, {}});
+    run.model->session().offerRecoveryIfNeeded();
+    EXPECT_EQ(run.environment.alerts->requests.size(), 1u);
+    EXPECT_FALSE(recoveryFileExists(*run.model));
+    EXPECT_EQ(run.model->document().project(), Document::emptyProject());
+    EXPECT_FALSE(run.model->document().isDirty());
+
+    writeRecoveryFile(namedProject("Again"), run.recoveryFile());
+    run.model->session().offerRecoveryIfNeeded();
+    EXPECT_EQ(run.environment.alerts->requests.size(), 1u) << "a second offer does nothing";
+    EXPECT_TRUE(recoveryFileExists(*run.model));
+}
+
+TEST(RecoveryOffer, AFileThatReadsAsNoProjectOfThisVersionIsNeitherOfferedNorDeleted) {
+    const std::string valid = recoveryFileText(namedProject("Trip"));
+    const auto withVersion = [&](int version) {
+        nlohmann::json stored = nlohmann::json::parse(valid);
+        stored["formatVersion"] = version;
+        return stored.dump();
+    };
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"invalid JSON", "{\"name\": "},
+        {"newer version", withVersion(11)},
+        {"version 0", withVersion(0)},
+        {"not a project", "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RecoveryRun run(std::nullopt);
+        const fs::path file(run.recoveryFile().toStdString());
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << c.text;
+        run.model->session().offerRecoveryIfNeeded();
+        EXPECT_TRUE(run.environment.alerts->requests.empty());
+        EXPECT_EQ(run.model->document().project(), Document::emptyProject());
+        std::ifstream kept(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.text);
+    }
+}
+
+// --- Quitting -------------------------------------------------------------------------
+
+TEST(Termination, StopsEveryJobButTheExportAndDeletesThePreviewAndRecoveryFiles) {
+    FileHarness h;
+    AppModel& model = *h.model;
+    commitProject(model, namedProject("Trip"));
+    model.preview().schedulePreview();
+    test::finishPreviewBuild(h.environment);
+    ASSERT_TRUE(model.preview().previewFolder());
+    const QString previewFolder = *model.preview().previewFolder();
+    test::makeRecoveryFile(model);
+    FramblyProject withMusic = namedProject("Trip", 2);
+    MusicTrack music;
+    music.path = h.folder.touch("song.m4a");
+    music.sourceDuration = 30;
+    withMusic.music = MusicTrack::make(music);
+    commitProject(model, withMusic);
+    model.preview().schedulePreview();
+    model.analysis().loadMusicAnalysis();
+    model.analysis().loadAudioAnalysis();
+    model.analysis().loadSceneAnalysis();
+    model.captions().beginTranscription();
+    model.voiceOver().isRecordingVoice.set(true);
+    h.environment.voiceRecorder->isRecording = true;
+    const test::JobHandles jobs(model);
+    const std::optional<JobHandle> transcription = model.captions().transcriptionTask();
+
+    model.session().prepareForTermination();
+
+    EXPECT_EQ(h.environment.voiceRecorder->cancelCount, 1);
+    EXPECT_FALSE(model.voiceOver().isRecordingVoice());
+    for (const std::optional<JobHandle>* job :
+         {&jobs.autosave, &jobs.preview, &jobs.missingMedia, &jobs.musicAnalysis, &jobs.audioAnalysis,
+          &jobs.sceneAnalysis, &transcription}) {
+        ASSERT_TRUE(*job);
+        EXPECT_TRUE((*job)->isCancelled());
+    }
+    EXPECT_FALSE(h.environment.player->currentItem());
+    EXPECT_FALSE(model.preview().previewFolder());
+    EXPECT_FALSE(QDir(previewFolder).exists());
+    EXPECT_FALSE(recoveryFileExists(model));
+    h.environment.advance(1);
+    runJobs(h.environment);
+    EXPECT_FALSE(recoveryFileExists(model)) << "the pending autosave was cancelled";
+}
+
+TEST(Termination, AQuitWithoutQuestionsKeepsTheRecoveryFileOfADirtyProject) {
+    const struct {
+        const char* label;
+        bool keep;
+        bool dirty;
+        bool kept;
+    } cases[] = {
+        {"signal, dirty", true, true, true},
+        {"signal, saved", true, false, false},
+        {"normal quit, dirty", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FileHarness h;
+        AppModel& model = *h.model;
+        commitProject(model, namedProject("Earlier"));
+        h.environment.advance(Recovery::autosaveDelay);
+        runJobs(h.environment);
+        const FramblyProject last = namedProject("Last");
+        commitProject(model, last);
+        h.environment.advance(0.1);
+        model.document().isDirty.set(c.dirty);
+
+        model.session().prepareForTermination(c.keep);
+
+        EXPECT_EQ(readBack(model.recovery().recoveryFile()), c.kept ? std::optional(last) : std::nullopt);
+        ASSERT_TRUE(model.recovery().autosaveTask());
+        EXPECT_TRUE(model.recovery().autosaveTask()->isCancelled());
+        h.environment.advance(1);
+        runJobs(h.environment);
+        EXPECT_EQ(readBack(model.recovery().recoveryFile()), c.kept ? std::optional(last) : std::nullopt);
+    }
+}
+
+} // namespace
+} // namespace norvo::editor
