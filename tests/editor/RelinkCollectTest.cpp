@@ -17,25 +17,13 @@
 namespace norvo::editor {
 namespace {
 
+using test::clipAt;
 using test::commitProject;
 using test::FileHarness;
-using test::photo;
 using test::runJobs;
+using test::sceneAt;
 
 namespace fs = std::filesystem;
-
-Scene sceneAt(const std::string& path) {
-    Scene scene = photo(2);
-    scene.path = path;
-    return scene;
-}
-
-AudioClip clipAt(const std::string& path) {
-    AudioClip clip;
-    clip.path = path;
-    clip.sourceDuration = 2;
-    return AudioClip::make(clip);
-}
 
 MusicTrack musicAt(const std::string& path) {
     MusicTrack music;

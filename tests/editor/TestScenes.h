@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/AudioClip.h"
 #include "core/Scene.h"
+
+#include <string>
 
 namespace norvo::editor::test {
 
@@ -23,6 +26,21 @@ inline Scene video(double seconds) {
     scene.sourceDuration = seconds;
     scene.transition = TransitionKind::cut;
     return scene;
+}
+
+// A two-second photo scene of the file at `path`.
+inline Scene sceneAt(const std::string& path) {
+    Scene scene = photo(2);
+    scene.path = path;
+    return scene;
+}
+
+// A two-second audio clip of the file at `path`.
+inline AudioClip clipAt(const std::string& path) {
+    AudioClip clip;
+    clip.path = path;
+    clip.sourceDuration = 2;
+    return AudioClip::make(clip);
 }
 
 } // namespace norvo::editor::test
