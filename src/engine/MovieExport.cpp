@@ -4,7 +4,6 @@
 #include "engine/ExportFrameDrawer.h"
 #include "engine/ExportPlan.h"
 #include "engine/ExportProgress.h"
-#include "engine/FrameReaderPrefetcher.h"
 #include "engine/SlotPipeline.h"
 #include "media/UsableCores.h"
 #include "engine/VideoComposerError.h"
@@ -12,6 +11,7 @@
 #include "media/AudioRenderer.h"
 #include "media/Cancellation.h"
 #include "media/DecodingFrameReader.h"
+#include "media/FrameReaderPool.h"
 #include "media/MediaInput.h"
 #include "media/MovieWriter.h"
 #include "media/VideoFrameRenderer.h"
@@ -97,9 +97,11 @@ private:
     void setUpReading() {
         // A run pinned to a few processors gets as many threads per pool.
         const unsigned cores = media::usableCoreCount();
-        readers_.emplace(built_.composition, media::decodingFrameReaders(stop_), readerLead);
+        // Each reader is closed when its segment ends: none is kept idle.
+        readers_.emplace(media::openingThrough(media::decodingFrameReaders), 0);
+        readers_->follow(built_.composition, readerLead);
         try {
-            compositor_.emplace(built_.composition, built_.videoComposition, readers_->factory(), cores);
+            compositor_.emplace(built_.composition, built_.videoComposition, readers_->factory(stop_), cores);
         } catch (const std::invalid_argument&) {
             throw VideoComposerError::exportFailed("The video reader rejected the composition.");
         }
@@ -285,7 +287,7 @@ private:
     std::stop_token stop_;
     ExportProgress progress_;
 
-    std::optional<FrameReaderPrefetcher> readers_;
+    std::optional<media::FrameReaderPool> readers_;
     std::optional<media::VideoFrameRenderer> compositor_;
     std::optional<media::AudioRenderer> sound_;
     std::optional<ExportFrameDrawer> drawer_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -26,8 +27,28 @@ struct PooledReader {
 struct FrameReaderPool::State {
     State(Open openReader, std::size_t limit) : open(std::move(openReader)), idleLimit(limit) {}
 
-    // An idle reader of `source`, the one returned last, after waiting for
-    // one being opened ahead; none when there is none.
+    // A reader to open ahead: its source, the source time of the frame that
+    // primes it, and, for a stretch of the timeline, when that stretch ends.
+    struct Ahead {
+        SourceTrack source;
+        MediaTime primeAt;
+        std::optional<MediaTime> heldUntil;
+    };
+    // A stretch of a followed timeline that reads one source.
+    struct Stretch {
+        SourceTrack source;
+        MediaTimeRange destination;
+        MediaTime firstSourceTime;
+    };
+    // A reader opened ahead for a stretch, held until the stretch ends.
+    struct Held {
+        MediaTime end;
+        PooledReader pooled;
+    };
+
+    // A reader held for a stretch of `source`, else an idle one, the one
+    // returned last, after waiting for one being opened ahead or due to be;
+    // none when there is none.
     std::optional<PooledReader> take(const SourceTrack& source, const std::stop_token& item);
     // A reader opened here and now; `item` firing interrupts the open.
     PooledReader openNow(const SourceTrack& source, const std::stop_token& item);
@@ -36,7 +57,15 @@ struct FrameReaderPool::State {
     // unlocking (the least recently used beyond the limit, or `pooled`
     // itself when the pool is closed).
     PooledReader keepIdle(PooledReader&& pooled) noexcept;
+    // With the lock held: keeps a reader opened ahead as its list says; the
+    // reader to close after unlocking.
+    PooledReader keepOpened(PooledReader&& pooled, const Ahead& ahead) noexcept;
     bool hasIdle(const SourceTrack& source) const;
+    // With the lock held: whether a stretch of `source` is due and not yet opened.
+    bool isDue(const SourceTrack& source) const;
+    // With the lock held: the next reader to open ahead, taken off its list
+    // (stretches of the timeline first); none when nothing is due.
+    std::optional<Ahead> nextAhead();
     void work(const std::stop_token& quit);
 
     const Open open;
@@ -46,6 +75,12 @@ struct FrameReaderPool::State {
     std::condition_variable_any changed;
     std::vector<PooledReader> idle; // least recently returned first
     std::deque<std::pair<SourceTrack, MediaTime>> wanted;
+    std::vector<Stretch> stretches; // by start
+    std::size_t nextStretch = 0;    // the next stretch to open
+    MediaTime lead;
+    MediaTime now;     // the timeline time being rendered
+    MediaTime horizon; // stretches starting before it are due
+    std::vector<Held> held;
     std::optional<SourceTrack> opening;
     std::stop_source openingStop{std::nostopstate};
     bool closed = false;
@@ -117,10 +152,16 @@ private:
 
 std::optional<PooledReader> FrameReaderPool::State::take(const SourceTrack& source, const std::stop_token& item) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, item, [&] { return opening != source; });
+    changed.wait(lock, item, [&] { return opening != source && !isDue(source); });
     throwIfCancelled(item);
     // Asked for now: no longer wanted ahead.
     std::erase_if(wanted, [&](const auto& entry) { return entry.first == source; });
+    const auto kept = std::ranges::find(held, source, [](const Held& h) -> const SourceTrack& { return h.pooled.source; });
+    if (kept != held.end()) {
+        PooledReader pooled = std::move(kept->pooled);
+        held.erase(kept);
+        return pooled;
+    }
     const auto found = std::ranges::find(idle.rbegin(), idle.rend(), source, &PooledReader::source);
     if (found == idle.rend()) return std::nullopt;
     PooledReader pooled = std::move(*found);
@@ -161,27 +202,57 @@ void FrameReaderPool::State::giveBack(PooledReader&& pooled) noexcept {
     // `closing` closes its reader here, outside the lock.
 }
 
+PooledReader FrameReaderPool::State::keepOpened(PooledReader&& pooled, const Ahead& ahead) noexcept {
+    if (!pooled.reader || pooled.stop.stop_requested()) return std::move(pooled);
+    if (!ahead.heldUntil) return keepIdle(std::move(pooled));
+    if (closed || *ahead.heldUntil <= now) return std::move(pooled);
+    try {
+        held.push_back({*ahead.heldUntil, std::move(pooled)}); // left as it was if this fails
+    } catch (...) {
+        return std::move(pooled);
+    }
+    return {};
+}
+
 bool FrameReaderPool::State::hasIdle(const SourceTrack& source) const {
     return std::ranges::find(idle, source, &PooledReader::source) != idle.end();
 }
 
+bool FrameReaderPool::State::isDue(const SourceTrack& source) const {
+    for (std::size_t i = nextStretch; i < stretches.size() && stretches[i].destination.start < horizon; ++i)
+        if (stretches[i].source == source) return true;
+    return false;
+}
+
+std::optional<FrameReaderPool::State::Ahead> FrameReaderPool::State::nextAhead() {
+    if (closed) return std::nullopt;
+    while (nextStretch < stretches.size() && stretches[nextStretch].destination.start < horizon) {
+        const Stretch& stretch = stretches[nextStretch++];
+        if (stretch.destination.end() <= now) continue; // passed while others were opened
+        return Ahead{stretch.source, stretch.firstSourceTime, stretch.destination.end()};
+    }
+    while (!wanted.empty()) {
+        auto [source, primeAt] = std::move(wanted.front());
+        wanted.pop_front();
+        if (!hasIdle(source)) return Ahead{std::move(source), primeAt, std::nullopt};
+    }
+    return std::nullopt;
+}
+
 void FrameReaderPool::State::work(const std::stop_token& quit) {
     for (;;) {
-        std::pair<SourceTrack, MediaTime> next;
+        std::optional<Ahead> ahead;
         PooledReader pooled{{}, std::stop_source(), nullptr};
         {
             std::unique_lock lock(mutex);
-            if (!changed.wait(lock, quit, [this] { return !wanted.empty(); })) return;
-            next = std::move(wanted.front());
-            wanted.pop_front();
-            if (hasIdle(next.first) || closed) continue;
-            opening = next.first;
-            pooled.source = next.first;
+            if (!changed.wait(lock, quit, [&] { return (ahead = nextAhead()).has_value(); })) return;
+            opening = ahead->source;
+            pooled.source = ahead->source;
             openingStop = pooled.stop;
         }
         try {
-            pooled.reader = open(next.first, pooled.stop.get_token());
-            if (pooled.reader) pooled.reader->frameAt(next.second);
+            pooled.reader = open(ahead->source, pooled.stop.get_token());
+            if (pooled.reader) pooled.reader->frameAt(ahead->primeAt);
         } catch (...) {
             pooled.reader.reset(); // opened again, and the failure raised, when a renderer asks
         }
@@ -190,8 +261,7 @@ void FrameReaderPool::State::work(const std::stop_token& quit) {
             const std::lock_guard lock(mutex);
             opening.reset();
             openingStop = std::stop_source(std::nostopstate);
-            closing = pooled.reader && !pooled.stop.stop_requested() ? keepIdle(std::move(pooled))
-                                                                     : std::move(pooled);
+            closing = keepOpened(std::move(pooled), *ahead);
         }
         changed.notify_all();
         // `closing` closes its reader here, outside the lock.
@@ -205,17 +275,22 @@ FrameReaderPool::FrameReaderPool(Open open, std::size_t idleLimit)
 
 FrameReaderPool::~FrameReaderPool() {
     std::vector<PooledReader> closing;
+    std::vector<State::Held> closingHeld;
     {
         const std::lock_guard lock(state_->mutex);
         state_->closed = true;
         state_->wanted.clear();
+        state_->nextStretch = state_->stretches.size();
         state_->openingStop.request_stop();
         closing = std::move(state_->idle);
         state_->idle.clear();
+        closingHeld = std::move(state_->held);
+        state_->held.clear();
     }
+    state_->changed.notify_all();
     thread_.request_stop();
     thread_.join();
-    // `closing` closes the idle readers here, outside the lock.
+    // `closing` and `closingHeld` close their readers here, outside the lock.
 }
 
 VideoFrameReaderFactory FrameReaderPool::factory(std::stop_token stop) {
@@ -234,6 +309,50 @@ void FrameReaderPool::prepare(std::vector<std::pair<SourceTrack, MediaTime>> wan
         state_->wanted.assign(std::make_move_iterator(wanted.begin()), std::make_move_iterator(wanted.end()));
     }
     state_->changed.notify_all();
+}
+
+void FrameReaderPool::follow(const Composition& composition, MediaTime lead) {
+    std::vector<State::Stretch> stretches;
+    for (const CompositionTrack* track : composition.tracks(MediaType::video)) {
+        const CompositionSegment* previous = nullptr;
+        for (const CompositionSegment& segment : track->segments()) {
+            // The renderer keeps a track's reader from one segment to the
+            // next when both read the same source back to back.
+            const bool kept = previous != nullptr && previous->sourceTrack == segment.sourceTrack &&
+                              previous->destination.end() == segment.destination.start;
+            if (!kept)
+                stretches.push_back({segment.sourceTrack, segment.destination,
+                                     segment.sourceTime(segment.destination.start)});
+            previous = &segment;
+        }
+    }
+    std::ranges::stable_sort(stretches, {}, [](const State::Stretch& s) { return s.destination.start; });
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stretches = std::move(stretches);
+        state_->nextStretch = 0;
+        state_->lead = lead;
+        state_->horizon = state_->now + lead;
+    }
+    state_->changed.notify_all();
+}
+
+void FrameReaderPool::advanceTo(MediaTime t) {
+    std::vector<State::Held> ended;
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->now = std::max(state_->now, t);
+        state_->horizon = std::max(state_->horizon, t + state_->lead);
+        // Iterators rather than the ranges form: clang 14 cannot compile
+        // libstdc++ 12's subrange, and the fuzzing build uses clang.
+        std::vector<State::Held>& held = state_->held;
+        const auto stale =
+            std::partition(held.begin(), held.end(), [&](const State::Held& h) { return h.end > t; });
+        std::move(stale, held.end(), std::back_inserter(ended));
+        held.erase(stale, held.end());
+    }
+    state_->changed.notify_all();
+    // `ended` closes its readers here, outside the lock.
 }
 
 std::size_t FrameReaderPool::idleCount() const {

@@ -17,6 +17,8 @@ namespace norvo::media {
 // Keeps the frame readers of a player's sources open from one frame, seek and
 // item to the next, and opens readers ahead on a thread of its own, so that a
 // new item or a jump finds its sources ready instead of opening them again.
+// An export follows a timeline instead (`follow`): each segment's reader is
+// opened a little before the segment starts and held for it until it ends.
 //
 // A renderer borrows its readers through `factory()`. The reader it gets is
 // an idle one of that source when there is one (the one returned last first),
@@ -50,8 +52,24 @@ public:
 
     // The readers for one item's renderer; callable from several threads at
     // once. Once `stop` fires, asking raises CancellationError, and so does a
-    // wait for a reader being opened ahead.
+    // wait for a reader being opened ahead. A reader held for a segment of the
+    // timeline comes first; asking for a source whose segment is due waits
+    // until its reader was opened ahead.
     VideoFrameReaderFactory factory(std::stop_token stop);
+
+    // Opens readers ahead along a composition rendered from start to end: the
+    // reader of each stretch of a video track that reads one source (back to
+    // back segments of one source share the renderer's reader) is opened once
+    // the time passed to `advanceTo` comes within `lead` of the stretch's
+    // start, primed with the stretch's first frame, and held for it until the
+    // stretch ends. Several stretches of one source each get their own reader.
+    // A failure to open ahead is forgotten, as with `prepare`.
+    void follow(const Composition& composition, MediaTime lead);
+
+    // The composition time about to be rendered: stretches starting before
+    // `t` + lead become due, and readers held for stretches that ended by `t`
+    // are closed.
+    void advanceTo(MediaTime t);
 
     // Opens readers ahead, in the background and one at a time, for these
     // sources, each primed by reading its frame at the given source time. A
