@@ -114,7 +114,7 @@ Cost ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int co
     Scene scene;
     scene.kind = MediaKind::video;
     if (mode != Mode::blur) scene.adjustments = allNine;
-    built.project.scenes = {scene};
+    built.sceneLooks = {{scene.kind, scene.adjustments}};
     built.placements = {{.start = 0, .duration = 1000}};
     if (mode != Mode::adjustments)
         built.blurRegions = {{.start = 0, .end = 1000, .foreground = foreground, .amount = blurAmount, .dim = blurDim}};

@@ -1,12 +1,13 @@
 #include "engine/AdjustedOverlayMovie.h"
 
-#include "engine/ColourStages.h"
+#include "engine/ColorStages.h"
 #include "engine/ExportPlan.h"
 #include "engine/StillMovies.h"
 #include "engine/VideoComposerError.h"
 #include "engine/VisualRenderer.h"
 #include "media/Cancellation.h"
 #include "media/Composition.h"
+#include "media/FrameGrid.h"
 #include "media/MediaInput.h"
 #include "media/MovieWriter.h"
 #include "media/VideoDecoder.h"
@@ -83,7 +84,7 @@ public:
         if (adjusted_.size() != picture->size())
             adjusted_ = QImage(picture->size(), QImage::Format_ARGB32_Premultiplied);
         context_.applyStages(*picture, adjusted_,
-                             colourStages(adjustments_, picture->width(), picture->height()));
+                             colorStages(adjustments_, picture->width(), picture->height()));
         if (adjusted_.size() == size_) return adjusted_;
 
         if (scaled_.isNull()) scaled_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
@@ -142,10 +143,11 @@ void writeAdjustedOverlayMovie(const Scene& scene, const fs::path& destination, 
         media::MovieWriter writer(destination, settings);
         OverlayFrames frames(decoder, scene.adjustments, size);
         // Every frame time k / fps before the end.
+        const media::FrameGrid grid(media::FrameGrid::frameDurationAt(settings.framesPerSecond), total);
         const std::int64_t count = stillFrameCount(scene.duration(), frameRate);
         for (std::int64_t k = 0; k < count; ++k) {
             media::throwIfCancelled(stop);
-            const MediaTime at(k, settings.framesPerSecond);
+            const MediaTime at = grid.time(k);
             const media::CompositionSegment* segment = track.segmentAt(at);
             if (segment == nullptr) break;
             writer.appendFrame(frames.at(segment->sourceTime(at)));

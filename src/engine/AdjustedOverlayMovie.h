@@ -26,12 +26,12 @@ QSize adjustedOverlayMovieSize(QSize naturalSize, double renderScale);
 //
 // The caller has checked the render scale (finite, 0 < s ≤ 1).
 //
-// Errors: a path that is not a readable regular file raises VideoComposerError
+// Errors: a path that is not a readable regular file throws VideoComposerError
 // missingFile or unsupported, a file without a video stream unsupported (its
-// name); a file FFmpeg cannot open raises media::MediaLoadError and a
+// name); a file FFmpeg cannot open throws media::MediaLoadError and a
 // destination that cannot be created media::MovieWriterError, unchanged; a
-// writer that refuses or fails, or a source that stops decoding, raises
-// VideoComposerError export with its message; a fired stop token raises
+// writer that refuses or fails, or a source that stops decoding, throws
+// VideoComposerError export with its message; a fired stop token throws
 // media::CancellationError. A failed or cancelled write may leave a partial
 // file at the destination, which the caller removes.
 void writeAdjustedOverlayMovie(const Scene& scene, const std::filesystem::path& destination,

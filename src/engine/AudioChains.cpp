@@ -31,14 +31,15 @@ bool joins(const Scene& previous, const Scene& next, const ScenePlacement& nextP
 
 std::vector<SceneIndexRange> contiguousAudioChains(const std::vector<Scene>& scenes,
                                                    const std::vector<ScenePlacement>& placements,
-                                                   FrameRate frameRate) {
+                                                   media::MediaTime frameDuration) {
     std::vector<SceneIndexRange> chains;
     if (scenes.size() < 2 || placements.size() != scenes.size()) return chains;
-    const double frameDuration = 1.0 / framesPerSecond(frameRate);
     std::size_t i = 0;
     while (i < scenes.size() - 1) {
         std::size_t end = i + 1;
-        while (end < scenes.size() && joins(scenes[end - 1], scenes[end], placements[end], frameDuration)) ++end;
+        while (end < scenes.size() &&
+               joins(scenes[end - 1], scenes[end], placements[end], frameDuration.seconds()))
+            ++end;
         if (end - i >= 2) {
             chains.push_back({i, end});
             i = end;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FramblyProject.h"
+#include "media/MediaTime.h"
 
 #include <cstddef>
 #include <vector>
@@ -21,8 +22,10 @@ struct SceneIndexRange {
 // less than the shortest window (0.05 s) plays that window from its start
 // trim, not up to its end trim, and joins nothing. In ascending order, never
 // overlapping; empty when the placements do not match the scenes one to one.
+// Sources join where one ends within a frame (`frameDuration`) of where the
+// next starts.
 std::vector<SceneIndexRange> contiguousAudioChains(const std::vector<Scene>& scenes,
                                                    const std::vector<ScenePlacement>& placements,
-                                                   FrameRate frameRate);
+                                                   media::MediaTime frameDuration);
 
 } // namespace norvo::engine

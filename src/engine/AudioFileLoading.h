@@ -16,14 +16,14 @@ struct LoadedAudio {
 
 // Opens a file (safely, as every media file is opened) and finds its first
 // audio stream, checking that it decodes; none when the file has no audio
-// stream. Raises VideoComposerError `missingFile` when nothing exists at the
+// stream. Throws VideoComposerError `missingFile` when nothing exists at the
 // path, and `unsupported` for a stream that cannot be decoded or a file that
 // is no regular media file (a folder, a playlist). Other errors of opening
 // and reading pass unchanged (media::MediaLoadError, media::CancellationError).
 std::optional<LoadedAudio> loadSound(const std::string& path, std::stop_token stop = {});
 
 // The same for a file that must have sound: one without an audio stream
-// raises VideoComposerError `unsupported` too.
+// throws VideoComposerError `unsupported` too.
 LoadedAudio loadAudio(const std::string& path, std::stop_token stop = {});
 
 } // namespace norvo::engine

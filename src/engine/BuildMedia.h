@@ -42,7 +42,7 @@ public:
 
     // Whether anything exists at the path.
     virtual bool exists(const std::string& path) const = 0;
-    // The first video stream that is not cover art. Raises VideoComposerError
+    // The first video stream that is not cover art. Throws VideoComposerError
     // `unsupported` for a file without one (and `missingFile` or `unsupported`
     // for a path refused before opening).
     virtual VideoSource video(const std::filesystem::path& file, const std::stop_token& stop) const = 0;

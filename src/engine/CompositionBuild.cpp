@@ -10,6 +10,7 @@
 #include "engine/RenderSize.h"
 #include "engine/SceneAudioSource.h"
 #include "engine/VideoComposerError.h"
+#include "media/FrameGrid.h"
 #include "media/Cancellation.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ private:
         trackB_ = &composition_.addTrack(media::MediaType::audio);
         parametersA_ = media::AudioMixInputParameters::forTrack(trackA_->trackID());
         parametersB_ = media::AudioMixInputParameters::forTrack(trackB_->trackID());
-        for (const SceneIndexRange& chain : contiguousAudioChains(project_.scenes, placements_, project_.frameRate)) {
+        for (const SceneIndexRange& chain : contiguousAudioChains(project_.scenes, placements_, frameDuration_)) {
             chains_.emplace(chain.lower, chain);
             for (std::size_t k = chain.lower; k < chain.upper; ++k) chained_.insert(k);
         }
@@ -251,7 +252,7 @@ private:
 
         BuiltVideo built;
         built.videoComposition.renderSize = render_;
-        built.videoComposition.frameDuration = MediaTime(1, rawValue(project_.frameRate));
+        built.videoComposition.frameDuration = frameDuration_;
         built.videoComposition.instructions = {std::move(instruction)};
         built.audioMix.inputParameters = std::move(audioParameters_);
 
@@ -262,14 +263,18 @@ private:
 
         built.composition = std::move(composition_);
         built.duration = total_;
+        built.canvas = project_.canvas;
+        built.exportPreset = project_.exportPreset;
         built.texts = project_.texts;
-        built.project = project_;
+        built.sceneLooks.reserve(project_.scenes.size());
+        for (const Scene& scene : project_.scenes) built.sceneLooks.push_back({scene.kind, scene.adjustments});
         built.placements = std::move(placements_);
         built.blurRegions = std::move(blurRegions_);
         return built;
     }
 
     const FramblyProject& project_;
+    const MediaTime frameDuration_ = media::FrameGrid::frameDurationAt(rawValue(project_.frameRate));
     fs::path temporaryDirectory_;
     std::optional<fs::path> stillCacheDirectory_;
     double renderScale_;

@@ -11,7 +11,7 @@ namespace norvo::engine {
 
 // Turns a project into a BuiltVideo: scene tracks with their transforms,
 // transitions and sound, overlays above them, independent audio clips and the
-// music bed, photos rendered once as still movies. Raises ProjectException for
+// music bed, photos rendered once as still movies. Throws ProjectException for
 // a project that fails validation or whose times no composition time can
 // hold (invalidDuration), VideoComposerError for what it refuses itself,
 // media::CancellationError when `stop` fires, and passes file-system and

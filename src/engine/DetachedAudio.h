@@ -19,7 +19,7 @@ namespace norvo::engine {
 //
 // Returns the clip's timeline range when it lowers the music and is audible.
 // Adds nothing, and returns none, when less than a millisecond of the clip
-// would play. Raises VideoComposerError `missingFile` or `unsupported` (see
+// would play. Throws VideoComposerError `missingFile` or `unsupported` (see
 // loadAudio) before anything is added.
 std::optional<DuckingRange> addDetachedAudio(const AudioClip& clip, media::Composition& composition,
                                              media::MediaTime duration,

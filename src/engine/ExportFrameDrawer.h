@@ -20,7 +20,7 @@ public:
     ExportFrameDrawer(const BuiltVideo& built, QSizeF nominalCanvas, unsigned threadCount = 0);
 
     // Draws into `frame` (premultiplied ARGB of the render size) in place.
-    // Raises VideoComposerError (export) when no painter can be opened on the
+    // Throws VideoComposerError (export) when no painter can be opened on the
     // frame for its text.
     void draw(QImage& frame, double seconds);
 

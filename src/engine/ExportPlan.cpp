@@ -12,14 +12,6 @@ namespace {
 
 constexpr std::int64_t minimumBitRate = 3'000'000;
 
-// ceil(duration × fps), for a duration above zero.
-std::int64_t framesBefore(media::MediaTime duration, int framesPerSecond) {
-    if (duration.value() <= 0) return 0;
-    const std::int64_t ticks = duration.timescale();
-    const std::int64_t whole = duration.value() / ticks, rest = duration.value() % ticks;
-    return whole * framesPerSecond + (rest * framesPerSecond + ticks - 1) / ticks;
-}
-
 } // namespace
 
 std::int64_t exportBitRate(int width, int height, int framesPerSecond, ExportPreset preset) {
@@ -32,7 +24,7 @@ std::int64_t exportBitRate(int width, int height, int framesPerSecond, ExportPre
 
 bool exportDrawsFrames(const BuiltVideo& built) {
     if (!built.texts.empty() || !built.blurRegions.empty()) return true;
-    return std::ranges::any_of(built.project.scenes, [](const Scene& scene) {
+    return std::ranges::any_of(built.sceneLooks, [](const SceneLook& scene) {
         return scene.kind == MediaKind::video && !scene.adjustments.isNeutral();
     });
 }
@@ -41,14 +33,15 @@ ExportPlan exportPlan(const BuiltVideo& built) {
     ExportPlan plan;
     plan.width = built.videoComposition.renderSize.width;
     plan.height = built.videoComposition.renderSize.height;
-    plan.framesPerSecond = rawValue(built.project.frameRate);
-    plan.bitRate = exportBitRate(plan.width, plan.height, plan.framesPerSecond, built.project.exportPreset);
-    plan.frameCount = framesBefore(built.duration, plan.framesPerSecond);
+    plan.frames = media::FrameGrid(built.videoComposition.frameDuration, built.duration);
+    plan.framesPerSecond = static_cast<int>(std::lround(1 / plan.frames.frameDuration().seconds()));
+    plan.bitRate = exportBitRate(plan.width, plan.height, plan.framesPerSecond, built.exportPreset);
+    plan.frameCount = plan.frames.frameCount();
     plan.hasAudio = !built.composition.tracks(media::MediaType::audio).empty();
     plan.audioFrameCount =
         plan.hasAudio ? std::max<std::int64_t>(media::audioFrameIndex(built.duration), 0) : 0;
     plan.drawsFrames = exportDrawsFrames(built);
-    plan.nominalCanvas = QSizeF(width(built.project.canvas), height(built.project.canvas));
+    plan.nominalCanvas = QSizeF(width(built.canvas), height(built.canvas));
     return plan;
 }
 

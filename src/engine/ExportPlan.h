@@ -2,6 +2,7 @@
 
 #include "core/Presets.h"
 #include "engine/BuiltVideo.h"
+#include "media/FrameGrid.h"
 
 #include <QSizeF>
 
@@ -13,9 +14,11 @@ namespace norvo::engine {
 struct ExportPlan {
     int width = 0; // the render size, truncated
     int height = 0;
+    // The movie's frames: the composition's frame duration over the built
+    // duration, frame k at k / fps for every k with k / fps before the end.
+    media::FrameGrid frames;
     int framesPerSecond = 30;
     std::int64_t bitRate = 0;
-    // Frames at k / fps for every k with k / fps before the end.
     std::int64_t frameCount = 0;
     // Whether the movie has sound: the composition has an audio track.
     bool hasAudio = false;

@@ -44,7 +44,7 @@ constexpr int soundSlots = 8;
 // clip and decoding its first picture can take a good part of a second.
 const media::MediaTime readerLead = media::MediaTime::seconds(1.5);
 
-[[noreturn]] void raiseWriterError(const MovieWriterError& error, const char* fallback) {
+[[noreturn]] void throwWriterError(const MovieWriterError& error, const char* fallback) {
     const std::string description = error.what();
     throw VideoComposerError::exportFailed(description.empty() ? fallback : description);
 }
@@ -143,7 +143,7 @@ private:
             case MovieWriterError::Kind::inputRejected:
                 throw VideoComposerError::exportFailed("The video writer rejected its input.");
             default:
-                raiseWriterError(error, "Export could not start.");
+                throwWriterError(error, "Export could not start.");
             }
         }
     }
@@ -160,7 +160,7 @@ private:
         SlotPipeline& pipeline = *framePipeline_;
         for (std::int64_t k = 0; k < plan_.frameCount; ++k) {
             if (!pipeline.acquire(composeStage, k)) return;
-            const media::MediaTime t(k, plan_.framesPerSecond);
+            const media::MediaTime t = plan_.frames.time(k);
             readers_->advanceTo(t);
             const QImage& canvas = compositor_->render(t);
             QImage& frame = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
@@ -215,22 +215,22 @@ private:
 
     void writeFrame(std::int64_t k) {
         SlotPipeline& pipeline = *framePipeline_;
-        if (!pipeline.acquire(encodeStage(), k, stop_)) raiseStopped();
+        if (!pipeline.acquire(encodeStage(), k, stop_)) throwStopped();
         try {
             writer_->appendFrame(frames_[static_cast<std::size_t>(pipeline.slotOf(k))]);
         } catch (const MovieWriterError& error) {
-            raiseWriterError(error, "A video frame could not be written.");
+            throwWriterError(error, "A video frame could not be written.");
         }
         pipeline.release(encodeStage(), k);
     }
 
     void writeSound(std::int64_t k) {
         SlotPipeline& pipeline = *soundPipeline_;
-        if (!pipeline.acquire(1, k, stop_)) raiseStopped();
+        if (!pipeline.acquire(1, k, stop_)) throwStopped();
         try {
             writer_->appendAudio(soundBlocks_[static_cast<std::size_t>(pipeline.slotOf(k))]);
         } catch (const MovieWriterError& error) {
-            raiseWriterError(error, "Audio could not be written.");
+            throwWriterError(error, "Audio could not be written.");
         }
         pipeline.release(1, k);
     }
@@ -239,7 +239,7 @@ private:
         try {
             writer_->finish();
         } catch (const MovieWriterError& error) {
-            raiseWriterError(error, "Writing the movie failed.");
+            throwWriterError(error, "Writing the movie failed.");
         }
         checkCancelled();
         progress_.finished();
@@ -251,7 +251,7 @@ private:
 
     // A wait for a frame or a sound block ended without it: the export was
     // cancelled, or a producing thread failed.
-    [[noreturn]] void raiseStopped() {
+    [[noreturn]] void throwStopped() {
         checkCancelled();
         std::exception_ptr error;
         {
@@ -277,9 +277,7 @@ private:
         }
     }
 
-    double secondsOf(std::int64_t frame) const {
-        return static_cast<double>(frame) / static_cast<double>(plan_.framesPerSecond);
-    }
+    double secondsOf(std::int64_t frame) const { return plan_.frames.time(frame).seconds(); }
     int encodeStage() const { return plan_.drawsFrames ? 2 : 1; }
 
     const BuiltVideo& built_;

@@ -19,7 +19,7 @@ namespace norvo::engine {
 // `parameters` and returns the track.
 //
 // Returns null, adding nothing, when the music starts at or after the end or
-// its trims leave nothing. Raises VideoComposerError `missingFile` or
+// its trims leave nothing. Throws VideoComposerError `missingFile` or
 // `unsupported` (see loadAudio) before anything is added; `unsupported` also
 // when the file does not tell its length.
 media::CompositionTrack* addMusic(const MusicTrack& music, media::Composition& composition, media::MediaTime duration,

@@ -30,7 +30,7 @@ bool needsProxy(const Scene& scene) {
             (scene.fit == FitMode::fit && scene.backgroundTreatment == BackgroundTreatment::blur));
 }
 
-bool needsColourMovie(const VisualOverlay& overlay) {
+bool needsColorMovie(const VisualOverlay& overlay) {
     return overlay.scene.kind == MediaKind::video && !overlay.scene.adjustments.isNeutral();
 }
 
@@ -113,7 +113,7 @@ FramblyProject overlayKeyProject(ExportPreset preset, FrameRate frameRate) {
     return key;
 }
 
-VisualOverlay colourMovieOverlay(const VisualOverlay& overlay, const fs::path& movie, double visible) {
+VisualOverlay colorMovieOverlay(const VisualOverlay& overlay, const fs::path& movie, double visible) {
     VisualOverlay prepared = overlay;
     prepared.scene.path = movie.string();
     prepared.scene.sourceDuration = visible;
@@ -167,7 +167,7 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
     const FramblyProject keyProject = overlayKeyProject(renderPreset, project.frameRate);
     for (VisualOverlay& overlay : prepared.overlays) {
         media::throwIfCancelled(stop);
-        if (!needsColourMovie(overlay)) continue;
+        if (!needsColorMovie(overlay)) continue;
         const std::optional<double> visible = visibleLength(overlay, projectDuration);
         if (!visible) continue;
         const Scene movieScene = overlayMovieScene(overlay.scene, *visible);
@@ -179,7 +179,7 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
                                       stop);
             media::throwIfCancelled(stop);
         });
-        overlay = colourMovieOverlay(overlay, movie, *visible);
+        overlay = colorMovieOverlay(overlay, movie, *visible);
     }
     return prepared;
 }

@@ -5,6 +5,7 @@
 #include "engine/VideoComposerError.h"
 #include "engine/VisualRenderer.h"
 #include "media/Cancellation.h"
+#include "media/FrameGrid.h"
 #include "media/ImageFile.h"
 #include "media/MediaInput.h"
 #include "media/MediaTime.h"
@@ -43,10 +44,10 @@ QImage decodedImage(const fs::path& imageURL) {
     throw VideoComposerError::unsupported(imageURL.string());
 }
 
-QColor pixelColour(const RGBAColor& colour) {
+QColor pixelColor(const RGBAColor& color) {
     const auto unit = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
-    return QColor::fromRgbF(static_cast<float>(unit(colour.red)), static_cast<float>(unit(colour.green)),
-                            static_cast<float>(unit(colour.blue)), static_cast<float>(unit(colour.alpha)));
+    return QColor::fromRgbF(static_cast<float>(unit(color.red)), static_cast<float>(unit(color.green)),
+                            static_cast<float>(unit(color.blue)), static_cast<float>(unit(color.alpha)));
 }
 
 // Writes `frame` n times into a QuickTime movie ending at `duration`, with
@@ -91,11 +92,9 @@ fs::path movieInCache(const fs::path& cacheFile, const std::function<void(const 
 } // namespace
 
 std::int64_t stillFrameCount(double duration, FrameRate frameRate) {
-    const std::int64_t ticks = media::MediaTime::seconds(duration).value();
-    if (ticks <= 0) return 1;
-    const std::int64_t fps = rawValue(frameRate);
-    constexpr std::int64_t scale = media::MediaTime::compositionTimescale;
-    return ticks / scale * fps + (ticks % scale * fps + scale - 1) / scale;
+    const media::FrameGrid frames(media::FrameGrid::frameDurationAt(rawValue(frameRate)),
+                                  media::MediaTime::seconds(duration));
+    return std::max<std::int64_t>(frames.frameCount(), 1);
 }
 
 QImage stillFrame(const QImage& prepared, QSize canvas, FitMode fit, const RGBAColor& background, const Scene& scene) {
@@ -110,7 +109,7 @@ QImage stillFrame(const QImage& prepared, QSize canvas, FitMode fit, const RGBAC
                                              scene.backgroundDim);
     } else {
         frame = QImage(canvas, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(pixelColour(background));
+        frame.fill(pixelColor(background));
     }
     if (prepared.isNull()) return frame;
 

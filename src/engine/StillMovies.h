@@ -20,11 +20,11 @@ namespace norvo::engine {
 // Animation). Both are QuickTime movies of n = max(ceil(fps × duration), 1)
 // frames at k / fps that end at the duration.
 //
-// Errors: an image that cannot be read raises VideoComposerError unsupported
-// with the file's name; a writer that refuses or fails raises
+// Errors: an image that cannot be read throws VideoComposerError unsupported
+// with the file's name; a writer that refuses or fails throws
 // VideoComposerError writer with its message; a destination that cannot be
-// created raises the media layer's MovieWriterError unchanged; a fired stop
-// token raises media::CancellationError. A failed or cancelled write may leave
+// created throws the media layer's MovieWriterError unchanged; a fired stop
+// token throws media::CancellationError. A failed or cancelled write may leave
 // a partial file at the destination, which the caller removes.
 
 // Writes the still movie of a photo scene: the photo after the scene's

@@ -37,7 +37,7 @@ public:
     // picture is high dynamic range. A file that opens as a picture (by its
     // content, whatever its extension) is ("image", 3 s, not HDR); otherwise
     // its first video stream that is not cover art decides, and its length
-    // is at least 0.05 s. Raises VideoComposerError (missingFile for a path
+    // is at least 0.05 s. Throws VideoComposerError (missingFile for a path
     // with no file behind it, unsupported for a file that is not a regular
     // file, names other inputs, or has no video stream), media::MediaLoadError
     // when FFmpeg cannot read the file, or media::CancellationError.
@@ -59,10 +59,10 @@ public:
     // `progress` runs on the calling thread with the fraction written, at most
     // once per rise of 0.01 and never above 0.99 while writing, then once with
     // 1.0 after the movie is complete; a caller that shows it elsewhere posts
-    // it on. Raises VideoComposerError: cancelled when `stop` fires (checked
+    // it on. Throws VideoComposerError: cancelled when `stop` fires (checked
     // before every frame, while waiting, and after finishing), export with a
     // message when reading the composition, drawing text or writing fails; a
-    // destination that cannot be created raises the writer's MovieWriterError
+    // destination that cannot be created throws the writer's MovieWriterError
     // unchanged. The writer deletes nothing: after a failure a partial movie
     // may remain at `destination`, which the caller removes.
     void exportMovie(const BuiltVideo& built, const std::filesystem::path& destination,
@@ -86,7 +86,7 @@ public:
     // `cacheNamespace` is "preview-proxy-v3" for the preview and
     // "export-proxy-v2" for an export.
     //
-    // Raises VideoComposerError export "Invalid render resolution." for a
+    // Throws VideoComposerError export "Invalid render resolution." for a
     // scale that is not finite, above 0 and at most 1 (before any folder is
     // made), media::CancellationError when `stop` fires between items, and
     // the errors of the build, the export (also its cancellation), the overlay

@@ -5,10 +5,10 @@
 namespace norvo::engine {
 
 void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, VisualRenderer::Context& context) {
-    const std::vector<Scene>& scenes = built.project.scenes;
+    const std::vector<SceneLook>& scenes = built.sceneLooks;
     const std::vector<ScenePlacement>& placements = built.placements;
     const std::vector<BlurRegion>& blurRegions = built.blurRegions;
-    const Scene* scene = nullptr;
+    const SceneLook* scene = nullptr;
     for (std::size_t i = placements.size(); i-- > 0;) {
         const ScenePlacement& p = placements[i];
         if (p.start <= seconds && seconds <= p.start + p.duration) {
@@ -26,7 +26,7 @@ void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, V
             break;
         }
     }
-    const ColourStageList stages = colourStages(scene->adjustments, frame.width(), frame.height());
+    const ColorStageList stages = colorStages(scene->adjustments, frame.width(), frame.height());
     if (!region && stages.empty()) return;
 
     if (frame.format() != QImage::Format_ARGB32_Premultiplied) frame.convertTo(QImage::Format_ARGB32_Premultiplied);

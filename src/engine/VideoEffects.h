@@ -13,8 +13,8 @@ namespace norvo::engine {
 // scene's colour adjustments over the whole frame, in place. It leaves the
 // frame untouched when no scene is on screen, the scene is a photo (its
 // still movie already carries its look), or there is neither a blur region
-// nor an adjustment. Reads the built project's scenes, its placements (one
-// per scene, in scene order) and its blur regions.
+// nor an adjustment. Reads the built video's scene looks and placements (one
+// each per scene, in scene order) and its blur regions.
 void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, VisualRenderer::Context& context);
 
 } // namespace norvo::engine

@@ -40,7 +40,7 @@ std::pair<int, int> cropSpan(double origin, double length, int size) {
 
 Context::Context(unsigned threadCount) : rows_(threadCount) {}
 
-void Context::applyStages(const QImage& source, QImage& target, const ColourStageList& stages) {
+void Context::applyStages(const QImage& source, QImage& target, const ColorStageList& stages) {
     if (stages.empty()) {
         if (&source != &target) target = source;
         return;
@@ -51,7 +51,7 @@ void Context::applyStages(const QImage& source, QImage& target, const ColourStag
 }
 
 void Context::applyOverBlurredBackground(QImage& frame, const QRectF& foreground, double radius, double dim,
-                                         const ColourStageList& stages) {
+                                         const ColorStageList& stages) {
     // Only the part of the foreground on the frame counts.
     const QRectF part = foreground.intersected(QRectF(0, 0, frame.width(), frame.height()));
     if (!(part.width() > 1 && part.height() > 1)) {
@@ -66,7 +66,7 @@ void Context::applyOverBlurredBackground(QImage& frame, const QRectF& foreground
     const int right = static_cast<int>(std::ceil(part.right() - 0.5));
     const int bottom = static_cast<int>(std::ceil(part.bottom() - 0.5));
     const QRect kept(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    ColourProgram& program = stages.empty() ? noStages_ : program_;
+    ColorProgram& program = stages.empty() ? noStages_ : program_;
     program.update(stages, frame.width(), frame.height());
     pass_.run(program, frame, frame, &background_, kept, rows_);
 }
@@ -85,7 +85,7 @@ Context& context() {
 }
 
 QImage adjusted(const QImage& image, const VisualAdjustments& adjustments, Context& context) {
-    const ColourStageList stages = colourStages(adjustments, image.width(), image.height());
+    const ColorStageList stages = colorStages(adjustments, image.width(), image.height());
     if (stages.empty() || image.isNull()) return image;
     const QImage source = inWorkingFormat(image);
     QImage result(source.size(), workingFormat);

@@ -3,9 +3,9 @@
 #include "core/Scene.h"
 #include "core/VisualAdjustments.h"
 #include "engine/BlurredBackground.h"
-#include "engine/ColourPass.h"
-#include "engine/ColourProgram.h"
-#include "engine/ColourStages.h"
+#include "engine/ColorPass.h"
+#include "engine/ColorProgram.h"
+#include "engine/ColorStages.h"
 #include "engine/ParallelRows.h"
 
 #include <QImage>
@@ -31,13 +31,13 @@ public:
 
     // The colour stages over `source` into `target`: the same size, and it
     // may be the same image.
-    void applyStages(const QImage& source, QImage& target, const ColourStageList& stages);
+    void applyStages(const QImage& source, QImage& target, const ColorStageList& stages);
 
     // `frame` in place: outside `foreground` (frame pixels; more than 1 pixel
     // wide and high) the frame becomes the blurred (`radius`), dimmed cover
     // of its own foreground part; then the stages run over the whole frame.
     void applyOverBlurredBackground(QImage& frame, const QRectF& foreground, double radius, double dim,
-                                    const ColourStageList& stages);
+                                    const ColorStageList& stages);
 
     // Fills `canvas` with the blurred (`radius`), dimmed cover of `source`.
     void drawBlurredCover(const QImage& source, QImage& canvas, double radius, double dim);
@@ -45,9 +45,9 @@ public:
 private:
     std::mutex mutex_;
     ParallelRows rows_;
-    ColourProgram program_;
-    ColourProgram noStages_;
-    ColourPass pass_;
+    ColorProgram program_;
+    ColorProgram noStages_;
+    ColorPass pass_;
     BlurredBackground background_;
 };
 

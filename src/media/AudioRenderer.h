@@ -26,7 +26,7 @@ public:
     AudioRenderer(const Composition& composition, const AudioMix& mix, std::stop_token stop = {});
 
     // The interleaved stereo frames [t0, t0 + frames), t0 rounded to the
-    // nearest frame. Valid until the next call. Raises MediaPathError for a
+    // nearest frame. Valid until the next call. Throws MediaPathError for a
     // source that is missing or refused, MediaLoadError (AudioDecodeError for
     // an audio stream that cannot be decoded) and CancellationError.
     std::span<const float> render(MediaTime t0, std::int64_t frames);

@@ -3,7 +3,11 @@
 #include "media/AudioFormat.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -38,7 +42,8 @@ std::int64_t floorMod(std::int64_t value, std::int64_t divisor) {
 } // namespace
 
 AudioSourceReader::AudioSourceReader(InputFormatPtr input, int streamIndex)
-    : input_(std::move(input)), packet_(makePacket()), frame_(makeFrame()) {
+    : input_(std::move(input)), packet_(makePacket()), frame_(makeFrame()),
+      resamplerLayout_(std::make_unique<AVChannelLayout>()) {
     if (!input_ || streamIndex < 0 || streamIndex >= static_cast<int>(input_->nb_streams))
         throw AudioDecodeError("no such audio stream");
     stream_ = input_->streams[streamIndex];
@@ -61,7 +66,7 @@ AudioSourceReader::AudioSourceReader(InputFormatPtr input, int streamIndex)
     sourceRate_ = stream_->codecpar->sample_rate;
 }
 
-AudioSourceReader::~AudioSourceReader() { av_channel_layout_uninit(&resamplerLayout_); }
+AudioSourceReader::~AudioSourceReader() { av_channel_layout_uninit(resamplerLayout_.get()); }
 
 bool AudioSourceReader::needsSeek(std::int64_t position) const {
     // Past the end of what was decoded since the last seek there is only
@@ -199,7 +204,7 @@ void AudioSourceReader::configureResampler(const AVFrame& frame) {
         fail("the audio channel layout cannot be read", code);
     }
     if (resampler_ && frame.sample_rate == resamplerRate_ && frame.format == resamplerFormat_ &&
-        av_channel_layout_compare(&layout, &resamplerLayout_) == 0) {
+        av_channel_layout_compare(&layout, resamplerLayout_.get()) == 0) {
         av_channel_layout_uninit(&layout);
         return;
     }
@@ -228,8 +233,8 @@ void AudioSourceReader::configureResampler(const AVFrame& frame) {
         av_channel_layout_uninit(&layout);
         fail("the audio resampler cannot be configured", init);
     }
-    av_channel_layout_uninit(&resamplerLayout_);
-    resamplerLayout_ = layout;
+    av_channel_layout_uninit(resamplerLayout_.get());
+    *resamplerLayout_ = layout;
     resamplerRate_ = frame.sample_rate;
     resamplerFormat_ = frame.format;
     if (sourceRate_ <= 0) sourceRate_ = frame.sample_rate;

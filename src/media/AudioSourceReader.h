@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
+struct AVChannelLayout;
+struct AVFrame;
+
 namespace norvo::media {
 
-// Raised when an audio stream that exists cannot be decoded: no decoder for
+// Thrown when an audio stream that exists cannot be decoded: no decoder for
 // its codec, a decoder that refuses to open, or a stream of which not a
 // single packet decodes. Such a stream is never played as silence.
 class AudioDecodeError : public MediaLoadError {
@@ -31,7 +35,7 @@ public:
 // of its own.
 class AudioSourceReader {
 public:
-    // Raises AudioDecodeError when the stream cannot be decoded.
+    // Throws AudioDecodeError when the stream cannot be decoded.
     AudioSourceReader(InputFormatPtr input, int streamIndex);
     ~AudioSourceReader();
 
@@ -39,7 +43,7 @@ public:
     AudioSourceReader& operator=(const AudioSourceReader&) = delete;
 
     // Fills `out` (interleaved stereo, out.size() / 2 frames) with the frames
-    // from `position` on. Raises AudioDecodeError when decoding fails.
+    // from `position` on. Throws AudioDecodeError when decoding fails.
     void read(std::int64_t position, std::span<float> out);
 
     // The sample rate of the stream before conversion.
@@ -74,7 +78,7 @@ private:
     // reconfigures it.
     int resamplerRate_ = 0;
     int resamplerFormat_ = -1;
-    AVChannelLayout resamplerLayout_{};
+    std::unique_ptr<AVChannelLayout> resamplerLayout_; // uninitialised by the destructor
     // Input frames per alignment step and the output frames they become: a
     // stream started at a multiple of the input step puts its first converted
     // frame exactly on a frame of the output grid.

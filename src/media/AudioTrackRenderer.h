@@ -27,7 +27,7 @@ public:
                        std::stop_token stop);
 
     // Adds the track's sound over frames [firstFrame, firstFrame + output.size() / 2)
-    // to `output`. Raises MediaPathError, MediaLoadError (AudioDecodeError for a
+    // to `output`. Throws MediaPathError, MediaLoadError (AudioDecodeError for a
     // stream that cannot be decoded) or CancellationError.
     void mixInto(std::int64_t firstFrame, std::span<float> output);
 

@@ -5,7 +5,7 @@
 
 namespace norvo::media {
 
-// Raised when a job notices that its stop token was triggered. It ends the
+// Thrown when a job notices that its stop token was triggered. It ends the
 // job quietly: callers treat it as "cancelled", never as a failure to show.
 class CancellationError : public std::exception {
 public:

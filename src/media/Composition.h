@@ -10,7 +10,7 @@
 
 namespace norvo::media {
 
-// Raised for an insertion or scaling a track cannot take: an empty or negative
+// Thrown for an insertion or scaling a track cannot take: an empty or negative
 // range, or a destination before time zero.
 class CompositionError : public std::invalid_argument {
 public:

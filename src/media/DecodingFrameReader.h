@@ -10,7 +10,7 @@ namespace norvo::media {
 // A frame reader that decodes its source stream with a VideoDecoder.
 class DecodingFrameReader : public VideoFrameReader {
 public:
-    // Raises what opening the file or its decoder raises.
+    // Throws what opening the file or its decoder throws.
     explicit DecodingFrameReader(const SourceTrack& source, std::stop_token stop = {},
                                  VideoDecoderOptions options = {});
 

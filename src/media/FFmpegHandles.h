@@ -1,20 +1,27 @@
 #pragma once
 
 // Owning handles for every FFmpeg object the media layer uses. Each one frees
-// its object with the matching FFmpeg call; nothing is freed by hand.
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavfilter/avfilter.h>
-#include <libavformat/avformat.h>
-#include <libavutil/frame.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+// its object with the matching FFmpeg call; nothing is freed by hand. The
+// FFmpeg types are only declared here: code outside the media layer can hold
+// and pass the handles without seeing FFmpeg's headers.
 
 #include <memory>
 #include <stop_token>
 #include <string>
+
+struct AVCodec;
+struct AVCodecContext;
+struct AVDictionary;
+struct AVFilterContext;
+struct AVFilterGraph;
+struct AVFilterInOut;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+struct AVStream;
+struct SwrContext;
+struct SwsContext;
 
 namespace norvo::media {
 
@@ -25,62 +32,37 @@ struct StopTokenInterrupt {
     static int poll(void* opaque);
 };
 
-struct InputFormatDeleter {
-    // Closes the input and frees its StopTokenInterrupt, if it has one.
-    void operator()(AVFormatContext* context) const;
+// The FFmpeg calls that free each kind of object.
+void closeInputFormat(AVFormatContext* context) noexcept; // also frees its StopTokenInterrupt, if it has one
+void closeOutputFormat(AVFormatContext* context) noexcept; // closes its output file when one was opened
+void closeIOContext(AVIOContext* context) noexcept;
+void freeCodecContext(AVCodecContext* context) noexcept;
+void freeFrame(AVFrame* frame) noexcept;
+void freePacket(AVPacket* packet) noexcept;
+void freeScaler(SwsContext* context) noexcept;
+void freeResampler(SwrContext* context) noexcept;
+void freeFilterGraph(AVFilterGraph* graph) noexcept;
+void freeFilterInOut(AVFilterInOut* inOut) noexcept;
+
+// Frees an FFmpeg object through `release`, one of the calls above.
+template <auto release> struct FFmpegDeleter {
+    template <class Object> void operator()(Object* object) const noexcept { release(object); }
 };
+template <class Object, auto release> using FFmpegHandle = std::unique_ptr<Object, FFmpegDeleter<release>>;
+
 // An opened input (demuxer); closes the file too.
-using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
-
-struct IOContextDeleter {
-    void operator()(AVIOContext* context) const { avio_closep(&context); }
-};
-// A byte stream opened with avio_open2.
-using IOContextPtr = std::unique_ptr<AVIOContext, IOContextDeleter>;
-
-struct OutputFormatDeleter {
-    void operator()(AVFormatContext* context) const {
-        if (context->pb != nullptr && !(context->oformat->flags & AVFMT_NOFILE)) avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
+using InputFormatPtr = FFmpegHandle<AVFormatContext, closeInputFormat>;
 // A muxer context; closes its output file when one was opened.
-using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatDeleter>;
-
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-
-struct SwsDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
-
-struct SwrDeleter {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
-
-struct FilterGraphDeleter {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
-
-struct FilterInOutDeleter {
-    void operator()(AVFilterInOut* inOut) const { avfilter_inout_free(&inOut); }
-};
-using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
+using OutputFormatPtr = FFmpegHandle<AVFormatContext, closeOutputFormat>;
+// A byte stream opened with avio_open2.
+using IOContextPtr = FFmpegHandle<AVIOContext, closeIOContext>;
+using CodecContextPtr = FFmpegHandle<AVCodecContext, freeCodecContext>;
+using FramePtr = FFmpegHandle<AVFrame, freeFrame>;
+using PacketPtr = FFmpegHandle<AVPacket, freePacket>;
+using SwsPtr = FFmpegHandle<SwsContext, freeScaler>;
+using SwrPtr = FFmpegHandle<SwrContext, freeResampler>;
+using FilterGraphPtr = FFmpegHandle<AVFilterGraph, freeFilterGraph>;
+using FilterInOutPtr = FFmpegHandle<AVFilterInOut, freeFilterInOut>;
 
 // An owned option dictionary for the FFmpeg calls that take AVDictionary**.
 class Dictionary {
@@ -88,9 +70,9 @@ public:
     Dictionary() = default;
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
-    ~Dictionary() { av_dict_free(&dictionary_); }
+    ~Dictionary();
 
-    void set(const char* key, const char* value) { av_dict_set(&dictionary_, key, value, 0); }
+    void set(const char* key, const char* value);
     AVDictionary** address() { return &dictionary_; }
 
 private:

@@ -1,5 +1,9 @@
 #include "media/FilterChain.h"
 
+extern "C" {
+#include <libavfilter/avfilter.h>
+}
+
 #include <new>
 
 namespace norvo::media {

@@ -33,6 +33,13 @@ MediaTime FrameGrid::nearest(MediaTime t) const {
     return (t - earlier) < (later - t) ? earlier : later;
 }
 
+std::int64_t FrameGrid::frameCount() const {
+    if (isEmpty()) return 0;
+    const Wide numerator = static_cast<Wide>(duration_.value()) * frameDuration_.timescale();
+    const Wide denominator = static_cast<Wide>(duration_.timescale()) * frameDuration_.value();
+    return static_cast<std::int64_t>(floorDivide(numerator + denominator - 1, denominator));
+}
+
 MediaTime FrameGrid::lastFrameTime() const {
     if (isEmpty()) return MediaTime::zero();
     const MediaTime start = time(index(duration_));

@@ -146,7 +146,7 @@ private:
     std::mutex mutex_;
     bool reading_ = false;
     bool revoked_ = false; // the item's stop fired
-    bool failed_ = false;  // a read raised
+    bool failed_ = false;  // a read threw
     std::optional<std::stop_callback<Revoke>> onStop_; // last: registered once the rest is ready
 };
 
@@ -254,7 +254,7 @@ void FrameReaderPool::State::work(const std::stop_token& quit) {
             pooled.reader = open(ahead->source, pooled.stop.get_token());
             if (pooled.reader) pooled.reader->frameAt(ahead->primeAt);
         } catch (...) {
-            pooled.reader.reset(); // opened again, and the failure raised, when a renderer asks
+            pooled.reader.reset(); // opened again, and the failure thrown, when a renderer asks
         }
         PooledReader closing;
         {

@@ -29,10 +29,10 @@ namespace norvo::media {
 //
 // Every reader is opened with a stop token of its own. The stop token of a
 // factory ends its lending: a read under way at that moment is interrupted
-// (and that reader closed when dropped, never kept), and later reads raise
+// (and that reader closed when dropped, never kept), and later reads throw
 // CancellationError; readers that were not reading stay good and go back to
 // the pool when dropped, so the next item finds them open. A reader whose
-// read raised anything is closed rather than kept.
+// read threw anything is closed rather than kept.
 //
 // Readers are closed outside the pool's lock: closing a decoder joins its
 // threads.
@@ -51,7 +51,7 @@ public:
     FrameReaderPool& operator=(const FrameReaderPool&) = delete;
 
     // The readers for one item's renderer; callable from several threads at
-    // once. Once `stop` fires, asking raises CancellationError, and so does a
+    // once. Once `stop` fires, asking throws CancellationError, and so does a
     // wait for a reader being opened ahead. A reader held for a segment of the
     // timeline comes first; asking for a source whose segment is due waits
     // until its reader was opened ahead.
@@ -78,7 +78,7 @@ public:
     // once. Replaces the previous list: sources not yet started are dropped,
     // as is a source a factory is asked for before its turn. A failure to
     // open ahead is forgotten; the reader is opened again, and the failure
-    // raised, when a renderer asks for it.
+    // thrown, when a renderer asks for it.
     void prepare(std::vector<std::pair<SourceTrack, MediaTime>> wanted);
 
     std::size_t idleCount() const;

@@ -24,7 +24,7 @@ public:
     // Moves the finished file to the final name without replacing anything.
     // When another job has put a file there meanwhile, the hidden file is
     // removed and the file in place is kept: the result is false. Other
-    // failures raise std::filesystem::filesystem_error (the hidden file is
+    // failures throw std::filesystem::filesystem_error (the hidden file is
     // removed on destruction).
     bool place();
 

@@ -7,7 +7,7 @@
 
 namespace norvo::media {
 
-// Raised when a file recognised as a picture cannot be decoded.
+// Thrown when a file recognised as a picture cannot be decoded.
 class ImageReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -21,7 +21,7 @@ bool isImageFile(const std::filesystem::path& path);
 
 // Decodes a picture with its orientation applied (EXIF for Qt's formats, the
 // rotation and mirroring properties for HEIF), as premultiplied ARGB32.
-// Raises MediaPathError for a path that is not a regular file and
+// Throws MediaPathError for a path that is not a regular file and
 // ImageReadError when the picture cannot be decoded.
 QImage readImageFile(const std::filesystem::path& path);
 

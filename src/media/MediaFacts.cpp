@@ -1,6 +1,9 @@
 #include "media/MediaFacts.h"
 
+#include "media/FFmpegColor.h"
+
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -51,10 +54,12 @@ VideoStreamFacts videoStreamFacts(const AVStream& stream) {
     facts.width = parameters.width;
     facts.height = parameters.height;
     facts.preferredTransform = displayMatrixTransform(stream);
-    facts.color = {parameters.color_primaries, parameters.color_trc, parameters.color_space, parameters.color_range,
+    facts.color = {fromFFmpeg(parameters.color_primaries), fromFFmpeg(parameters.color_trc),
+                   fromFFmpeg(parameters.color_space), fromFFmpeg(parameters.color_range),
                    bitsPerComponent(parameters)};
-    facts.timeBase = stream.time_base;
-    facts.frameRate = stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
+    facts.timeBase = {stream.time_base.num, stream.time_base.den};
+    const AVRational rate = stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
+    facts.frameRate = {rate.num, rate.den};
     return facts;
 }
 

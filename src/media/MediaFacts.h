@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/AffineTransform.h"
+#include "media/ColorTags.h"
 #include "media/FFmpegHandles.h"
 
 #include <optional>
@@ -10,20 +11,30 @@ namespace norvo::media {
 // The colour description of a video stream, as tagged in the file or the
 // bitstream; unspecified values stay unspecified.
 struct VideoColor {
-    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
-    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
-    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
-    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+    ColorPrimaries primaries = ColorPrimaries::unspecified;
+    TransferFunction transfer = TransferFunction::unspecified;
+    YCbCrMatrix matrix = YCbCrMatrix::unspecified;
+    ColorRange range = ColorRange::unspecified;
     int bitsPerComponent = 8;
 
     // PQ (SMPTE ST 2084) or HLG (ARIB STD-B67).
     bool hasHighDynamicRangeTransfer() const {
-        return transfer == AVCOL_TRC_SMPTE2084 || transfer == AVCOL_TRC_ARIB_STD_B67;
+        return transfer == TransferFunction::smpte2084 || transfer == TransferFunction::aribStdB67;
     }
-    bool hasBT2020Primaries() const { return primaries == AVCOL_PRI_BT2020; }
-    bool hasBT2020Matrix() const { return matrix == AVCOL_SPC_BT2020_NCL || matrix == AVCOL_SPC_BT2020_CL; }
+    bool hasBT2020Primaries() const { return primaries == ColorPrimaries::bt2020; }
+    bool hasBT2020Matrix() const {
+        return matrix == YCbCrMatrix::bt2020NonConstant || matrix == YCbCrMatrix::bt2020Constant;
+    }
 
     friend bool operator==(const VideoColor&, const VideoColor&) = default;
+};
+
+// A ratio of two integers as a stream states it (a time base, a frame rate).
+struct StreamRatio {
+    int numerator = 0;
+    int denominator = 1;
+
+    friend bool operator==(const StreamRatio&, const StreamRatio&) = default;
 };
 
 struct VideoStreamFacts {
@@ -34,9 +45,9 @@ struct VideoStreamFacts {
     // The display matrix (a, b, c, d, tx, ty; y down), identity when absent.
     AffineTransform preferredTransform;
     VideoColor color;
-    AVRational timeBase{0, 1};
-    // The nominal frame rate; {0, 1} when unknown.
-    AVRational frameRate{0, 1};
+    StreamRatio timeBase;
+    // The nominal frame rate; 0/1 when unknown.
+    StreamRatio frameRate;
 };
 
 struct AudioStreamFacts {

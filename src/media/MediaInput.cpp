@@ -3,6 +3,10 @@
 #include "media/Cancellation.h"
 #include "media/FFmpegLog.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <sys/stat.h>
 
 #include <array>

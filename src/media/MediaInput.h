@@ -9,9 +9,9 @@
 
 namespace norvo::media {
 
-// Raised for a media path refused before anything is opened: no file behind
+// Thrown for a media path refused before anything is opened: no file behind
 // the path (this includes URLs such as "http://…" or "concat:…"), or a file
-// that is not a regular file (a folder, a FIFO, a device). Also raised, as
+// that is not a regular file (a folder, a FIFO, a device). Also thrown, as
 // `unsupported`, for a regular file whose format names other inputs to read
 // (playlists, manifests, concatenation scripts).
 class MediaPathError : public std::runtime_error {
@@ -28,7 +28,7 @@ private:
     std::filesystem::path path_;
 };
 
-// Raised when FFmpeg cannot open or read a media file; carries FFmpeg's text.
+// Thrown when FFmpeg cannot open or read a media file; carries FFmpeg's text.
 class MediaLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -41,11 +41,11 @@ void checkRegularFile(const std::filesystem::path& path);
 // Only a regular file is opened, through FFmpeg's file protocol alone, and
 // formats that read other inputs named in the file (HLS, DASH, concat, IMF,
 // SDP/RTP/RTSP/SAP) are refused. Blocking reads of the returned input give up
-// once `stop` fires. Raises MediaPathError, MediaLoadError or
+// once `stop` fires. Throws MediaPathError, MediaLoadError or
 // CancellationError.
 InputFormatPtr openMediaInput(const std::filesystem::path& path, std::stop_token stop = {});
 
-// Raises CancellationError for FFmpeg's interrupted result when `stop` fired,
+// Throws CancellationError for FFmpeg's interrupted result when `stop` fired,
 // MediaLoadError with FFmpeg's text for any other negative result.
 void throwIfFailed(int result, const std::stop_token& stop, const char* what);
 

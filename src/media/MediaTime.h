@@ -6,7 +6,7 @@
 
 namespace norvo::media {
 
-// Raised for a time that cannot be represented: not finite, overflowing, or
+// Thrown for a time that cannot be represented: not finite, overflowing, or
 // with a timescale that is not positive.
 class MediaTimeError : public std::invalid_argument {
 public:
@@ -15,7 +15,7 @@ public:
 
 // A rational time: value / timescale seconds. Compositions use timescale 600.
 // Conversions from seconds round half away from zero; every operation checks
-// for overflow and raises MediaTimeError instead of wrapping.
+// for overflow and throws MediaTimeError instead of wrapping.
 class MediaTime {
 public:
     static constexpr std::int32_t compositionTimescale = 600;

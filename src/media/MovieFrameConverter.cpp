@@ -3,7 +3,9 @@
 #include "media/MovieWriterError.h"
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
 #include <QImage>
@@ -32,7 +34,7 @@ void keepData(void*, std::uint8_t*) {}
 
 } // namespace
 
-void MovieFrameConverter::configure(int width, int height, AVPixelFormat target, int threadCount) {
+void MovieFrameConverter::configure(int width, int height, int target, int threadCount) {
     width_ = width;
     height_ = height;
     target_ = target;

@@ -13,13 +13,13 @@ namespace norvo::media {
 // alpha and is un-premultiplied. The scaler context is made once and reused.
 class MovieFrameConverter {
 public:
-    // Raises std::invalid_argument for a target format other than yuv420p
-    // and argb, and MovieWriterError (inputRejected) when libswscale refuses
+    // `target` is an FFmpeg pixel format. Throws std::invalid_argument for a
+    // target format other than yuv420p and argb, and MovieWriterError (inputRejected) when libswscale refuses
     // the size.
-    void configure(int width, int height, AVPixelFormat target, int threadCount);
+    void configure(int width, int height, int target, int threadCount);
 
     // `image` must have the configured size and format; `target` is a
-    // writable frame of the configured size and target format. Raises
+    // writable frame of the configured size and target format. Throws
     // MovieWriterError (writing) when the conversion fails.
     void convert(const QImage& image, AVFrame& target);
 
@@ -29,7 +29,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    AVPixelFormat target_ = AV_PIX_FMT_NONE;
+    int target_ = -1; // AV_PIX_FMT_NONE
     SwsPtr scaler_;
     FramePtr source_;
 };

@@ -58,7 +58,7 @@ struct MovieWriterSettings {
 // removes; the writer never deletes, moves or renames a file.
 class MovieWriter {
 public:
-    // Raises MovieWriterError (cannotCreate, inputRejected, writing).
+    // Throws MovieWriterError (cannotCreate, inputRejected, writing).
     MovieWriter(const std::filesystem::path& destination, const MovieWriterSettings& settings);
     ~MovieWriter();
 
@@ -70,7 +70,7 @@ public:
 
     // Encodes `count` frames showing the same picture. The picture is
     // converted once; between frames the stop token is checked and a
-    // CancellationError raised when it fired.
+    // CancellationError thrown when it fired.
     void appendRepeatedFrame(const QImage& frame, std::int64_t count, std::stop_token stop);
 
     // Queues interleaved stereo samples (size / 2 sample frames) for the AAC

@@ -89,7 +89,7 @@ public:
     MediaTime currentTime() const;
     double rate() const { return rate_; }
     // 1, 0 or -1; a negative rate on an item that cannot play in reverse is
-    // ignored. Raises std::invalid_argument for any other value. At the end
+    // ignored. Throws std::invalid_argument for any other value. At the end
     // of the item (or its start, backwards) the rate drops to 0.
     void setRate(double rate);
     void play() { setRate(1); }

@@ -1,5 +1,9 @@
 #include "media/RecentDecodedFrames.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <algorithm>
 
 namespace norvo::media {

@@ -50,7 +50,7 @@ public:
 
     void set(const T& value, MediaTime at) { commands_.push_back({Command::Kind::set, value, value, {at, MediaTime::zero()}}); }
 
-    // Raises std::invalid_argument for a range of negative duration.
+    // Throws std::invalid_argument for a range of negative duration.
     void ramp(const T& from, const T& to, MediaTimeRange range) {
         if (range.duration < MediaTime::zero()) throw std::invalid_argument("ramp with a negative duration");
         commands_.push_back({Command::Kind::ramp, from, to, range});

@@ -12,7 +12,7 @@ namespace norvo::media {
 // errors.
 class ScratchFolder {
 public:
-    // Raises std::filesystem::filesystem_error when the folder cannot be made.
+    // Throws std::filesystem::filesystem_error when the folder cannot be made.
     ScratchFolder(const std::filesystem::path& parent, std::string_view prefix);
     ~ScratchFolder();
 

@@ -4,8 +4,10 @@
 #include "media/FilterChain.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
 }
 
 #include <algorithm>

@@ -20,7 +20,7 @@ namespace norvo::media {
 // own.
 class TempoStage {
 public:
-    // Raises std::invalid_argument for a tempo that is not finite or not
+    // Throws std::invalid_argument for a tempo that is not finite or not
     // greater than 0, std::runtime_error when the filter cannot be built.
     TempoStage(double tempo, bool keepsPitch);
 

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "core/RGBAColor.h"
+#include "media/ColorTags.h"
 #include "media/LayerInstruction.h"
 #include "media/MediaTime.h"
-
-extern "C" {
-#include <libavutil/pixfmt.h>
-}
 
 #include <vector>
 
@@ -34,9 +31,9 @@ struct VideoCompositionInstruction {
 struct VideoComposition {
     PixelSize renderSize;
     MediaTime frameDuration{1, 30};
-    AVColorPrimaries colorPrimaries = AVCOL_PRI_BT709;
-    AVColorTransferCharacteristic colorTransferFunction = AVCOL_TRC_BT709;
-    AVColorSpace colorYCbCrMatrix = AVCOL_SPC_BT709;
+    ColorPrimaries colorPrimaries = ColorPrimaries::bt709;
+    TransferFunction colorTransferFunction = TransferFunction::bt709;
+    YCbCrMatrix colorYCbCrMatrix = YCbCrMatrix::bt709;
     std::vector<VideoCompositionInstruction> instructions;
 
     // The first instruction whose time range contains `t`, or null.

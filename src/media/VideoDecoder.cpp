@@ -3,6 +3,11 @@
 #include "media/Cancellation.h"
 #include "media/MediaInput.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <algorithm>
 #include <limits>
 #include <utility>

@@ -48,7 +48,7 @@ struct VideoDecoderOptions {
 class VideoDecoder {
 public:
     // Opens `path` safely (openMediaInput) and its first video stream that is
-    // not cover art. Raises MediaPathError, MediaLoadError (also for a file
+    // not cover art. Throws MediaPathError, MediaLoadError (also for a file
     // without such a stream or a stream that cannot be decoded) or
     // CancellationError.
     explicit VideoDecoder(const std::filesystem::path& path, std::stop_token stop = {},
@@ -63,7 +63,7 @@ public:
 
     // The picture shown at `time`. The returned image stays valid and
     // unchanged until the next call; a copy of it shares the pixels, and the
-    // decoder then writes its next picture into a new buffer. Raises
+    // decoder then writes its next picture into a new buffer. Throws
     // MediaLoadError when the stream cannot be read or decoded, or
     // CancellationError when the stop token fires.
     const QImage& frame(MediaTime time);

@@ -1,13 +1,17 @@
 #include "media/VideoFrameConverter.h"
 
+#include "media/FFmpegColor.h"
 #include "media/FilterChain.h"
 #include "media/MediaInput.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cstdint>
@@ -86,16 +90,16 @@ VideoFrameConverter::Path VideoFrameConverter::pathFor(const VideoColor& color) 
 
 VideoColor VideoFrameConverter::colorOf(const AVFrame& frame) const {
     VideoColor color = streamColor_;
-    if (frame.color_primaries != AVCOL_PRI_UNSPECIFIED) color.primaries = frame.color_primaries;
-    if (frame.color_trc != AVCOL_TRC_UNSPECIFIED) color.transfer = frame.color_trc;
-    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED) color.matrix = frame.colorspace;
-    if (frame.color_range != AVCOL_RANGE_UNSPECIFIED) color.range = frame.color_range;
+    if (frame.color_primaries != AVCOL_PRI_UNSPECIFIED) color.primaries = fromFFmpeg(frame.color_primaries);
+    if (frame.color_trc != AVCOL_TRC_UNSPECIFIED) color.transfer = fromFFmpeg(frame.color_trc);
+    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED) color.matrix = fromFFmpeg(frame.colorspace);
+    if (frame.color_range != AVCOL_RANGE_UNSPECIFIED) color.range = fromFFmpeg(frame.color_range);
     // What zscale needs to know for a wide-gamut or HDR source left untagged.
     if (pathFor(color) != Path::direct) {
-        if (color.primaries == AVCOL_PRI_UNSPECIFIED) color.primaries = AVCOL_PRI_BT2020;
-        if (color.matrix == AVCOL_SPC_UNSPECIFIED) color.matrix = AVCOL_SPC_BT2020_NCL;
-        if (color.transfer == AVCOL_TRC_UNSPECIFIED) color.transfer = AVCOL_TRC_BT709;
-        if (color.range == AVCOL_RANGE_UNSPECIFIED) color.range = AVCOL_RANGE_MPEG;
+        if (color.primaries == ColorPrimaries::unspecified) color.primaries = ColorPrimaries::bt2020;
+        if (color.matrix == YCbCrMatrix::unspecified) color.matrix = YCbCrMatrix::bt2020NonConstant;
+        if (color.transfer == TransferFunction::unspecified) color.transfer = TransferFunction::bt709;
+        if (color.range == ColorRange::unspecified) color.range = ColorRange::limited;
     }
     return color;
 }
@@ -169,7 +173,7 @@ void VideoFrameConverter::configureScaler(const AVFrame& source) {
         throw MediaLoadError("unsupported picture format");
     }
     if (path_ == Path::direct) {
-        const int* coefficients = sws_getCoefficients(scalerColorspace(key_.color.matrix, height));
+        const int* coefficients = sws_getCoefficients(scalerColorspace(toFFmpeg(key_.color.matrix), height));
         int* inverse = nullptr;
         int sourceRange = 0;
         int* table = nullptr;
@@ -179,7 +183,7 @@ void VideoFrameConverter::configureScaler(const AVFrame& source) {
         int saturation = 0;
         sws_getColorspaceDetails(context, &inverse, &sourceRange, &table, &destinationRange, &brightness, &contrast,
                                  &saturation);
-        sws_setColorspaceDetails(context, coefficients, isFullRange(source, key_.color.range) ? 1 : 0, table, 1,
+        sws_setColorspaceDetails(context, coefficients, isFullRange(source, toFFmpeg(key_.color.range)) ? 1 : 0, table, 1,
                                  brightness, contrast, saturation);
     }
     scalerWidth_ = width;
@@ -208,10 +212,10 @@ void VideoFrameConverter::configureFilter(const Key& key, const AVFrame& frame) 
 
 const AVFrame& VideoFrameConverter::filtered(const AVFrame& frame) {
     check(av_frame_ref(input_.get(), &frame), "colour conversion");
-    input_->color_primaries = key_.color.primaries;
-    input_->color_trc = key_.color.transfer;
-    input_->colorspace = key_.color.matrix;
-    input_->color_range = key_.color.range;
+    input_->color_primaries = toFFmpeg(key_.color.primaries);
+    input_->color_trc = toFFmpeg(key_.color.transfer);
+    input_->colorspace = toFFmpeg(key_.color.matrix);
+    input_->color_range = toFFmpeg(key_.color.range);
     check(av_buffersrc_add_frame(source_, input_.get()), "colour conversion");
     av_frame_unref(filteredFrame_.get());
     check(av_buffersink_get_frame(sink_, filteredFrame_.get()), "colour conversion");

@@ -21,7 +21,7 @@ public:
     explicit VideoFrameConverter(VideoColor streamColor = {}) : streamColor_(streamColor) {}
 
     // Writes `frame` into `image`, reallocating it only when its size or
-    // format differ or when its pixels are shared with a copy. Raises
+    // format differ or when its pixels are shared with a copy. Throws
     // MediaLoadError for a frame that cannot be converted.
     void convert(const AVFrame& frame, QImage& image);
 

@@ -24,7 +24,7 @@ public:
     virtual const QImage* frameAt(MediaTime sourceTime) = 0;
 };
 
-// Opens a reader for a source stream; raises when the stream cannot be read.
+// Opens a reader for a source stream; throws when the stream cannot be read.
 // It may be called from several threads at once.
 using VideoFrameReaderFactory = std::function<std::unique_ptr<VideoFrameReader>(const SourceTrack&)>;
 

@@ -32,14 +32,14 @@ namespace norvo::media {
 // One renderer serves one thread at a time.
 class VideoFrameRenderer {
 public:
-    // threadCount 0: one thread per usable core. Raises
+    // threadCount 0: one thread per usable core. Throws
     // std::invalid_argument for a render size below 1 × 1.
     VideoFrameRenderer(Composition composition, VideoComposition videoComposition, VideoFrameReaderFactory openReader,
                        unsigned threadCount = 0);
     ~VideoFrameRenderer();
 
-    // The canvas at time t; valid until the next call. Raises what the
-    // readers raise.
+    // The canvas at time t; valid until the next call. Throws what the
+    // readers throw.
     const QImage& render(MediaTime t);
 
     const Composition& composition() const { return composition_; }

@@ -26,7 +26,7 @@ public:
     unsigned threadCount() const { return static_cast<unsigned>(workers_.size()) + 1; }
 
     // Calls task(i) for every i in [0, count) and returns when all are done.
-    // When tasks throw, the first exception is raised again once every task
+    // When tasks throw, the first exception is thrown again once every task
     // has finished.
     void run(int count, const std::function<void(int)>& task);
 

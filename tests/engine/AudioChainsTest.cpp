@@ -1,6 +1,7 @@
 #include "engine/AudioChains.h"
 
 #include "core/Timeline.h"
+#include "media/FrameGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ Scene piece(double from, double to) {
 }
 
 std::vector<SceneIndexRange> chainsOf(const std::vector<Scene>& scenes, FrameRate rate = FrameRate::fps30) {
-    return contiguousAudioChains(scenes, Timeline::placements(scenes), rate);
+    return contiguousAudioChains(scenes, Timeline::placements(scenes),
+                                 media::FrameGrid::frameDurationAt(rawValue(rate)));
 }
 
 } // namespace
@@ -125,5 +127,5 @@ TEST(AudioChainsTest, NoChainsWithoutTwoScenesOrWithMismatchedPlacements) {
     const std::vector<Scene> scenes{piece(0, 4), piece(4, 8)};
     std::vector<ScenePlacement> placements = Timeline::placements(scenes);
     placements.pop_back();
-    EXPECT_TRUE(contiguousAudioChains(scenes, placements, FrameRate::fps30).empty());
+    EXPECT_TRUE(contiguousAudioChains(scenes, placements, media::FrameGrid::frameDurationAt(30)).empty());
 }

@@ -121,14 +121,14 @@ TEST(ExportPlan, BitRateFollowsSizeRateAndPresetWithAFloor) {
 
 TEST(ExportPlan, FramesAreDrawnOnOnlyForTextBlurOrAdjustedVideo) {
     BuiltVideo built;
-    built.project.scenes = {Scene::make({.kind = MediaKind::video}), Scene::make({.kind = MediaKind::image})};
+    built.sceneLooks = {{MediaKind::video, {}}, {MediaKind::image, {}}};
     EXPECT_FALSE(exportDrawsFrames(built));
 
-    built.project.scenes[1].adjustments.saturation = -1; // photos carry their look in their stills
+    built.sceneLooks[1].adjustments.saturation = -1; // photos carry their look in their stills
     EXPECT_FALSE(exportDrawsFrames(built));
 
     BuiltVideo adjusted = built;
-    adjusted.project.scenes[0].adjustments.vignette = 0.2;
+    adjusted.sceneLooks[0].adjustments.vignette = 0.2;
     EXPECT_TRUE(exportDrawsFrames(adjusted));
 
     BuiltVideo titled = built;
@@ -142,8 +142,8 @@ TEST(ExportPlan, FramesAreDrawnOnOnlyForTextBlurOrAdjustedVideo) {
 
 TEST(ExportPlan, FramesCoverTheDurationAndSoundSpansFollowThem) {
     BuiltVideo built;
-    built.project.frameRate = FrameRate::fps30;
-    built.project.canvas = CanvasPreset::portraitFourFive;
+    built.videoComposition.frameDuration = media::FrameGrid::frameDurationAt(30);
+    built.canvas = CanvasPreset::portraitFourFive;
     built.composition.addTrack(media::MediaType::audio);
     for (const auto& [ticks, frames] :
          {std::pair{600, 30}, std::pair{606, 31}, std::pair{3, 1}, std::pair{620, 31}}) {

@@ -33,4 +33,20 @@ TEST(FrameGrid, FramesOfAnItemAndTheirNeighbours) {
     EXPECT_EQ(FrameGrid(MediaTime::zero(), at(1)).frameDuration(), MediaTime(1, 30));
 }
 
+TEST(FrameGrid, CountsTheFramesThatStartBeforeTheEnd) {
+    struct Case {
+        int fps;
+        MediaTime duration;
+        std::int64_t frames;
+    };
+    for (const Case& c : {Case{30, MediaTime(600, 600), 30}, Case{30, MediaTime(606, 600), 31},
+                          Case{30, MediaTime(3, 600), 1}, Case{24, MediaTime(1, 1), 24},
+                          Case{25, MediaTime(60, 600), 3}, Case{60, MediaTime(599, 600), 60},
+                          Case{50, MediaTime::zero(), 0}, Case{30, MediaTime(-20, 600), 0}}) {
+        const FrameGrid grid(FrameGrid::frameDurationAt(c.fps), c.duration);
+        EXPECT_EQ(grid.frameCount(), c.frames) << c.fps << " fps, " << c.duration.value() << "/600 s";
+        if (c.frames > 0) EXPECT_EQ(grid.time(c.frames - 1), grid.lastFrameTime()) << c.fps << " fps";
+    }
+}
+
 } // namespace

@@ -3,6 +3,10 @@
 #include "media/MediaInput.h"
 #include "media/VideoDecoder.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "support/LoopbackListener.h"
 #include "support/MediaFixtures.h"
 
@@ -120,8 +124,8 @@ TEST_F(MediaInputTest, StreamFactsNameTheVideoAudioSizeDurationAndTransform) {
     const media::MediaFacts hlg = media::mediaFacts(*media::openMediaInput(path("hlg.mp4")));
     ASSERT_TRUE(hlg.video);
     EXPECT_FALSE(hlg.audio);
-    EXPECT_EQ(hlg.video->color.transfer, AVCOL_TRC_ARIB_STD_B67);
-    EXPECT_EQ(hlg.video->color.primaries, AVCOL_PRI_BT2020);
-    EXPECT_EQ(hlg.video->color.matrix, AVCOL_SPC_BT2020_NCL);
+    EXPECT_EQ(hlg.video->color.transfer, media::TransferFunction::aribStdB67);
+    EXPECT_EQ(hlg.video->color.primaries, media::ColorPrimaries::bt2020);
+    EXPECT_EQ(hlg.video->color.matrix, media::YCbCrMatrix::bt2020NonConstant);
     EXPECT_EQ(hlg.video->color.bitsPerComponent, 10);
 }

@@ -63,7 +63,7 @@ inline GeneratedCaseResult runGeneratedCase(std::uint64_t seed, const std::files
         try {
             composer.exportMovie(built, movie, [](double) {});
             result.exported = true;
-            for (std::string& problem : movieProblems(built, movie))
+            for (std::string& problem : movieProblems(prepared, built, movie))
                 result.problems.push_back(std::move(problem));
         } catch (const engine::VideoComposerError& error) {
             failed("the export", error.what());

@@ -10,6 +10,11 @@
 #include "media/MediaTime.h"
 #include "media/MovieWriter.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <QColor>
 #include <QImage>
 

@@ -282,14 +282,14 @@ inline std::vector<std::string> compositionProblems(const FramblyProject& projec
     return std::move(problems).lines();
 }
 
-// The exported movie: one frame per frame time before the end, lasting the
-// project, with a sound stream of that length exactly when the composition
-// has sound.
-inline std::vector<std::string> movieProblems(const engine::BuiltVideo& built,
+// The exported movie of a project built into `built`: one frame per frame
+// time before the end, lasting the project, with a sound stream of that
+// length exactly when the composition has sound.
+inline std::vector<std::string> movieProblems(const FramblyProject& project, const engine::BuiltVideo& built,
                                               const std::filesystem::path& movie) {
     std::vector<std::string> problems;
     const nlohmann::json probe = probeMovie(movie);
-    const int fps = rawValue(built.project.frameRate);
+    const int fps = rawValue(project.frameRate);
     const double total = built.duration.seconds();
     const std::int64_t frames = static_cast<std::int64_t>(detail::frameTimes({}, built.duration, fps).size());
     const nlohmann::json video = probedStream(probe, "video");

@@ -6,6 +6,8 @@
 #include "media/MediaInput.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/samplefmt.h>
 }
 

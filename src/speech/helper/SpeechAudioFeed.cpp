@@ -5,6 +5,11 @@
 #include "media/MediaFacts.h"
 #include "media/MediaInput.h"
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/ColourPass.h"
+#include "engine/ColorPass.h"
 
 #include "engine/PixelVector.h"
 #include "engine/SrgbTransfer.h"
@@ -34,12 +34,12 @@ struct Segment {
 
 // The stages before sharpening, as vectors in pixel lane order.
 struct Shader {
-    explicit Shader(const ColourProgram& p)
+    explicit Shader(const ColorProgram& p)
         : hasToneCurve(p.hasToneCurve), hasMatrix(p.hasMatrix), toneGain(p.toneGain.data()),
           encode(p.encode.data()), exposure{p.exposureGain, p.exposureGain, p.exposureGain, 1},
           luma{lumaBlue, lumaGreen, lumaRed, 0},
-          encodeLast(ColourProgram::encodeRange * ColourProgram::encodeSteps),
-          encodeScale{ColourProgram::encodeSteps, ColourProgram::encodeSteps, ColourProgram::encodeSteps, 0} {
+          encodeLast(ColorProgram::encodeRange * ColorProgram::encodeSteps),
+          encodeScale{ColorProgram::encodeSteps, ColorProgram::encodeSteps, ColorProgram::encodeSteps, 0} {
         const float* m = p.matrix.data(); // rows red, green, blue
         fromRed = Pixel{m[6], m[3], m[0], 0};
         fromGreen = Pixel{m[7], m[4], m[1], 0};
@@ -53,7 +53,7 @@ struct Shader {
         if (hasToneCurve) {
             const float y = px[0] * luma[0] + px[1] * luma[1] + px[2] * luma[2];
             if (y < 1) {
-                const float gain = lookup(toneGain, y * ColourProgram::toneSteps, ColourProgram::toneSteps);
+                const float gain = lookup(toneGain, y * ColorProgram::toneSteps, ColorProgram::toneSteps);
                 px *= Pixel{gain, gain, gain, 1};
             }
         }
@@ -104,8 +104,8 @@ inline std::uint32_t packed(Pixel encoded) {
 
 } // namespace
 
-struct ColourPass::Job {
-    const ColourProgram* program = nullptr;
+struct ColorPass::Job {
+    const ColorProgram* program = nullptr;
     const uchar* sourceBits = nullptr;
     qsizetype sourceStride = 0;
     uchar* targetBits = nullptr;
@@ -147,7 +147,7 @@ struct ColourPass::Job {
     }
 };
 
-void ColourPass::run(const ColourProgram& program, const QImage& source, QImage& target,
+void ColorPass::run(const ColorProgram& program, const QImage& source, QImage& target,
                      const BlurredBackground* background, const QRect& foreground, ParallelRows& rows) {
     if (program.empty() && !background) return;
     Job job;
@@ -191,8 +191,8 @@ void ColourPass::run(const ColourProgram& program, const QImage& source, QImage&
              [&](int begin, int end, unsigned worker) { band(job, begin, end, scratch_[worker]); });
 }
 
-void ColourPass::band(const Job& job, int begin, int end, Scratch& scratch) const {
-    const ColourProgram& p = *job.program;
+void ColorPass::band(const Job& job, int begin, int end, Scratch& scratch) const {
+    const ColorProgram& p = *job.program;
     const int width = job.width;
     const auto& linear = linearFromByte();
     const bool everyPixel = !p.empty();
@@ -247,7 +247,7 @@ void ColourPass::band(const Job& job, int begin, int end, Scratch& scratch) cons
                     px += Pixel{d, d, d, 0};
                 }
                 if (p.hasVignette) {
-                    const float f = nearest(vignette, columns[x] + rowDistance, ColourProgram::vignetteSteps);
+                    const float f = nearest(vignette, columns[x] + rowDistance, ColorProgram::vignetteSteps);
                     px *= Pixel{f, f, f, 1};
                 }
                 target[x] = packed(px);

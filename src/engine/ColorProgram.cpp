@@ -1,4 +1,4 @@
-#include "engine/ColourProgram.h"
+#include "engine/ColorProgram.h"
 
 #include "engine/SrgbTransfer.h"
 #include "engine/WhiteBalance.h"
@@ -35,7 +35,7 @@ double smoothstep(double t) {
 
 } // namespace
 
-void ColourProgram::update(const ColourStageList& newStages, int newWidth, int newHeight) {
+void ColorProgram::update(const ColorStageList& newStages, int newWidth, int newHeight) {
     if (newStages == stages && newWidth == width && newHeight == height && !encode.empty()) return;
     stages = newStages;
     width = newWidth;
@@ -48,7 +48,7 @@ void ColourProgram::update(const ColourStageList& newStages, int newWidth, int n
     double contrast = 1;
     Matrix3 combined = identityMatrix;
 
-    for (const ColourStage& stage : stages) {
+    for (const ColorStage& stage : stages) {
         std::visit(Overloaded{
                        [&](const ExposureStage& s) { exposureGain = static_cast<float>(std::exp2(s.ev)); },
                        [&](const HighlightShadowStage& s) { buildToneCurve(s); },
@@ -77,7 +77,7 @@ void ColourProgram::update(const ColourStageList& newStages, int newWidth, int n
 // range; the highlight amount moves by y²(1 − y), peaking at two thirds. Both
 // vanish at black and white, and within the stage's documented ranges the
 // curve stays monotonic.
-void ColourProgram::buildToneCurve(const HighlightShadowStage& stage) {
+void ColorProgram::buildToneCurve(const HighlightShadowStage& stage) {
     hasToneCurve = true;
     toneGain.resize(toneSteps + 2);
     const double shadow = stage.shadowAmount;
@@ -92,7 +92,7 @@ void ColourProgram::buildToneCurve(const HighlightShadowStage& stage) {
     toneGain[toneSteps + 1] = toneGain[toneSteps];
 }
 
-void ColourProgram::buildEncode(double contrast) {
+void ColorProgram::buildEncode(double contrast) {
     const std::size_t size = static_cast<std::size_t>(encodeRange * encodeSteps) + 2;
     encode.resize(size);
     for (std::size_t i = 0; i < size; ++i) {
@@ -104,7 +104,7 @@ void ColourProgram::buildEncode(double contrast) {
 // The picture darkens in linear light by up to 2 × intensity stops: nothing
 // within `radius` of the centre, a smooth rise to full strength at the
 // corners. The table holds the equivalent multiplier of encoded values.
-void ColourProgram::buildVignette(const VignetteStage& stage) {
+void ColorProgram::buildVignette(const VignetteStage& stage) {
     hasVignette = true;
     const double cornerSquared = (width * width + height * height) / 4.0;
     const double corner = std::sqrt(cornerSquared);

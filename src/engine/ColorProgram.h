@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ColourStages.h"
+#include "engine/ColorStages.h"
 
 #include <array>
 #include <vector>
@@ -15,7 +15,7 @@ namespace norvo::engine {
 // shadow gain (by luminance) → one 3 × 3 matrix (white balance, then
 // saturation) → encoded value with contrast (one curve per channel) →
 // sharpening of the encoded luminance → vignette multiplier → 8 bits.
-struct ColourProgram {
+struct ColorProgram {
     // Linear values at or above this end of the encoding curve are clipped.
     static constexpr float encodeRange = 8;
     static constexpr int encodeSteps = 4096; // per unit of linear light
@@ -24,11 +24,11 @@ struct ColourProgram {
 
     // Updates the tables for `stages` on a width × height picture; does
     // nothing when they are the ones already built.
-    void update(const ColourStageList& stages, int width, int height);
+    void update(const ColorStageList& stages, int width, int height);
 
     bool empty() const { return stages.empty(); }
 
-    ColourStageList stages;
+    ColorStageList stages;
     int width = -1, height = -1;
 
     float exposureGain = 1;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/BlurredBackground.h"
-#include "engine/ColourProgram.h"
+#include "engine/ColorProgram.h"
 #include "engine/ParallelRows.h"
 
 #include <QImage>
@@ -15,13 +15,13 @@ namespace norvo::engine {
 // Runs a colour program over a premultiplied 32-bit ARGB picture, in bands of
 // rows on every thread of the pool. Working rows stay in float, so nothing
 // is rounded to 8 bits before the end. Buffers are kept for the next picture.
-class ColourPass {
+class ColorPass {
 public:
     // Writes the result for `source` into `target`, which has the same size
     // and may be the same image. With a background, the pixels outside
     // `foreground` are taken from it instead of from the source. With an
     // empty program only those background pixels are written.
-    void run(const ColourProgram& program, const QImage& source, QImage& target, const BlurredBackground* background,
+    void run(const ColorProgram& program, const QImage& source, QImage& target, const BlurredBackground* background,
              const QRect& foreground, ParallelRows& rows);
 
 private:

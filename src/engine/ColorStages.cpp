@@ -1,4 +1,4 @@
-#include "engine/ColourStages.h"
+#include "engine/ColorStages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,9 @@ VisualAdjustments withoutNaN(const VisualAdjustments& a) {
     };
 }
 
-ColourStageList colourStages(const VisualAdjustments& adjustments, int width, int height) {
+ColorStageList colorStages(const VisualAdjustments& adjustments, int width, int height) {
     const VisualAdjustments a = withoutNaN(adjustments);
-    ColourStageList stages;
+    ColorStageList stages;
     if (a.isNeutral()) return stages;
 
     if (a.exposure != 0) stages.push_back(ExposureStage{.ev = a.exposure});

@@ -61,23 +61,23 @@ struct VignetteStage {
     friend bool operator==(const VignetteStage&, const VignetteStage&) = default;
 };
 
-using ColourStage =
+using ColorStage =
     std::variant<ExposureStage, HighlightShadowStage, WhiteBalanceStage, ColorControlsStage, SharpenStage, VignetteStage>;
 
 // At most one stage of each kind, in running order; small enough to live on
 // the stack of every frame.
-class ColourStageList {
+class ColorStageList {
 public:
-    static constexpr std::size_t capacity = std::variant_size_v<ColourStage>;
+    static constexpr std::size_t capacity = std::variant_size_v<ColorStage>;
 
-    void push_back(const ColourStage& stage) { stages_[size_++] = stage; }
+    void push_back(const ColorStage& stage) { stages_[size_++] = stage; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const ColourStage* begin() const { return stages_.data(); }
-    const ColourStage* end() const { return stages_.data() + size_; }
-    const ColourStage& operator[](std::size_t i) const { return stages_[i]; }
+    const ColorStage* begin() const { return stages_.data(); }
+    const ColorStage* end() const { return stages_.data() + size_; }
+    const ColorStage& operator[](std::size_t i) const { return stages_[i]; }
 
-    friend bool operator==(const ColourStageList& a, const ColourStageList& b) {
+    friend bool operator==(const ColorStageList& a, const ColorStageList& b) {
         if (a.size_ != b.size_) return false;
         for (std::size_t i = 0; i < a.size_; ++i)
             if (!(a.stages_[i] == b.stages_[i])) return false;
@@ -85,14 +85,14 @@ public:
     }
 
 private:
-    std::array<ColourStage, capacity> stages_{};
+    std::array<ColorStage, capacity> stages_{};
     std::size_t size_ = 0;
 };
 
 // The stages for `adjustments` on an image of width × height pixels. A value
 // that is not a number counts as its neutral value; a neutral set gives no
 // stages. Pure.
-ColourStageList colourStages(const VisualAdjustments& adjustments, int width, int height);
+ColorStageList colorStages(const VisualAdjustments& adjustments, int width, int height);
 
 // The adjustments with every value that is not a number replaced by 0.
 VisualAdjustments withoutNaN(const VisualAdjustments& adjustments);

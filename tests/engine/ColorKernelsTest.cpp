@@ -1,4 +1,4 @@
-#include "engine/ColourStages.h"
+#include "engine/ColorStages.h"
 #include "engine/SrgbTransfer.h"
 #include "engine/VisualRenderer.h"
 
@@ -17,13 +17,13 @@ using pixels::packed;
 
 namespace {
 
-ColourStageList listOf(std::initializer_list<ColourStage> stages) {
-    ColourStageList list;
-    for (const ColourStage& s : stages) list.push_back(s);
+ColorStageList listOf(std::initializer_list<ColorStage> stages) {
+    ColorStageList list;
+    for (const ColorStage& s : stages) list.push_back(s);
     return list;
 }
 
-QImage applied(const QImage& source, const ColourStageList& stages) {
+QImage applied(const QImage& source, const ColorStageList& stages) {
     QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
     pixels::sharedContext().applyStages(source, result, stages);
     return result;
@@ -45,9 +45,9 @@ double luminance(pixels::Rgba p) {
 
 } // namespace
 
-TEST(ColourKernels, EveryStageAtItsIdentityValueKeepsThePicture) {
+TEST(ColorKernels, EveryStageAtItsIdentityValueKeepsThePicture) {
     const QImage chart = colourChart();
-    const ColourStage identities[] = {
+    const ColorStage identities[] = {
         ExposureStage{0},
         HighlightShadowStage{1, 0},
         WhiteBalanceStage{6500, 0, 6500, 0},
@@ -55,7 +55,7 @@ TEST(ColourKernels, EveryStageAtItsIdentityValueKeepsThePicture) {
         SharpenStage{0},
         VignetteStage{0, 10},
     };
-    for (const ColourStage& stage : identities) {
+    for (const ColorStage& stage : identities) {
         SCOPED_TRACE(stage.index());
         EXPECT_LE(pixels::largestDifference(applied(chart, listOf({stage})), chart), 1);
     }
@@ -65,7 +65,7 @@ TEST(ColourKernels, EveryStageAtItsIdentityValueKeepsThePicture) {
               1);
 }
 
-TEST(ColourKernels, ExposureScalesLinearLightByPowersOfTwo) {
+TEST(ColorKernels, ExposureScalesLinearLightByPowersOfTwo) {
     const QImage ramp = pixels::made(256, 1, [](int x, int) { return packed(x, x, x); });
     const QImage brighter = applied(ramp, listOf({ExposureStage{1}}));
     const QImage darker = applied(ramp, listOf({ExposureStage{-2}}));
@@ -77,7 +77,7 @@ TEST(ColourKernels, ExposureScalesLinearLightByPowersOfTwo) {
     }
 }
 
-TEST(ColourKernels, HighlightsAndShadowsMoveTheirOwnTones) {
+TEST(ColorKernels, HighlightsAndShadowsMoveTheirOwnTones) {
     const QImage ramp = pixels::made(256, 1, [](int x, int) { return packed(x, x, x); });
     const QImage darkHighlights = applied(ramp, listOf({HighlightShadowStage{0.25, 0}}));
     const QImage brightHighlights = applied(ramp, listOf({HighlightShadowStage{1.75, 0}}));
@@ -98,7 +98,7 @@ TEST(ColourKernels, HighlightsAndShadowsMoveTheirOwnTones) {
     }
 }
 
-TEST(ColourKernels, WhiteBalanceWarmsCoolsAndTints) {
+TEST(ColorKernels, WhiteBalanceWarmsCoolsAndTints) {
     const QImage grey = pixels::filled(4, 4, 128, 128, 128);
     const auto warm = at(applied(grey, listOf({WhiteBalanceStage{6500, 0, 4000, 0}})), 1, 1);
     const auto cool = at(applied(grey, listOf({WhiteBalanceStage{6500, 0, 9000, 0}})), 1, 1);
@@ -112,7 +112,7 @@ TEST(ColourKernels, WhiteBalanceWarmsCoolsAndTints) {
     for (const auto& p : {warm, cool, magenta, green}) EXPECT_NEAR(luminance(p), linear(128), 0.03);
 }
 
-TEST(ColourKernels, ContrastAndSaturation) {
+TEST(ColorKernels, ContrastAndSaturation) {
     const QImage chart = colourChart();
     const QImage grey = applied(chart, listOf({ColorControlsStage{1, 0}}));
     for (int y = 0; y < chart.height(); ++y)
@@ -137,7 +137,7 @@ TEST(ColourKernels, ContrastAndSaturation) {
     EXPECT_LT(at(flat, 2, 0).r, 200 - 20);
 }
 
-TEST(ColourKernels, SharpeningRaisesEdgeOvershootOnLuminanceOnly) {
+TEST(ColorKernels, SharpeningRaisesEdgeOvershootOnLuminanceOnly) {
     const QImage edge = pixels::made(40, 12, [](int x, int) { return x < 20 ? packed(60, 60, 60) : packed(180, 180, 180); });
     const QImage sharp = applied(edge, listOf({SharpenStage{1.2}}));
     EXPECT_GT(at(sharp, 20, 6).r, 180 + 10);
@@ -153,7 +153,7 @@ TEST(ColourKernels, SharpeningRaisesEdgeOvershootOnLuminanceOnly) {
     EXPECT_EQ(p.g, p.b);
 }
 
-TEST(ColourKernels, VignetteDarkensTowardsTheCornersOnly) {
+TEST(ColorKernels, VignetteDarkensTowardsTheCornersOnly) {
     const QImage grey = pixels::filled(200, 120, 180, 180, 180);
     const QImage vignetted = applied(grey, listOf({VignetteStage{1.4, 0.45 * 120}}));
     EXPECT_NEAR(at(vignetted, 100, 60).r, 180, 1);
@@ -170,7 +170,7 @@ TEST(ColourKernels, VignetteDarkensTowardsTheCornersOnly) {
     EXPECT_GT(at(weaker, 0, 0).r, at(vignetted, 0, 0).r);
 }
 
-TEST(ColourKernels, TransparencyIsKept) {
+TEST(ColorKernels, TransparencyIsKept) {
     const QImage clear = pixels::made(8, 8, [](int x, int) { return x < 4 ? packed(0, 0, 0, 0) : packed(64, 32, 16, 128); });
     const QImage result = applied(clear, listOf({ExposureStage{1}, ColorControlsStage{1.2, 1.5}, SharpenStage{1}}));
     EXPECT_EQ(at(result, 1, 3).a, 0);
@@ -178,11 +178,11 @@ TEST(ColourKernels, TransparencyIsKept) {
     EXPECT_LE(at(result, 6, 3).r, 128); // still premultiplied
 }
 
-TEST(ColourKernels, SameResultInPlaceAndOnAnyNumberOfThreads) {
+TEST(ColorKernels, SameResultInPlaceAndOnAnyNumberOfThreads) {
     const QImage tall = pixels::made(37, 301, [](int x, int y) {
         return packed((x * 53 + y * 7) % 256, (y * 3) % 256, (x * y) % 256);
     });
-    const ColourStageList all = colourStages({.exposure = 0.3, .contrast = 0.2, .highlights = 0.5, .shadows = 0.4,
+    const ColorStageList all = colorStages({.exposure = 0.3, .contrast = 0.2, .highlights = 0.5, .shadows = 0.4,
                                               .saturation = -0.3, .temperature = 0.6, .tint = 0.2,
                                               .sharpness = 0.8, .vignette = 0.6},
                                              37, 301);
@@ -199,7 +199,7 @@ TEST(ColourKernels, SameResultInPlaceAndOnAnyNumberOfThreads) {
     EXPECT_FALSE(pixels::sameBytes(single, tall));
 }
 
-TEST(ColourKernels, GaussianBlurSpreadsAStepByItsRadius) {
+TEST(ColorKernels, GaussianBlurSpreadsAStepByItsRadius) {
     for (const double radius : {4.0, 6.48, 24.0, 60.48}) {
         SCOPED_TRACE(radius);
         const int size = 600;
@@ -220,7 +220,7 @@ TEST(ColourKernels, GaussianBlurSpreadsAStepByItsRadius) {
     }
 }
 
-TEST(ColourKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
+TEST(ColorKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
     // A 4:3 picture, left half red, right half blue, covering a 9:16 canvas:
     // it is scaled up until the height fits, so the centre column shows the
     // border between the halves and the sides show each half's colour.
@@ -235,7 +235,7 @@ TEST(ColourKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
     EXPECT_NEAR(linear(at(dimmed, 5, 80).r), 0.5 * linear(at(cover, 5, 80).r), 0.01);
 }
 
-TEST(ColourKernels, OneContextServesSeveralThreadsAtOnce) {
+TEST(ColorKernels, OneContextServesSeveralThreadsAtOnce) {
     const QImage chart = colourChart();
     const VisualAdjustments looks[] = {{.exposure = 1}, {.saturation = -1}, {.sharpness = 1, .vignette = 1},
                                        {.contrast = 0.5, .temperature = 1}};

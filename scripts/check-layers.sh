@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Checks that includes point down the layers and that FFmpeg's headers stay
+# inside the media layer; run by .ci/run, and usable alone.
+#
+# Layers: core < media < engine < editor < ui < app. Speech sits on media and
+# implements the editor's transcriber interface; the updater sits on core;
+# only the app uses either. src/<layer> and tests/<layer> may include only
+# their own layer and the ones it may use.
+#
+# FFmpeg's headers, and the media headers that include them (the media
+# layer's private ones), may be included only by:
+#   - src/media, which wraps FFmpeg;
+#   - tests/media, whose tests drive the media layer's FFmpeg pieces directly;
+#   - tests/support/MovieReadBack.h, which reads written movies back packet by
+#     packet to check them from the outside, as ffprobe would;
+#   - for now, src/editor/analysis/WaveformReader.cpp (reads sound in its own
+#     sample format for the waveform) and src/speech/helper/SpeechAudioFeed.cpp
+#     (resamples sound for the recogniser): their FFmpeg parts move into the
+#     media layer when the layers' files are next moved.
+# Everything else reaches FFmpeg through the media layer's own types.
+#
+# Usage: scripts/check-layers.sh [repository root]; exits 1 on a wrong include.
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+ffmpeg='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(libavcodec|libavdevice|libavfilter|libavformat|libavutil|libpostproc|libswresample|libswscale)/'
+ffmpeg_places='^(src/media/|tests/media/|tests/support/MovieReadBack\.h$|src/editor/analysis/WaveformReader\.cpp$|src/speech/helper/SpeechAudioFeed\.cpp$)'
+
+includes=$(grep -rnE '^[[:space:]]*#[[:space:]]*include' src tests bench fuzz \
+  --include='*.h' --include='*.cpp' 2>/dev/null || true)
+
+awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
+  BEGIN {
+    # The layers each layer may include, itself first.
+    split("core media engine editor ui app speech updater", names, " ")
+    for (i in names) layer[names[i]] = 1
+    allow("core", "core")
+    allow("media", "media core")
+    allow("engine", "engine media core")
+    allow("editor", "editor engine media core")
+    allow("ui", "ui editor engine media core")
+    allow("app", "app ui editor engine media core speech updater")
+    allow("speech", "speech editor media core")
+    allow("updater", "updater core")
+  }
+  function allow(from, list,    parts, i) {
+    split(list, parts, " ")
+    for (i in parts) may[from, parts[i]] = 1
+  }
+  {
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2)
+    line = rest; sub(/:.*/, "", line)
+    text = substr(rest, length(line) + 2)
+    n++; files[n] = file; lines[n] = line; texts[n] = text
+    target = ""
+    if (match(text, /"[^"]+"/)) target = substr(text, RSTART + 1, RLENGTH - 2)
+    targets[n] = target
+    if (file ~ /^src\/media\/[^\/]*\.h$/ && text ~ ffmpeg) private["media/" substr(file, 11)] = 1
+  }
+  END {
+    # Headers that include a private header are private too.
+    do {
+      grown = 0
+      for (i = 1; i <= n; i++) {
+        if (files[i] !~ /^src\/media\/[^\/]*\.h$/) continue
+        header = "media/" substr(files[i], 11)
+        if (!(header in private) && (targets[i] in private)) { private[header] = 1; grown = 1 }
+      }
+    } while (grown)
+
+    failures = 0
+    for (i = 1; i <= n; i++) {
+      split(files[i], path, "/")
+      from = (path[1] == "src" || path[1] == "tests") ? path[2] : ""
+      split(targets[i], into, "/")
+      to = into[1]
+      if ((from in layer) && (to in layer) && targets[i] ~ /\// && !((from, to) in may)) {
+        print files[i] ":" lines[i] ": the " from " layer includes the " to " layer: " texts[i]
+        failures++
+      }
+      if (files[i] ~ places) continue
+      if (texts[i] ~ ffmpeg) {
+        print files[i] ":" lines[i] ": an FFmpeg header outside the media layer: " texts[i]
+        failures++
+      } else if (targets[i] in private) {
+        print files[i] ":" lines[i] ": " targets[i] " shows FFmpeg outside the media layer: " texts[i]
+        failures++
+      }
+    }
+    if (failures > 0) {
+      print "layer check: " failures " wrong include(s)"
+      exit 1
+    }
+    print "layer check: includes point down the layers and FFmpeg stays in the media layer"
+  }' <<<"$includes"
