@@ -69,7 +69,8 @@ private:
         trackB_ = &composition_.addTrack(media::MediaType::audio);
         parametersA_ = media::AudioMixInputParameters::forTrack(trackA_->trackID());
         parametersB_ = media::AudioMixInputParameters::forTrack(trackB_->trackID());
-        for (const SceneIndexRange& chain : contiguousAudioChains(project_.scenes, placements_, frameDuration_)) {
+        for (const SceneIndexRange& chain :
+             contiguousAudioChains(project_.scenes, placements_, frameDuration_)) {
             chains_.emplace(chain.lower, chain);
             for (std::size_t k = chain.lower; k < chain.upper; ++k) chained_.insert(k);
         }
@@ -267,7 +268,8 @@ private:
         built.exportPreset = project_.exportPreset;
         built.texts = project_.texts;
         built.sceneLooks.reserve(project_.scenes.size());
-        for (const Scene& scene : project_.scenes) built.sceneLooks.push_back({scene.kind, scene.adjustments});
+        for (const Scene& scene : project_.scenes)
+            built.sceneLooks.push_back({scene.kind, scene.adjustments});
         built.placements = std::move(placements_);
         built.blurRegions = std::move(blurRegions_);
         return built;

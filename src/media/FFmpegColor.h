@@ -26,16 +26,30 @@ static_assert(static_cast<int>(ColorRange::unspecified) == AVCOL_RANGE_UNSPECIFI
               static_cast<int>(ColorRange::limited) == AVCOL_RANGE_MPEG &&
               static_cast<int>(ColorRange::full) == AVCOL_RANGE_JPEG);
 
-inline AVColorPrimaries toFFmpeg(ColorPrimaries tag) { return static_cast<AVColorPrimaries>(tag); }
+inline AVColorPrimaries toFFmpeg(ColorPrimaries tag) {
+    return static_cast<AVColorPrimaries>(tag);
+}
 inline AVColorTransferCharacteristic toFFmpeg(TransferFunction tag) {
     return static_cast<AVColorTransferCharacteristic>(tag);
 }
-inline AVColorSpace toFFmpeg(YCbCrMatrix tag) { return static_cast<AVColorSpace>(tag); }
-inline AVColorRange toFFmpeg(ColorRange tag) { return static_cast<AVColorRange>(tag); }
+inline AVColorSpace toFFmpeg(YCbCrMatrix tag) {
+    return static_cast<AVColorSpace>(tag);
+}
+inline AVColorRange toFFmpeg(ColorRange tag) {
+    return static_cast<AVColorRange>(tag);
+}
 
-inline ColorPrimaries fromFFmpeg(AVColorPrimaries tag) { return static_cast<ColorPrimaries>(tag); }
-inline TransferFunction fromFFmpeg(AVColorTransferCharacteristic tag) { return static_cast<TransferFunction>(tag); }
-inline YCbCrMatrix fromFFmpeg(AVColorSpace tag) { return static_cast<YCbCrMatrix>(tag); }
-inline ColorRange fromFFmpeg(AVColorRange tag) { return static_cast<ColorRange>(tag); }
+inline ColorPrimaries fromFFmpeg(AVColorPrimaries tag) {
+    return static_cast<ColorPrimaries>(tag);
+}
+inline TransferFunction fromFFmpeg(AVColorTransferCharacteristic tag) {
+    return static_cast<TransferFunction>(tag);
+}
+inline YCbCrMatrix fromFFmpeg(AVColorSpace tag) {
+    return static_cast<YCbCrMatrix>(tag);
+}
+inline ColorRange fromFFmpeg(AVColorRange tag) {
+    return static_cast<ColorRange>(tag);
+}
 
 } // namespace norvo::media

@@ -30,18 +30,38 @@ void closeOutputFormat(AVFormatContext* context) noexcept {
     avformat_free_context(context);
 }
 
-void closeIOContext(AVIOContext* context) noexcept { avio_closep(&context); }
-void freeCodecContext(AVCodecContext* context) noexcept { avcodec_free_context(&context); }
-void freeFrame(AVFrame* frame) noexcept { av_frame_free(&frame); }
-void freePacket(AVPacket* packet) noexcept { av_packet_free(&packet); }
-void freeScaler(SwsContext* context) noexcept { sws_freeContext(context); }
-void freeResampler(SwrContext* context) noexcept { swr_free(&context); }
-void freeFilterGraph(AVFilterGraph* graph) noexcept { avfilter_graph_free(&graph); }
-void freeFilterInOut(AVFilterInOut* inOut) noexcept { avfilter_inout_free(&inOut); }
+void closeIOContext(AVIOContext* context) noexcept {
+    avio_closep(&context);
+}
+void freeCodecContext(AVCodecContext* context) noexcept {
+    avcodec_free_context(&context);
+}
+void freeFrame(AVFrame* frame) noexcept {
+    av_frame_free(&frame);
+}
+void freePacket(AVPacket* packet) noexcept {
+    av_packet_free(&packet);
+}
+void freeScaler(SwsContext* context) noexcept {
+    sws_freeContext(context);
+}
+void freeResampler(SwrContext* context) noexcept {
+    swr_free(&context);
+}
+void freeFilterGraph(AVFilterGraph* graph) noexcept {
+    avfilter_graph_free(&graph);
+}
+void freeFilterInOut(AVFilterInOut* inOut) noexcept {
+    avfilter_inout_free(&inOut);
+}
 
-Dictionary::~Dictionary() { av_dict_free(&dictionary_); }
+Dictionary::~Dictionary() {
+    av_dict_free(&dictionary_);
+}
 
-void Dictionary::set(const char* key, const char* value) { av_dict_set(&dictionary_, key, value, 0); }
+void Dictionary::set(const char* key, const char* value) {
+    av_dict_set(&dictionary_, key, value, 0);
+}
 
 FramePtr makeFrame() {
     FramePtr frame(av_frame_alloc());

@@ -33,7 +33,7 @@ struct StopTokenInterrupt {
 };
 
 // The FFmpeg calls that free each kind of object.
-void closeInputFormat(AVFormatContext* context) noexcept; // also frees its StopTokenInterrupt, if it has one
+void closeInputFormat(AVFormatContext* context) noexcept;  // also frees its StopTokenInterrupt, if it has one
 void closeOutputFormat(AVFormatContext* context) noexcept; // closes its output file when one was opened
 void closeIOContext(AVIOContext* context) noexcept;
 void freeCodecContext(AVCodecContext* context) noexcept;

@@ -156,7 +156,8 @@ std::optional<PooledReader> FrameReaderPool::State::take(const SourceTrack& sour
     throwIfCancelled(item);
     // Asked for now: no longer wanted ahead.
     std::erase_if(wanted, [&](const auto& entry) { return entry.first == source; });
-    const auto kept = std::ranges::find(held, source, [](const Held& h) -> const SourceTrack& { return h.pooled.source; });
+    const auto kept =
+        std::ranges::find(held, source, [](const Held& h) -> const SourceTrack& { return h.pooled.source; });
     if (kept != held.end()) {
         PooledReader pooled = std::move(kept->pooled);
         held.erase(kept);

@@ -183,8 +183,8 @@ void VideoFrameConverter::configureScaler(const AVFrame& source) {
         int saturation = 0;
         sws_getColorspaceDetails(context, &inverse, &sourceRange, &table, &destinationRange, &brightness, &contrast,
                                  &saturation);
-        sws_setColorspaceDetails(context, coefficients, isFullRange(source, toFFmpeg(key_.color.range)) ? 1 : 0, table, 1,
-                                 brightness, contrast, saturation);
+        const int fullRange = isFullRange(source, toFFmpeg(key_.color.range)) ? 1 : 0;
+        sws_setColorspaceDetails(context, coefficients, fullRange, table, 1, brightness, contrast, saturation);
     }
     scalerWidth_ = width;
     scalerHeight_ = height;
