@@ -34,7 +34,7 @@ struct Timeline {
 
     BuiltVideo built() const {
         BuiltVideo b;
-        b.project.scenes = scenes;
+        for (const Scene& scene : scenes) b.sceneLooks.push_back({scene.kind, scene.adjustments});
         b.placements = placements;
         b.blurRegions = regions;
         return b;
