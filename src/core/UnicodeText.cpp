@@ -113,4 +113,13 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+bool everyCharacter(std::string_view text, bool (*matches)(char32_t)) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Decoded d = decodeAt(text, i);
+        if (d.codePoint == invalidCodePoint || !matches(d.codePoint)) return false;
+        i += d.length;
+    }
+    return true;
+}
+
 } // namespace norvo

@@ -24,4 +24,8 @@ std::vector<std::string_view> words(std::string_view text);
 // code points above U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+// True when the text is well-formed UTF-8 and every character in it matches
+// (so an empty text is true).
+bool everyCharacter(std::string_view text, bool (*matches)(char32_t));
+
 } // namespace norvo
