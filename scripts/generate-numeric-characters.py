@@ -42,6 +42,7 @@ def main():
     print("    char32_t last;")
     print("};")
     print()
+    print("// clang-format off")
     print(f"constexpr std::array<Range, {len(rows)}> numericRanges{{{{")
     line = "   "
     for first, last in rows:
@@ -52,12 +53,14 @@ def main():
         line += item
     print(line)
     print("}};")
+    print("// clang-format on")
     print()
     print("} // namespace")
     print()
     print("bool isNumericCharacter(char32_t c) {")
-    print("    const auto after = std::upper_bound(numericRanges.begin(), numericRanges.end(), c,")
-    print("                                        [](char32_t value, const Range& range) { return value < range.first; });")
+    print("    const auto after =")
+    print("        std::upper_bound(numericRanges.begin(), numericRanges.end(), c,")
+    print("                         [](char32_t value, const Range& range) { return value < range.first; });")
     print("    return after != numericRanges.begin() && c <= std::prev(after)->last;")
     print("}")
     print()
