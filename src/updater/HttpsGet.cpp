@@ -1,0 +1,82 @@
+#include "updater/HttpsGet.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace norvo::updater {
+
+namespace {
+
+struct EasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+
+void initialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What the transfer callbacks share.
+struct Transfer {
+    std::string body;
+    std::size_t maximum = 0;
+    std::stop_token stop;
+};
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& transfer = *static_cast<Transfer*>(context);
+    const std::size_t length = size * count;
+    // Returning less than given ends the transfer with an error.
+    if (length > transfer.maximum - transfer.body.size()) return 0;
+    transfer.body.append(data, length);
+    return length;
+}
+
+int progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(context)->stop.stop_requested() ? 1 : 0;
+}
+
+// Applies every option; false when libcurl refuses one.
+bool configure(CURL* handle, const HttpsGetRequest& request, Transfer& transfer) {
+    const auto ok = [](CURLcode code) { return code == CURLE_OK; };
+    return ok(curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str())) &&
+           ok(curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https")) &&
+           ok(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https")) &&
+           ok(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()))) &&
+           ok(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                               static_cast<curl_off_t>(request.maximumBodySize))) &&
+           ok(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, progress)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer)) &&
+           (!request.trustedCertificates ||
+            ok(curl_easy_setopt(handle, CURLOPT_CAINFO, request.trustedCertificates->c_str())));
+}
+
+} // namespace
+
+std::optional<HttpsResponse> httpsGet(const HttpsGetRequest& request, std::stop_token stop) {
+    initialiseOnce();
+    if (stop.stop_requested()) return std::nullopt;
+    const EasyHandle handle(curl_easy_init());
+    if (!handle) return std::nullopt;
+    Transfer transfer{{}, request.maximumBodySize, std::move(stop)};
+    if (!configure(handle.get(), request, transfer)) return std::nullopt;
+    if (curl_easy_perform(handle.get()) != CURLE_OK) return std::nullopt;
+    HttpsResponse response;
+    if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &response.status) != CURLE_OK)
+        return std::nullopt;
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+} // namespace norvo::updater

@@ -1,0 +1,67 @@
+#pragma once
+
+// An HTTPS server on 127.0.0.1 for the updater's tests: its own certificate
+// authority and a certificate for 127.0.0.1 are made when it starts, nothing
+// is read from disk or the network. It answers each path with a scripted
+// response, one connection at a time.
+
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace norvo::testing {
+
+struct ScriptedResponse {
+    int status = 200;
+    std::string body;
+    std::vector<std::string> headers; // "Name: value"
+    // Reads the request and answers nothing until the client gives up.
+    bool stall = false;
+};
+
+class TlsTestServer {
+public:
+    TlsTestServer();
+    ~TlsTestServer();
+    TlsTestServer(const TlsTestServer&) = delete;
+    TlsTestServer& operator=(const TlsTestServer&) = delete;
+
+    // Answers requests for `path`; any other path gets 404 with an empty body.
+    void respond(const std::string& path, ScriptedResponse response);
+
+    int port() const { return port_; }
+    // "https://127.0.0.1:<port>" followed by `path`.
+    std::string url(const std::string& path) const;
+    // A PEM file holding this server's certificate authority.
+    const std::string& authorityFile() const { return authorityFile_; }
+
+    // The request lines received so far ("GET /path HTTP/1.1").
+    std::vector<std::string> requestLines() const;
+    // The header lines of the last request.
+    std::vector<std::string> lastHeaders() const;
+
+private:
+    void serve();
+    void answer(int client);
+
+    struct Keys;
+    std::unique_ptr<Keys> keys_;
+    std::string authorityFile_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::map<std::string, ScriptedResponse> routes_;
+    std::vector<std::string> requestLines_;
+    std::vector<std::string> lastHeaders_;
+    std::thread thread_;
+};
+
+} // namespace norvo::testing
