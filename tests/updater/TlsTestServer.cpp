@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -97,6 +98,8 @@ struct TlsTestServer::Keys {
 };
 
 TlsTestServer::TlsTestServer() : keys_(std::make_unique<Keys>()) {
+    // A client that hangs up mid-answer must not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     require(keys_->context && SSL_CTX_use_certificate(keys_->context.get(), keys_->server.get()) == 1 &&
                 SSL_CTX_use_PrivateKey(keys_->context.get(), keys_->serverKey.get()) == 1,
             "cannot set up TLS");
