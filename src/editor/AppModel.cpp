@@ -41,7 +41,7 @@ AppModel::AppModel(AppModelServices given)
                                                                  services_.scheduler,
                                                                  {}}),
       updates_(services_.updates, *services_.settings, jobs_, version_,
-               [this] { services_.updates->promptForUpdate(*this); }),
+               [this] { updateChecks().promptForUpdate(); }),
       fontPanel_(services_.fontPanel) {
     startLaunchJobs();
 }

@@ -32,6 +32,7 @@
 #include "editor/commands/TextStyles.h"
 #include "editor/commands/TitleCards.h"
 #include "editor/commands/Transport.h"
+#include "editor/commands/UpdateChecks.h"
 #include "editor/commands/VoiceOverRecording.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Captions.h"
@@ -200,6 +201,7 @@ public:
     Session session() { return Session(*this); }
     Relinking relinking() { return Relinking(*this); }
     Collecting collecting() { return Collecting(*this); }
+    UpdateChecks updateChecks() { return UpdateChecks(*this); }
 
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was

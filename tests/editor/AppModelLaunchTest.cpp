@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -15,6 +17,15 @@ namespace {
 using testing::TestEnvironment;
 
 const UpdateInfo newerVersion{"2.0", "https://example.com/VideoFrambly-2.0.zip", std::nullopt, std::nullopt};
+
+// How often the user was offered an update.
+int updatePrompts(const TestEnvironment& environment) {
+    return static_cast<int>(
+        std::count_if(environment.alerts->requests.begin(), environment.alerts->requests.end(),
+                      [](const AlertRequest& request) {
+                          return request.message == "A new version of Frambly is available";
+                      }));
+}
 
 TEST(AppModelLaunch, UnderUITestingTheFixtureLoadsAndNoUpdateCheckStarts) {
     TestEnvironment environment;
@@ -64,7 +75,7 @@ TEST(AppModelLaunch, AReleaseBuildChecksForAnUpdateAfterStartUp) {
     EXPECT_FALSE(model->updates().availableUpdate());
     environment.settle();
     EXPECT_EQ(model->updates().availableUpdate(), newerVersion);
-    EXPECT_EQ(environment.updates->promptCount, 1);
+    EXPECT_EQ(updatePrompts(environment), 1);
     EXPECT_EQ(environment.uiTestFixture->callCount, 0);
 }
 
@@ -89,7 +100,7 @@ TEST(AppModelLaunch, AnUpdateAlreadyOfferedIsNotOfferedAgain) {
         environment.backgroundExecutor->runUntilIdle();
         environment.settle();
         EXPECT_EQ(model->updates().availableUpdate(), c.answer);
-        EXPECT_EQ(environment.updates->promptCount, c.prompts) << c.prompted.value_or("none").toStdString();
+        EXPECT_EQ(updatePrompts(environment), c.prompts) << c.prompted.value_or("none").toStdString();
     }
 }
 
@@ -117,7 +128,7 @@ TEST(AppModelLaunch, AModelDestroyedWhileTheUpdateCheckRunsIgnoresItsAnswer) {
     environment.backgroundExecutor->runUntilIdle();
     environment.advance(1.0);
     EXPECT_EQ(environment.updates->checkCount(), 1);
-    EXPECT_EQ(environment.updates->promptCount, 0);
+    EXPECT_EQ(updatePrompts(environment), 0);
 }
 
 TEST(AppModelLaunch, AModelDestroyedWithAWaitingPreviewBuildIsSafe) {

@@ -6,25 +6,48 @@
 
 namespace norvo::editor {
 
-Updates::Updates(std::shared_ptr<UpdateService> service, const SettingsStore& settings, JobRunner& jobs,
+Updates::Updates(std::shared_ptr<UpdateService> service, SettingsStore& settings, JobRunner& jobs,
                  QString version, std::function<void()> prompt)
     : service_(std::move(service)), settings_(settings), jobs_(jobs), version_(std::move(version)),
       prompt_(std::move(prompt)) {}
 
+Updates::~Updates() {
+    stop_.request_stop();
+}
+
 void Updates::checkForUpdate() {
     jobs_.onMain([this] {
         if (!service_) return;
-        jobs_.inBackground(
-            [service = service_, version = version_.toStdString()] { return service->check(version); },
-            [this](JobOutcome<std::optional<UpdateInfo>> outcome) {
-                std::optional<UpdateInfo> found = outcome.succeeded() ? outcome.value() : std::nullopt;
-                availableUpdate.set(found);
-                if (!found) return;
-                const std::optional<QString> prompted =
-                    settings_.string(QString::fromLatin1(updatePromptedVersionKey));
-                if (!prompted || prompted->toStdString() != found->version) prompt_();
-            });
+        check([this](const UpdateCheckOutcome& outcome) {
+            availableUpdate.set(outcome.entry);
+            if (!outcome.entry) return;
+            const std::optional<QString> postponed = postponedVersion();
+            if (!postponed || postponed->toStdString() != outcome.entry->version) prompt_();
+        });
     });
+}
+
+void Updates::check(std::function<void(const UpdateCheckOutcome&)> then) {
+    jobs_.inBackground([service = service_, version = version_.toStdString(),
+                        stop = stop_.get_token()] { return service->check(version, stop); },
+                       [then = std::move(then)](JobOutcome<UpdateCheckOutcome> outcome) {
+                           then(outcome.succeeded() ? outcome.value() : UpdateCheckOutcome::failed());
+                       });
+}
+
+void Updates::install(UpdateInfo entry, std::optional<QString> reopening,
+                      std::function<void(bool installed)> then) {
+    jobs_.inBackground([service = service_, entry = std::move(entry),
+                        reopening = std::move(reopening)] { service->install(entry, reopening); },
+                       [then = std::move(then)](JobOutcome<Done> outcome) { then(outcome.succeeded()); });
+}
+
+std::optional<QString> Updates::postponedVersion() const {
+    return settings_.string(QString::fromLatin1(updatePromptedVersionKey));
+}
+
+void Updates::postpone(const QString& version) {
+    settings_.setString(QString::fromLatin1(updatePromptedVersionKey), version);
 }
 
 } // namespace norvo::editor

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/UpdateInfo.h"
+#include "core/Updater.h"
 #include "editor/model/Observed.h"
+#include "editor/model/QuitRequest.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace norvo::editor {
 
@@ -15,34 +18,57 @@ class JobRunner;
 class SettingsStore;
 class UpdateService;
 
-// Newer versions of the application: found by the launch check, offered to
-// the user, downloaded and installed.
+// Newer versions of the application: found by the launch check or a check the
+// user asked for, offered to the user, downloaded and installed.
 class Updates {
 public:
     static constexpr const char* updatePromptedVersionKey = "norvo.video-frambly.updatePromptedVersion";
 
-    // `service` may be empty (no updates in this build); `prompt` offers the
-    // available update to the user.
-    Updates(std::shared_ptr<UpdateService> service, const SettingsStore& settings, JobRunner& jobs,
-            QString version, std::function<void()> prompt);
+    // `service` may be empty (a build that does not update itself); `prompt`
+    // offers the available update to the user.
+    Updates(std::shared_ptr<UpdateService> service, SettingsStore& settings, JobRunner& jobs, QString version,
+            std::function<void()> prompt);
+    // Stops a check that still runs.
+    ~Updates();
+    Updates(const Updates&) = delete;
+    Updates& operator=(const Updates&) = delete;
 
     Observed<std::optional<UpdateInfo>> availableUpdate;
-    // An update is downloaded and installed.
+    // An update is downloaded and installed, or was and the quit waits.
     Observed<bool> isUpdating{false};
     // A check asked for by the user runs.
     Observed<bool> isCheckingForUpdate{false};
 
-    // Starts a GUI-thread job that asks the update service for a newer
-    // version, stores the answer in `availableUpdate` and offers an update
-    // that was not offered before.
+    // False in a build that does not update itself (built from source).
+    bool updatesItself() const { return service_ != nullptr; }
+
+    // The launch check: starts a GUI-thread job that asks the update service
+    // for a newer version, stores the answer in `availableUpdate` (a failed
+    // check counts as none) and offers a version the user did not put off.
     void checkForUpdate();
+    // Reads the feed in the background and hands what it found to `then` on
+    // the GUI thread (not after the model is gone). Needs the service.
+    void check(std::function<void(const UpdateCheckOutcome&)> then);
+    // Installs `entry` in the background, to reopen `reopening`, and hands
+    // whether it succeeded to `then` on the GUI thread. Needs the service.
+    void install(UpdateInfo entry, std::optional<QString> reopening,
+                 std::function<void(bool installed)> then);
+
+    // The version whose offer the user last put off ("Later").
+    std::optional<QString> postponedVersion() const;
+    void postpone(const QString& version);
+
+    // Asks for the application's ordinary quit (after an installed update).
+    QuitRequest& quitRequest() { return quitRequest_; }
 
 private:
     std::shared_ptr<UpdateService> service_;
-    const SettingsStore& settings_;
+    SettingsStore& settings_;
     JobRunner& jobs_;
     QString version_;
     std::function<void()> prompt_;
+    std::stop_source stop_;
+    QuitRequest quitRequest_;
 };
 
 } // namespace norvo::editor

@@ -1,23 +1,29 @@
 #pragma once
 
 #include "core/UpdateInfo.h"
+#include "core/Updater.h"
+
+#include <QString>
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace norvo::editor {
 
-class AppModel;
-
-// The self-update subsystem as the editor model's launch check uses it.
+// The self-update as the editor model uses it: reading the update feed and
+// installing an entry of it. Both block and run on background threads.
 class UpdateService {
 public:
     virtual ~UpdateService() = default;
-    // Reads the update feed; the entry of a newer version, or none. Blocks,
-    // runs on a background thread and never throws.
-    virtual std::optional<UpdateInfo> check(const std::string& currentVersion) = 0;
-    // Offers the model's available update to the user (GUI thread).
-    virtual void promptForUpdate(AppModel& model) = 0;
+    // Reads the update feed and judges it against `currentVersion`: a newer
+    // entry, nothing newer, or failed. Never throws; gives up (failed) once
+    // `stop` is requested.
+    virtual UpdateCheckOutcome check(const std::string& currentVersion, std::stop_token stop) = 0;
+    // Downloads, verifies and installs `entry`, to start with the project file
+    // `reopening` (none: no project). Throws on any failure; once it returns,
+    // the application must quit so that the new version can take its place.
+    virtual void install(const UpdateInfo& entry, const std::optional<QString>& reopening) = 0;
 };
 
 } // namespace norvo::editor

@@ -1,5 +1,7 @@
 #include "support/editor/FakeDesktop.h"
 
+#include <stdexcept>
+
 namespace norvo::editor::testing {
 
 namespace {
@@ -51,14 +53,22 @@ void FakeVoiceRecorder::cancel() {
     update = {};
 }
 
-std::optional<UpdateInfo> FakeUpdateService::check(const std::string& currentVersion) {
+UpdateCheckOutcome FakeUpdateService::check(const std::string& currentVersion, std::stop_token) {
     const std::lock_guard lock(mutex_);
     checked_.push_back(currentVersion);
-    return answer;
+    if (fails) return UpdateCheckOutcome::failed();
+    return answer ? UpdateCheckOutcome::newer(*answer) : UpdateCheckOutcome::upToDate();
 }
 
-void FakeUpdateService::promptForUpdate(AppModel&) {
-    ++promptCount;
+void FakeUpdateService::install(const UpdateInfo& entry, const std::optional<QString>& reopening) {
+    const std::lock_guard lock(mutex_);
+    installs_.push_back({entry, reopening});
+    if (installFails) throw std::runtime_error("the archive's checksum does not match");
+}
+
+std::vector<FakeUpdateService::Install> FakeUpdateService::installs() const {
+    const std::lock_guard lock(mutex_);
+    return installs_;
 }
 
 int FakeUpdateService::checkCount() const {

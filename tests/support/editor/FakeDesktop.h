@@ -63,21 +63,31 @@ public:
     int cancelCount = 0;
 };
 
-// Answers update checks with `answer` and counts what the model asked.
+// Answers update checks with `answer` (none: nothing newer), or as failed
+// with `fails`, and installs by recording what it was asked (throwing with
+// `installFails`). Checks and installs run on background threads.
 class FakeUpdateService final : public UpdateService {
 public:
-    std::optional<UpdateInfo> check(const std::string& currentVersion) override;
-    void promptForUpdate(AppModel& model) override;
+    struct Install {
+        UpdateInfo entry;
+        std::optional<QString> reopening;
+    };
+
+    UpdateCheckOutcome check(const std::string& currentVersion, std::stop_token stop) override;
+    void install(const UpdateInfo& entry, const std::optional<QString>& reopening) override;
 
     int checkCount() const;
     std::vector<std::string> checkedVersions() const;
+    std::vector<Install> installs() const;
 
     std::optional<UpdateInfo> answer;
-    int promptCount = 0;
+    bool fails = false;
+    bool installFails = false;
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> checked_;
+    std::vector<Install> installs_;
 };
 
 class FakeUITestFixture final : public UITestFixture {
