@@ -1,6 +1,7 @@
 #include "app/DesktopServices.h"
 
 #include "app/DesktopFontPanel.h"
+#include "app/UpdateBuild.h"
 #include "editor/services/DesktopFileRevealer.h"
 #include "editor/services/EngineCompositionEngine.h"
 #include "editor/services/MediaPreviewPlayer.h"
@@ -33,6 +34,7 @@ DesktopServices::DesktopServices() {
     services_.player = std::make_unique<editor::MediaPreviewPlayer>();
     services_.voiceRecorder = std::make_unique<editor::MicrophoneVoiceRecorder>(
         services_.scheduler, services_.clock, services_.folders);
+    services_.updates = makeUpdateService(UpdateBuild::configured());
     services_.fontPanel = std::make_shared<DesktopFontPanel>();
     services_.speechRecognizer = std::make_shared<speech::PocketSphinxRecognizer>(
         speech::PocketSphinxRecognizer::defaultConfiguration());

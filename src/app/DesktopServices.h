@@ -11,7 +11,8 @@ namespace norvo::app {
 // The services the editor model runs on in the application: the GUI thread's
 // event loop and timers, Qt's thread pool, the system clock, the user's
 // settings and folders, the desktop's dialogs, font panel and file manager,
-// the media player, the microphone recorder and the speech recogniser. Made
+// the media player, the microphone recorder, the speech recogniser and, in a
+// build configured with the update key, the self-update. Made
 // on the GUI thread once the application object exists.
 class DesktopServices {
 public:
