@@ -38,6 +38,7 @@ targets=(
   "SubRipReaderFuzz tests/data/srt subrip.dict"
   "TimelineItemReaderFuzz tests/data/clipboard project.dict"
   "ProjectBuildFuzz fuzz/seeds/project-build project.dict"
+  "UpdateFeedFuzz fuzz/seeds/update-feed feed.dict"
 )
 
 # The engine target needs the media and engine layers; only the targets and
@@ -71,7 +72,7 @@ for entry in "${targets[@]}"; do
     workers="${FUZZ_WORKERS:-1}"
     if [ "$workers" -gt 1 ]; then run+=(-fork="$workers"); fi
     seeded=$((seconds / 6 > 0 ? seconds / 6 : 1))
-    mkdir -p "$build/corpus-long/$name-seeded" "$build/corpus-long/$name"
+    mkdir -p "$build/corpus-long/$name-seeded" "$build/corpus-long/$name" "$seeds/$name"
     echo "== fuzzing $name for $seeded s from long seeds"
     "${run[@]}" -max_total_time="$seeded" "$build/corpus-long/$name-seeded" "$fixtures" "$seeds/$name"
     echo "== fuzzing $name for $((seconds - seeded)) s with long inputs allowed"
