@@ -1,0 +1,77 @@
+#include "app/ApplicationShell.h"
+
+#include "app/MainWindow.h"
+#include "app/ShellWindows.h"
+#include "app/SpaceBarFilter.h"
+#include "editor/AppModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+
+namespace norvo::app {
+
+ApplicationShell::ApplicationShell(editor::AppModel& model, std::function<void()> terminate)
+    : model_(model), quit_(std::move(terminate)), mainWindow_(std::make_unique<MainWindow>(model)),
+      spaceBar_(std::make_unique<SpaceBarFilter>(model)) {
+    quit_.watchClose(mainWindow_.get());
+    qApp->installEventFilter(spaceBar_.get());
+    addMenus();
+}
+
+ApplicationShell::~ApplicationShell() {
+    qApp->removeEventFilter(spaceBar_.get());
+    delete settings_;
+    delete shortcuts_;
+}
+
+void ApplicationShell::addMenus() {
+    QMenu* file = mainWindow_->menuBar()->addMenu("&File");
+    QAction* settings = file->addAction("Settings…", this, &ApplicationShell::showSettings);
+    settings->setShortcut(QKeySequence::Preferences);
+    settings->setMenuRole(QAction::PreferencesRole);
+    file->addSeparator();
+    QAction* quit = file->addAction("Quit", &quit_, &QuitController::requestQuit);
+    quit->setObjectName("quit");
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* help = mainWindow_->menuBar()->addMenu("&Help");
+    help->addAction("Keyboard Shortcuts", this, &ApplicationShell::showKeyboardShortcuts);
+}
+
+void ApplicationShell::showMainWindow() {
+    mainWindow_->show();
+    if (!appeared_) firstAppearance();
+}
+
+void ApplicationShell::firstAppearance() {
+    appeared_ = true;
+    model_.setEditorWindow(mainWindow_.get());
+    if (!model_.isUITesting()) model_.session().offerRecoveryIfNeeded();
+    quit_.attach(model_);
+    files_.attach(model_);
+}
+
+void ApplicationShell::takeHandOver(const QStringList& files) {
+    files_.handOver(files);
+    mainWindow_->setWindowState((mainWindow_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void ApplicationShell::showSettings() {
+    if (!settings_) settings_ = new SettingsWindow(model_);
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
+}
+
+void ApplicationShell::showKeyboardShortcuts() {
+    if (!shortcuts_) shortcuts_ = new KeyboardShortcutsWindow;
+    shortcuts_->show();
+    shortcuts_->raise();
+    shortcuts_->activateWindow();
+}
+
+} // namespace norvo::app

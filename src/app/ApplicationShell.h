@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/FileHandOver.h"
+#include "app/QuitController.h"
+#include "app/ShellWindows.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace norvo::editor {
+class AppModel;
+}
+
+namespace norvo::app {
+
+class MainWindow;
+class SpaceBarFilter;
+
+// What the application holds around the model: the main window with its
+// Quit, Settings and Keyboard Shortcuts items, the settings and shortcut
+// windows, the Space bar, the files handed over and the quit flow.
+class ApplicationShell final : public QObject {
+    Q_OBJECT
+public:
+    ApplicationShell(editor::AppModel& model, std::function<void()> terminate);
+    ~ApplicationShell() override;
+
+    MainWindow& mainWindow() { return *mainWindow_; }
+    QuitController& quit() { return quit_; }
+    FileHandOver& files() { return files_; }
+
+    // Shows the main window; its first showing offers recovery (not under UI
+    // testing), then hands the waiting files to the model.
+    void showMainWindow();
+    // Takes files from a later launch and brings the main window forward.
+    void takeHandOver(const QStringList& files);
+
+    void showSettings();
+    void showKeyboardShortcuts();
+    SettingsWindow* settingsWindow() const { return settings_; }
+    KeyboardShortcutsWindow* keyboardShortcutsWindow() const { return shortcuts_; }
+
+private:
+    void addMenus();
+    void firstAppearance();
+
+    editor::AppModel& model_;
+    QuitController quit_;
+    FileHandOver files_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::unique_ptr<SpaceBarFilter> spaceBar_;
+    QPointer<SettingsWindow> settings_;
+    QPointer<KeyboardShortcutsWindow> shortcuts_;
+    bool appeared_ = false;
+};
+
+} // namespace norvo::app

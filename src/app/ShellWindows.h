@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+namespace norvo::editor {
+class AppModel;
+}
+
+namespace norvo::app {
+
+// The settings window: 460 wide, its height fixed by its content.
+class SettingsWindow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWindow(editor::AppModel& model, QWidget* parent = nullptr);
+    static constexpr int width = 460;
+};
+
+// The keyboard-shortcut help: one window of fixed size, opened or raised.
+class KeyboardShortcutsWindow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeyboardShortcutsWindow(QWidget* parent = nullptr);
+    static constexpr int width = 860;
+    static constexpr int height = 540;
+};
+
+} // namespace norvo::app
