@@ -19,7 +19,7 @@ SettingsWindow::SettingsWindow(editor::AppModel& model, QWidget* parent) : QWidg
     name->setFont(bold);
     layout->addWidget(name);
     layout->addWidget(new QLabel(QStringLiteral("Version %1").arg(model.version())));
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     setFixedHeight(sizeHint().height());
 }
 
@@ -36,7 +36,7 @@ KeyboardShortcutsWindow::KeyboardShortcutsWindow(QWidget* parent) : QWidget(pare
     layout->addWidget(new QLabel("Space\tPlay or pause"));
     layout->addWidget(new QLabel("Ctrl+Q\tQuit"));
     layout->addStretch();
-    setFixedSize(width, height);
+    setFixedSize(fixedWidth, fixedHeight);
 }
 
 } // namespace norvo::app

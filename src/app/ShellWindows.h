@@ -13,7 +13,7 @@ class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsWindow(editor::AppModel& model, QWidget* parent = nullptr);
-    static constexpr int width = 460;
+    static constexpr int fixedWidth = 460;
 };
 
 // The keyboard-shortcut help: one window of fixed size, opened or raised.
@@ -21,8 +21,8 @@ class KeyboardShortcutsWindow final : public QWidget {
     Q_OBJECT
 public:
     explicit KeyboardShortcutsWindow(QWidget* parent = nullptr);
-    static constexpr int width = 860;
-    static constexpr int height = 540;
+    static constexpr int fixedWidth = 860;
+    static constexpr int fixedHeight = 540;
 };
 
 } // namespace norvo::app
