@@ -11,7 +11,7 @@ packages=(
   libfontconfig-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   pocketsphinx pocketsphinx-testdata
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-  xvfb xauth fonts-inter fonts-dejavu-core ffmpeg
+  xvfb xauth desktop-file-utils fonts-inter fonts-dejavu-core ffmpeg
 )
 
 missing=()

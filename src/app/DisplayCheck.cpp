@@ -18,7 +18,8 @@ bool hasDisplay() {
 std::string noDisplayMessage(const std::string& program) {
     return "Norvo Video Frambly needs a graphical display, and none was found.\n"
            "Run it on a desktop session, or under a virtual display:\n"
-           "  xvfb-run -a -s \"-screen 0 1280x800x24\" " + program + "\n";
+           "  xvfb-run -a -s \"-screen 0 1280x800x24\" " +
+           program + "\n";
 }
 
 } // namespace norvo::app

@@ -63,8 +63,11 @@ QuitController::Reply QuitController::shouldTerminate() {
     }
 
     if (model.document().isDirty()) {
-        const AlertRequest question{
-            saveMessage, {}, {saveButton, cancelButton, dontSaveButton}, std::nullopt, AlertRequest::Style::warning};
+        const AlertRequest question{saveMessage,
+                                    {},
+                                    {saveButton, cancelButton, dontSaveButton},
+                                    std::nullopt,
+                                    AlertRequest::Style::warning};
         const int answer = alerts.run(question).button;
         if (answer == 0) {
             model.projectFiles().saveProject();

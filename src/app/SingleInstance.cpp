@@ -60,7 +60,8 @@ bool SingleInstance::listen() {
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(socketPath_)) {
         // Nobody answered a moment ago: a socket left by a crashed run.
-        if (server->serverError() == QAbstractSocket::AddressInUseError) QLocalServer::removeServer(socketPath_);
+        if (server->serverError() == QAbstractSocket::AddressInUseError)
+            QLocalServer::removeServer(socketPath_);
         delete server;
         return false;
     }
@@ -85,7 +86,9 @@ void SingleInstance::receive() {
             QStringList files;
             stream >> files;
             if (stream.status() != QDataStream::Ok || files.size() > maximumFiles) return;
-            files.removeIf([](const QString& file) { return file.size() > maximumPathLength || !QDir::isAbsolutePath(file); });
+            files.removeIf([](const QString& file) {
+                return file.size() > maximumPathLength || !QDir::isAbsolutePath(file);
+            });
             emit filesHandedOver(files);
         });
     }

@@ -49,9 +49,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &shell.quit(),
                      &QuitController::terminateWithoutQuestions);
     QObject::connect(&instance, &SingleInstance::filesHandedOver, &shell, &ApplicationShell::takeHandOver);
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &shell.quit(),
-                     [&shell](QSessionManager& manager) { shell.quit().commitData(manager); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &application, &QGuiApplication::commitDataRequest, &shell.quit(),
+        [&shell](QSessionManager& manager) { shell.quit().commitData(manager); }, Qt::DirectConnection);
 
     shell.files().handOver(launch.files);
     shell.showMainWindow();

@@ -5,11 +5,11 @@
 #include "editor/PreviewBuilds.h"
 #include "editor/files/ProjectFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
+#include <QDir>
+#include <QFileInfo>
 
 #include <QAction>
 #include <QApplication>

@@ -91,17 +91,48 @@ TEST(QuitFlow, EachAnswerQuitsOrKeepsTheAppAndTheExportRunning) {
         {"dirty, cancel", false, false, true, {cancel}, false, Reply::cancel, {saveQuestion}},
         {"dirty, don't save", false, false, true, {dontSave}, false, Reply::terminateNow, {saveQuestion}},
         {"export, continue", false, true, false, {continueExporting}, false, Reply::cancel, {exportQuestion}},
-        {"export, stop, clean", false, true, false, {stopAndQuit}, false, Reply::terminateLater, {exportQuestion}},
-        {"export, stop, cancel", false, true, true, {stopAndQuit, cancel}, false, Reply::cancel,
+        {"export, stop, clean",
+         false,
+         true,
+         false,
+         {stopAndQuit},
+         false,
+         Reply::terminateLater,
+         {exportQuestion}},
+        {"export, stop, cancel",
+         false,
+         true,
+         true,
+         {stopAndQuit, cancel},
+         false,
+         Reply::cancel,
          {exportQuestion, saveQuestion}},
-        {"export, stop, save failed", false, true, true, {stopAndQuit, save}, false, Reply::cancel,
+        {"export, stop, save failed",
+         false,
+         true,
+         true,
+         {stopAndQuit, save},
+         false,
+         Reply::cancel,
          {exportQuestion, saveQuestion}},
-        {"export, stop, don't save", false, true, true, {stopAndQuit, dontSave}, false, Reply::terminateLater,
+        {"export, stop, don't save",
+         false,
+         true,
+         true,
+         {stopAndQuit, dontSave},
+         false,
+         Reply::terminateLater,
          {exportQuestion, saveQuestion}},
         // The recording is finished and added first, so the project has
         // changes to save even though it had none.
         {"recording, don't save", true, false, false, {dontSave}, false, Reply::terminateNow, {saveQuestion}},
-        {"recording, export, continue", true, true, false, {continueExporting}, false, Reply::cancel,
+        {"recording, export, continue",
+         true,
+         true,
+         false,
+         {continueExporting},
+         false,
+         Reply::cancel,
          {exportQuestion}},
     };
     for (const Case& c : cases) {
@@ -116,7 +147,8 @@ TEST(QuitFlow, EachAnswerQuitsOrKeepsTheAppAndTheExportRunning) {
         h.model->document().isDirty.set(c.dirty);
         for (const int answer : c.answers)
             h.environment.alerts->answers.push_back(AlertResponse{answer, {}});
-        if (c.saveSucceeds) h.environment.panels->saveAnswers.push_back(h.environment.root() + "/Trip.norvoframbly");
+        if (c.saveSucceeds)
+            h.environment.panels->saveAnswers.push_back(h.environment.root() + "/Trip.norvoframbly");
 
         h.quit.requestQuit();
 
@@ -148,7 +180,8 @@ TEST(QuitFlow, EachAnswerQuitsOrKeepsTheAppAndTheExportRunning) {
         EXPECT_EQ(h.model->preview().previewFolder().has_value(), false);
         if (c.reply == Reply::terminateLater) {
             EXPECT_FALSE(h.model->exportState().isExporting());
-            EXPECT_FALSE(QFile::exists(h.environment.root() + "/Movies/Trip.mp4")) << "the export was cancelled";
+            EXPECT_FALSE(QFile::exists(h.environment.root() + "/Movies/Trip.mp4"))
+                << "the export was cancelled";
         }
         if (quits) {
             EXPECT_FALSE(QFile::exists(h.recoveryFile()));

@@ -24,9 +24,10 @@ protected:
 TEST_F(SingleInstanceTest, ALaterLaunchHandsItsFilesToTheRunningOne) {
     SingleInstance running(socket);
     ASSERT_EQ(running.start({"/first.mp4"}), SingleInstance::Role::primary);
-    EXPECT_EQ(QFileInfo(socket).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup |
-                                                 QFile::WriteGroup),
-              QFile::Permissions{}) << "only the user may connect";
+    EXPECT_EQ(QFileInfo(socket).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+              QFile::Permissions{})
+        << "only the user may connect";
     QSignalSpy received(&running, &SingleInstance::filesHandedOver);
 
     const QString tooLong = "/" + QString(SingleInstance::maximumPathLength, 'a');
