@@ -1,5 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include "editor/files/FileDescriptor.h"
+
 #include <QSocketNotifier>
 
 #include <array>
@@ -26,26 +28,12 @@ void onSignal(int) {
     errno = saved;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 struct TerminationSignals::Handlers {
     Handlers(int read, int write) : readEnd(read), writeEnd(write) {}
-    FileDescriptor readEnd;
-    FileDescriptor writeEnd;
+    editor::FileDescriptor readEnd;
+    editor::FileDescriptor writeEnd;
     static constexpr std::array<int, 2> watched{SIGTERM, SIGINT};
     std::array<struct sigaction, 2> previous{};
 };
@@ -54,7 +42,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     std::array<int, 2> fds{};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds.data()) != 0)
         throw std::runtime_error("Could not watch for termination signals.");
-    handlers_ = std::make_unique<Handlers>(fds[1], fds[0]);
+    handlers_ = std::make_unique<Handlers>(fds[0], fds[1]);
     writeEnd = handlers_->writeEnd.get();
 
     struct sigaction action {};
