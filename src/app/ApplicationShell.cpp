@@ -15,6 +15,9 @@ ApplicationShell::ApplicationShell(editor::AppModel& model, std::function<void()
     : model_(model), quit_(std::move(terminate)), mainWindow_(std::make_unique<MainWindow>(model)),
       spaceBar_(std::make_unique<SpaceBarFilter>(model)) {
     quit_.watchClose(mainWindow_.get());
+    // A finished update install asks for the ordinary quit, questions and all.
+    QObject::connect(&model_.updates().quitRequest(), &editor::QuitRequest::requested, &quit_,
+                     &QuitController::requestQuit);
     qApp->installEventFilter(spaceBar_.get());
     addMenus();
 }

@@ -80,6 +80,18 @@ TEST_F(ApplicationShellTest, QuitItemAndClosingTheMainWindowRunTheQuitFlow) {
     EXPECT_EQ(environment.alerts->requests.size(), 2u);
 }
 
+TEST_F(ApplicationShellTest, AnInstalledUpdateQuitsThroughTheQuitFlow) {
+    shell->showMainWindow();
+    model->document().isDirty.set(true);
+    environment.alerts->answers.push_back({1, {}}); // Cancel
+    emit model->updates().quitRequest().requested();
+    EXPECT_EQ(terminations, 0) << "the dirty project's question comes first";
+    ASSERT_EQ(environment.alerts->requests.size(), 1u);
+    environment.alerts->answers.push_back({2, {}}); // Don't Save
+    emit model->updates().quitRequest().requested();
+    EXPECT_EQ(terminations, 1);
+}
+
 TEST_F(ApplicationShellTest, UnderUITestingNoRecoveryIsOffered) {
     for (const bool uiTesting : {false, true}) {
         editor::testing::TestEnvironment env;
