@@ -4,7 +4,9 @@
 #include "ui/BuildingPreviewCard.h"
 #include "ui/CanvasRect.h"
 #include "ui/ContentViewState.h"
+#include "ui/PreviewTextLayer.h"
 #include "ui/SafeAreaGuide.h"
+#include "ui/SelectedTextGuide.h"
 
 #include <QPainter>
 
@@ -25,6 +27,12 @@ CanvasView::CanvasView(editor::AppModel& model, ContentViewState& state, QWidget
     setObjectName(QStringLiteral("canvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setLayer(CanvasLayer::textLayer, new PreviewTextLayer);
+    auto* textGuide = new SelectedTextGuide;
+    textGuide->setMoveHandler([this](const Uuid& id, double x, double y, bool commit) {
+        model_.textBlocks().setTextPosition(id, x, y, commit);
+    });
+    setLayer(CanvasLayer::selectedTextOutline, textGuide);
     setLayer(CanvasLayer::safeAreaGuide, new SafeAreaGuide);
     setLayer(CanvasLayer::buildingCard, new BuildingPreviewCard);
     follow();
@@ -62,6 +70,14 @@ SafeAreaGuide* CanvasView::safeAreaGuide() const {
     return dynamic_cast<SafeAreaGuide*>(layer(CanvasLayer::safeAreaGuide));
 }
 
+PreviewTextLayer* CanvasView::textLayer() const {
+    return dynamic_cast<PreviewTextLayer*>(layer(CanvasLayer::textLayer));
+}
+
+SelectedTextGuide* CanvasView::selectedTextGuide() const {
+    return dynamic_cast<SelectedTextGuide*>(layer(CanvasLayer::selectedTextOutline));
+}
+
 BuildingPreviewCard* CanvasView::buildingCard() const {
     return dynamic_cast<BuildingPreviewCard*>(layer(CanvasLayer::buildingCard));
 }
@@ -79,10 +95,27 @@ void CanvasView::placeLayer(CanvasLayer layer) {
 }
 
 void CanvasView::refreshLayers() {
-    if (SafeAreaGuide* guide = safeAreaGuide()) guide->setCanvas(model_.document().project().canvas);
+    const FramblyProject& project = model_.document().project();
+    if (SafeAreaGuide* guide = safeAreaGuide()) guide->setCanvas(project.canvas);
+    refreshTexts();
+    if (SelectedTextGuide* guide = selectedTextGuide())
+        if (const std::optional<TextOverlay> text = model_.selection().selectedText())
+            guide->setText(*text, project.canvas);
     const CanvasConditions conditions = CanvasConditions::of(model_, state_);
     for (const CanvasLayer each : canvasLayersBackToFront)
         if (QWidget* view = layers_[slot(each)]) view->setVisible(isLayerShown(each, conditions));
+}
+
+void CanvasView::refreshTexts() {
+    PreviewTextLayer* texts = textLayer();
+    if (texts == nullptr) return;
+    const FramblyProject& project = model_.document().project();
+    texts->setInputs({
+        .texts = project.texts,
+        .canvas = project.canvas,
+        .playhead = model_.playback().playhead(),
+        .isPlaying = model_.playback().isPlaying(),
+    });
 }
 
 void CanvasView::resizeEvent(QResizeEvent*) {
@@ -103,7 +136,13 @@ void CanvasView::follow() {
     selection.selectedSceneID.observe(this, refresh);
     selection.selectedSceneIDs.observe(this, refresh);
     selection.selectedTextID.observe(this, refresh);
-    model_.playback().isPlaying.observe(this, refresh);
+    model_.playback().isPlaying.observe(this, [this, refresh] {
+        // Playback takes the canvas over from a drag of the text outline.
+        if (SelectedTextGuide* guide = selectedTextGuide(); guide && model_.playback().isPlaying())
+            guide->cutDragShort();
+        refresh();
+    });
+    model_.playback().playhead.observe(this, [this] { refreshTexts(); });
     model_.playback().isTimelineScrubbing.observe(this, refresh);
     model_.settings().showsSafeArea.observe(this, refresh);
     model_.preview().isBuildingPreview.observe(this, refresh);

@@ -16,7 +16,9 @@ class AppModel;
 namespace norvo::ui {
 
 class BuildingPreviewCard;
+class PreviewTextLayer;
 class SafeAreaGuide;
+class SelectedTextGuide;
 struct ContentViewState;
 
 // The canvas: a black field with the player's picture fitted into the canvas
@@ -24,8 +26,10 @@ struct ContentViewState;
 // their order from back to front. The canvas shows and withdraws each layer
 // as the editor model and the crop draft change, and keeps every layer but
 // the building card, which sits in its middle, as large as itself so that
-// each finds the picture by the same canvas rectangle. It makes the safe-area
-// guide and the building card itself; the other layers are given to it.
+// each finds the picture by the same canvas rectangle. It makes the text
+// layer, the selected text's outline (whose drags move the block), the
+// safe-area guide and the building card itself; the other layers are given to
+// it.
 class CanvasView final : public QWidget {
 public:
     CanvasView(editor::AppModel& model, ContentViewState& state, QWidget* parent = nullptr);
@@ -38,6 +42,8 @@ public:
     // view the place held before); null empties the place.
     void setLayer(CanvasLayer layer, QWidget* view);
     QWidget* layer(CanvasLayer layer) const;
+    PreviewTextLayer* textLayer() const;
+    SelectedTextGuide* selectedTextGuide() const;
     SafeAreaGuide* safeAreaGuide() const;
     BuildingPreviewCard* buildingCard() const;
 
@@ -54,6 +60,7 @@ private:
     void follow();
     void followFrames();
     void refreshLayers();
+    void refreshTexts();
     void placeLayer(CanvasLayer layer);
 
     editor::AppModel& model_;
