@@ -1,6 +1,7 @@
 // Pictures of the canvas area in the main window for people to look at: the
-// empty state, a portrait canvas with the safe-area guide, the building card
-// and each line of the status strip.
+// empty state, a portrait canvas with the safe-area guide, the building card,
+// each line of the status strip, and text blocks with the selected one's
+// outline.
 
 #include "app/MainWindow.h"
 #include "editor/TestScenes.h"
@@ -99,6 +100,43 @@ TEST_F(CanvasScreenshots, EmptyStateGuideCardAndStatusLines) {
     model->exportState().exportPhase.set(editor::ExportPhase::rendering);
     model->exportState().exportProgress.set(0.427);
     save("strip-export-rendering");
+}
+
+// Three styled blocks; the third, turned, is selected on the text inspector.
+void showTexts(editor::AppModel& model) {
+    FramblyProject project = model.document().project();
+    TextOverlay title;
+    title.apply(TextStylePreset::title);
+    title.text = "Beach day";
+    title.x = 0.1;
+    title.y = 0.12;
+    TextOverlay lower;
+    lower.apply(TextStylePreset::lowerThird);
+    lower.text = "Harbour walk\nSaturday morning";
+    lower.x = 0.06;
+    lower.y = 0.7;
+    lower.width = 0.6;
+    TextOverlay quote;
+    quote.apply(TextStylePreset::quote);
+    quote.text = "Salt in the air";
+    quote.x = 0.3;
+    quote.y = 0.42;
+    quote.width = 0.55;
+    quote.rotation = -8;
+    project.texts = {title, lower, quote};
+    model.document().project.set(project);
+    for (const TextOverlay& block : project.texts)
+        model.textBlocks().normalizeTextLayout(block.id);
+    model.selection().selectText(quote.id);
+}
+
+TEST_F(CanvasScreenshots, TextBlocksWithTheSelectedOutline) {
+    for (const CanvasPreset canvas : {CanvasPreset::portrait, CanvasPreset::landscape}) {
+        showBeach(canvas);
+        showTexts(*model);
+        const QString name = QStringLiteral("canvas-text-") + QString::fromLatin1(rawValue(canvas));
+        EXPECT_TRUE(QFileInfo::exists(save(name.toLatin1().constData())));
+    }
 }
 
 } // namespace

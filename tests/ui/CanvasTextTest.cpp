@@ -264,8 +264,10 @@ std::vector<InkLine> inkLines(const QImage& picture, const QRectF& r, double k, 
 }
 
 TEST(CanvasTextLayer, DrawsARotatedOutlinedShadowedBlockAsTheExportDoesAtEveryViewSize) {
+    norvo::testing::ensureWidgetApplication();
     TextOverlay block = plainBlock(0.2, 0.35, 0.42);
     block.text = "Harbour lights over the quiet bay";
+    block.fontSize = 64;
     block.rotation = 12;
     block.shadow = true;
     block.strokeWidth = 6;
