@@ -313,5 +313,39 @@ TEST(CanvasTextLayer, DrawsARotatedOutlinedShadowedBlockAsTheExportDoesAtEveryVi
     }
 }
 
+// --- On the canvas ---------------------------------------------------------------
+
+using CanvasTexts = CanvasTest;
+
+TEST_F(CanvasTexts, TheCanvasDrawsTheProjectsTextsAtThePlayheadAndWithdrawsThemWhileCropping) {
+    showSolidFrame(Qt::black);
+    FramblyProject project = model->document().project();
+    TextOverlay block = plainBlock(0.25, 0.3, 0.5);
+    block.start = 1;
+    block.duration = 2;
+    project.texts = {block};
+    setProject(project);
+    const auto shown = [&] {
+        const QRectF r = canvas()->pictureRect();
+        const double k = r.width() / 1080;
+        return isBox(grabPicture(canvas()), int(r.left() + 270 * k + 3), int(r.top() + 576 * k + 3));
+    };
+    EXPECT_FALSE(shown());
+    model->playback().playhead.set(1.5);
+    EXPECT_TRUE(shown()) << "the playhead entered the block";
+    view->resize(1500, 900);
+    settleLayout();
+    EXPECT_TRUE(shown()) << "the block follows the canvas rectangle";
+    project.texts[0].start = 2;
+    setProject(project);
+    EXPECT_FALSE(shown()) << "the block moved away in time";
+    model->playback().playhead.set(2.5);
+    EXPECT_TRUE(shown());
+    view->viewState().cropDraft.set(project.scenes[0]);
+    EXPECT_FALSE(shown()) << "cropping withdraws the texts";
+    view->viewState().cropDraft.set(std::nullopt);
+    EXPECT_TRUE(shown());
+}
+
 } // namespace
 } // namespace norvo::ui::test

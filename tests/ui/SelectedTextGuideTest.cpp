@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -193,6 +194,15 @@ TEST_F(TextDrag, ADragCutShortCommitsItsLastStep) {
              ASSERT_TRUE(model->playback().isPlaying());
          }},
         {"the outline is withdrawn", [this] { model->selection().inspector.set(editor::Inspector::scene); }},
+        {"another block is selected",
+         [this] {
+             TextOverlay other;
+             other.x = 0.5;
+             FramblyProject project = model->document().project();
+             project.texts.insert(project.texts.begin(), other);
+             setProject(project);
+             model->selection().selectText(other.id);
+         }},
         {"a dialog opens",
          [this] {
              auto* dialog = new QDialog(view.get());
@@ -217,7 +227,8 @@ TEST_F(TextDrag, ADragCutShortCommitsItsLastStep) {
         c.cut();
         settleLayout();
         EXPECT_FALSE(guide()->isDragging()) << c.what;
-        const TextOverlay moved = model->document().project().texts.back();
+        const TextOverlay moved =
+            *std::ranges::find(model->document().project().texts, block.id, &TextOverlay::id);
         EXPECT_NEAR(moved.x, 0.2 + 25 / r().width(), 1e-9) << c.what;
         EXPECT_NEAR(moved.y, 0.3 + 15 / r().height(), 1e-9) << c.what;
         EXPECT_EQ(undoSteps(), steps + 1) << c.what;
