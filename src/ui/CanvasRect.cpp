@@ -4,6 +4,10 @@
 
 namespace norvo::ui {
 
+QSizeF canvasPixelSize(CanvasPreset canvas) {
+    return {double(width(canvas)), double(height(canvas))};
+}
+
 QRectF aspectFitted(QSizeF content, const QRectF& bounds) {
     if (!(content.width() > 0) || !(content.height() > 0)) return {bounds.center(), QSizeF(0, 0)};
     const double scale = std::min(bounds.width() / content.width(), bounds.height() / content.height());
@@ -15,7 +19,7 @@ QRectF aspectFitted(QSizeF content, const QRectF& bounds) {
 QRectF canvasRect(QSizeF viewSize, CanvasPreset canvas) {
     const QRectF inset(canvasPadding, canvasPadding, std::max(viewSize.width() - 2 * canvasPadding, 1.0),
                        std::max(viewSize.height() - 2 * canvasPadding, 1.0));
-    return aspectFitted(QSizeF(width(canvas), height(canvas)), inset);
+    return aspectFitted(canvasPixelSize(canvas), inset);
 }
 
 } // namespace norvo::ui

@@ -10,6 +10,9 @@ namespace norvo::ui {
 // Space left free around the picture on every side of the canvas.
 inline constexpr double canvasPadding = 28;
 
+// The canvas's size in pixels, in which text is measured and placed.
+QSizeF canvasPixelSize(CanvasPreset canvas);
+
 // The largest rectangle of `content`'s proportions centred in `bounds`; an
 // empty one when `content` is empty.
 QRectF aspectFitted(QSizeF content, const QRectF& bounds);

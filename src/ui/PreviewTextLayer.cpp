@@ -22,7 +22,7 @@ void PreviewTextLayer::setInputs(Inputs inputs) {
 // One unit is one canvas pixel from here on; the renderer measures on its own
 // device, so lines break as in the export whatever the view's scale.
 void PreviewTextLayer::paintEvent(QPaintEvent*) {
-    const QSizeF canvas(norvo::width(inputs_.canvas), norvo::height(inputs_.canvas));
+    const QSizeF canvas = canvasPixelSize(inputs_.canvas);
     const QRectF r = canvasRect(size(), inputs_.canvas);
     if (r.isEmpty() || inputs_.texts.empty()) return;
     QPainter painter(this);

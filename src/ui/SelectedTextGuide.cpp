@@ -16,10 +16,6 @@ namespace norvo::ui {
 
 namespace {
 
-QSizeF canvasSize(CanvasPreset canvas) {
-    return {double(norvo::width(canvas)), double(norvo::height(canvas))};
-}
-
 // Turns by `degrees` (clockwise on screen) about the centre of `rect`.
 QTransform turnAbout(const QRectF& rect, double degrees) {
     const QPointF centre = rect.center();
@@ -50,7 +46,7 @@ void SelectedTextGuide::setText(const TextOverlay& text, CanvasPreset canvas) {
     canvas_ = canvas;
     // The box as the renderer places a block at rest, with the height it
     // measures (never taller than the canvas).
-    const QSizeF size = canvasSize(canvas);
+    const QSizeF size = canvasPixelSize(canvas);
     const double boxWidth = engine::TextRenderer::boxWidth(text, size);
     const engine::TextRenderLayout layout = engine::TextRenderer::layout(
         text, size, text.start, false, engine::TextRenderer::measuredBoxHeight(text, boxWidth));
@@ -61,7 +57,7 @@ void SelectedTextGuide::setText(const TextOverlay& text, CanvasPreset canvas) {
 QRectF SelectedTextGuide::outlineRect() const {
     if (!text_) return {};
     const QRectF r = canvasRect(size(), canvas_);
-    const double k = r.width() / norvo::width(canvas_);
+    const double k = r.width() / canvasPixelSize(canvas_).width();
     return {r.left() + box_.x() * k, r.top() + box_.y() * k, box_.width() * k, box_.height() * k};
 }
 
@@ -145,16 +141,19 @@ void SelectedTextGuide::mouseReleaseEvent(QMouseEvent* event) {
 
 // The pointer's travel over the canvas rectangle added to the place the
 // block had when the drag began.
+QPointF SelectedTextGuide::placeFor(QPointF position) const {
+    const QRectF r = canvasRect(size(), canvas_);
+    const QPointF travel = position - *pressedAt_;
+    return {origin_->x() + travel.x() / r.width(), origin_->y() + travel.y() / r.height()};
+}
+
 void SelectedTextGuide::step(QPointF position, bool commit) {
     if (!text_ || !pressedAt_) return;
     if (!origin_) origin_ = QPointF(text_->x, text_->y);
-    const QRectF r = canvasRect(size(), canvas_);
-    const QPointF travel = position - *pressedAt_;
-    const double x = origin_->x() + travel.x() / r.width();
-    const double y = origin_->y() + travel.y() / r.height();
+    const QPointF place = placeFor(position);
     const Uuid id = text_->id;
     if (commit) clearGesture();
-    if (onMove_) onMove_(id, x, y, commit);
+    if (onMove_) onMove_(id, place.x(), place.y(), commit);
 }
 
 void SelectedTextGuide::cutDragShort() {
@@ -163,16 +162,13 @@ void SelectedTextGuide::cutDragShort() {
         clearGesture();
         return;
     }
-    const QRectF r = canvasRect(size(), canvas_);
-    const QPointF travel = lastPosition_ - *pressedAt_;
-    const double x = origin_->x() + travel.x() / r.width();
-    const double y = origin_->y() + travel.y() / r.height();
+    const QPointF place = placeFor(lastPosition_);
     const Uuid id = text_->id;
     clearGesture();
     // Whatever cut the drag short may be a notification of the model, which
     // must not be entered again from there.
-    QTimer::singleShot(0, this, [onMove = onMove_, id, x, y] {
-        if (onMove) onMove(id, x, y, true);
+    QTimer::singleShot(0, this, [onMove = onMove_, id, place] {
+        if (onMove) onMove(id, place.x(), place.y(), true);
     });
 }
 

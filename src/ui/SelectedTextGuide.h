@@ -64,6 +64,8 @@ protected:
 
 private:
     void place();
+    // Where the running drag puts the block with the pointer at `position`.
+    QPointF placeFor(QPointF position) const;
     void step(QPointF position, bool commit);
     void clearGesture();
 

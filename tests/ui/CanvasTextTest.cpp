@@ -46,10 +46,6 @@ TextOverlay plainBlock(double x, double y, double width) {
     return block;
 }
 
-QSizeF canvasSize(CanvasPreset canvas) {
-    return {double(width(canvas)), double(height(canvas))};
-}
-
 // The text layer alone over a black field of a view's size.
 class TextLayerHost {
 public:
@@ -173,7 +169,7 @@ TEST(CanvasTextLayer, ARisingBlockRestsWhilePausedAndRisesFadingInWhilePlaying) 
     EXPECT_TRUE(isNear(pixelAt(paused, {column, rest->first + 3}), boxColor, 3));
 
     const engine::TextRenderLayout rising =
-        engine::TextRenderer::layout(block, canvasSize(CanvasPreset::landscape), midRise, true);
+        engine::TextRenderer::layout(block, canvasPixelSize(CanvasPreset::landscape), midRise, true);
     ASSERT_GT(rising.y - 0.4 * 1080, 10);
     ASSERT_LT(rising.opacity, 0.9);
     const QImage playing = host.draw(
@@ -275,7 +271,7 @@ TEST(CanvasTextLayer, DrawsARotatedOutlinedShadowedBlockAsTheExportDoesAtEveryVi
     block.alignment = TextAlignment::left;
     block.lineSpacing = 40; // lines well apart, for reading them below
     const CanvasPreset canvas = CanvasPreset::landscape;
-    const QSizeF size = canvasSize(canvas);
+    const QSizeF size = canvasPixelSize(canvas);
     const engine::TextRenderLayout box = engine::TextRenderer::layout(block, size, 1, false);
 
     engine::BuiltVideo built;

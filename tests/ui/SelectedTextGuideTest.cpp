@@ -6,6 +6,7 @@
 #include "engine/BuiltVideo.h"
 #include "engine/TextRenderer.h"
 #include "support/ui/Mouse.h"
+#include "ui/CanvasRect.h"
 #include "ui/SelectedTextGuide.h"
 
 #include <QDialog>
@@ -169,7 +170,7 @@ TEST_F(TextDrag, ATurnedBlockAtTheEdgeStaysWhenDraggedFurtherOut) {
     TextOverlay block;
     block.rotation = 30;
     block.width = 0.5;
-    const QSizeF size(width(CanvasPreset::portrait), height(CanvasPreset::portrait));
+    const QSizeF size = canvasPixelSize(CanvasPreset::portrait);
     const engine::TextPositionLimits limits = engine::TextRenderer::positionLimits(block, size);
     block.x = limits.maxX;
     block.y = 0.4;
