@@ -102,28 +102,24 @@ TEST_F(CanvasScreenshots, EmptyStateGuideCardAndStatusLines) {
     save("strip-export-rendering");
 }
 
+TextOverlay styledBlock(TextStylePreset preset, const char* text, double x, double y, double width) {
+    TextOverlay block;
+    block.apply(preset);
+    block.text = text;
+    block.x = x;
+    block.y = y;
+    block.width = width;
+    return block;
+}
+
 // Three styled blocks; the third, turned, is selected on the text inspector.
 void showTexts(editor::AppModel& model) {
     FramblyProject project = model.document().project();
-    TextOverlay title;
-    title.apply(TextStylePreset::title);
-    title.text = "Beach day";
-    title.x = 0.1;
-    title.y = 0.12;
-    TextOverlay lower;
-    lower.apply(TextStylePreset::lowerThird);
-    lower.text = "Harbour walk\nSaturday morning";
-    lower.x = 0.06;
-    lower.y = 0.7;
-    lower.width = 0.6;
-    TextOverlay quote;
-    quote.apply(TextStylePreset::quote);
-    quote.text = "Salt in the air";
-    quote.x = 0.3;
-    quote.y = 0.42;
-    quote.width = 0.55;
+    TextOverlay quote = styledBlock(TextStylePreset::quote, "Salt in the air", 0.3, 0.42, 0.55);
     quote.rotation = -8;
-    project.texts = {title, lower, quote};
+    project.texts = {
+        styledBlock(TextStylePreset::title, "Beach day", 0.1, 0.12, 0.8),
+        styledBlock(TextStylePreset::lowerThird, "Harbour walk\nSaturday morning", 0.06, 0.7, 0.6), quote};
     model.document().project.set(project);
     for (const TextOverlay& block : project.texts)
         model.textBlocks().normalizeTextLayout(block.id);
