@@ -6,6 +6,7 @@
 #include "engine/BuiltVideo.h"
 #include "engine/TextRenderer.h"
 #include "support/ui/Mouse.h"
+#include "support/ui/PixelProbes.h"
 #include "ui/CanvasRect.h"
 #include "ui/SelectedTextGuide.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace norvo::ui::test {
 namespace {
@@ -82,6 +84,83 @@ TEST_F(TextDrag, TheOutlineShowsOnTheTextInspectorAndAsksToBeDragged) {
     model->selection().inspector.set(editor::Inspector::scene);
     EXPECT_FALSE(guide()->isVisible());
     (void)block;
+}
+
+// The first and last pixel of `color` along a line of the picture.
+std::pair<int, int> spanOf(const QImage& picture, QPoint from, QPoint step, const QColor& color) {
+    int first = -1, last = -1;
+    int index = 0;
+    for (QPoint at = from; picture.rect().contains(at); at += step, ++index)
+        if (testing::isNear(testing::pixelAt(picture, at), color, 30)) {
+            if (first < 0) first = index;
+            last = index;
+        }
+    return {first, last};
+}
+
+TEST_F(TextDrag, TheOutlineLiesOnTheBlocksBoxAtRestAndNeverBeyondTheCanvas) {
+    const QColor red(200, 30, 40);
+    TextOverlay shortBlock;
+    shortBlock.text = "Tide";
+    shortBlock.x = 0.2;
+    shortBlock.y = 0.3;
+    shortBlock.width = 0.5;
+    TextOverlay tall = shortBlock;
+    tall.text.clear();
+    for (int line = 0; line < 60; ++line)
+        tall.text += "Line\n";
+    TextOverlay rising = shortBlock;
+    rising.animation = TextAnimation::rise;
+    for (TextOverlay* block : {&shortBlock, &tall, &rising}) {
+        block->background = {200 / 255.0, 30 / 255.0, 40 / 255.0, 1};
+        block->cornerRadius = 0;
+        block->shadow = false;
+        block->start = 0;
+        block->duration = 4;
+    }
+    const struct {
+        const char* what;
+        TextOverlay block;
+        double playhead;
+        bool playing;
+    } cases[] = {
+        {"short", shortBlock, 1, false},
+        {"taller than the canvas", tall, 1, false},
+        {"rising, while playing", rising, 0.1, true},
+    };
+    for (const auto& c : cases) {
+        FramblyProject project = model->document().project();
+        project.texts.clear();
+        setProject(project);
+        add(c.block);
+        model->playback().playhead.set(c.playhead);
+        settleLayout();
+        const QRectF outline = guide()->outlineRect();
+        const QRectF picture = r();
+        EXPECT_GE(outline.top(), picture.top() - 1e-9) << c.what;
+        EXPECT_LE(outline.bottom(), picture.bottom() + 1e-9) << c.what;
+        if (c.playing) {
+            // The outline shows where the block rests, not where it rises
+            // from.
+            const engine::TextRenderLayout rest = engine::TextRenderer::layout(
+                c.block, canvasPixelSize(CanvasPreset::portrait), c.playhead, false);
+            const double k = picture.width() / 1080;
+            model->playback().isPlaying.set(true);
+            settleLayout();
+            EXPECT_NEAR(guide()->outlineRect().top(), picture.top() + rest.y * k, 1e-9) << c.what;
+            model->playback().isPlaying.set(false);
+            continue;
+        }
+        // Across the middle of the box, inside the line's width.
+        const QImage shown = testing::grabPicture(canvas());
+        const QPoint middle = outline.center().toPoint();
+        const auto across = spanOf(shown, {0, middle.y()}, {1, 0}, red);
+        const auto down = spanOf(shown, {int(outline.left()) + 6, 0}, {0, 1}, red);
+        EXPECT_NEAR(across.first, outline.left(), 2.5) << c.what;
+        EXPECT_NEAR(across.second + 1, outline.right(), 2.5) << c.what;
+        EXPECT_NEAR(down.first, outline.top(), 2.5) << c.what;
+        EXPECT_NEAR(down.second + 1, outline.bottom(), 2.5) << c.what;
+    }
 }
 
 TEST_F(TextDrag, TravelOverTheCanvasRectangleIsAddedToThePlaceTheDragBeganFrom) {
