@@ -76,14 +76,13 @@ protected:
 };
 
 TEST_F(TextDrag, TheOutlineShowsOnTheTextInspectorAndAsksToBeDragged) {
-    const TextOverlay block = add(TextOverlay{});
+    add(TextOverlay{});
     ASSERT_NE(guide(), nullptr);
     EXPECT_TRUE(guide()->isVisible());
     EXPECT_EQ(guide()->toolTip(), QStringLiteral("Drag to position this text"));
     EXPECT_EQ(canvas()->childAt(boxCentre()), guide());
     model->selection().inspector.set(editor::Inspector::scene);
     EXPECT_FALSE(guide()->isVisible());
-    (void)block;
 }
 
 // The first and last pixel of `color` along a line of the picture.
