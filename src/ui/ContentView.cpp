@@ -1,6 +1,5 @@
 #include "ui/ContentView.h"
 
-#include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/CanvasArea.h"
 #include "ui/CaptionSheet.h"
@@ -154,9 +153,7 @@ double ContentView::preferredTimelinePaneHeight() const {
 }
 
 void ContentView::fitTimeline() {
-    const std::optional<double> scale = TimelineZoom::fittedScale(
-        state_.timelineViewportWidth(), Timeline::duration(model_.document().project()));
-    if (scale) model_.playback().timelineScale.set(*scale);
+    TimelineZoom::fit(model_, state_.timelineViewportWidth());
 }
 
 // --- The window's actions ---------------------------------------------------------------

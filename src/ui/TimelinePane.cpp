@@ -2,7 +2,6 @@
 
 #include "ui/Divider.h"
 #include "ui/EdgeToEdge.h"
-#include "ui/RegionPlaceholder.h"
 #include "ui/TimelineView.h"
 
 #include <algorithm>
@@ -11,11 +10,8 @@
 namespace norvo::ui {
 
 TimelinePane::TimelinePane(editor::AppModel& model, ContentViewState& state, QWidget* parent)
-    : QWidget(parent),
-      transport_(new RegionPlaceholder(QStringLiteral("transport"), tr("Transport"), QPalette::Window)),
-      timeline_(new TimelineView(model, state)) {
+    : QWidget(parent), transport_(new TransportBar(model, state)), timeline_(new TimelineView(model, state)) {
     setObjectName(QStringLiteral("timelinePane"));
-    transport_->setFixedHeight(transportHeight);
     auto* layout = edgeToEdge<QVBoxLayout>(this);
     layout->addWidget(transport_);
     layout->addWidget(new Divider(Qt::Horizontal));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TransportBar.h"
+
 #include <QWidget>
 
 namespace norvo::editor {
@@ -18,13 +20,13 @@ struct ContentViewState;
 class TimelinePane final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int transportHeight = 44;
+    static constexpr int transportHeight = TransportBar::barHeight;
     // The pane may be made smaller than its preferred height down to this.
     static constexpr int tallestMinimumHeight = 520;
 
     TimelinePane(editor::AppModel& model, ContentViewState& state, QWidget* parent = nullptr);
 
-    QWidget* transport() const { return transport_; }
+    TransportBar* transport() const { return transport_; }
     TimelineView* timeline() const { return timeline_; }
 
     // The height the project's lanes need (whole points, rounded up).
@@ -34,7 +36,7 @@ public:
     QSize sizeHint() const override;
 
 private:
-    QWidget* transport_;
+    TransportBar* transport_;
     TimelineView* timeline_;
     int preferredHeight_ = 0;
 };

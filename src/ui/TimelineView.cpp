@@ -7,13 +7,13 @@
 #include "ui/ContentViewState.h"
 #include "ui/MusicTimelineClip.h"
 #include "ui/OverlayTimelineClip.h"
-#include "ui/RulerSlot.h"
 #include "ui/SceneTimelineClip.h"
 #include "ui/TextTimelineClip.h"
 #include "ui/TimelineCommands.h"
 #include "ui/TimelineGeometry.h"
 #include "ui/TimelineLanes.h"
 #include "ui/TimelinePaneSizing.h"
+#include "ui/TimelineRuler.h"
 #include "ui/TimelineTrack.h"
 #include "ui/TimelineTransitionControl.h"
 #include "ui/TrackHeader.h"
@@ -85,7 +85,7 @@ TimelineView::~TimelineView() = default;
 void TimelineView::buildContent() {
     content_ = new QWidget;
     content_->setObjectName(QLatin1String(timelineSpaceName));
-    ruler_ = new RulerSlot(content_);
+    ruler_ = new TimelineRuler(model_, content_);
 
     TimelineCommands& commands = *commands_;
     const auto header = [&](const QString& title, const QString& icon, const QString& help,
@@ -186,6 +186,7 @@ void TimelineView::layOut() {
     const double left = geometry::contentPaddingX;
     double y = geometry::contentPaddingY;
     ruler_->setGeometry(geometry::widgetRect(left, y, contentWidth_, geometry::rulerHeight));
+    ruler_->layOut(contentWidth_, scale);
     y += geometry::rulerHeight + geometry::stackSpacing;
     for (std::size_t i = 0; i < std::size(tracks); ++i) {
         const QSize header = headers_[i]->sizeHint();

@@ -7,6 +7,7 @@
 #include "core/Uuid.h"
 #include "ui/TimelineClipSet.h"
 #include "ui/TimelineLanes.h"
+#include "ui/TimelineRuler.h"
 
 #include <QScrollArea>
 
@@ -59,8 +60,8 @@ public:
     // The width of the tracks and the ruler in points.
     double contentWidth() const { return contentWidth_; }
     QWidget* content() const { return content_; }
-    // The place of the ruler: as wide as the tracks, 28 points high.
-    QWidget* ruler() const { return ruler_; }
+    // The ruler with the playhead: as wide as the tracks, 28 points high.
+    TimelineRuler* ruler() const { return ruler_; }
 
     TimelineTrack* sceneTrack() const { return sceneTrack_; }
     TimelineTrack* overlayTrack() const { return overlayTrack_; }
@@ -102,7 +103,7 @@ private:
     double contentWidth_ = 0;
 
     QWidget* content_ = nullptr;
-    QWidget* ruler_ = nullptr;
+    TimelineRuler* ruler_ = nullptr;
     TimelineTrack* sceneTrack_ = nullptr;
     TimelineTrack* overlayTrack_ = nullptr;
     TimelineTrack* textTrack_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/TimelineZoom.h"
 
-#include "editor/model/Playback.h"
+#include "core/Timeline.h"
+#include "editor/AppModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,12 @@ std::optional<double> fittedScale(double viewportWidth, double duration) {
     const double scale = (viewportWidth - contentAllowance) / duration;
     if (std::isnan(scale)) return std::nullopt; // both infinite
     return std::clamp(scale, editor::Playback::minimumTimelineScale, editor::Playback::maximumTimelineScale);
+}
+
+void fit(editor::AppModel& model, double viewportWidth) {
+    const std::optional<double> scale =
+        fittedScale(viewportWidth, Timeline::duration(model.document().project()));
+    if (scale) model.playback().timelineScale.set(*scale);
 }
 
 } // namespace norvo::ui::TimelineZoom
