@@ -63,7 +63,6 @@ void SmoothTimelinePlayhead::place() {
 }
 
 void SmoothTimelinePlayhead::paintEvent(QPaintEvent*) {
-    ++paintCount_;
     QPainter painter(this);
     painter.fillRect(rect(), accentColor(palette()));
 }

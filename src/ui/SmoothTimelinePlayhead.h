@@ -40,8 +40,6 @@ public:
     double shownTime() const;
 
     bool isTicking() const { return timer_.isActive(); }
-    // Paint events received, for tests that count redraws.
-    int paintCount() const { return paintCount_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,7 +52,6 @@ private:
     QTimer timer_;
     double width_ = 0;
     double scale_ = 0;
-    int paintCount_ = 0;
 };
 
 } // namespace norvo::ui

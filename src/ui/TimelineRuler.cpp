@@ -73,7 +73,6 @@ void TimelineRuler::changeEvent(QEvent* event) {
 }
 
 void TimelineRuler::paintEvent(QPaintEvent* event) {
-    ++paintCount_;
     if (pictureStale_ || picture_.devicePixelRatioF() != devicePixelRatioF()) drawFace();
     QPainter painter(this);
     const QRect area = event->rect();

@@ -50,10 +50,9 @@ public:
     SmoothTimelinePlayhead* playhead() const { return playhead_; }
     TimelineScrubSurface* scrubSurface() const { return scrubSurface_; }
 
-    // For tests that count redraws: pictures of the scale drawn, and paint
-    // events received.
+    // How many times the picture of the scale was drawn, for tests that
+    // count redraws.
     int faceDrawCount() const { return faceDrawCount_; }
-    int paintCount() const { return paintCount_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,7 +82,6 @@ private:
     QPixmap picture_;
     bool pictureStale_ = true;
     int faceDrawCount_ = 0;
-    int paintCount_ = 0;
 };
 
 } // namespace norvo::ui
