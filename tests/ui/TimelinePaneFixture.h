@@ -10,11 +10,12 @@
 #include "ui/TransportBar.h"
 
 #include <QEvent>
-#include <QPaintEvent>
 #include <QObject>
+#include <QPaintEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
@@ -27,14 +28,15 @@ public:
     void watch(QObject* object) { object->installEventFilter(this); }
 
     int count = 0;
-    // The union of the painted areas, for paint events.
-    QRect paintedArea;
+    // The widest area one paint event asked for.
+    int widestPaint = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == type_) {
             ++count;
-            if (type_ == QEvent::Paint) paintedArea |= static_cast<QPaintEvent*>(event)->rect();
+            if (type_ == QEvent::Paint)
+                widestPaint = std::max(widestPaint, static_cast<QPaintEvent*>(event)->rect().width());
         }
         return false;
     }
