@@ -4,6 +4,7 @@
 #include "ui/BuildingPreviewCard.h"
 #include "ui/CanvasRect.h"
 #include "ui/ContentViewState.h"
+#include "ui/EditableScenePreview.h"
 #include "ui/PreviewTextLayer.h"
 #include "ui/SafeAreaGuide.h"
 #include "ui/SelectedTextGuide.h"
@@ -27,6 +28,7 @@ CanvasView::CanvasView(editor::AppModel& model, ContentViewState& state, QWidget
     setObjectName(QStringLiteral("canvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setLayer(CanvasLayer::editableStill, new EditableScenePreview(model_));
     setLayer(CanvasLayer::textLayer, new PreviewTextLayer);
     auto* textGuide = new SelectedTextGuide;
     textGuide->setMoveHandler([this](const Uuid& id, double x, double y, bool commit) {
