@@ -442,12 +442,12 @@ void EditableScenePreview::paintEvent(QPaintEvent*) {
     painter.drawEllipse(corner, handleDiameter / 2, handleDiameter / 2);
     drawResizeGlyph(painter, corner);
 
-    // Centre guides.
+    // Centre guides, on whole points so that they stay crisp.
     const QColor guide = withOpacity(accent, 0.8);
     if (std::abs(v.x) < guideDistance)
-        painter.fillRect(QRectF(r.center().x() - 0.5, r.top(), 1, r.height()), guide);
+        painter.fillRect(QRectF(std::floor(r.center().x()), r.top(), 1, r.height()), guide);
     if (std::abs(v.y) < guideDistance)
-        painter.fillRect(QRectF(r.left(), r.center().y() - 0.5, r.width(), 1), guide);
+        painter.fillRect(QRectF(r.left(), std::floor(r.center().y()), r.width(), 1), guide);
 }
 
 } // namespace norvo::ui

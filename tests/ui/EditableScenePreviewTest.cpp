@@ -182,11 +182,9 @@ TEST_F(EditableStill, ADragFollowsThePointerSnapsToTheCentreAndStopsAtTheEdge) {
         const QColor expected = QColor::fromRgbF(0.8f * accent.redF() + 0.2f * beside.redF(),
                                                  0.8f * accent.greenF() + 0.2f * beside.greenF(),
                                                  0.8f * accent.blueF() + 0.2f * beside.blueF());
-        bool guide = false;
-        for (int dx = -1; dx <= 1; ++dx)
-            guide = guide || testing::isNear(testing::pixelAt(shown, {static_cast<int>(r().center().x()) + dx, probeY}),
-                                             expected, 40);
-        EXPECT_EQ(guide, c.verticalGuide);
+        const QColor onCentre = testing::pixelAt(shown, {static_cast<int>(std::floor(r().center().x())), probeY});
+        EXPECT_EQ(testing::isNear(onCentre, expected, 16), c.verticalGuide);
+        EXPECT_EQ(testing::isNear(onCentre, beside, 4), !c.verticalGuide);
     }
 }
 
@@ -230,7 +228,8 @@ TEST_F(EditableStill, TheCornerAndAPinchScaleTheScene) {
     pinch(Qt::EndNativeGesture);
     EXPECT_NEAR(scene().scale, 2, 1e-9);
     EXPECT_EQ(undoSteps(), steps + 1);
-    EXPECT_EQ(environment.backgroundExecutor->pendingCount(), 0U);
+    // Scaling decodes nothing.
+    EXPECT_EQ(stills.requests.size(), 1U);
 }
 
 TEST_F(EditableStill, OnASmallCanvasTheResizeDividesBy120) {
@@ -312,12 +311,14 @@ TEST_F(EditableStill, FrameTimesRunThroughTheTrimmedWindowAndShareHundredths) {
     FramblyProject project = model->document().project();
     project.scenes[0].trimStart = 1; // 1 s to 4 s of the source, 3 s long
     model->document().project.set(project);
+    pump();
+    // Progress 0: the frame at trimStart.
+    EXPECT_NEAR(stills.requests.back().seconds, 1, 1e-9);
     struct Case {
         double playhead;
         std::optional<double> decoded; // none: the frame decoded before serves
     };
     for (const Case& c : {
-             Case{0, 1},          // progress 0: trimStart
              Case{0.0014, {}},    // 1.0014 s: the same hundredth
              Case{0.006, 1.006},  // 1.006 s shows as 1.01
              Case{1.5, 2.5},
