@@ -98,16 +98,15 @@ void drawResizeGlyph(QPainter& painter, QPointF centre) {
 } // namespace
 
 EditableScenePreview::EditableScenePreview(editor::AppModel& model, StillSource source, QWidget* parent)
-    : QWidget(parent),
-      model_(model),
-      source_(source ? std::move(source) : StillSource(editor::sceneStill)),
+    : QWidget(parent), model_(model), source_(source ? std::move(source) : StillSource(editor::sceneStill)),
       jobs_(model.services().mainExecutor, model.services().backgroundExecutor, model.services().scheduler),
       watch_(this, [this] { cutGestureShort(); }) {
     setObjectName(QStringLiteral("editableScenePreview"));
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    monitor_ = new CanvasMoveMonitor([this](QSizeF t, bool ended) { moveScene(t, ended); },
-                                     [this](ResizeCorner, QSizeF t, bool ended) { resizeScene(t, ended); }, this);
+    monitor_ =
+        new CanvasMoveMonitor([this](QSizeF t, bool ended) { moveScene(t, ended); },
+                              [this](ResizeCorner, QSizeF t, bool ended) { resizeScene(t, ended); }, this);
     monitor_->hide();
     handle_ = new QWidget(monitor_);
     handle_->setObjectName(QStringLiteral("resizeHandle"));
@@ -157,8 +156,8 @@ void EditableScenePreview::refresh() {
         return;
     }
     const Scene& scene = now->scene;
-    const QString sourceIdentity = QString::fromStdString(scene.path) + QLatin1Char('|') +
-                                   framePart(scene, now->progress);
+    const QString sourceIdentity =
+        QString::fromStdString(scene.path) + QLatin1Char('|') + framePart(scene, now->progress);
     if (sourceIdentity != sourceImageIdentity_) {
         // Another frame: the player shows until it is ready.
         sourceImageIdentity_ = sourceIdentity;
@@ -248,9 +247,9 @@ void EditableScenePreview::prepareBackdrop(const Editing& editing) {
     const QSize size(std::max(1, static_cast<int>(std::lround(r.width() * backdropOverhang * ratio))),
                      std::max(1, static_cast<int>(std::lround(r.height() * backdropOverhang * ratio))));
     const double radius = (scene.backgroundBlur * 48 + 6) * ratio;
-    const QString key = QString::number(image_.cacheKey()) + QLatin1Char('|') + QString::number(size.width()) +
-                        QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('|') + number(radius) +
-                        QLatin1Char('|') + number(scene.backgroundDim);
+    const QString key = QString::number(image_.cacheKey()) + QLatin1Char('|') +
+                        QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
+                        QLatin1Char('|') + number(radius) + QLatin1Char('|') + number(scene.backgroundDim);
     if (key == backdropKey_) return;
     backdropKey_ = key;
     backdrop_ = engine::VisualRenderer::blurredCover(image_, size, radius, scene.backgroundDim);
@@ -292,8 +291,8 @@ void EditableScenePreview::resizeScene(QSizeF translation, bool commit) {
         scaleOrigin_ = now->scene.visualTransform(now->progress).scale;
         beginGesture(now->scene.id);
     }
-    const double d =
-        (translation.width() + translation.height()) / std::max(std::min(r.width(), r.height()), minimumResizeSpan);
+    const double d = (translation.width() + translation.height()) /
+                     std::max(std::min(r.width(), r.height()), minimumResizeSpan);
     scale(*scaleOrigin_ * std::exp(d), commit);
 }
 
@@ -340,16 +339,20 @@ void EditableScenePreview::cutGestureShort() {
 void EditableScenePreview::move(double x, double y, bool commit) {
     if (!gestureScene_) return;
     const Uuid id = *gestureScene_;
-    if (commit) endGesture();
-    else commitLastStep_ = [this, id, x, y] { model_.framing().setScenePosition(id, x, y, true); };
+    if (commit)
+        endGesture();
+    else
+        commitLastStep_ = [this, id, x, y] { model_.framing().setScenePosition(id, x, y, true); };
     model_.framing().setScenePosition(id, x, y, commit);
 }
 
 void EditableScenePreview::scale(double value, bool commit) {
     if (!gestureScene_) return;
     const Uuid id = *gestureScene_;
-    if (commit) endGesture();
-    else commitLastStep_ = [this, id, value] { model_.framing().setSceneScale(id, value, true); };
+    if (commit)
+        endGesture();
+    else
+        commitLastStep_ = [this, id, value] { model_.framing().setSceneScale(id, value, true); };
     model_.framing().setSceneScale(id, value, commit);
 }
 

@@ -56,7 +56,8 @@ public:
     // The resize handle's disc, in points.
     static constexpr double handleDiameter = 28;
 
-    explicit EditableScenePreview(editor::AppModel& model, StillSource source = {}, QWidget* parent = nullptr);
+    explicit EditableScenePreview(editor::AppModel& model, StillSource source = {},
+                                  QWidget* parent = nullptr);
     ~EditableScenePreview() override;
 
     // Where the picture lies in this view (the canvas rectangle).

@@ -39,14 +39,6 @@ QImage decodedPng(const QByteArray& png) {
     return QImage::fromData(png, "PNG");
 }
 
-// An upright 320 × 200 picture: red top-left quarter, blue elsewhere.
-QImage redCornerPicture() {
-    QImage image(320, 200, QImage::Format_RGB32);
-    image.fill(QColor(20, 20, 220));
-    QPainter(&image).fillRect(0, 0, 160, 100, QColor(220, 20, 20));
-    return image;
-}
-
 class MediaPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -69,7 +61,7 @@ protected:
                 QFile turned(QString::fromStdString((work / "turned.jpg").string()));
                 if (!turned.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the photo");
                 turned.write(fixtures::jpegWithOrientation(
-                    redCornerPicture().transformed(QTransform().rotate(-90)), 6));
+                    fixtures::redCornerPicture().transformed(QTransform().rotate(-90)), 6));
                 turned.close();
                 fixtures::writeHeic(work / "photo.heic", 320, 200, [](int x, int) {
                     return x < 160 ? QColor(220, 20, 20) : QColor(20, 20, 220);

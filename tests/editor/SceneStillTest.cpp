@@ -36,12 +36,10 @@ TEST(SceneStillTime, RunsThroughTheTrimmedWindowOfAtLeastFiveHundredths) {
         double sourceDuration, trimStart, trimEnd, progress, expected;
     };
     for (const Case& c : {
-             Case{4, 0, 0, 0, 0},
-             Case{4, 1, 0.5, 0, 1},      // progress 0: trimStart
-             Case{4, 1, 0.5, 1, 3.5},    // progress 1: the window's end
-             Case{4, 1, 1, 0.5, 2},
-             Case{4, 3.98, 0, 1, 4.03},  // a 0.02 s window counts as 0.05
-             Case{4, 2, 2, 0.5, 2.025},  // an empty one too
+             Case{4, 0, 0, 0, 0}, Case{4, 1, 0.5, 0, 1},       // progress 0: trimStart
+             Case{4, 1, 0.5, 1, 3.5},                          // progress 1: the window's end
+             Case{4, 1, 1, 0.5, 2}, Case{4, 3.98, 0, 1, 4.03}, // a 0.02 s window counts as 0.05
+             Case{4, 2, 2, 0.5, 2.025},                        // an empty one too
          }) {
         Scene scene = test::video(c.sourceDuration);
         scene.trimStart = c.trimStart;
@@ -49,14 +47,6 @@ TEST(SceneStillTime, RunsThroughTheTrimmedWindowOfAtLeastFiveHundredths) {
         EXPECT_NEAR(stillSourceTime(scene, c.progress), c.expected, 1e-9)
             << c.trimStart << " " << c.trimEnd << " " << c.progress;
     }
-}
-
-// An upright 320 × 200 picture: red top-left quarter, blue elsewhere.
-QImage redCornerPicture() {
-    QImage image(320, 200, QImage::Format_RGB32);
-    image.fill(QColor(20, 20, 220));
-    QPainter(&image).fillRect(0, 0, 160, 100, QColor(220, 20, 20));
-    return image;
 }
 
 class SceneStill : public ::testing::Test {
@@ -68,7 +58,7 @@ protected:
                 QFile turned(QString::fromStdString((work / "turned.jpg").string()));
                 if (!turned.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the photo");
                 turned.write(fixtures::jpegWithOrientation(
-                    redCornerPicture().transformed(QTransform().rotate(-90)), 6));
+                    fixtures::redCornerPicture().transformed(QTransform().rotate(-90)), 6));
                 turned.close();
                 std::filesystem::copy_file(work / "portrait.mp4", work / "movie-named.jpg");
             });
@@ -84,7 +74,7 @@ TEST_F(SceneStill, IsUprightAndBounded) {
         MediaKind kind;
         int bound;
         QSize size;
-        bool redTopLeft;  // otherwise red across the top
+        bool redTopLeft; // otherwise red across the top
     };
     for (const Case& c : {
              // EXIF orientation applied, then scaled down to the bound.
@@ -108,7 +98,8 @@ TEST_F(SceneStill, IsUprightAndBounded) {
             // other, as the ffmpeg command line shows it.
             const QImage upright(QString::fromStdString(path("portrait-upright.png").string()));
             ASSERT_FALSE(upright.isNull());
-            const QImage expected = upright.scaled(still.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage expected =
+                upright.scaled(still.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             for (const QPoint at : {QPoint(w / 4, h / 2), QPoint(w * 3 / 4, h / 2)})
                 EXPECT_EQ(isRed(still.pixelColor(at)), isRed(expected.pixelColor(at))) << at.x();
             EXPECT_NE(isRed(still.pixelColor(w / 4, h / 2)), isRed(still.pixelColor(w * 3 / 4, h / 2)));
@@ -135,7 +126,8 @@ TEST_F(SceneStill, FilesThatGiveNoPictureGiveNoStillAndNeverHang) {
              Case{"stopped", path("turned.jpg"), MediaKind::image, stopped.get_token()},
          }) {
         SCOPED_TRACE(c.what);
-        auto still = std::async(std::launch::async, [&] { return sceneStill(c.path, c.kind, 0, 1200, c.stop); });
+        auto still =
+            std::async(std::launch::async, [&] { return sceneStill(c.path, c.kind, 0, 1200, c.stop); });
         ASSERT_EQ(still.wait_for(std::chrono::seconds(5)), std::future_status::ready);
         EXPECT_TRUE(still.get().isNull());
     }

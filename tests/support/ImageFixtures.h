@@ -4,9 +4,20 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QPainter>
 
 namespace norvo::testing {
+
+// An upright 320 × 200 picture: red top-left quarter, blue elsewhere.
+inline QImage redCornerPicture() {
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(20, 20, 220));
+    QPainter(&image).fillRect(0, 0, 160, 100, QColor(220, 20, 20));
+    return image;
+}
+
 
 // A JPEG of `image` carrying the EXIF orientation `orientation` (6: shown
 // turned 90° clockwise).

@@ -62,7 +62,8 @@ protected:
 
     // Runs the background stages and their results until nothing is left.
     void pump() {
-        while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() > 0) {
+        while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() >
+               0) {
         }
         settleLayout();
     }
@@ -145,8 +146,8 @@ TEST_F(EditableStill, ADragFollowsThePointerSnapsToTheCentreAndStopsAtTheEdge) {
     ASSERT_TRUE(shows());
     struct Case {
         const char* what;
-        QPointF by;            // as fractions of the picture's size
-        double x, y;           // the scene's offsets afterwards
+        QPointF by;  // as fractions of the picture's size
+        double x, y; // the scene's offsets afterwards
         bool verticalGuide;
     };
     const Case cases[] = {
@@ -167,8 +168,8 @@ TEST_F(EditableStill, ADragFollowsThePointerSnapsToTheCentreAndStopsAtTheEdge) {
         EXPECT_EQ(stills.requests.size(), decodes);
         EXPECT_EQ(undoSteps(), steps);
         const QImage shown = testing::grabPicture(preview);
-        testing::releaseMouse(preview->monitor(), preview->monitor()->mapFrom(preview, centre()) + by.toPoint(),
-                              Qt::LeftButton);
+        testing::releaseMouse(preview->monitor(),
+                              preview->monitor()->mapFrom(preview, centre()) + by.toPoint(), Qt::LeftButton);
         // Whole points of the pointer: within a point of the exact offset.
         EXPECT_NEAR(scene().offsetX, c.x, 2.0 / r().width());
         EXPECT_NEAR(scene().offsetY, c.y, 2.0 / r().height());
@@ -182,7 +183,8 @@ TEST_F(EditableStill, ADragFollowsThePointerSnapsToTheCentreAndStopsAtTheEdge) {
         const QColor expected = QColor::fromRgbF(0.8f * accent.redF() + 0.2f * beside.redF(),
                                                  0.8f * accent.greenF() + 0.2f * beside.greenF(),
                                                  0.8f * accent.blueF() + 0.2f * beside.blueF());
-        const QColor onCentre = testing::pixelAt(shown, {static_cast<int>(std::floor(r().center().x())), probeY});
+        const QColor onCentre =
+            testing::pixelAt(shown, {static_cast<int>(std::floor(r().center().x())), probeY});
         EXPECT_EQ(testing::isNear(onCentre, expected, 16), c.verticalGuide);
         EXPECT_EQ(testing::isNear(onCentre, beside, 4), !c.verticalGuide);
     }
@@ -197,8 +199,7 @@ TEST_F(EditableStill, TheCornerAndAPinchScaleTheScene) {
         double scale;
     };
     for (const Case& c : {
-             Case{{side / 2, 0}, std::exp(0.5)},
-             Case{{-side / 4, -side / 4}, std::exp(-0.5)},
+             Case{{side / 2, 0}, std::exp(0.5)}, Case{{-side / 4, -side / 4}, std::exp(-0.5)},
              Case{{side, side}, 4}, // e² is held at 4
          }) {
         SCOPED_TRACE(c.by.x());
@@ -319,8 +320,8 @@ TEST_F(EditableStill, FrameTimesRunThroughTheTrimmedWindowAndShareHundredths) {
         std::optional<double> decoded; // none: the frame decoded before serves
     };
     for (const Case& c : {
-             Case{0.0014, {}},    // 1.0014 s: the same hundredth
-             Case{0.006, 1.006},  // 1.006 s shows as 1.01
+             Case{0.0014, {}},   // 1.0014 s: the same hundredth
+             Case{0.006, 1.006}, // 1.006 s shows as 1.01
              Case{1.5, 2.5},
              Case{3, 4},
          }) {
