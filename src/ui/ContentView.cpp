@@ -5,6 +5,7 @@
 #include "ui/CaptionSheet.h"
 #include "ui/Divider.h"
 #include "ui/DropHighlight.h"
+#include "ui/EditorKeys.h"
 #include "ui/EdgeToEdge.h"
 #include "ui/ErrorAlert.h"
 #include "ui/FileDrop.h"
@@ -39,6 +40,7 @@ ContentView::ContentView(editor::AppModel& model, std::unique_ptr<WindowCommands
     // Window-wide behaviours, each on its own.
     dropHighlight_ = new DropHighlight(this);
     actions_ = new WindowActions(model_, *commands_, this);
+    new EditorKeys(model_, *commands_, this);
     new UITestMarker(model_, this);
     new CaptionSheet(model_, this);
     new ErrorAlert(model_.status(), this);

@@ -10,6 +10,7 @@
 #include "ui/TimelineScrubSurface.h"
 
 #include <QPaintEvent>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -79,6 +80,16 @@ void SceneTimelineClip::setInputs(Inputs inputs) {
         waveform_ = {};
     layOutChildren();
     update();
+}
+
+void SceneTimelineClip::contextMenuEvent(QContextMenuEvent* event) {
+    const auto call = actions_.onContextMenu;
+    if (!call) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    call(event->globalPos());
 }
 
 void SceneTimelineClip::setActions(SceneClipActions actions) {

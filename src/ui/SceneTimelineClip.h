@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
@@ -50,6 +51,8 @@ struct SceneClipActions {
     // the slip began, and whether it ended. Absent for scenes that cannot
     // slip (photos).
     std::function<void(double delta, double originStart, double originEnd, bool ended)> onSlip;
+    // A right click asks for the scene's menu at a point on the screen.
+    std::function<void(QPoint globalPosition)> onContextMenu;
 };
 
 // One scene on the scene track, 54 points high, named "timeline.scene." and
@@ -96,6 +99,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void applyFrame();

@@ -2,9 +2,11 @@
 
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "ui/TimelineDropLayout.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <optional>
 
 namespace norvo::ui {
@@ -34,8 +36,10 @@ void TimelineCommands::selectScene(const Uuid& sceneID, double seconds, bool fro
     const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
     for (const ScenePlacement& placement : placements) {
         if (placement.id != sceneID) continue;
-        if (fromPress) model_.selection().selectScene(sceneID, QGuiApplication::keyboardModifiers());
-        model_.playback().seek(placement.start + seconds, std::nullopt, true);
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        if (fromPress) model_.selection().selectScene(sceneID, modifiers);
+        const bool extends = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+        model_.playback().seek(placement.start + seconds, std::nullopt, !extends);
         return;
     }
 }
@@ -46,11 +50,41 @@ void TimelineCommands::trimScene(const Uuid& sceneID, bool leading, double delta
                                    originalImageDuration);
 }
 
-// Waits for the scene track's slip.
-void TimelineCommands::slipScene(const Uuid&, double, double, double, bool) {}
+void TimelineCommands::slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd,
+                                 bool ended) {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    const auto found = std::find_if(scenes.begin(), scenes.end(),
+                                    [&](const Scene& scene) { return scene.id == sceneID; });
+    if (found == scenes.end() || found->kind == MediaKind::image) return;
+    const auto index = static_cast<std::size_t>(found - scenes.begin());
+    model_.document().project.edit([&](FramblyProject& project) {
+        project.scenes[index].slip(delta, originalStart, originalEnd);
+    });
+    editor::Selection& selection = model_.selection();
+    selection.setSceneSelection({sceneID}, sceneID);
+    if (selection.inspector() != editor::Inspector::scene) selection.inspector.set(editor::Inspector::scene);
+    if (!ended) return;
+    model_.changed(true);
+    model_.analysis().loadSceneAnalysis();
+}
 
 void TimelineCommands::setTransition(TransitionKind kind, const Uuid& sceneID) {
     model_.sceneTiming().setTransition(kind, sceneID);
+}
+
+bool TimelineCommands::dropFiles(const std::vector<QUrl>& files, double x, bool replacing) {
+    if (files.empty()) return false;
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
+    const double scale = model_.playback().timelineScale();
+    const int index = TimelineDropLayout::insertionIndex(x, scale, placements);
+    const std::optional<Uuid> replaced =
+        replacing ? TimelineDropLayout::sceneAt(x, scale, placements) : std::nullopt;
+    std::vector<QString> paths;
+    for (const QUrl& file : files)
+        if (file.isLocalFile()) paths.push_back(file.toLocalFile());
+    model_.mediaImport().addMedia(paths, index, replaced);
+    return true;
 }
 
 } // namespace norvo::ui

@@ -20,4 +20,15 @@ int insertionIndex(double x, double scale, const std::vector<ScenePlacement>& pl
     return count;
 }
 
+std::optional<Uuid> sceneAt(double x, double scale, const std::vector<ScenePlacement>& placements) {
+    if (!(scale > 0)) return std::nullopt;
+    const double time = std::max(x / scale, 0.0);
+    for (const ScenePlacement& placement : placements) {
+        const double visibleStart = placement.start + placement.overlap;
+        const double visibleEnd = visibleStart + std::max(placement.duration - placement.overlap, 0.0);
+        if (visibleStart <= time && time <= visibleEnd) return placement.id;
+    }
+    return std::nullopt;
+}
+
 } // namespace norvo::ui::TimelineDropLayout

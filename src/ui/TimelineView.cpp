@@ -5,8 +5,10 @@
 #include "ui/AudioTimelineClip.h"
 #include "ui/ClipDrag.h"
 #include "ui/ContentViewState.h"
+#include "ui/FileDrop.h"
 #include "ui/MusicTimelineClip.h"
 #include "ui/OverlayTimelineClip.h"
+#include "ui/SceneMenu.h"
 #include "ui/SceneTimelineClip.h"
 #include "ui/TextTimelineClip.h"
 #include "ui/TimelineCommands.h"
@@ -18,7 +20,9 @@
 #include "ui/TimelineTransitionControl.h"
 #include "ui/TrackHeader.h"
 
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 
 #include <iterator>
 
@@ -96,6 +100,8 @@ void TimelineView::buildContent() {
     header(QStringLiteral("SCENES"), QStringLiteral("film"), QStringLiteral("Add clips or photos"),
            &TimelineCommands::chooseMedia);
     sceneTrack_ = new TimelineTrack(QStringLiteral("timeline.scene-track"), content_);
+    sceneTrack_->setAcceptDrops(true);
+    sceneTrack_->installEventFilter(this);
     header(QStringLiteral("OVERLAYS"), QStringLiteral("square.on.square"),
            QStringLiteral("Add a visual overlay"), &TimelineCommands::chooseOverlay);
     overlayTrack_ = new TimelineTrack(QStringLiteral("overlayTrack"), content_);
@@ -160,6 +166,53 @@ bool TimelineView::viewportEvent(QEvent* event) {
 
 void TimelineView::followSceneDrop() {
     sceneTrack_->setDropOutlined(state_.isSceneDropTargeted());
+}
+
+bool TimelineView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sceneTrack_ && sceneTrackDragEvent(event)) return true;
+    return QScrollArea::eventFilter(watched, event);
+}
+
+// Local files hovering over the scene track outline it; dropped, they go
+// where the drop point says. A drag of anything else is left to the window.
+bool TimelineView::sceneTrackDragEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        if (localFileUrls(*drag->mimeData()).empty()) return false;
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        state_.isSceneDropTargeted.set(true);
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!state_.isSceneDropTargeted()) return false;
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::DragLeave:
+        state_.isSceneDropTargeted.set(false);
+        return false;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        state_.isSceneDropTargeted.set(false);
+        const std::vector<QUrl> files = localFileUrls(*drop->mimeData());
+        const bool replacing = drop->modifiers().testFlag(Qt::AltModifier);
+        // As on the rest of the window, nothing is added while an export runs.
+        if (model_.exportState().isExporting() ||
+            !commands_->dropFiles(files, drop->position().x(), replacing)) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // --- Layout ------------------------------------------------------------------------
@@ -252,7 +305,7 @@ void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
 
 // The reports of a scene's clip, each reaching the commands with the scene's
 // identifier; a photo cannot slip.
-SceneClipActions TimelineView::sceneClipActions(const Scene& scene) const {
+SceneClipActions TimelineView::sceneClipActions(const Scene& scene) {
     TimelineCommands* commands = commands_.get();
     const Uuid id = scene.id;
     SceneClipActions actions;
@@ -267,7 +320,15 @@ SceneClipActions TimelineView::sceneClipActions(const Scene& scene) const {
         actions.onSlip = [commands, id](double delta, double start, double end, bool ended) {
             commands->slipScene(id, delta, start, end, ended);
         };
+    actions.onContextMenu = [this, id](QPoint position) { openSceneMenu(id, position); };
     return actions;
+}
+
+void TimelineView::openSceneMenu(const Uuid& sceneID, QPoint globalPosition) {
+    if (sceneMenu_) sceneMenu_->close();
+    sceneMenu_ = new SceneMenu(model_, sceneID, this);
+    sceneMenu_->setAttribute(Qt::WA_DeleteOnClose);
+    sceneMenu_->popup(globalPosition);
 }
 
 void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale) {

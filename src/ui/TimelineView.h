@@ -5,10 +5,12 @@
 #include <cstddef>
 
 #include "core/Uuid.h"
+#include "ui/SceneMenu.h"
 #include "ui/TimelineClipSet.h"
 #include "ui/TimelineLanes.h"
 #include "ui/TimelineRuler.h"
 
+#include <QPointer>
 #include <QScrollArea>
 
 #include <memory>
@@ -43,7 +45,10 @@ struct SceneClipActions;
 // whenever the project, the zoom, the analysis results, the selection or its
 // visible width change; clips are kept by identifier across layouts. It
 // writes the window's `timelineViewportWidth` as its visible width changes
-// and outlines the scene track while `isSceneDropTargeted` is set.
+// and outlines the scene track while `isSceneDropTargeted` is set, which it
+// sets while local files hover over the scene track. Files dropped there
+// become scenes where they fall, or with Alt held replace the scene under
+// the drop.
 class TimelineView final : public QScrollArea {
     Q_OBJECT
 public:
@@ -78,9 +83,14 @@ public:
     TextTimelineClip* textClip(const Uuid& id) const;
     AudioTimelineClip* audioClip(const Uuid& id) const;
     MusicTimelineClip* musicClip() const;
+    // The scene menu last opened, null once it closed.
+    SceneMenu* sceneMenu() const { return sceneMenu_; }
+    // Opens the menu of a scene at a point on the screen.
+    void openSceneMenu(const Uuid& sceneID, QPoint globalPosition);
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildContent();
@@ -88,13 +98,14 @@ private:
     void scheduleLayout();
     void layOut();
     void layOutScenes(const FramblyProject& project, double scale);
-    SceneClipActions sceneClipActions(const Scene& scene) const;
+    SceneClipActions sceneClipActions(const Scene& scene);
     void layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale);
     void layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale);
     void layOutAudio(const FramblyProject& project, const LaneAssignments& lanes, double scale,
                      double duration);
     void layOutMusic(const FramblyProject& project, double scale, double duration);
     void followSceneDrop();
+    bool sceneTrackDragEvent(QEvent* event);
 
     editor::AppModel& model_;
     ContentViewState& state_;
@@ -117,6 +128,7 @@ private:
     std::unique_ptr<TimelineClipSet<TextTimelineClip>> textClips_;
     std::unique_ptr<TimelineClipSet<AudioTimelineClip>> audioClips_;
     std::unique_ptr<TimelineClipSet<MusicTimelineClip>> musicClips_;
+    QPointer<SceneMenu> sceneMenu_;
 };
 
 } // namespace norvo::ui

@@ -1,0 +1,102 @@
+#include "ui/SceneMenu.h"
+
+#include "editor/AppModel.h"
+
+#include <algorithm>
+
+namespace norvo::ui {
+
+SceneMenu::SceneMenu(editor::AppModel& model, const Uuid& sceneID, QWidget* parent)
+    : QMenu(parent), model_(model), sceneID_(sceneID) {
+    setObjectName(QStringLiteral("sceneMenu"));
+    split_ = addEntry(QStringLiteral("Split at Playhead"), &SceneMenu::split);
+    trimStart_ = addEntry(QStringLiteral("Trim Start to Playhead"), &SceneMenu::trimStart);
+    trimEnd_ = addEntry(QStringLiteral("Trim End to Playhead"), &SceneMenu::trimEnd);
+    addEntry(QStringLiteral("Duplicate"), &SceneMenu::duplicate);
+    addEntry(QStringLiteral("Replace Media…"), &SceneMenu::replaceMedia);
+    addSeparator();
+    addEntry(QStringLiteral("Copy Attributes"), &SceneMenu::copyAttributes);
+    pasteAttributes_ = addEntry(QStringLiteral("Paste Attributes"), &SceneMenu::pasteAttributes);
+    detachAudio_ = addEntry(QStringLiteral("Detach Audio"), &SceneMenu::detachAudio);
+    connect(this, &QMenu::aboutToShow, this, &SceneMenu::updateEntries);
+    updateEntries();
+}
+
+QAction* SceneMenu::addEntry(const QString& text, void (SceneMenu::*run)()) {
+    QAction* action = addAction(text);
+    connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    return action;
+}
+
+QAction* SceneMenu::entry(const QString& text) const {
+    const QList<QAction*> entries = actions();
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const QAction* action) { return action->text() == text; });
+    return found == entries.end() ? nullptr : *found;
+}
+
+void SceneMenu::updateEntries() {
+    const FramblyProject& project = model_.document().project();
+    const editor::Predicates predicates = model_.predicates();
+    const bool splits = predicates.canSplitScene(sceneID_);
+    for (QAction* action : {split_, trimStart_, trimEnd_})
+        action->setEnabled(splits);
+    pasteAttributes_->setEnabled(predicates.canPasteSceneAttributes());
+
+    const auto scene = std::find_if(project.scenes.begin(), project.scenes.end(),
+                                    [&](const Scene& candidate) { return candidate.id == sceneID_; });
+    detachAudio_->setVisible(scene != project.scenes.end() && scene->kind == MediaKind::video);
+    const bool detached = std::any_of(project.audioClips.begin(), project.audioClips.end(),
+                                      [&](const AudioClip& clip) { return clip.sourceSceneID == sceneID_; });
+    detachAudio_->setEnabled(!detached);
+}
+
+void SceneMenu::selectForMenu() {
+    model_.selection().selectSceneForContextMenu(sceneID_);
+}
+
+void SceneMenu::selectAlone() {
+    model_.selection().setSceneSelection({sceneID_}, sceneID_);
+}
+
+void SceneMenu::split() {
+    selectForMenu();
+    model_.cuts().splitSelectedSceneAtPlayhead();
+}
+
+void SceneMenu::trimStart() {
+    selectAlone();
+    model_.cuts().trimSelectionToPlayhead(true);
+}
+
+void SceneMenu::trimEnd() {
+    selectAlone();
+    model_.cuts().trimSelectionToPlayhead(false);
+}
+
+void SceneMenu::duplicate() {
+    selectForMenu();
+    model_.arrangement().duplicateSelection();
+}
+
+void SceneMenu::replaceMedia() {
+    selectForMenu();
+    model_.sceneMedia().replaceSelectedScene();
+}
+
+void SceneMenu::copyAttributes() {
+    selectForMenu();
+    model_.sceneAttributes().copySceneAttributes();
+}
+
+void SceneMenu::pasteAttributes() {
+    selectForMenu();
+    model_.sceneAttributes().pasteSceneAttributes();
+}
+
+void SceneMenu::detachAudio() {
+    selectForMenu();
+    model_.sceneMedia().detachSelectedAudio();
+}
+
+} // namespace norvo::ui
