@@ -9,8 +9,8 @@
 #include "ui/TimelineGeometry.h"
 #include "ui/TimelineScrubSurface.h"
 
-#include <QPaintEvent>
 #include <QContextMenuEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 

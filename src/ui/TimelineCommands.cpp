@@ -53,13 +53,12 @@ void TimelineCommands::trimScene(const Uuid& sceneID, bool leading, double delta
 void TimelineCommands::slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd,
                                  bool ended) {
     const std::vector<Scene>& scenes = model_.document().project().scenes;
-    const auto found = std::find_if(scenes.begin(), scenes.end(),
-                                    [&](const Scene& scene) { return scene.id == sceneID; });
+    const auto found =
+        std::find_if(scenes.begin(), scenes.end(), [&](const Scene& scene) { return scene.id == sceneID; });
     if (found == scenes.end() || found->kind == MediaKind::image) return;
     const auto index = static_cast<std::size_t>(found - scenes.begin());
-    model_.document().project.edit([&](FramblyProject& project) {
-        project.scenes[index].slip(delta, originalStart, originalEnd);
-    });
+    model_.document().project.edit(
+        [&](FramblyProject& project) { project.scenes[index].slip(delta, originalStart, originalEnd); });
     editor::Selection& selection = model_.selection();
     selection.setSceneSelection({sceneID}, sceneID);
     if (selection.inspector() != editor::Inspector::scene) selection.inspector.set(editor::Inspector::scene);
