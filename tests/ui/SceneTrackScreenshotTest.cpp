@@ -4,6 +4,7 @@
 
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
+#include "support/ui/Drops.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
@@ -11,6 +12,7 @@
 #include "ui/ClipTrimHandle.h"
 #include "ui/ContentView.h"
 #include "ui/ContentViewState.h"
+#include "ui/SceneMenu.h"
 #include "ui/SceneTimelineClip.h"
 #include "ui/TimelinePane.h"
 #include "ui/TimelineTrack.h"
@@ -18,6 +20,7 @@
 #include "ui/TimelineView.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
@@ -126,6 +129,43 @@ TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
     });
     testing::clickMouse(control, QPoint(16, 16));
     testing::settle();
+}
+
+// Files hovering over the scene track: its dashed outline, and the scene
+// menu of the cliff walk.
+TEST(SceneTrackScreenshots, DropOutlineAndSceneMenu) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    const FramblyProject project = fillSceneTrack(*model);
+    model->playback().timelineScale.set(64);
+
+    ContentView window(*model);
+    window.resize(1280, 900);
+    window.show();
+    testing::settle();
+    TimelineView* timeline = window.timelinePane()->timeline();
+    testing::UrlDrag drag({QUrl::fromLocalFile(QStringLiteral("/media/boats.mov"))});
+    ASSERT_TRUE(drag.enter(timeline->sceneTrack(), QPoint(500, 27)));
+    testing::settle();
+    EXPECT_TRUE(timeline->sceneTrack()->isDropOutlined());
+    EXPECT_TRUE(
+        QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-drop-outline"))));
+    drag.leave();
+    testing::settle();
+
+    model->playback().seek(10, std::nullopt, false);
+    SceneTimelineClip* cliff = timeline->sceneClip(project.scenes[2].id);
+    ASSERT_NE(cliff, nullptr);
+    timeline->openSceneMenu(project.scenes[2].id, cliff->mapToGlobal(QPoint(60, 30)));
+    QTimer::singleShot(300, [&] {
+        EXPECT_TRUE(
+            QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-scene-menu"))));
+        if (SceneMenu* menu = timeline->sceneMenu()) menu->close();
+    });
+    QEventLoop wait;
+    QTimer::singleShot(500, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 } // namespace
