@@ -85,22 +85,31 @@ FramblyProject fillSceneTrack(editor::AppModel& model) {
     return project;
 }
 
-TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
-    testing::ensureWidgetApplication();
-    editor::testing::TestEnvironment environment;
-    const auto model = environment.makeModel();
-    const FramblyProject project = fillSceneTrack(*model);
-    model->playback().timelineScale.set(64);
+// The main window over the filled scene track at 64 points a second.
+class SceneTrackScreenshots : public ::testing::Test {
+protected:
+    SceneTrackScreenshots() {
+        testing::ensureWidgetApplication();
+        model->playback().timelineScale.set(64);
+        content = std::make_unique<ContentView>(*model);
+        content->resize(1280, 900);
+        content->show();
+        testing::settle();
+    }
 
-    ContentView window(*model);
-    window.resize(1280, 900);
-    window.show();
-    testing::settle();
-    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-in-window"))));
+    editor::testing::TestEnvironment environment;
+    const std::unique_ptr<editor::AppModel> model = environment.makeModel();
+    const FramblyProject project = fillSceneTrack(*model);
+    std::unique_ptr<ContentView> content;
+};
+
+TEST_F(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
+    EXPECT_TRUE(
+        QFileInfo::exists(testing::saveScreenshot(content.get(), QStringLiteral("scene-track-in-window"))));
 
     // The sunset's end handle held and dragged 60 points left: the clip
     // previews its shorter width until the release.
-    TimelineView* timeline = window.timelinePane()->timeline();
+    TimelineView* timeline = content->timelinePane()->timeline();
     SceneTimelineClip* sunset = timeline->sceneClip(project.scenes[3].id);
     ASSERT_NE(sunset, nullptr);
     ClipTrimHandle* end = sunset->endHandle();
@@ -114,8 +123,8 @@ TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
     testing::settle();
     ASSERT_TRUE(sunset->trimPreview().has_value());
     EXPECT_EQ(sunset->width(), 4.5 * 64 - 60);
-    EXPECT_TRUE(
-        QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-trim-preview"))));
+    EXPECT_TRUE(QFileInfo::exists(
+        testing::saveScreenshot(content.get(), QStringLiteral("scene-track-trim-preview"))));
     testing::releaseMouse(track, grip - QPoint(60, 0), Qt::LeftButton);
     testing::settle();
 
@@ -124,7 +133,7 @@ TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
     ASSERT_NE(control, nullptr);
     QTimer::singleShot(300, [&] {
         EXPECT_TRUE(QFileInfo::exists(
-            testing::saveScreenshot(&window, QStringLiteral("scene-track-transition-menu"))));
+            testing::saveScreenshot(content.get(), QStringLiteral("scene-track-transition-menu"))));
         if (QMenu* menu = control->menu()) menu->close();
     });
     testing::clickMouse(control, QPoint(16, 16));
@@ -133,24 +142,14 @@ TEST(SceneTrackScreenshots, ClipsControlsAndATrimPreview) {
 
 // Files hovering over the scene track: its dashed outline, and the scene
 // menu of the cliff walk.
-TEST(SceneTrackScreenshots, DropOutlineAndSceneMenu) {
-    testing::ensureWidgetApplication();
-    editor::testing::TestEnvironment environment;
-    const auto model = environment.makeModel();
-    const FramblyProject project = fillSceneTrack(*model);
-    model->playback().timelineScale.set(64);
-
-    ContentView window(*model);
-    window.resize(1280, 900);
-    window.show();
-    testing::settle();
-    TimelineView* timeline = window.timelinePane()->timeline();
+TEST_F(SceneTrackScreenshots, DropOutlineAndSceneMenu) {
+    TimelineView* timeline = content->timelinePane()->timeline();
     testing::UrlDrag drag({QUrl::fromLocalFile(QStringLiteral("/media/boats.mov"))});
     ASSERT_TRUE(drag.enter(timeline->sceneTrack(), QPoint(500, 27)));
     testing::settle();
     EXPECT_TRUE(timeline->sceneTrack()->isDropOutlined());
-    EXPECT_TRUE(
-        QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-drop-outline"))));
+    EXPECT_TRUE(QFileInfo::exists(
+        testing::saveScreenshot(content.get(), QStringLiteral("scene-track-drop-outline"))));
     drag.leave();
     testing::settle();
 
@@ -159,8 +158,8 @@ TEST(SceneTrackScreenshots, DropOutlineAndSceneMenu) {
     ASSERT_NE(cliff, nullptr);
     timeline->openSceneMenu(project.scenes[2].id, cliff->mapToGlobal(QPoint(60, 30)));
     QTimer::singleShot(300, [&] {
-        EXPECT_TRUE(
-            QFileInfo::exists(testing::saveScreenshot(&window, QStringLiteral("scene-track-scene-menu"))));
+        EXPECT_TRUE(QFileInfo::exists(
+            testing::saveScreenshot(content.get(), QStringLiteral("scene-track-scene-menu"))));
         if (SceneMenu* menu = timeline->sceneMenu()) menu->close();
     });
     QEventLoop wait;
