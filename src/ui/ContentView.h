@@ -28,7 +28,7 @@ class WindowCommands;
 // workspace (media sidebar, editor column, inspector column) alone while the
 // project has no scene, or split with the timeline pane (transport bar over
 // the timeline) once it has one. The window as a whole takes dropped files,
-// has the Delete, Copy, Cut and Paste actions, shows the caption editor sheet
+// has the Delete, Copy, Cut and Paste actions and the editing keys, shows the caption editor sheet
 // and the error alert, and carries the marker of the automated UI tests.
 // Every region reads the editor model and changes the project only through
 // its commands.
