@@ -165,6 +165,45 @@ TEST(AppModelPredicates, SplittingOneSceneIgnoresLoadingAndRecordingButNotExport
     EXPECT_FALSE(model->predicates().canSplitScene(still));
 }
 
+// Freezing a scene picked by its identifier, not by the selection: the
+// playhead must lie on that very scene.
+TEST(AppModelPredicates, FreezingOneSceneNeedsTheClipUnderThePlayhead) {
+    struct Case {
+        const char* name;
+        std::size_t scene; // 0: clip at 0–3 s, 1: photo at 3–6 s, 2: clip at 6–9 s
+        double playhead;
+        std::function<void(AppModel&)> setUp;
+        bool expected;
+    };
+    const auto nothing = [](AppModel&) {};
+    const Case cases[] = {
+        {"inside the clip", 2, 7.5, nothing, true},
+        {"at the clip's start", 2, 6, nothing, true},
+        {"at the clip's end", 2, 9, nothing, true},
+        {"before the clip", 2, 1.5, nothing, false},
+        {"first clip, playhead on the second", 0, 7.5, nothing, false},
+        {"a photo under the playhead", 1, 4.5, nothing, false},
+        {"while media loads", 2, 7.5, [](AppModel& m) { m.status().isLoading.set(true); }, false},
+        {"while exporting", 2, 7.5, [](AppModel& m) { m.exportState().isExporting.set(true); }, false},
+        // The selection does not matter: the second clip is judged on its own.
+        {"another scene selected", 2, 7.5,
+         [](AppModel& m) { m.selection().setSceneSelection({m.document().project().scenes[0].id}, {}); }, true},
+    };
+    for (const Case& c : cases) {
+        TestEnvironment environment;
+        const auto model = environment.makeModel();
+        FramblyProject project = AppModel::emptyProject();
+        project.scenes = {video(3), photo(3), video(3)};
+        model->document().project.set(project);
+        model->playback().playhead.set(c.playhead);
+        c.setUp(*model);
+        EXPECT_EQ(model->predicates().canFreezeFrame(project.scenes[c.scene].id), c.expected) << c.name;
+    }
+    TestEnvironment environment;
+    const auto model = environment.makeModel();
+    EXPECT_FALSE(model->predicates().canFreezeFrame(Uuid::random()));
+}
+
 TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
     struct Case {
         CanvasPreset canvas;

@@ -48,7 +48,19 @@ TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
                              "chevron.down",
                              "paintbrush",
                              "move.3d",
-                             "captions.bubble"}) {
+                             "captions.bubble",
+                             "text.rectangle",
+                             "rectangle.trailinghalf.inset.filled",
+                             "waveform.badge.plus",
+                             "mic",
+                             "stop.circle.fill",
+                             "square.and.arrow.down",
+                             "stop.fill",
+                             "rectangle.stack",
+                             "trash",
+                             "film.stack",
+                             "photo",
+                             "exclamationmark.triangle.fill"}) {
         ASSERT_TRUE(Icons::has(QString::fromLatin1(name))) << name;
         const QPixmap pixmap = Icons::pixmap(QString::fromLatin1(name), QSize(16, 16), color, 2);
         ASSERT_EQ(pixmap.size(), QSize(32, 32)) << name;

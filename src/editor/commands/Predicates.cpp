@@ -113,6 +113,20 @@ bool Predicates::canFreezeFrame() const {
            !model_.exportState().isExporting();
 }
 
+bool Predicates::canFreezeFrame(const Uuid& id) const {
+    if (model_.status().isLoading() || model_.exportState().isExporting()) return false;
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
+    const double playhead = model_.playback().playhead();
+    for (std::size_t index = 0; index < scenes.size() && index < placements.size(); ++index) {
+        if (scenes[index].id != id) continue;
+        const ScenePlacement& placement = placements[index];
+        return scenes[index].kind == MediaKind::video && playhead >= placement.start &&
+               playhead <= placement.end();
+    }
+    return false;
+}
+
 bool Predicates::canCopySceneAttributes() const {
     return model_.selection().selectedScene() && !model_.exportState().isExporting();
 }

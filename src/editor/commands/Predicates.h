@@ -24,6 +24,9 @@ public:
     // As splitting, but with the scene inspector only for one selected scene.
     bool canTrimSelectionAtPlayhead() const;
     bool canFreezeFrame() const;
+    // Scene `id` in particular: a video scene that the playhead lies on (its
+    // ends included), while no media work or export runs.
+    bool canFreezeFrame(const Uuid& id) const;
     // A primary scene is selected and no export runs.
     bool canCopySceneAttributes() const;
     // A scene's look was copied, scenes are selected and no export runs.
