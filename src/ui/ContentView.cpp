@@ -1,6 +1,7 @@
 #include "ui/ContentView.h"
 
 #include "editor/AppModel.h"
+#include "ui/ActionBar.h"
 #include "ui/CanvasArea.h"
 #include "ui/CaptionSheet.h"
 #include "ui/Divider.h"
@@ -9,8 +10,8 @@
 #include "ui/EdgeToEdge.h"
 #include "ui/ErrorAlert.h"
 #include "ui/FileDrop.h"
+#include "ui/MediaSidebar.h"
 #include "ui/PaneSplitter.h"
-#include "ui/RegionPlaceholder.h"
 #include "ui/TimelinePane.h"
 #include "ui/TimelinePaneSizing.h"
 #include "ui/TimelineZoom.h"
@@ -54,10 +55,10 @@ ContentView::ContentView(editor::AppModel& model, std::unique_ptr<WindowCommands
 ContentView::~ContentView() = default;
 
 void ContentView::buildRegions() {
-    actionBar_ = new RegionPlaceholder(QStringLiteral("actionBar"), tr("Action bar"), QPalette::Window);
+    actionBar_ = new ActionBar(model_);
     actionBar_->setFixedHeight(actionBarHeight);
 
-    mediaSidebar_ = new RegionPlaceholder(QStringLiteral("mediaSidebar"), tr("Media"), QPalette::Window);
+    mediaSidebar_ = new MediaSidebar(model_);
     mediaSidebar_->setFixedWidth(sidebarWidth);
     editor_ = new CanvasArea(model_, state_);
     inspector_ = new InspectorColumn(model_, state_);

@@ -19,7 +19,9 @@ class AppModel;
 
 namespace norvo::ui {
 
+class ActionBar;
 class DropHighlight;
+class MediaSidebar;
 class TimelinePane;
 class WindowActions;
 class WindowCommands;
@@ -51,9 +53,9 @@ public:
     ContentViewState& viewState() { return state_; }
 
     // --- Regions ----------------------------------------------------------------
-    QWidget* actionBar() const { return actionBar_; }
+    ActionBar* actionBar() const { return actionBar_; }
     QWidget* workspace() const { return workspace_; }
-    QWidget* mediaSidebar() const { return mediaSidebar_; }
+    MediaSidebar* mediaSidebar() const { return mediaSidebar_; }
     // The canvas area between the sidebar and the inspector.
     CanvasArea* editor() const { return editor_; }
     InspectorColumn* inspector() const { return inspector_; }
@@ -100,9 +102,9 @@ private:
     std::unique_ptr<WindowCommands> commands_;
     ContentViewState state_;
 
-    QWidget* actionBar_ = nullptr;
+    ActionBar* actionBar_ = nullptr;
     QWidget* workspace_ = nullptr;
-    QWidget* mediaSidebar_ = nullptr;
+    MediaSidebar* mediaSidebar_ = nullptr;
     CanvasArea* editor_ = nullptr;
     InspectorColumn* inspector_ = nullptr;
     QSplitter* split_ = nullptr;

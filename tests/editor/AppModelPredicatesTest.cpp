@@ -187,7 +187,8 @@ TEST(AppModelPredicates, FreezingOneSceneNeedsTheClipUnderThePlayhead) {
         {"while exporting", 2, 7.5, [](AppModel& m) { m.exportState().isExporting.set(true); }, false},
         // The selection does not matter: the second clip is judged on its own.
         {"another scene selected", 2, 7.5,
-         [](AppModel& m) { m.selection().setSceneSelection({m.document().project().scenes[0].id}, {}); }, true},
+         [](AppModel& m) { m.selection().setSceneSelection({m.document().project().scenes[0].id}, {}); },
+         true},
     };
     for (const Case& c : cases) {
         TestEnvironment environment;
