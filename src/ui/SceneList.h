@@ -25,7 +25,6 @@ class SidebarCommands;
 // the rows change only once the project has. A row's context menu runs the
 // scene commands on the clicked scene or the selection that holds it.
 class SceneList final : public QListView {
-    Q_OBJECT
 public:
     static constexpr int rowSpacing = 4;
     static constexpr int margin = 8;

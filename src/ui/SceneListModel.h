@@ -23,7 +23,6 @@ namespace norvo::ui {
 // the editor model and follows it; it changes nothing. Dragged rows carry the
 // identifiers of their scenes.
 class SceneListModel final : public QAbstractListModel {
-    Q_OBJECT
 public:
     enum Role {
         // "sidebar.scene." and the scene's identifier in lower case.
@@ -47,7 +46,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     // The list makes the move itself, through the editor's command.

@@ -23,8 +23,9 @@ void SidebarCommands::removeSelectedScene() {
 void SidebarCommands::selectForContextMenu(const Uuid& id, bool asPrimary) {
     editor::Selection& selection = model_.selection();
     selection.selectSceneForContextMenu(id);
-    if (asPrimary && selection.selectedSceneID() != id)
-        selection.setSceneSelection(selection.selectedSceneIDs(), id);
+    if (!asPrimary || selection.selectedSceneID() == id) return;
+    const std::set<Uuid> selected = selection.selectedSceneIDs();
+    selection.setSceneSelection(selected, id);
 }
 
 void SidebarCommands::splitSceneAtPlayhead(const Uuid& id) {

@@ -166,14 +166,13 @@ TEST_F(ActionBarTest, EnablingFollowsTheModelOverATableOfStates) {
 
 TEST_F(ActionBarTest, TheTitleIsTheWindowTitleOnOneElidedLine) {
     FramblyProject project = model->document().project();
-    project.name = "A very long project name about a summer on the coast with the whole family, day by day";
+    project.name = "A very long project name about a summer on the coast with the whole family, day by day, "
+                   "from the first morning at the harbour to the last evening on the cliffs above the bay";
     model->document().project.set(project);
     model->document().isDirty.set(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->titleLabel()->text(), model->predicates().windowTitle());
     EXPECT_TRUE(bar->titleLabel()->text().endsWith(QStringLiteral(" \u2014 Edited")));
-    bar->resize(900, ActionBar::barHeight);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(bar->titleLabel()->shownText().endsWith(QChar(0x2026)));
     EXPECT_EQ(bar->titleLabel()->height(), bar->titleLabel()->fontMetrics().height());
     // Plain text, never markup.

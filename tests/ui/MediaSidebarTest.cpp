@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace norvo::ui::test {
 namespace {
 
@@ -197,12 +199,12 @@ TEST_F(MediaSidebarTest, TheMissingMarkAndItsHelpFollowTheModel) {
     const QRect mark = SceneRowDelegate::missingMarkRect(list()->visualRect(rows()->index(1)), false);
     QHelpEvent onMark(QEvent::ToolTip, mark.center(), list()->viewport()->mapToGlobal(mark.center()));
     QCoreApplication::sendEvent(list()->viewport(), &onMark);
+    EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Media file is missing"));
-    QToolTip::hideText();
     const QPoint onName = rowCentre(1);
     QHelpEvent offMark(QEvent::ToolTip, onName, list()->viewport()->mapToGlobal(onName));
     QCoreApplication::sendEvent(list()->viewport(), &offMark);
-    EXPECT_TRUE(QToolTip::text().isEmpty());
+    EXPECT_FALSE(QToolTip::isVisible());
 
     model->missingMedia().missingSceneIDs.set({});
     settle();
