@@ -1,7 +1,6 @@
 #include "ui/ContentView.h"
 
 #include "editor/AppModel.h"
-#include "ui/ActionBar.h"
 #include "ui/CanvasArea.h"
 #include "ui/CaptionSheet.h"
 #include "ui/Divider.h"
@@ -10,7 +9,6 @@
 #include "ui/EdgeToEdge.h"
 #include "ui/ErrorAlert.h"
 #include "ui/FileDrop.h"
-#include "ui/MediaSidebar.h"
 #include "ui/PaneSplitter.h"
 #include "ui/TimelinePane.h"
 #include "ui/TimelinePaneSizing.h"

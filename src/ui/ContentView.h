@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/ActionBar.h"
 #include "ui/CanvasArea.h"
 #include "ui/ContentViewState.h"
 #include "ui/InspectorColumn.h"
+#include "ui/MediaSidebar.h"
 #include "ui/TimelineLanes.h"
 
 #include <QString>
@@ -19,9 +21,7 @@ class AppModel;
 
 namespace norvo::ui {
 
-class ActionBar;
 class DropHighlight;
-class MediaSidebar;
 class TimelinePane;
 class WindowActions;
 class WindowCommands;

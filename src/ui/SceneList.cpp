@@ -51,6 +51,7 @@ SceneList::SceneList(editor::AppModel& model, SidebarCommands& commands, QWidget
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { sendSelection(); });
     connect(rows_, &QAbstractItemModel::modelReset, this, [this] { showModelSelection(); });
     model_.selection().selectedSceneIDs.observe(this, [this] { showModelSelection(); });
+    model_.selection().selectedSceneID.observe(this, [this] { showModelSelection(); });
     showModelSelection();
 }
 

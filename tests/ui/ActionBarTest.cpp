@@ -21,7 +21,7 @@ namespace norvo::ui::test {
 namespace {
 
 class ActionBarTest : public ::testing::Test {
-protected:
+public:
     ActionBarTest() {
         testing::ensureWidgetApplication();
         bar = std::make_unique<ActionBar>(*model);
@@ -56,10 +56,12 @@ protected:
         FramblyProject project = model->document().project();
         project.scenes = {editor::test::video(3), editor::test::video(3)};
         TextOverlay title;
+        title.text = "Welcome";
         title.duration = 2;
         project.texts = {title};
         if (caption) {
             TextOverlay line;
+            line.text = "Hello there";
             line.isCaption = true;
             line.duration = 1;
             project.texts.push_back(line);
@@ -158,7 +160,9 @@ TEST_F(ActionBarTest, EnablingFollowsTheModelOverATableOfStates) {
         EXPECT_EQ(bar->exportButton()->isVisible(), e.exportShown) << c.name;
         EXPECT_EQ(bar->exportButton()->isEnabled(), e.exportEnabled) << c.name;
         EXPECT_EQ(bar->stopExportButton()->isVisible(), e.stopShown) << c.name;
-        if (e.stopShown) EXPECT_TRUE(bar->stopExportButton()->isEnabled()) << c.name;
+        if (e.stopShown) {
+            EXPECT_TRUE(bar->stopExportButton()->isEnabled()) << c.name;
+        }
         const bool red = bar->voiceOverButton()->palette().color(QPalette::ButtonText) == systemRed();
         EXPECT_EQ(red, QString::fromLatin1(e.voiceTitle) == QStringLiteral("Stop Voice-over")) << c.name;
     }
@@ -235,7 +239,7 @@ TEST_F(ActionBarTest, TextEntriesAddBlocksAndBothCaptionEntriesOpenTheEditor) {
     EXPECT_EQ(texts[before + 1].fontSize, lowerThird.fontSize);
     EXPECT_EQ(texts[before + 1].y, lowerThird.y);
 
-    for (const QString title :
+    for (const QString& title :
          {QStringLiteral("Edit Captions\u2026"), QStringLiteral("Create Automatic Captions\u2026")}) {
         model->captions().showsCaptionEditor.set(false);
         entry(bar->addTextMenu(), title)->trigger();
@@ -257,7 +261,8 @@ TEST_F(ActionBarTest, VoiceOverAndExportButtonsStartAndStopTheirWork) {
 
     environment.panels->saveAnswers.push_back(environment.root() + QStringLiteral("/out.mp4"));
     bar->exportButton()->click();
-    ASSERT_TRUE(model->exportState().isExporting());
+    ASSERT_TRUE(model->exportState().isExporting())
+        << model->status().errorMessage().value_or(QString()).toStdString();
     EXPECT_TRUE(bar->stopExportButton()->isVisible());
     EXPECT_FALSE(bar->exportButton()->isVisible());
     bar->stopExportButton()->click();

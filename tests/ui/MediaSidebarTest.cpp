@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>
+#include <QtTest/qtestsystem.h>
 
 #include <gtest/gtest.h>
 
@@ -163,9 +164,9 @@ TEST_F(MediaSidebarTest, RowsNameTheirSceneNumberKindAndLength) {
     }
     // A file name is plain text, even when it looks like markup.
     FramblyProject project = model->document().project();
-    project.scenes[0].path = "/media/<b>bold</b>.mov";
+    project.scenes[0].path = "/media/<b>bold.mov";
     model->document().project.set(project);
-    EXPECT_EQ(rowData(0, Qt::DisplayRole).toString(), QStringLiteral("<b>bold</b>.mov"));
+    EXPECT_EQ(rowData(0, Qt::DisplayRole).toString(), QStringLiteral("<b>bold.mov"));
 }
 
 TEST_F(MediaSidebarTest, AnUnreadableThumbnailShowsThePlaceholder) {
@@ -204,7 +205,7 @@ TEST_F(MediaSidebarTest, TheMissingMarkAndItsHelpFollowTheModel) {
     const QPoint onName = rowCentre(1);
     QHelpEvent offMark(QEvent::ToolTip, onName, list()->viewport()->mapToGlobal(onName));
     QCoreApplication::sendEvent(list()->viewport(), &offMark);
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 
     model->missingMedia().missingSceneIDs.set({});
     settle();
