@@ -45,6 +45,14 @@ QAction* addMenuEntry(QMenu* menu, const QString& title, const QString& icon, st
     return action;
 }
 
+QString cssColor(const QColor& color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
 QPushButton* exportStyleButton(const QString& title, const QString& icon) {
     auto* button = new QPushButton(title);
     setIconName(button, icon);
@@ -191,11 +199,16 @@ void ActionBar::tintIcons() {
     voiceOver_->setPalette(voicePalette);
     voiceOver_->setIcon(tinted(voiceOver_, red ? systemRed() : text));
 
-    QPalette prominent = base;
-    prominent.setColor(QPalette::Button, accentColor(base));
-    prominent.setColor(QPalette::ButtonText, base.color(QPalette::HighlightedText));
-    export_->setPalette(prominent);
-    export_->setIcon(tinted(export_, base.color(QPalette::HighlightedText)));
+    const QColor fill = accentColor(base);
+    const QColor label = base.color(QPalette::HighlightedText);
+    export_->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 5px;"
+                       " padding: 4px 12px; }"
+                       " QPushButton:pressed { background-color: %3; }"
+                       " QPushButton:disabled { background-color: %4; color: %5; }")
+            .arg(cssColor(fill), cssColor(label), cssColor(fill.darker(115)),
+                 cssColor(withOpacity(fill, 0.4)), cssColor(withOpacity(label, 0.75))));
+    export_->setIcon(tinted(export_, label));
     stopExport_->setIcon(tinted(stopExport_, text));
 }
 

@@ -60,8 +60,11 @@ TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
     ContentView window(*model);
     window.resize(1280, 800);
     window.show();
+    MediaSidebar sidebar(*model);
+    sidebar.resize(ContentView::sidebarWidth, 520);
+    sidebar.show();
     save(&window, "window-empty");
-    save(window.mediaSidebar(), "sidebar-empty");
+    save(&sidebar, "sidebar-empty");
 
     model->document().project.set(threeScenes());
     const FramblyProject& project = model->document().project();
@@ -71,7 +74,7 @@ TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
     model->selection().setSceneSelection({project.scenes[2].id}, std::nullopt);
     model->missingMedia().missingSceneIDs.set({project.scenes[1].id});
     save(&window, "window-three-scenes");
-    save(window.mediaSidebar(), "sidebar-three-scenes");
+    save(&sidebar, "sidebar-three-scenes");
 }
 
 } // namespace
