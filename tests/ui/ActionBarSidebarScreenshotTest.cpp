@@ -60,11 +60,17 @@ TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
     ContentView window(*model);
     window.resize(1280, 800);
     window.show();
+    // The sidebar alone, shown only for its own pictures: on a screen it
+    // would cover the window.
     MediaSidebar sidebar(*model);
     sidebar.resize(ContentView::sidebarWidth, 520);
-    sidebar.show();
+    const auto saveSidebar = [&](const char* name) {
+        sidebar.show();
+        save(&sidebar, name);
+        sidebar.hide();
+    };
     save(&window, "window-empty");
-    save(&sidebar, "sidebar-empty");
+    saveSidebar("sidebar-empty");
 
     model->document().project.set(threeScenes());
     const FramblyProject& project = model->document().project();
@@ -74,7 +80,7 @@ TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
     model->selection().setSceneSelection({project.scenes[2].id}, std::nullopt);
     model->missingMedia().missingSceneIDs.set({project.scenes[1].id});
     save(&window, "window-three-scenes");
-    save(&sidebar, "sidebar-three-scenes");
+    saveSidebar("sidebar-three-scenes");
 }
 
 } // namespace
