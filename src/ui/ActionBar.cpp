@@ -106,6 +106,7 @@ ActionBar::ActionBar(editor::AppModel& model, QWidget* parent) : QWidget(parent)
     model_.exportState().isExporting.observe(this, follows);
     model_.status().isLoading.observe(this, follows);
     follow();
+    tintIcons();
 }
 
 QToolButton* ActionBar::addButton(const QString& title, const QString& icon) {
@@ -173,13 +174,15 @@ void ActionBar::follow() {
                                             [](const TextOverlay& text) { return text.isCaption; }));
     addAudio_->setEnabled(hasScenes);
     voiceOver_->setEnabled(!isExporting);
-    voiceOver_->setText(isRecording ? QStringLiteral("Stop Voice-over") : QStringLiteral("Voice-over"));
-    setIconName(voiceOver_, isRecording ? QStringLiteral("stop.circle.fill") : QStringLiteral("mic"));
-    voiceOver_->setProperty("tintedRed", isRecording);
+    if (isRecording != isRecordingShown_) {
+        isRecordingShown_ = isRecording;
+        voiceOver_->setText(isRecording ? QStringLiteral("Stop Voice-over") : QStringLiteral("Voice-over"));
+        setIconName(voiceOver_, isRecording ? QStringLiteral("stop.circle.fill") : QStringLiteral("mic"));
+        tintVoiceOver();
+    }
     export_->setVisible(!isExporting);
     export_->setEnabled(model_.predicates().canExport());
     stopExport_->setVisible(isExporting);
-    tintIcons();
 }
 
 // Icons take the colour of their entry's text; the voice-over button is red
@@ -193,11 +196,7 @@ void ActionBar::tintIcons() {
         for (QAction* action : menu->actions())
             action->setIcon(tinted(action, base.color(QPalette::WindowText)));
 
-    const bool red = voiceOver_->property("tintedRed").toBool();
-    QPalette voicePalette = base;
-    if (red) voicePalette.setColor(QPalette::ButtonText, systemRed());
-    voiceOver_->setPalette(voicePalette);
-    voiceOver_->setIcon(tinted(voiceOver_, red ? systemRed() : text));
+    tintVoiceOver();
 
     const QColor fill = accentColor(base);
     const QColor label = base.color(QPalette::HighlightedText);
@@ -210,6 +209,13 @@ void ActionBar::tintIcons() {
                  cssColor(withOpacity(fill, 0.4)), cssColor(withOpacity(label, 0.75))));
     export_->setIcon(tinted(export_, label));
     stopExport_->setIcon(tinted(stopExport_, text));
+}
+
+void ActionBar::tintVoiceOver() {
+    QPalette voicePalette = palette();
+    if (isRecordingShown_) voicePalette.setColor(QPalette::ButtonText, systemRed());
+    voiceOver_->setPalette(voicePalette);
+    voiceOver_->setIcon(tinted(voiceOver_, voicePalette.color(QPalette::ButtonText)));
 }
 
 void ActionBar::changeEvent(QEvent* event) {

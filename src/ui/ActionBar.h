@@ -53,6 +53,8 @@ private:
     QToolButton* addButton(const QString& title, const QString& icon);
     void follow();
     void tintIcons();
+    // Red while the button stops a recording.
+    void tintVoiceOver();
 
     editor::AppModel& model_;
     OneLineLabel* title_ = nullptr;
@@ -67,6 +69,7 @@ private:
     QToolButton* save_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* stopExport_ = nullptr;
+    bool isRecordingShown_ = false;
 };
 
 } // namespace norvo::ui
