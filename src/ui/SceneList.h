@@ -26,7 +26,6 @@ class SidebarCommands;
 // scene commands on the clicked scene or the selection that holds it.
 class SceneList final : public QListView {
 public:
-    static constexpr int rowSpacing = 4;
     static constexpr int margin = 8;
 
     SceneList(editor::AppModel& model, SidebarCommands& commands, QWidget* parent = nullptr);
