@@ -1,32 +1,13 @@
 #include "ui/EditorKeys.h"
 
 #include "editor/AppModel.h"
+#include "ui/TypingTargets.h"
 #include "ui/WindowCommands.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace norvo::ui {
-
-namespace {
-
-// X11 reports Caps Lock in the key's state as the lock mask.
-constexpr quint32 x11LockMask = 0x2;
-
-bool isCapsLockOn(const QKeyEvent& event) {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && (event.nativeModifiers() & x11LockMask);
-}
-
-bool isTextEntry(const QWidget* widget) {
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
-           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
-}
-
-} // namespace
 
 EditorKeyAction editorKeyAction(int key, Qt::KeyboardModifiers modifiers, bool capsLock, bool canDelete) {
     const bool modified = capsLock || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier;
@@ -100,7 +81,7 @@ EditorKeyAction EditorKeys::actionFor(QObject* receiver, const QKeyEvent& event)
     if (!host_ || !receiver->isWidgetType()) return EditorKeyAction::pass;
     const QWidget* window = static_cast<QWidget*>(receiver)->window();
     if (window != host_->window()) return EditorKeyAction::pass;
-    if (isTextEntry(window->focusWidget()) || isTextEntry(static_cast<QWidget*>(receiver)))
+    if (takesTypedText(window->focusWidget()) || takesTypedText(static_cast<QWidget*>(receiver)))
         return EditorKeyAction::pass;
     return editorKeyAction(event.key(), event.modifiers(), isCapsLockOn(event),
                            model_.predicates().canDeleteSelection());
