@@ -163,7 +163,9 @@ TEST(RecoveryLocation, OnlyAPlainProjectFilePathInsideTheTemporaryFolderIsAccept
     for (const auto& c : cases) {
         const std::optional<QString> accepted = acceptedTestRecoveryFile(c.requested, temporary);
         EXPECT_EQ(accepted.has_value(), c.accepted) << c.requested.toStdString();
-        if (accepted) EXPECT_EQ(*accepted, c.requested);
+        if (accepted) {
+            EXPECT_EQ(*accepted, c.requested);
+        }
     }
 }
 

@@ -277,7 +277,9 @@ TEST(Collect, AFailedCopyReportsTheErrorAndWritesNoProjectFile) {
         FramblyProject project;
         project.name = "Trip";
         std::string source = h.folder.path("gone.mov");
-        if (c.fifo) ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+        }
         project.scenes = {sceneAt(h.folder.touch("first.mov")), sceneAt(source)};
         commitProject(*h.model, project);
 
