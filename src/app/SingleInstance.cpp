@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -37,6 +38,10 @@ SingleInstance::Role SingleInstance::start(const QStringList& files) {
 }
 
 bool SingleInstance::handOver(const QStringList& files) const {
+    // Where the socket lies in a shared folder, one another user made is not
+    // a running copy of ours: its owner would read the paths.
+    const QFileInfo socketFile(socketPath_);
+    if (socketFile.exists() && socketFile.ownerId() != ::getuid()) return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(waitMilliseconds)) return false;

@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace norvo::app {
 namespace {
@@ -50,6 +53,18 @@ TEST_F(SingleInstanceTest, ASocketLeftByACrashedRunIsTakenOver) {
     stale.close();
     SingleInstance next(socket);
     EXPECT_EQ(next.start({}), SingleInstance::Role::primary);
+}
+
+TEST_F(SingleInstanceTest, ASocketAnotherUserOwnsGetsNoFiles) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give the socket to another user";
+    QLocalServer foreign;
+    ASSERT_TRUE(foreign.listen(socket));
+    ASSERT_EQ(::chown(QFile::encodeName(socket).constData(), 65534, 65534), 0);
+
+    SingleInstance launch(socket);
+    EXPECT_NE(launch.start({"/m/private.mp4"}), SingleInstance::Role::handedOver);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(foreign.hasPendingConnections()) << "the paths never reach the other user's socket";
 }
 
 } // namespace
