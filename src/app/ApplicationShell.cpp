@@ -1,13 +1,13 @@
 #include "app/ApplicationShell.h"
 
 #include "app/MainWindow.h"
+#include "app/MenuBar.h"
 #include "app/ShellWindows.h"
 #include "app/SpaceBarFilter.h"
 #include "editor/AppModel.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenuBar>
+#include <QDesktopServices>
 
 namespace norvo::app {
 
@@ -29,18 +29,12 @@ ApplicationShell::~ApplicationShell() {
 }
 
 void ApplicationShell::addMenus() {
-    QMenu* file = mainWindow_->menuBar()->addMenu("&File");
-    QAction* settings = file->addAction("Settings…", this, &ApplicationShell::showSettings);
-    settings->setShortcut(QKeySequence::Preferences);
-    settings->setMenuRole(QAction::PreferencesRole);
-    file->addSeparator();
-    QAction* quit = file->addAction("Quit", &quit_, &QuitController::requestQuit);
-    quit->setObjectName("quit");
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setMenuRole(QAction::QuitRole);
-
-    QMenu* help = mainWindow_->menuBar()->addMenu("&Help");
-    help->addAction("Keyboard Shortcuts", this, &ApplicationShell::showKeyboardShortcuts);
+    ShellCalls calls;
+    calls.showSettings = [this] { showSettings(); };
+    calls.showKeyboardShortcuts = [this] { showKeyboardShortcuts(); };
+    calls.showFeedback = [this] { QDesktopServices::openUrl(model_.feedbackURL()); };
+    calls.quit = [this] { quit_.requestQuit(); };
+    menuBar_ = new MenuBar(model_, *mainWindow_, std::move(calls));
 }
 
 void ApplicationShell::showMainWindow() {

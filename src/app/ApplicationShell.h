@@ -16,11 +16,12 @@ class AppModel;
 namespace norvo::app {
 
 class MainWindow;
+class MenuBar;
 class SpaceBarFilter;
 
 // What the application holds around the model: the main window with its
-// Quit, Settings and Keyboard Shortcuts items, the settings and shortcut
-// windows, the Space bar, the files handed over and the quit flow.
+// menu bar, the settings and shortcut windows, the Space bar, the files
+// handed over and the quit flow.
 class ApplicationShell final : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ public:
     void showKeyboardShortcuts();
     SettingsWindow* settingsWindow() const { return settings_; }
     KeyboardShortcutsWindow* keyboardShortcutsWindow() const { return shortcuts_; }
+    MenuBar& menuBar() { return *menuBar_; }
 
 private:
     void addMenus();
@@ -51,6 +53,7 @@ private:
     FileHandOver files_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<SpaceBarFilter> spaceBar_;
+    MenuBar* menuBar_ = nullptr; // owned by the main window
     QPointer<SettingsWindow> settings_;
     QPointer<KeyboardShortcutsWindow> shortcuts_;
     bool appeared_ = false;

@@ -2,9 +2,11 @@
 
 #include "editor/AppModel.h"
 #include "editor/TimelineItemMimeType.h"
+#include "ui/FocusedText.h"
 #include "ui/WindowCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -26,6 +28,7 @@ WindowActions::WindowActions(const editor::AppModel& model, WindowCommands& comm
       cut_(makeAction("cutAction", tr("Cut"), QKeySequence::Cut)),
       paste_(makeAction("pasteAction", tr("Paste"), QKeySequence::Paste)) {
     connect(delete_, &QAction::triggered, this, [this] {
+        if (editFocusedText(TextEdit::remove)) return;
         if (model_.predicates().canDeleteSelection()) commands_.deleteSelection();
     });
     connect(copy_, &QAction::triggered, this, [this] { copy(false); });
@@ -41,6 +44,11 @@ WindowActions::WindowActions(const editor::AppModel& model, WindowCommands& comm
     selection.inspector.observe(this, refreshDelete);
     model_.exportState().isExporting.observe(this, refreshDelete);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updatePaste(); });
+    // In a text input the actions edit its text, chosen from the menu too.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        updateDelete();
+        updatePaste();
+    });
     updateDelete();
     updatePaste();
 }
@@ -56,19 +64,21 @@ QAction* WindowActions::makeAction(const char* objectName, const QString& text,
 }
 
 void WindowActions::updateDelete() {
-    delete_->setEnabled(model_.predicates().canDeleteSelection());
+    delete_->setEnabled(textInputHasFocus() || model_.predicates().canDeleteSelection());
 }
 
 void WindowActions::updatePaste() {
-    paste_->setEnabled(holdsTimelineItems(QGuiApplication::clipboard()->mimeData()));
+    paste_->setEnabled(textInputHasFocus() || holdsTimelineItems(QGuiApplication::clipboard()->mimeData()));
 }
 
 void WindowActions::copy(bool cut) {
+    if (editFocusedText(cut ? TextEdit::cut : TextEdit::copy)) return;
     std::unique_ptr<QMimeData> data = commands_.timelineItemProvider(cut);
     if (data) QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 void WindowActions::paste() {
+    if (editFocusedText(TextEdit::paste)) return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (holdsTimelineItems(data)) commands_.pasteTimelineItems({data});
 }

@@ -1,0 +1,373 @@
+#include "app/MenuBar.h"
+
+#include "editor/AppModel.h"
+#include "ui/ContentView.h"
+#include "ui/FocusedText.h"
+#include "ui/TypingTargets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+namespace norvo::app {
+
+namespace {
+
+// A key without Ctrl, Alt or Meta typed into a text input is the input's
+// own, even where a window shortcut uses it (the bare M of "Add Beat
+// Marker"): the input takes the key before the shortcut sees it.
+class TypedKeysFirst final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if ((key->modifiers() & commands) != 0 || key->text().isEmpty() || !key->text().at(0).isPrint())
+            return false;
+        if (!ui::takesTypedText(qobject_cast<QWidget*>(watched))) return false;
+        event->accept();
+        return true;
+    }
+};
+
+bool hasScenes(const editor::AppModel& model) {
+    return !model.document().project().scenes.empty();
+}
+
+} // namespace
+
+MenuBar::MenuBar(editor::AppModel& model, QMainWindow& window, ShellCalls shell)
+    : QObject(&window), model_(model), window_(window), shell_(std::move(shell)),
+      typedKeysFirst_(new TypedKeysFirst(this)) {
+    QMenuBar* bar = window_.menuBar();
+    const std::pair<const char*, void (MenuBar::*)(QMenu*)> menus[] = {
+        {"&File", &MenuBar::buildFile},         {"&Edit", &MenuBar::buildEdit},
+        {"&Arrange", &MenuBar::buildArrange},   {"F&ormat", nullptr},
+        {"&Clip", &MenuBar::buildClip},         {"&Playback", &MenuBar::buildPlayback},
+        {"&Timeline", &MenuBar::buildTimeline}, {"&Help", &MenuBar::buildHelp},
+    };
+    for (const auto& [title, build] : menus) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(title));
+        menu->setObjectName(QStringLiteral("menu.") + QString::fromUtf8(title).remove('&').toLower());
+        if (build != nullptr) {
+            (this->*build)(menu);
+        } else {
+            add(
+                menu, "action.format.show-fonts", "Show Fonts", QKeySequence("Ctrl+T"),
+                [this] { model_.textStyles().showFontPanel(); },
+                [this] { return model_.predicates().canChooseTextFont(); });
+        }
+        // Opening a menu shows the model as it is at that moment.
+        connect(menu, &QMenu::aboutToShow, this, &MenuBar::refresh);
+    }
+    qApp->installEventFilter(typedKeysFirst_);
+    followModel();
+    refresh();
+}
+
+MenuBar::~MenuBar() {
+    qApp->removeEventFilter(typedKeysFirst_);
+}
+
+QAction* MenuBar::add(QMenu* menu, const char* objectName, const QString& title, const QKeySequence& shortcut,
+                      std::function<void()> trigger, std::function<bool()> enabledWhen) {
+    QAction* action = menu->addAction(title);
+    action->setObjectName(QLatin1String(objectName));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    // The window holds the shortcut, so it fires whether or not the bar is shown.
+    window_.addAction(action);
+    connect(action, &QAction::triggered, this, [this, trigger = std::move(trigger)] {
+        trigger();
+        refresh();
+    });
+    if (enabledWhen) enabling_.emplace_back(action, std::move(enabledWhen));
+    return action;
+}
+
+void MenuBar::buildFile(QMenu* menu) {
+    const QKeySequence none;
+    add(menu, "action.file.new-project", "New Project", QKeySequence("Ctrl+N"),
+        [this] { model_.projectFiles().newProject(); });
+    add(menu, "action.file.open-project", "Open Project…", QKeySequence("Ctrl+O"),
+        [this] { model_.projectFiles().openProject(); });
+    menu->addSeparator();
+    add(menu, "action.file.save", "Save", QKeySequence("Ctrl+S"),
+        [this] { model_.projectFiles().saveProject(); });
+    add(menu, "action.file.save-as", "Save As…", QKeySequence("Ctrl+Shift+S"),
+        [this] { model_.projectFiles().saveProject(true); });
+    add(menu, "action.file.collect-media", "Collect Project Media…", none,
+        [this] { model_.collecting().collectProjectMedia(); });
+    menu->addSeparator();
+    add(menu, "action.file.add-media", "Add Clips and Photos…", QKeySequence("Ctrl+I"),
+        [this] { model_.mediaImport().chooseMedia(); });
+    add(menu, "action.file.add-folder", "Add Folder…", none,
+        [this] { model_.mediaImport().chooseMediaFolder(); });
+    QMenu* cards = menu->addMenu("Add Card");
+    cards->setObjectName("menu.file.add-card");
+    add(cards, "action.file.title-card", "Title Card", none,
+        [this] { model_.titleCards().addTitleCard(true); });
+    add(cards, "action.file.end-card", "End Card", none, [this] { model_.titleCards().addTitleCard(false); });
+    const auto scenes = [this] { return hasScenes(model_); };
+    add(
+        menu, "action.file.add-text", "Add Text", QKeySequence("Ctrl+Shift+T"),
+        [this] { model_.textBlocks().addText(); }, scenes);
+    add(
+        menu, "action.file.edit-captions", "Edit Captions…", none,
+        [this] { model_.captionCommands().openCaptionEditor(); }, scenes);
+    add(
+        menu, "action.file.automatic-captions", "Create Automatic Captions…", none,
+        [this] { model_.captionCommands().openCaptionEditor(); }, scenes);
+    add(
+        menu, "action.file.import-srt", "Import SRT Captions…", none,
+        [this] { model_.captionCommands().importSRT(); }, scenes);
+    add(
+        menu, "action.file.export-srt", "Export Captions as SRT…", none,
+        [this] { model_.captionCommands().exportCaptionsSRT(); },
+        [this] {
+            const auto& texts = model_.document().project().texts;
+            return std::any_of(texts.begin(), texts.end(), [](const auto& text) { return text.isCaption; });
+        });
+    add(
+        menu, "action.file.add-audio", "Add Audio…", QKeySequence("Ctrl+Alt+A"),
+        [this] { model_.audioImport().chooseAudio(); }, scenes);
+    add(menu, "action.file.add-music", "Add Music…", QKeySequence("Ctrl+Alt+M"),
+        [this] { model_.music().chooseMusic(); });
+    recordVoice_ = add(menu, "action.file.record-voice-over", "Record Voice-over", QKeySequence("Ctrl+Alt+R"),
+                       [this] { model_.voiceOverRecording().toggleVoiceOver(); });
+    add(
+        menu, "action.file.relink", "Relink Missing Media…", none,
+        [this] { model_.relinking().relinkMissingMedia(); },
+        [this] { return model_.missingMedia().missingMediaCount() > 0; });
+    menu->addSeparator();
+    add(
+        menu, "action.file.export-video", "Export Video…", QKeySequence("Ctrl+E"),
+        [this] { model_.exportRun().exportVideo(); }, [this] { return model_.predicates().canExport(); });
+    menu->addSeparator();
+    add(menu, "action.file.settings", "Settings…", none, [this] { shell_.showSettings(); });
+    menu->addSeparator();
+    QAction* quit = add(menu, "quit", "Quit", QKeySequence(QKeySequence::Quit), [this] { shell_.quit(); });
+    quit->setMenuRole(QAction::QuitRole);
+}
+
+void MenuBar::buildEdit(QMenu* menu) {
+    const auto historyOpen = [this](bool undo) {
+        const editor::History& history = model_.document().history();
+        const bool empty = undo ? history.undoProjects().empty() : history.redoProjects().empty();
+        return !empty && !model_.exportState().isExporting();
+    };
+    add(
+        menu, "action.edit.undo", "Undo", QKeySequence("Ctrl+Z"), [this] { model_.undo(); },
+        [historyOpen] { return historyOpen(true); });
+    add(
+        menu, "action.edit.redo", "Redo", QKeySequence("Ctrl+Shift+Z"), [this] { model_.redo(); },
+        [historyOpen] { return historyOpen(false); });
+    menu->addSeparator();
+    // The window's own actions: a second action with the same shortcut would
+    // leave Qt firing neither.
+    if (const ui::ContentView* content = window_.findChild<ui::ContentView*>()) {
+        menu->addAction(content->cutAction());
+        menu->addAction(content->copyAction());
+        menu->addAction(content->pasteAction());
+        menu->addAction(content->deleteAction());
+    }
+    add(menu, "action.edit.select-all", "Select All", QKeySequence("Ctrl+A"),
+        [] { ui::editFocusedText(ui::TextEdit::selectAll); });
+    menu->addSeparator();
+    add(
+        menu, "action.edit.duplicate", "Duplicate", QKeySequence("Ctrl+D"),
+        [this] { model_.arrangement().duplicateSelection(); },
+        [this] { return model_.predicates().canDeleteSelection(); });
+}
+
+void MenuBar::buildArrange(QMenu* menu) {
+    const struct {
+        const char* name;
+        const char* title;
+        const char* keys;
+        double horizontal;
+        double vertical;
+    } moves[] = {
+        {"action.arrange.move-left", "Move Left", "Alt+Left", -0.01, 0},
+        {"action.arrange.move-right", "Move Right", "Alt+Right", 0.01, 0},
+        {"action.arrange.move-up", "Move Up", "Alt+Up", 0, -0.01},
+        {"action.arrange.move-down", "Move Down", "Alt+Down", 0, 0.01},
+    };
+    for (const auto& move : moves) {
+        const double horizontal = move.horizontal;
+        const double vertical = move.vertical;
+        add(
+            menu, move.name, move.title, QKeySequence(move.keys),
+            [this, horizontal, vertical] { model_.framing().nudgeSelection(horizontal, vertical); },
+            [this] { return model_.framing().canNudgeSelection(); });
+    }
+}
+
+void MenuBar::buildClip(QMenu* menu) {
+    const QKeySequence none;
+    const auto canTrim = [this] { return model_.predicates().canTrimSelectionAtPlayhead(); };
+    add(
+        menu, "action.clip.split", "Split at Playhead", QKeySequence("Ctrl+B"),
+        [this] { model_.cuts().splitSelectionAtPlayhead(); },
+        [this] { return model_.predicates().canSplitSelection(); });
+    add(
+        menu, "action.clip.trim-start", "Trim Start to Playhead", QKeySequence("Alt+["),
+        [this] { model_.cuts().trimSelectionToPlayhead(true); }, canTrim);
+    add(
+        menu, "action.clip.trim-end", "Trim End to Playhead", QKeySequence("Alt+]"),
+        [this] { model_.cuts().trimSelectionToPlayhead(false); }, canTrim);
+    menu->addSeparator();
+    add(
+        menu, "action.clip.replace-media", "Replace Media…", none,
+        [this] { model_.sceneMedia().replaceSelectedScene(); },
+        [this] {
+            return model_.selection().selectedSceneID().has_value() && !model_.exportState().isExporting();
+        });
+    add(
+        menu, "action.clip.detach-audio", "Detach Audio", none,
+        [this] { model_.sceneMedia().detachSelectedAudio(); },
+        [this] { return model_.predicates().canDetachAudio(); });
+    menu->addSeparator();
+    add(
+        menu, "action.clip.copy-attributes", "Copy Attributes", none,
+        [this] { model_.sceneAttributes().copySceneAttributes(); },
+        [this] { return model_.predicates().canCopySceneAttributes(); });
+    add(
+        menu, "action.clip.paste-attributes", "Paste Attributes", none,
+        [this] { model_.sceneAttributes().pasteSceneAttributes(); },
+        [this] { return model_.predicates().canPasteSceneAttributes(); });
+}
+
+void MenuBar::buildPlayback(QMenu* menu) {
+    const QKeySequence none;
+    add(menu, "action.playback.play-pause", "Play or Pause", none,
+        [this] { model_.transport().togglePlayback(); });
+    add(menu, "action.playback.previous-frame", "Previous Frame", QKeySequence("Alt+,"),
+        [this] { model_.transport().stepFrames(-1); });
+    add(menu, "action.playback.next-frame", "Next Frame", QKeySequence("Alt+."),
+        [this] { model_.transport().stepFrames(1); });
+    add(menu, "action.playback.previous-boundary", "Previous Scene Boundary", QKeySequence("Ctrl+,"),
+        [this] { model_.transport().seekToPreviousSceneBoundary(); });
+    add(menu, "action.playback.next-boundary", "Next Scene Boundary", QKeySequence("Ctrl+."),
+        [this] { model_.transport().seekToNextSceneBoundary(); });
+    menu->addSeparator();
+    add(menu, "action.playback.shuttle-backward", "Shuttle Backward (J)", none,
+        [this] { model_.transport().shuttle(-1); });
+    // Pauses where the player stands; the playhead keeps its place.
+    add(menu, "action.playback.pause", "Pause (K)", none, [this] {
+        model_.playback().isPlaying.set(false);
+        model_.player().pause();
+    });
+    add(menu, "action.playback.shuttle-forward", "Shuttle Forward (L)", none,
+        [this] { model_.transport().shuttle(1); });
+    menu->addSeparator();
+    loop_ = add(menu, "action.playback.loop", "Loop Playback", none,
+                [this] { model_.settings().isLoopPlayback.set(loop_->isChecked()); });
+    snapping_ = add(menu, "action.playback.snapping", "Snap to Scene Boundaries", none,
+                    [this] { model_.settings().snappingEnabled.set(snapping_->isChecked()); });
+    loop_->setCheckable(true);
+    snapping_->setCheckable(true);
+}
+
+void MenuBar::buildTimeline(QMenu* menu) {
+    using editor::Playback;
+    const QKeySequence none;
+    add(
+        menu, "action.timeline.zoom-in", "Zoom In", QKeySequence("Ctrl++"),
+        [this] { model_.transport().zoomTimeline(1); },
+        [this] { return model_.playback().timelineScale() < Playback::maximumTimelineScale; });
+    add(
+        menu, "action.timeline.zoom-out", "Zoom Out", QKeySequence("Ctrl+-"),
+        [this] { model_.transport().zoomTimeline(-1); },
+        [this] { return model_.playback().timelineScale() > Playback::minimumTimelineScale; });
+    add(menu, "action.timeline.add-beat-marker", "Add Beat Marker", QKeySequence("M"),
+        [this] { model_.beatMarkers().addBeatMarker(); });
+    add(menu, "action.timeline.remove-beat-marker", "Remove Nearest Beat Marker", none,
+        [this] { model_.beatMarkers().removeNearestBeatMarker(); });
+    add(
+        menu, "action.timeline.detect-beats", "Detect Beats from Music", none,
+        [this] { model_.beatMarkers().detectBeatMarkers(); },
+        [this] { return model_.document().project().music.has_value(); });
+    add(
+        menu, "action.timeline.clear-beat-markers", "Clear Beat Markers", none,
+        [this] { model_.beatMarkers().clearBeatMarkers(); },
+        [this] { return !model_.document().project().beatMarkers.empty(); });
+}
+
+void MenuBar::buildHelp(QMenu* menu) {
+    const QKeySequence none;
+    add(menu, "action.help.keyboard-shortcuts", "Keyboard Shortcuts…", QKeySequence("Ctrl+/"),
+        [this] { shell_.showKeyboardShortcuts(); });
+    menu->addSeparator();
+    add(menu, "action.help.feedback", "Frambly Feedback…", none, [this] { shell_.showFeedback(); });
+    menu->addSeparator();
+    add(menu, "action.help.about", "About Norvo Video Frambly", none, [this] { shell_.showSettings(); });
+    update_ =
+        add(menu, "action.help.update", QString(), none, [this] { model_.updateChecks().promptForUpdate(); });
+    add(menu, "action.help.check-for-updates", "Check for Updates…", none,
+        [this] { model_.updateChecks().checkForUpdatesManually(); });
+}
+
+void MenuBar::followModel() {
+    const auto later = [this] { scheduleRefresh(); };
+    const editor::AppModel& model = model_;
+    model.document().project.observe(this, later);
+    model.document().isDirty.observe(this, later);
+    model.exportState().isExporting.observe(this, later);
+    const editor::Selection& selection = model.selection();
+    selection.selectedSceneID.observe(this, later);
+    selection.selectedSceneIDs.observe(this, later);
+    selection.selectedTextID.observe(this, later);
+    selection.selectedAudioID.observe(this, later);
+    selection.selectedOverlayID.observe(this, later);
+    selection.inspector.observe(this, later);
+    model.playback().playhead.observe(this, later);
+    model.playback().timelineScale.observe(this, later);
+    model.voiceOver().isRecordingVoice.observe(this, later);
+    model.updates().availableUpdate.observe(this, later);
+    model.missingMedia().missingSceneIDs.observe(this, later);
+    model.missingMedia().missingAudioIDs.observe(this, later);
+    model.missingMedia().missingOverlayIDs.observe(this, later);
+    model.missingMedia().isMusicMissing.observe(this, later);
+    model.settings().isLoopPlayback.observe(this, later);
+    model.settings().snappingEnabled.observe(this, later);
+}
+
+// A change is shown at once, and once more after the event that made it has
+// run its course: the undo history is recorded after the project's own
+// notification.
+void MenuBar::scheduleRefresh() {
+    refresh();
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshPending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void MenuBar::refresh() {
+    for (const auto& [action, enabledWhen] : enabling_)
+        action->setEnabled(enabledWhen());
+    recordVoice_->setText(model_.voiceOver().isRecordingVoice() ? "Stop Voice-over Recording"
+                                                                : "Record Voice-over");
+    loop_->setChecked(model_.settings().isLoopPlayback());
+    snapping_->setChecked(model_.settings().snappingEnabled());
+    const std::optional<UpdateInfo>& update = model_.updates().availableUpdate();
+    update_->setVisible(update.has_value());
+    update_->setEnabled(update.has_value());
+    update_->setText(update ? "Update to " + QString::fromStdString(update->version) + "…" : QString());
+}
+
+} // namespace norvo::app
