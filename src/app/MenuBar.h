@@ -32,7 +32,6 @@ struct ShellCalls {
 // so that a disabled item's shortcut never fires. Edit shows the window's
 // own Cut, Copy, Paste and Delete actions.
 class MenuBar final : public QObject {
-    Q_OBJECT
 public:
     MenuBar(editor::AppModel& model, QMainWindow& window, ShellCalls shell);
     ~MenuBar() override;

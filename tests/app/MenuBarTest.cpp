@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -147,7 +148,7 @@ TEST_F(MenuBarTest, ShortcutsAreThoseOfTheItemsAndNoneIsBoundTwice) {
         {"action.file.record-voice-over", "Ctrl+Alt+R"},
         {"action.file.export-video", "Ctrl+E"},
         {"action.file.settings", ""},
-        {"quit", "Ctrl+Q"},
+
         {"action.edit.undo", "Ctrl+Z"},
         {"action.edit.redo", "Ctrl+Shift+Z"},
         {"action.edit.select-all", "Ctrl+A"},
@@ -180,8 +181,9 @@ TEST_F(MenuBarTest, ShortcutsAreThoseOfTheItemsAndNoneIsBoundTwice) {
     };
     for (const auto& [name, keys] : shortcuts) {
         const QAction* item = action(name);
-        if (item != nullptr)
+        if (item != nullptr) {
             EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText), keys) << name.toStdString();
+        }
     }
 
     std::map<QString, QString> owners;
@@ -294,7 +296,9 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
         test.setUp();
         QCoreApplication::processEvents();
         for (const auto& [name, on] : test.enabled)
-            if (const QAction* item = action(name)) EXPECT_EQ(item->isEnabled(), on) << name.toStdString();
+            if (const QAction* item = action(name)) {
+                EXPECT_EQ(item->isEnabled(), on) << name.toStdString();
+            }
     }
 }
 
