@@ -11,24 +11,16 @@ namespace norvo::ui {
 
 namespace {
 
-void edit(QLineEdit& line, TextEdit what) {
-    switch (what) {
-    case TextEdit::cut:
-        line.cut();
-        break;
-    case TextEdit::copy:
-        line.copy();
-        break;
-    case TextEdit::paste:
-        line.paste();
-        break;
-    case TextEdit::remove:
-        line.del();
-        break;
-    case TextEdit::selectAll:
-        line.selectAll();
-        break;
-    }
+// Delete: the selection, else the character after the cursor.
+void removeText(QLineEdit& line) {
+    line.del();
+}
+
+template <class View> void removeText(View& view) {
+    QTextCursor cursor = view.textCursor();
+    if (!cursor.hasSelection()) cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    view.setTextCursor(cursor);
 }
 
 template <class View> void edit(View& view, TextEdit what) {
@@ -42,13 +34,9 @@ template <class View> void edit(View& view, TextEdit what) {
     case TextEdit::paste:
         view.paste();
         break;
-    case TextEdit::remove: {
-        QTextCursor cursor = view.textCursor();
-        if (!cursor.hasSelection()) cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        view.setTextCursor(cursor);
+    case TextEdit::remove:
+        removeText(view);
         break;
-    }
     case TextEdit::selectAll:
         view.selectAll();
         break;
