@@ -261,11 +261,8 @@ void MenuBar::buildPlayback(QMenu* menu) {
     menu->addSeparator();
     add(menu, "action.playback.shuttle-backward", "Shuttle Backward (J)", none,
         [this] { model_.transport().shuttle(-1); });
-    // Pauses where the player stands; the playhead keeps its place.
-    add(menu, "action.playback.pause", "Pause (K)", none, [this] {
-        model_.playback().isPlaying.set(false);
-        model_.player().pause();
-    });
+    // Pauses where the player stands, as the K key does; the playhead keeps its place.
+    add(menu, "action.playback.pause", "Pause (K)", none, [this] { model_.transport().shuttle(0); });
     add(menu, "action.playback.shuttle-forward", "Shuttle Forward (L)", none,
         [this] { model_.transport().shuttle(1); });
     menu->addSeparator();
