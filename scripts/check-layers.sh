@@ -12,11 +12,7 @@
 #   - src/media, which wraps FFmpeg;
 #   - tests/media, whose tests drive the media layer's FFmpeg pieces directly;
 #   - tests/support/MovieReadBack.h, which reads written movies back packet by
-#     packet to check them from the outside, as ffprobe would;
-#   - for now, src/editor/analysis/WaveformReader.cpp (reads sound in its own
-#     sample format for the waveform) and src/speech/helper/SpeechAudioFeed.cpp
-#     (resamples sound for the recogniser): their FFmpeg parts move into the
-#     media layer when the layers' files are next moved.
+#     packet to check them from the outside, as ffprobe would.
 # Everything else reaches FFmpeg through the media layer's own types.
 #
 # Usage: scripts/check-layers.sh [repository root]; exits 1 on a wrong include.
@@ -24,7 +20,7 @@ set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 ffmpeg='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(libavcodec|libavdevice|libavfilter|libavformat|libavutil|libpostproc|libswresample|libswscale)/'
-ffmpeg_places='^(src/media/|tests/media/|tests/support/MovieReadBack\.h$|src/editor/analysis/WaveformReader\.cpp$|src/speech/helper/SpeechAudioFeed\.cpp$)'
+ffmpeg_places='^(src/media/|tests/media/|tests/support/MovieReadBack\.h$)'
 
 includes=$(grep -rnE '^[[:space:]]*#[[:space:]]*include' src tests bench fuzz \
   --include='*.h' --include='*.cpp' 2>/dev/null || true)

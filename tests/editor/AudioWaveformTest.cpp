@@ -1,7 +1,7 @@
 #include "editor/analysis/AudioWaveform.h"
-#include "editor/analysis/WaveformReader.h"
 #include "engine/VideoComposerError.h"
 #include "media/Cancellation.h"
+#include "media/WaveformReader.h"
 
 #include "support/AudioFixtures.h"
 
@@ -222,7 +222,7 @@ TEST_F(AudioWaveformAnalyze, RefusesWhatHasNoReadableSound) {
 
 TEST_F(AudioWaveformAnalyze, StoppingEndsTheReadWithinOneBuffer) {
     std::stop_source stop;
-    WaveformReader reader(file("aac.m4a"), 320, stop.get_token());
+    media::WaveformReader reader(file("aac.m4a"), 320, stop.get_token());
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(reader.readBuffer());
     stop.request_stop();

@@ -1,14 +1,36 @@
 #include "editor/analysis/AudioWaveform.h"
 
-#include "editor/analysis/WaveformReader.h"
+#include "engine/VideoComposerError.h"
+#include "media/AudioSourceReader.h"
+#include "media/MediaInput.h"
+#include "media/WaveformReader.h"
 
 namespace norvo::editor::AudioWaveform {
 
-Waveform analyze(const std::filesystem::path& path, int bins, std::stop_token stop) {
-    WaveformReader reader(path, bins, std::move(stop));
+namespace {
+
+Waveform read(const std::filesystem::path& path, int bins, std::stop_token stop) {
+    media::WaveformReader reader(path, bins, std::move(stop));
     while (reader.readBuffer()) {
     }
     return {reader.duration(), reader.normalizedPeaks()};
+}
+
+} // namespace
+
+Waveform analyze(const std::filesystem::path& path, int bins, std::stop_token stop) {
+    using engine::VideoComposerError;
+    try {
+        return read(path, bins, std::move(stop));
+    } catch (const media::MediaPathError& refused) {
+        throw VideoComposerError::from(refused);
+    } catch (const media::AudioDecodeError&) {
+        // A stream that exists but whose sound cannot be decoded.
+        throw VideoComposerError::exportFailed("The waveform could not be read.");
+    } catch (const media::MediaLoadError&) {
+        // Not a media file with sound FFmpeg can read.
+        throw VideoComposerError::unsupported(path.string());
+    }
 }
 
 } // namespace norvo::editor::AudioWaveform

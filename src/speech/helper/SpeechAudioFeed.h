@@ -1,7 +1,5 @@
 #pragma once
 
-#include "media/FFmpegHandles.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>

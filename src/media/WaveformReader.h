@@ -7,18 +7,20 @@
 #include <stop_token>
 #include <vector>
 
-namespace norvo::editor {
+namespace norvo::media {
 
 // Reads the first audio stream of a file buffer by buffer into the peaks of
-// equal slices of the file's duration (see AudioWaveform::analyze, which runs
-// it start to end). Samples are read in the decoder's own format, rate and
+// equal slices of the file's duration (the editor's waveforms run it start to
+// end). Samples are read in the decoder's own format, rate and
 // channels, without conversion or copies; the peaks are one list made at the
 // start, so reading allocates nothing per sample.
 class WaveformReader {
 public:
     // Opens the file and its first audio stream (regular files only; stopping
     // `stop` also ends blocking reads), and its decoder when there is anything
-    // to read. Raises engine::VideoComposerError or media::CancellationError.
+    // to read. Raises MediaPathError for a path refused before opening,
+    // MediaLoadError for a file without a readable audio stream or decoder, and
+    // CancellationError.
     WaveformReader(const std::filesystem::path& path, int bins, std::stop_token stop = {});
 
     WaveformReader(const WaveformReader&) = delete;
@@ -31,9 +33,9 @@ public:
 
     // Decodes the next buffer of sound into the peaks; false once the stream
     // has ended or when there are no slices. A buffer without a finite time is
-    // passed over. Raises media::CancellationError once `stop` fired, and
-    // engine::VideoComposerError when the stream cannot be read, or when it
-    // ends without any of its packets decoding.
+    // passed over. Raises CancellationError once `stop` fired, and
+    // AudioDecodeError when the stream cannot be read, or when it ends without
+    // any of its packets decoding.
     bool readBuffer();
 
     // The peaks so far, each divided by the loudest when that is above 0.
@@ -58,13 +60,13 @@ private:
 
     std::filesystem::path path_;
     std::stop_token stop_;
-    media::InputFormatPtr input_;
+    InputFormatPtr input_;
     AVStream* stream_ = nullptr;
     double duration_ = 0;
     std::int64_t origin_ = 0; // the file's start time in stream ticks
-    media::CodecContextPtr decoder_;
-    media::PacketPtr packet_ = media::makePacket();
-    media::FramePtr frame_ = media::makeFrame();
+    CodecContextPtr decoder_;
+    PacketPtr packet_ = makePacket();
+    FramePtr frame_ = makeFrame();
     std::vector<float> peaks_;
 
     bool endOfInput_ = false;
@@ -74,4 +76,4 @@ private:
     int undecodedPackets_ = 0; // refused in a row before the first decoded buffer
 };
 
-} // namespace norvo::editor
+} // namespace norvo::media

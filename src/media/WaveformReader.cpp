@@ -1,6 +1,6 @@
-#include "editor/analysis/WaveformReader.h"
+#include "media/WaveformReader.h"
 
-#include "engine/VideoComposerError.h"
+#include "media/AudioSourceReader.h"
 #include "media/Cancellation.h"
 #include "media/MediaFacts.h"
 #include "media/MediaInput.h"
@@ -16,13 +16,10 @@ extern "C" {
 #include <cstddef>
 #include <limits>
 
-namespace norvo::editor {
+namespace norvo::media {
 
 namespace {
 
-using engine::VideoComposerError;
-
-constexpr const char* unreadableMessage = "The waveform could not be read.";
 // A stream that refuses this many packets in a row before giving any sound
 // cannot be decoded.
 constexpr int undecodablePacketLimit = 16;
@@ -71,15 +68,8 @@ float loudest(AVSampleFormat packedFormat, const std::uint8_t* data, std::size_t
     }
 }
 
-media::InputFormatPtr openInput(const std::filesystem::path& path, const std::stop_token& stop) {
-    try {
-        return media::openMediaInput(path, stop);
-    } catch (const media::MediaPathError& refused) {
-        throw VideoComposerError::from(refused);
-    } catch (const media::MediaLoadError&) {
-        // Not a media file FFmpeg can read.
-        throw VideoComposerError::unsupported(path.string());
-    }
+[[noreturn]] void throwNoReadableAudio(const std::filesystem::path& path) {
+    throw MediaLoadError("no readable audio stream in " + path.string());
 }
 
 // The container's duration, else the stream's; at least 0.
@@ -95,9 +85,9 @@ double durationOf(const AVFormatContext& input, const AVStream& stream) {
 } // namespace
 
 WaveformReader::WaveformReader(const std::filesystem::path& path, int bins, std::stop_token stop)
-    : path_(path), stop_(std::move(stop)), input_(openInput(path, stop_)) {
-    const int index = media::firstAudioStream(*input_);
-    if (index < 0) throw VideoComposerError::unsupported(path_.string());
+    : path_(path), stop_(std::move(stop)), input_(openMediaInput(path, stop_)) {
+    const int index = firstAudioStream(*input_);
+    if (index < 0) throwNoReadableAudio(path_);
     stream_ = input_->streams[index];
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != index) input_->streams[i]->discard = AVDISCARD_ALL;
@@ -112,18 +102,18 @@ WaveformReader::WaveformReader(const std::filesystem::path& path, int bins, std:
 
 void WaveformReader::openDecoder() {
     const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
-    if (codec == nullptr) throw VideoComposerError::unsupported(path_.string());
-    decoder_ = media::makeCodecContext(codec);
+    if (codec == nullptr) throwNoReadableAudio(path_);
+    decoder_ = makeCodecContext(codec);
     decoder_->pkt_timebase = stream_->time_base;
     if (avcodec_parameters_to_context(decoder_.get(), stream_->codecpar) < 0 ||
         avcodec_open2(decoder_.get(), codec, nullptr) < 0)
-        throw VideoComposerError::unsupported(path_.string());
+        throwNoReadableAudio(path_);
 }
 
 bool WaveformReader::readBuffer() {
     if (!hasSlices() || ended_) return false;
     if (!decodeNext()) return false;
-    media::throwIfCancelled(stop_);
+    throwIfCancelled(stop_);
     addBuffer(*frame_);
     av_frame_unref(frame_.get());
     return true;
@@ -158,7 +148,7 @@ void WaveformReader::sendNextPacket() {
         return;
     }
     if (read < 0) {
-        media::throwIfCancelled(stop_); // an interrupted read
+        throwIfCancelled(stop_); // an interrupted read
         failReading();
     }
     if (packet_->stream_index == stream_->index) {
@@ -182,7 +172,7 @@ void WaveformReader::finish() {
 }
 
 void WaveformReader::failReading() const {
-    throw VideoComposerError::exportFailed(unreadableMessage);
+    throw AudioDecodeError("the audio stream of " + path_.string() + " cannot be read");
 }
 
 int WaveformReader::BufferPlacement::bin(std::int64_t frame, double duration, int bins) const {
@@ -250,4 +240,4 @@ std::vector<float> WaveformReader::normalizedPeaks() const {
     return peaks;
 }
 
-} // namespace norvo::editor
+} // namespace norvo::media
