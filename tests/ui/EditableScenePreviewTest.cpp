@@ -173,7 +173,9 @@ TEST_F(EditableStill, ADragFollowsThePointerSnapsToTheCentreAndStopsAtTheEdge) {
         // Whole points of the pointer: within a point of the exact offset.
         EXPECT_NEAR(scene().offsetX, c.x, 2.0 / r().width());
         EXPECT_NEAR(scene().offsetY, c.y, 2.0 / r().height());
-        if (c.verticalGuide) EXPECT_EQ(scene().offsetX, 0);
+        if (c.verticalGuide) {
+            EXPECT_EQ(scene().offsetX, 0);
+        }
         EXPECT_EQ(undoSteps(), steps + 1);
 
         // The guide: the accent over the picture, along the centre column.
@@ -330,7 +332,9 @@ TEST_F(EditableStill, FrameTimesRunThroughTheTrimmedWindowAndShareHundredths) {
         model->playback().playhead.set(c.playhead);
         pump();
         ASSERT_EQ(stills.requests.size(), before + (c.decoded ? 1 : 0));
-        if (c.decoded) EXPECT_NEAR(stills.requests.back().seconds, *c.decoded, 1e-9);
+        if (c.decoded) {
+            EXPECT_NEAR(stills.requests.back().seconds, *c.decoded, 1e-9);
+        }
         EXPECT_EQ(stills.requests.back().bound, 1200);
     }
 }

@@ -105,7 +105,9 @@ TEST_F(EditorKeysTest, ShuttleKeysDriveThePlayerAndShiftedOnesPass) {
     for (const Case& c : cases) {
         click(view.get(), c.key, c.modifiers);
         EXPECT_EQ(model->playback().isPlaying(), c.playing) << c.key << " " << c.modifiers;
-        if (c.playing) EXPECT_EQ(environment.player->rate(), c.rate) << c.key;
+        if (c.playing) {
+            EXPECT_EQ(environment.player->rate(), c.rate) << c.key;
+        }
     }
 }
 

@@ -262,7 +262,9 @@ TEST_F(SceneTrackGestures, MenuEntriesAreEnabledAsTheSceneStandsWhenItOpens) {
             EXPECT_EQ(menu.entry(QString::fromUtf8(entry))->isEnabled(), row.splits) << row.what << entry;
         QAction* detach = menu.entry(QStringLiteral("Detach Audio"));
         EXPECT_EQ(detach->isVisible(), row.detachShown) << row.what;
-        if (row.detachShown) EXPECT_EQ(detach->isEnabled(), row.detachEnabled) << row.what;
+        if (row.detachShown) {
+            EXPECT_EQ(detach->isEnabled(), row.detachEnabled) << row.what;
+        }
         EXPECT_TRUE(menu.entry(QStringLiteral("Duplicate"))->isEnabled()) << row.what;
         EXPECT_TRUE(menu.entry(QStringLiteral("Replace Media…"))->isEnabled()) << row.what;
     }
