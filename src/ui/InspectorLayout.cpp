@@ -4,11 +4,14 @@
 #include "editor/AppModel.h"
 #include "ui/EditableNumberField.h"
 #include "ui/Icons.h"
+#include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
 #include "ui/ValueRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,6 +58,24 @@ QLabel* note(const QString& text, NoteSize size) {
     label->setFont(size == NoteSize::caption ? captionFont(label->font()) : calloutFont(label->font()));
     setSecondaryStyle(label);
     return label;
+}
+
+QPushButton* menuButton(const QString& title, const std::function<void(QMenu*)>& fill) {
+    auto* button = new QPushButton(title);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("menu"));
+    fill(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill] { fill(menu); });
+    button->setMenu(menu);
+    return button;
+}
+
+QPushButton* destructiveButton(const QString& title) {
+    auto* button = new QPushButton(title);
+    QPalette destructive = button->palette();
+    destructive.setColor(QPalette::ButtonText, systemRed());
+    button->setPalette(destructive);
+    return button;
 }
 
 EditableSecondsField* durationField(Binding<double> seconds, double lower, double upper) {

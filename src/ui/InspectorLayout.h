@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
+class QMenu;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -39,6 +43,13 @@ QWidget* sectionHeader(const QString& title, const QString& iconName);
 // (caption) or a little larger (callout).
 enum class NoteSize { caption, callout };
 QLabel* note(const QString& text, NoteSize size = NoteSize::caption);
+
+// A push button that opens a menu, filled afresh by `fill` each time it
+// opens.
+QPushButton* menuButton(const QString& title, const std::function<void(QMenu*)>& fill);
+
+// A button whose action destroys something: its title in red.
+QPushButton* destructiveButton(const QString& title);
 
 // The seconds field of a panel for `seconds`, within `lower`…`upper`.
 EditableSecondsField* durationField(Binding<double> seconds, double lower, double upper);

@@ -2,8 +2,11 @@
 
 #include "core/Enumeration.h"
 #include "editor/AppModel.h"
+#include "ui/AudioPanel.h"
 #include "ui/ContentViewState.h"
 #include "ui/OutputPanel.h"
+#include "ui/OverlayPanel.h"
+#include "ui/PanelEmptyState.h"
 #include "ui/RegionPlaceholder.h"
 #include "ui/TextEmptyState.h"
 #include "ui/TextPanel.h"
@@ -47,15 +50,64 @@ InspectorPanel textPanel(editor::AppModel& model) {
             {}};
 }
 
+// The key of a tab that shows the selected element: its identifier while it
+// is in the project, else nothing (the empty state).
+QString elementKey(std::optional<std::size_t> index, const std::optional<Uuid>& id) {
+    return index && id ? QString::fromStdString(id->toString()) : QString();
+}
+
+// The Overlay tab: the panel of the selected overlay, made again for each
+// overlay, or the empty state.
+InspectorPanel overlayPanel(editor::AppModel& model) {
+    return {[&model] {
+                return elementKey(model.selection().selectedOverlayIndex(),
+                                  model.selection().selectedOverlayID());
+            },
+            [&model]() -> QWidget* {
+                if (const std::optional<std::size_t> index = model.selection().selectedOverlayIndex())
+                    return new OverlayPanel(model, *index);
+                auto* empty = new PanelEmptyState(
+                    {QStringLiteral("square.on.square"), QStringLiteral("No overlay selected"),
+                     QStringLiteral("Layer B-roll, a logo or picture-in-picture above the main scene."),
+                     QStringLiteral("Add Visual Overlay…")},
+                    [&model] { model.mediaImport().chooseOverlay(); });
+                empty->setObjectName(QStringLiteral("overlayEmptyState"));
+                return empty;
+            },
+            {}};
+}
+
+// The Audio tab: the panel of the selected clip, made again for each clip, or
+// the empty state.
+InspectorPanel audioPanel(editor::AppModel& model) {
+    return {[&model] {
+                return elementKey(model.selection().selectedAudioIndex(),
+                                  model.selection().selectedAudioID());
+            },
+            [&model]() -> QWidget* {
+                if (const std::optional<std::size_t> index = model.selection().selectedAudioIndex())
+                    return new AudioPanel(model, *index);
+                auto* empty =
+                    new PanelEmptyState({QStringLiteral("waveform"), QStringLiteral("No audio selected"),
+                                         QString(), QStringLiteral("Add Audio…")},
+                                        [&model] { model.audioImport().chooseAudio(); });
+                empty->setObjectName(QStringLiteral("audioEmptyState"));
+                return empty;
+            },
+            {}};
+}
+
 } // namespace
 
 InspectorPanel inspectorPanel(editor::Inspector tab, editor::AppModel& model, ContentViewState&) {
     switch (tab) {
     case editor::Inspector::scene:
-    case editor::Inspector::overlay:
-    case editor::Inspector::audio:
     case editor::Inspector::music:
         return pendingPanel(tab);
+    case editor::Inspector::overlay:
+        return overlayPanel(model);
+    case editor::Inspector::audio:
+        return audioPanel(model);
     case editor::Inspector::text:
         return textPanel(model);
     case editor::Inspector::output:

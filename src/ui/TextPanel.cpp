@@ -16,7 +16,6 @@
 #include "ui/RotationEditor.h"
 #include "ui/SceneConnectionControl.h"
 #include "ui/SecondsInput.h"
-#include "ui/SystemColors.h"
 #include "ui/TextBlockEditor.h"
 #include "ui/TextStyleMenus.h"
 #include "ui/ValueRow.h"
@@ -45,17 +44,6 @@ double longestLength(const editor::AppModel& model) {
 
 engine::TextPositionLimits positionLimits(const TextOverlay& block, CanvasPreset canvas) {
     return engine::TextRenderer::positionLimits(block, QSizeF(width(canvas), height(canvas)));
-}
-
-// A push button that opens `menu`, filled afresh by `fill` each time it opens.
-QPushButton* menuButton(const QString& title, const std::function<void(QMenu*)>& fill) {
-    auto* button = new QPushButton(title);
-    auto* menu = new QMenu(button);
-    menu->setObjectName(QStringLiteral("menu"));
-    fill(menu);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill] { fill(menu); });
-    button->setMenu(menu);
-    return button;
 }
 
 QCheckBox* toggle(const QString& title, Binding<bool> binding) {
@@ -94,11 +82,13 @@ void TextPanel::build(std::size_t index) {
     length_ = InspectorLayout::durationField(b.textBinding(index, &TextOverlay::duration),
                                              TextOverlay::minimumDuration, longestLength(model_));
 
-    applyStyle_ = menuButton(QStringLiteral("Apply Style"),
-                             [model](QMenu* menu) { TextStyleMenus::fillApplyStyle(menu, *model); });
+    applyStyle_ = InspectorLayout::menuButton(QStringLiteral("Apply Style"), [model](QMenu* menu) {
+        TextStyleMenus::fillApplyStyle(menu, *model);
+    });
     applyStyle_->setObjectName(QStringLiteral("applyStyle"));
-    captions_ = menuButton(QStringLiteral("Apply to All Captions"),
-                           [model](QMenu* menu) { TextStyleMenus::fillApplyToCaptions(menu, *model); });
+    captions_ = InspectorLayout::menuButton(QStringLiteral("Apply to All Captions"), [model](QMenu* menu) {
+        TextStyleMenus::fillApplyToCaptions(menu, *model);
+    });
     captions_->setObjectName(QStringLiteral("applyToAllCaptions"));
 
     font_ = new QPushButton;
@@ -158,11 +148,8 @@ void TextPanel::build(std::size_t index) {
     resetPosition_->setObjectName(QStringLiteral("resetPosition"));
     connect(resetPosition_, &QPushButton::clicked, this,
             [this] { model_.textBlocks().resetTextPosition(id_); });
-    remove_ = new QPushButton(QStringLiteral("Remove Text"));
+    remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Text"));
     remove_->setObjectName(QStringLiteral("removeText"));
-    QPalette destructive = remove_->palette();
-    destructive.setColor(QPalette::ButtonText, systemRed());
-    remove_->setPalette(destructive);
     connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedText(); });
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);

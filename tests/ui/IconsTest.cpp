@@ -60,7 +60,8 @@ TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
                              "trash",
                              "film.stack",
                              "photo",
-                             "exclamationmark.triangle.fill"}) {
+                             "exclamationmark.triangle.fill",
+                             "slider.horizontal.3"}) {
         ASSERT_TRUE(Icons::has(QString::fromLatin1(name))) << name;
         const QPixmap pixmap = Icons::pixmap(QString::fromLatin1(name), QSize(16, 16), color, 2);
         ASSERT_EQ(pixmap.size(), QSize(32, 32)) << name;

@@ -1,0 +1,165 @@
+#include "ui/AudioPanel.h"
+
+#include "core/AudioClip.h"
+#include "editor/AppModel.h"
+#include "ui/AudioPeakMeter.h"
+#include "ui/BoundWidgets.h"
+#include "ui/DoubleSlider.h"
+#include "ui/EditableNumberField.h"
+#include "ui/InspectorBindings.h"
+#include "ui/InspectorLayout.h"
+#include "ui/LineLimitedLabel.h"
+#include "ui/MediaNames.h"
+#include "ui/MissingMediaBanner.h"
+#include "ui/PercentText.h"
+#include "ui/SceneConnectionControl.h"
+#include "ui/SecondsInput.h"
+#include "ui/SystemFonts.h"
+#include "ui/ValueRow.h"
+#include "ui/WaveformCard.h"
+#include "ui/WaveformView.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvo::ui {
+
+namespace {
+
+const AudioClip* findClip(const FramblyProject& project, const Uuid& id) {
+    const auto found = std::find_if(project.audioClips.begin(), project.audioClips.end(),
+                                    [&](const AudioClip& clip) { return clip.id == id; });
+    return found == project.audioClips.end() ? nullptr : &*found;
+}
+
+// `value`, or 0 when it is negative or undefined.
+double atLeastZero(double value) {
+    return std::isfinite(value) ? std::max(value, 0.0) : 0.0;
+}
+
+} // namespace
+
+AudioPanel::AudioPanel(editor::AppModel& model, std::size_t index, QWidget* parent)
+    : QWidget(parent), model_(model) {
+    setObjectName(QStringLiteral("audioPanel"));
+    const std::vector<AudioClip>& clips = model_.document().project().audioClips;
+    if (index < clips.size()) id_ = clips[index].id;
+    build(index);
+    refresh();
+    refreshWaveform();
+    model_.document().project.observe(this, [this] {
+        refresh();
+        refreshWaveform();
+    });
+    model_.missingMedia().missingAudioIDs.observe(this, [this] { refresh(); });
+    model_.analysis().audioWaveforms.observe(this, [this] { refreshWaveform(); });
+}
+
+QString AudioPanel::title(const AudioClip& clip) {
+    return clip.sourceSceneID ? QStringLiteral("Detached audio") : QStringLiteral("Audio");
+}
+
+QString AudioPanel::speedText(double rate, const QLocale& locale) {
+    return SecondsInput::display(rate, locale) + QStringLiteral("\u00D7");
+}
+
+double AudioPanel::longestTrimStart(const AudioClip& clip) {
+    return atLeastZero(clip.sourceDuration - clip.trimEnd - AudioClip::minimumSourceRange);
+}
+
+double AudioPanel::longestTrimEnd(const AudioClip& clip) {
+    return atLeastZero(clip.sourceDuration - clip.trimStart - AudioClip::minimumSourceRange);
+}
+
+double AudioPanel::fadeLimit(const AudioClip& clip) {
+    return atLeastZero(std::min(clip.duration() * 0.5, longestFade));
+}
+
+void AudioPanel::build(std::size_t index) {
+    const InspectorBindings b(model_);
+
+    QWidget* header = InspectorLayout::sectionHeader(QStringLiteral("Audio"), QStringLiteral("waveform"));
+    title_ = header->findChild<QLabel*>(QStringLiteral("title"));
+    connection_ = new SceneConnectionControl(model_);
+    fileName_ = new LineLimitedLabel(2);
+    fileName_->setObjectName(QStringLiteral("fileName"));
+    fileName_->setFont(headlineFont(fileName_->font()));
+    waveform_ = new WaveformCard;
+    meter_ = new AudioPeakMeter;
+    missing_ = new MissingMediaBanner(QStringLiteral("Audio source is missing"), model_);
+
+    start_ = InspectorLayout::startField(model_, b.audioBinding(index, &AudioClip::start));
+    trimStart_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::trimStart), 0, 0);
+    trimEnd_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::trimEnd), 0, 0);
+    speedRow_ = new ValueRow(QStringLiteral("Speed"), QString());
+    volumeRow_ = new ValueRow(QStringLiteral("Volume"), QString());
+    volume_ = new DoubleSlider(b.audioBinding(index, &AudioClip::volume), 0, 1);
+    volume_->setAccessibleName(QStringLiteral("Volume"));
+    ducksMusic_ = new QCheckBox(QStringLiteral("Lower music during this clip"));
+    ducksMusic_->setObjectName(QStringLiteral("audio.ducks-music"));
+    ducksMusic_->setToolTip(QString::fromUtf8(ducksMusicHelp));
+    bindToggle(ducksMusic_, b.audioBinding(index, &AudioClip::ducksMusic));
+    fadeIn_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::fadeIn), 0, 0);
+    fadeOut_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::fadeOut), 0, 0);
+    remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Audio"));
+    remove_->setObjectName(QStringLiteral("removeAudio"));
+    connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedAudio(); });
+
+    QVBoxLayout* stack = InspectorLayout::panelStack(this);
+    stack->addWidget(header);
+    stack->addWidget(connection_);
+    stack->addWidget(fileName_);
+    stack->addWidget(waveform_);
+    stack->addWidget(meter_);
+    stack->addWidget(missing_);
+    stack->addWidget(new ValueRow(QStringLiteral("Timeline start"), start_));
+    stack->addWidget(new ValueRow(QStringLiteral("Trim start"), trimStart_));
+    stack->addWidget(new ValueRow(QStringLiteral("Trim end"), trimEnd_));
+    stack->addWidget(speedRow_);
+    stack->addWidget(volumeRow_);
+    stack->addWidget(volume_);
+    stack->addWidget(ducksMusic_);
+    stack->addWidget(new ValueRow(QStringLiteral("Fade in"), fadeIn_));
+    stack->addWidget(new ValueRow(QStringLiteral("Fade out"), fadeOut_));
+    stack->addWidget(remove_, 0, Qt::AlignLeft);
+}
+
+void AudioPanel::refresh() {
+    const AudioClip* clip = findClip(model_.document().project(), id_);
+    if (clip == nullptr) return;
+    const QLocale shown = locale();
+
+    title_->setText(title(*clip));
+    fileName_->setText(mediaFileName(clip->path));
+    missing_->setVisible(model_.missingMedia().missingAudioIDs().contains(id_));
+    trimStart_->setBounds(0, longestTrimStart(*clip));
+    trimEnd_->setBounds(0, longestTrimEnd(*clip));
+    speedRow_->setValueText(speedText(clip->playbackRate, shown));
+    volumeRow_->setValueText(wholePercent(clip->volume, shown));
+    const double limit = fadeLimit(*clip);
+    fadeIn_->setBounds(0, limit);
+    fadeOut_->setBounds(0, limit);
+}
+
+void AudioPanel::refreshWaveform() {
+    const AudioClip* clip = findClip(model_.document().project(), id_);
+    if (clip == nullptr) return;
+    const std::map<Uuid, std::vector<float>>& waveforms = model_.analysis().audioWaveforms();
+    const auto found = waveforms.find(id_);
+    std::vector<float> samples = found == waveforms.end() ? std::vector<float>() : found->second;
+    if (waveform_->view()->waveform().samples != samples) waveform_->view()->setWaveform({samples, {}, 1});
+    meter_->setInputs(std::move(samples), clip->volume);
+}
+
+void AudioPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) refresh();
+}
+
+} // namespace norvo::ui
