@@ -7,16 +7,15 @@
 #include "ui/AudioPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "InspectorTabFixture.h"
+#include "PanelProbes.h"
 #include "editor/PreviewBuilds.h"
 #include "support/ui/Mouse.h"
 #include "ui/AudioPeakMeter.h"
-#include "ui/ContentViewState.h"
 #include "ui/DoubleSlider.h"
 #include "ui/EditableNumberField.h"
-#include "ui/InspectorColumn.h"
 #include "ui/LineLimitedLabel.h"
 #include "ui/MissingMediaBanner.h"
-#include "ui/PanelEmptyState.h"
 #include "ui/SceneConnectionControl.h"
 #include "ui/ValueRow.h"
 #include "ui/WaveformCard.h"
@@ -69,11 +68,7 @@ QString describe(QWidget* child) {
 }
 
 QStringList shownItems(const QWidget* panel) {
-    QStringList items;
-    for (int i = 0; i < panel->layout()->count(); ++i)
-        if (QWidget* child = panel->layout()->itemAt(i)->widget(); child != nullptr && !child->isHidden())
-            items << describe(child);
-    return items;
+    return panelItems(panel, describe);
 }
 
 TEST_F(AudioPanelTest, AMissingDetachedClipShowsAllItemsInOrder) {
@@ -273,19 +268,7 @@ TEST_F(AudioPanelTest, TheMissingBannerShowsOnlyForAMissingClip) {
 
 // --- The tab in the inspector column ----------------------------------------------------------
 
-class AudioTabTest : public InspectorTest {
-protected:
-    AudioTabTest() {
-        model->selection().inspector.set(editor::Inspector::audio);
-        column = std::make_unique<InspectorColumn>(*model, state);
-        column->show();
-    }
-    PanelEmptyState* emptyState() const { return qobject_cast<PanelEmptyState*>(column->panel()); }
-    AudioPanel* panel() const { return qobject_cast<AudioPanel*>(column->panel()); }
-
-    ContentViewState state;
-    std::unique_ptr<InspectorColumn> column;
-};
+using AudioTabTest = InspectorTabTest<editor::Inspector::audio, AudioPanel>;
 
 TEST_F(AudioTabTest, TheEmptyStateOffersToAddAudio) {
     ASSERT_NE(emptyState(), nullptr);

@@ -6,16 +6,15 @@
 #include "ui/OverlayPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "InspectorTabFixture.h"
+#include "PanelProbes.h"
 #include "support/ui/Mouse.h"
 #include "ui/AdjustmentSlider.h"
-#include "ui/ContentViewState.h"
 #include "ui/Divider.h"
 #include "ui/DoubleSlider.h"
 #include "ui/EditableNumberField.h"
-#include "ui/InspectorColumn.h"
 #include "ui/LineLimitedLabel.h"
 #include "ui/MissingMediaBanner.h"
-#include "ui/PanelEmptyState.h"
 #include "ui/PercentText.h"
 #include "ui/RotationEditor.h"
 #include "ui/SceneConnectionControl.h"
@@ -55,21 +54,6 @@ protected:
     OverlayPanel* panel = nullptr;
 };
 
-QStringList titles(QMenu* menu) {
-    QMetaObject::invokeMethod(menu, "aboutToShow");
-    QStringList items;
-    for (QAction* action : menu->actions())
-        items << action->text();
-    return items;
-}
-
-QAction* item(QMenu* menu, const QString& title) {
-    QMetaObject::invokeMethod(menu, "aboutToShow");
-    for (QAction* action : menu->actions())
-        if (action->text() == title) return action;
-    return nullptr;
-}
-
 QString describe(QWidget* child) {
     if (auto* row = qobject_cast<ValueRow*>(child)) return "row " + row->titleLabel()->text();
     if (child->objectName() == "sectionHeader") return "header " + child->accessibleName();
@@ -94,11 +78,7 @@ QString describe(QWidget* child) {
 }
 
 QStringList shownItems(const QWidget* panel) {
-    QStringList items;
-    for (int i = 0; i < panel->layout()->count(); ++i)
-        if (QWidget* child = panel->layout()->itemAt(i)->widget(); child != nullptr && !child->isHidden())
-            items << describe(child);
-    return items;
+    return panelItems(panel, describe);
 }
 
 TEST_F(OverlayPanelTest, AllItemsInOrderWithTheExactMenuLabels) {
@@ -370,19 +350,7 @@ TEST_F(OverlayPanelTest, TheMissingBannerShowsOnlyForAMissingOverlayAndFollowsTh
 
 // --- The tab in the inspector column ----------------------------------------------------------
 
-class OverlayTabTest : public InspectorTest {
-protected:
-    OverlayTabTest() {
-        model->selection().inspector.set(editor::Inspector::overlay);
-        column = std::make_unique<InspectorColumn>(*model, state);
-        column->show();
-    }
-    PanelEmptyState* emptyState() const { return qobject_cast<PanelEmptyState*>(column->panel()); }
-    OverlayPanel* panel() const { return qobject_cast<OverlayPanel*>(column->panel()); }
-
-    ContentViewState state;
-    std::unique_ptr<InspectorColumn> column;
-};
+using OverlayTabTest = InspectorTabTest<editor::Inspector::overlay, OverlayPanel>;
 
 TEST_F(OverlayTabTest, TheEmptyStateOffersToAddAnOverlay) {
     ASSERT_NE(emptyState(), nullptr);

@@ -6,6 +6,7 @@
 #include "ui/TextPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "PanelProbes.h"
 #include "engine/TextRenderer.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
@@ -54,24 +55,6 @@ protected:
     TextPanel* panel = nullptr;
 };
 
-// The titles of a menu's items, "—" for a divider and "title ›" for a submenu.
-QStringList titles(QMenu* menu) {
-    QMetaObject::invokeMethod(menu, "aboutToShow");
-    QStringList items;
-    for (QAction* action : menu->actions())
-        items << (action->isSeparator()       ? QStringLiteral("—")
-                  : action->menu() != nullptr ? action->text() + " ›"
-                                              : action->text());
-    return items;
-}
-
-QAction* item(QMenu* menu, const QString& title) {
-    QMetaObject::invokeMethod(menu, "aboutToShow");
-    for (QAction* action : menu->actions())
-        if (action->text() == title) return action;
-    return nullptr;
-}
-
 // What a child of the panel's stack is, for comparing the order.
 QString describe(QWidget* child) {
     if (auto* row = qobject_cast<ValueRow*>(child)) return "row " + row->titleLabel()->text();
@@ -89,11 +72,7 @@ QString describe(QWidget* child) {
 }
 
 QStringList shownItems(const TextPanel* panel) {
-    QStringList items;
-    for (int i = 0; i < panel->layout()->count(); ++i)
-        if (QWidget* child = panel->layout()->itemAt(i)->widget(); child != nullptr && !child->isHidden())
-            items << describe(child);
-    return items;
+    return panelItems(panel, describe);
 }
 
 TEST_F(TextPanelTest, ACaptionWithOutlineAndBackgroundShowsAllItemsInOrder) {
