@@ -6,14 +6,15 @@
 #include "app/SpaceBarFilter.h"
 #include "editor/AppModel.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 
 namespace norvo::app {
 
-ApplicationShell::ApplicationShell(editor::AppModel& model, std::function<void()> terminate)
-    : model_(model), quit_(std::move(terminate)), mainWindow_(std::make_unique<MainWindow>(model)),
-      spaceBar_(std::make_unique<SpaceBarFilter>(model)) {
+ApplicationShell::ApplicationShell(editor::AppModel& model, std::function<void()> terminate,
+                                   UrlOpener openPage)
+    : model_(model), openPage_(std::move(openPage)), quit_(std::move(terminate)),
+      mainWindow_(std::make_unique<MainWindow>(model)), spaceBar_(std::make_unique<SpaceBarFilter>(model)) {
     quit_.watchClose(mainWindow_.get());
     // A finished update install asks for the ordinary quit, questions and all.
     QObject::connect(&model_.updates().quitRequest(), &editor::QuitRequest::requested, &quit_,
@@ -32,7 +33,7 @@ void ApplicationShell::addMenus() {
     ShellCalls calls;
     calls.showSettings = [this] { showSettings(); };
     calls.showKeyboardShortcuts = [this] { showKeyboardShortcuts(); };
-    calls.showFeedback = [this] { QDesktopServices::openUrl(model_.feedbackURL()); };
+    calls.showFeedback = [this] { openPage_(model_.feedbackURL()); };
     calls.quit = [this] { quit_.requestQuit(); };
     menuBar_ = new MenuBar(model_, *mainWindow_, std::move(calls));
 }
@@ -58,14 +59,21 @@ void ApplicationShell::takeHandOver(const QStringList& files) {
 }
 
 void ApplicationShell::showSettings() {
-    if (!settings_) settings_ = new SettingsWindow(model_);
+    if (!settings_) settings_ = new SettingsWindow(model_, openPage_);
     settings_->show();
     settings_->raise();
     settings_->activateWindow();
 }
 
 void ApplicationShell::showKeyboardShortcuts() {
-    if (!shortcuts_) shortcuts_ = new KeyboardShortcutsWindow;
+    if (!shortcuts_) {
+        // The keys the menus carry, read from the main window's own actions.
+        const auto shortcutOf = [this](const QString& name) {
+            const auto* action = mainWindow_->findChild<QAction*>(name);
+            return action != nullptr ? action->shortcut() : QKeySequence();
+        };
+        shortcuts_ = new KeyboardShortcutsWindow(shortcutGroups(shortcutOf));
+    }
     shortcuts_->show();
     shortcuts_->raise();
     shortcuts_->activateWindow();

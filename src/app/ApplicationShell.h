@@ -3,6 +3,7 @@
 #include "app/FileHandOver.h"
 #include "app/QuitController.h"
 #include "app/ShellWindows.h"
+#include "app/UrlOpener.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +26,10 @@ class SpaceBarFilter;
 class ApplicationShell final : public QObject {
     Q_OBJECT
 public:
-    ApplicationShell(editor::AppModel& model, std::function<void()> terminate);
+    // Web pages open through `openPage`, the browser unless a test gives
+    // another.
+    ApplicationShell(editor::AppModel& model, std::function<void()> terminate,
+                     UrlOpener openPage = browserOpener());
     ~ApplicationShell() override;
 
     MainWindow& mainWindow() { return *mainWindow_; }
@@ -49,6 +53,7 @@ private:
     void firstAppearance();
 
     editor::AppModel& model_;
+    UrlOpener openPage_;
     QuitController quit_;
     FileHandOver files_;
     std::unique_ptr<MainWindow> mainWindow_;

@@ -1,41 +1,37 @@
 #include "app/ShellWindows.h"
 
-#include "editor/AppModel.h"
+#include "app/AboutSection.h"
+#include "app/KeyboardShortcutsView.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace norvo::app {
 
-SettingsWindow::SettingsWindow(editor::AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+QVBoxLayout* bareLayout(QWidget* window) {
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(const editor::AppModel& model, const UrlOpener& open, QWidget* parent)
+    : QWidget(parent, Qt::Window), about_(new AboutSection(model, open)) {
     setObjectName("settings");
     setWindowTitle("Settings");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    auto* name = new QLabel("Norvo Video Frambly");
-    QFont bold = name->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
-    name->setFont(bold);
-    layout->addWidget(name);
-    layout->addWidget(new QLabel(QStringLiteral("Version %1").arg(model.version())));
+    bareLayout(this)->addWidget(about_);
     setFixedWidth(fixedWidth);
     setFixedHeight(sizeHint().height());
 }
 
-KeyboardShortcutsWindow::KeyboardShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+KeyboardShortcutsWindow::KeyboardShortcutsWindow(std::vector<ShortcutGroup> groups, QWidget* parent)
+    : QWidget(parent, Qt::Window), view_(new KeyboardShortcutsView(std::move(groups))) {
     setObjectName("keyboard-shortcuts");
     setWindowTitle("Keyboard Shortcuts");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    auto* title = new QLabel("Keyboard Shortcuts");
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    layout->addWidget(new QLabel("Space\tPlay or pause"));
-    layout->addWidget(new QLabel("Ctrl+Q\tQuit"));
-    layout->addStretch();
+    bareLayout(this)->addWidget(view_);
     setFixedSize(fixedWidth, fixedHeight);
 }
 

@@ -6,10 +6,17 @@
 
 namespace norvo {
 
+namespace {
+constexpr double minimumRemaining = 0.05;
+} // namespace
+
+double largestTrim(double sourceDuration, double otherTrim) {
+    return atLeast(sourceDuration - otherTrim - minimumRemaining, 0);
+}
+
 void clampTrimsLeavingMinimum(double sourceDuration, double& trimStart, double& trimEnd) {
-    constexpr double minimumRemaining = 0.05;
-    trimStart = std::min(atLeast(sourceDuration - trimEnd - minimumRemaining, 0), atLeast(trimStart, 0));
-    trimEnd = std::min(atLeast(sourceDuration - trimStart - minimumRemaining, 0), atLeast(trimEnd, 0));
+    trimStart = std::min(largestTrim(sourceDuration, trimEnd), atLeast(trimStart, 0));
+    trimEnd = std::min(largestTrim(sourceDuration, trimStart), atLeast(trimEnd, 0));
 }
 
 } // namespace norvo

@@ -6,4 +6,8 @@ namespace norvo {
 // them: the start trim gives way first, then the end trim.
 void clampTrimsLeavingMinimum(double sourceDuration, double& trimStart, double& trimEnd);
 
+// The most one trim may take while the other stays at `otherTrim`: all but
+// 0.05 s of what the other leaves, and 0 when that is nothing.
+double largestTrim(double sourceDuration, double otherTrim);
+
 } // namespace norvo

@@ -1,13 +1,12 @@
 #include "editor/AppModel.h"
 
+#include "editor/MakerPages.h"
+
 #include <stdexcept>
 
 namespace norvo::editor {
 
 namespace {
-
-const QUrl feedbackPage(QStringLiteral("https://feedback.norvo.app/?app=video-frambly"));
-const QUrl productPage(QStringLiteral("https://norvo.app/frambly/"));
 
 // Every service the model cannot run without must be there.
 AppModelServices checked(AppModelServices services) {
@@ -25,7 +24,8 @@ AppModelServices checked(AppModelServices services) {
 AppModel::AppModel(AppModelServices given)
     : services_(checked(std::move(given))),
       jobs_(services_.mainExecutor, services_.backgroundExecutor, services_.scheduler),
-      player_(std::move(services_.player)), feedbackURL_(feedbackPage), websiteURL_(productPage),
+      player_(std::move(services_.player)), feedbackURL_(MakerPages::feedbackPage()),
+      websiteURL_(MakerPages::productPage()),
       version_(services_.application.shortVersion.value_or(QString::fromLatin1(developmentVersion))),
       isUITesting_(services_.application.arguments.contains(QLatin1String(uiTestingArgument))),
       settings_(*services_.settings),

@@ -4,6 +4,7 @@
 #include "editor/AppModel.h"
 #include "ui/AudioPanel.h"
 #include "ui/ContentViewState.h"
+#include "ui/MusicPanel.h"
 #include "ui/OutputPanel.h"
 #include "ui/OverlayPanel.h"
 #include "ui/PanelEmptyState.h"
@@ -97,17 +98,28 @@ InspectorPanel audioPanel(editor::AppModel& model) {
             {}};
 }
 
+// The Music tab: the music track's panel, or the prompt to choose one.
+InspectorPanel musicPanel(editor::AppModel& model) {
+    return {[&model] { return model.document().project().music ? QStringLiteral("music") : QString(); },
+            [&model]() -> QWidget* {
+                if (model.document().project().music) return new MusicPanel(model);
+                return new MusicPrompt(model);
+            },
+            {}};
+}
+
 } // namespace
 
 InspectorPanel inspectorPanel(editor::Inspector tab, editor::AppModel& model, ContentViewState&) {
     switch (tab) {
     case editor::Inspector::scene:
-    case editor::Inspector::music:
         return pendingPanel(tab);
     case editor::Inspector::overlay:
         return overlayPanel(model);
     case editor::Inspector::audio:
         return audioPanel(model);
+    case editor::Inspector::music:
+        return musicPanel(model);
     case editor::Inspector::text:
         return textPanel(model);
     case editor::Inspector::output:

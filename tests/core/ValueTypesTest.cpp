@@ -3,6 +3,7 @@
 #include "core/MusicTrack.h"
 #include "core/Scene.h"
 #include "core/TextOverlay.h"
+#include "core/Trims.h"
 #include "core/VisualOverlay.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,17 @@ TEST(MusicTrack, TrimsAndTimelineDuration) {
     once.loop = true;
     EXPECT_EQ(once.timelineDuration(60), 58);
     EXPECT_EQ(MusicTrack::make({.volume = 3, .fadeIn = -1}).volume, 3) << "volume and fades are stored unchanged";
+}
+
+TEST(Trims, LargestTrimLeavesTheMinimumOfWhatTheOtherLeaves) {
+    struct Case {
+        double source, other, largest;
+    };
+    const Case cases[] = {
+        {30, 5, 24.95}, {30, 0, 29.95}, {1, 0.95, 0}, {1, 2, 0}, {0.03, 0, 0}, {0, 0, 0}, {notANumber, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(largestTrim(c.source, c.other), c.largest, 1e-12) << c.source << " " << c.other;
 }
 
 TEST(FramblyProject, WholeValueEquality) {
