@@ -119,6 +119,8 @@ QWidget* KeyboardShortcutsView::section(const ShortcutGroup& group) {
         QLabel* action = plainLabel(shortcut.action);
         action->setObjectName(QStringLiteral("action"));
         action->setFixedWidth(actionWidth);
+        // A longer action takes a second line rather than losing its end.
+        action->setWordWrap(true);
         grid->addWidget(action, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(new KeyChip(shortcut.keys), row, 1, Qt::AlignLeft | Qt::AlignVCenter);
         ++row;

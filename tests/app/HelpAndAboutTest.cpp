@@ -90,8 +90,12 @@ TEST_F(HelpAndAboutTest, TheShortcutWindowCannotBeResizedAndShowsEveryGroupWhole
         EXPECT_EQ(section->width(), KeyboardShortcutsView::sectionWidth);
         const QRect inWindow(section->mapTo(window, QPoint(0, 0)), section->size());
         EXPECT_TRUE(window->rect().contains(inWindow)) << "nothing to scroll to";
-        for (const QLabel* action : section->findChildren<QLabel*>("action"))
+        for (const QLabel* action : section->findChildren<QLabel*>("action")) {
             EXPECT_EQ(action->width(), KeyboardShortcutsView::actionWidth);
+            const QRect needed = action->fontMetrics().boundingRect(QRect(0, 0, action->width(), 1000),
+                                                                    Qt::TextWordWrap, action->text());
+            EXPECT_LE(needed.height(), action->height()) << "all of " << action->text().toStdString();
+        }
         for (const QLabel* keys : section->findChildren<QLabel*>("keys"))
             EXPECT_TRUE(inWindow.contains(
                 QRect(keys->mapTo(section, QPoint(0, 0)) + inWindow.topLeft(), keys->size())))

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace norvo::ui {
 namespace {
 
@@ -104,6 +106,34 @@ TEST(InspectorColumnScreenshots, OutputPanelLandscapePortraitWithAnHDRSceneAndEx
 
     model->document().project.set(FramblyProject{});
     save(&column, "output-empty-project");
+}
+
+TEST(InspectorColumnScreenshots, MusicWithEverythingShownAndWithoutMusic) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    FramblyProject project = sevenScenes();
+    project.music->path =
+        "/media/a long evening at the harbour with the gulls and the boats (extended mix).mp3";
+    project.music->duckingEnabled = true;
+    project.beatMarkers = {1, 2, 3};
+    model->document().project.set(project);
+    std::vector<float> samples;
+    for (int i = 0; i < 400; ++i)
+        samples.push_back(static_cast<float>(0.25 + 0.2 * std::sin(i * 0.15) + 0.15 * std::sin(i * 1.7)));
+    model->analysis().musicWaveform.set(samples);
+    model->missingMedia().isMusicMissing.set(true);
+    model->selection().inspector.set(editor::Inspector::music);
+
+    ContentViewState state;
+    InspectorColumn column(*model, state);
+    column.resize(InspectorColumn::columnWidth, 1040);
+    column.show();
+    save(&column, "music-track");
+
+    model->document().project.edit([](FramblyProject& edited) { edited.music.reset(); });
+    column.resize(InspectorColumn::columnWidth, 420);
+    save(&column, "music-none");
 }
 
 } // namespace
