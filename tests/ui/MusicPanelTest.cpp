@@ -339,12 +339,13 @@ TEST(LineLimitedLabelTest, NamesKeepToTheirLines) {
         ASSERT_EQ(shown.size(), c.lines.size());
         for (qsizetype i = 0; i < shown.size(); ++i) {
             EXPECT_LE(metrics.horizontalAdvance(shown[i]), width);
-            if (c.lines[i] == "…")
+            if (c.lines[i] == "…") {
                 EXPECT_TRUE(shown[i].endsWith(u'…')) << shown[i].toStdString();
-            else if (c.lines[i] == "^")
+            } else if (c.lines[i] == "^") {
                 EXPECT_TRUE(!shown[i].isEmpty() && c.text.startsWith(shown[i])) << shown[i].toStdString();
-            else
+            } else {
                 EXPECT_EQ(shown[i], c.lines[i]);
+            }
         }
     }
 }
