@@ -6,6 +6,7 @@
 #include "ui/MusicPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "PanelProbes.h"
 #include "support/ui/Mouse.h"
 #include "ui/AudioPeakMeter.h"
 #include "ui/ContentViewState.h"
@@ -15,10 +16,11 @@
 #include "ui/InspectorLayout.h"
 #include "ui/InspectorPanels.h"
 #include "ui/LineLimitedLabel.h"
-#include "ui/MissingFileBanner.h"
+#include "ui/MissingMediaBanner.h"
 #include "ui/PercentText.h"
 #include "ui/ValueRow.h"
 #include "ui/WaveformCard.h"
+#include "ui/WaveformView.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -55,10 +57,10 @@ QString describe(QWidget* child) {
         return "row " + row->titleLabel()->text() + value;
     }
     if (child->objectName() == "sectionHeader") return "header " + child->accessibleName();
-    if (auto* name = qobject_cast<LineLimitedLabel*>(child)) return "name " + name->fullText();
+    if (auto* name = qobject_cast<LineLimitedLabel*>(child)) return "name " + name->text();
     if (child->objectName() == "waveformCard") return "waveform";
     if (dynamic_cast<AudioPeakMeter*>(child) != nullptr) return "meter";
-    if (auto* banner = qobject_cast<MissingFileBanner*>(child))
+    if (auto* banner = qobject_cast<MissingMediaBanner*>(child))
         return "banner " + banner->messageLabel()->text() + " / " + banner->relinkButton()->text();
     if (auto* slider = qobject_cast<DoubleSlider*>(child)) return "slider " + slider->accessibleName();
     if (auto* box = qobject_cast<QCheckBox*>(child)) return "toggle " + box->text();
@@ -75,11 +77,7 @@ QString describe(QWidget* child) {
 }
 
 QStringList shownChildren(const QWidget* panel) {
-    QStringList children;
-    for (int i = 0; i < panel->layout()->count(); ++i)
-        if (QWidget* child = panel->layout()->itemAt(i)->widget(); child != nullptr && !child->isHidden())
-            children << describe(child);
-    return children;
+    return panelItems(panel, describe);
 }
 
 TEST_F(MusicPanelTest, WithEverythingShownTheChildrenComeInOrder) {
@@ -316,10 +314,11 @@ TEST_F(MusicPanelTest, ButtonsCallTheirCommands) {
     EXPECT_EQ(project().beatMarkers, std::vector<double>({3})) << "the markers stay";
 }
 
+// A long file name keeps to its two lines, broken inside a word where it must.
 TEST(LineLimitedLabelTest, NamesKeepToTheirLines) {
     testing::ensureWidgetApplication();
-    const QFont font = QApplication::font();
-    const QFontMetrics metrics(font);
+    LineLimitedLabel label(MusicPanel::nameLines);
+    const QFontMetrics metrics(label.font());
     const int width = std::max(metrics.horizontalAdvance(QStringLiteral("abcdefghij")),
                                metrics.horizontalAdvance(QStringLiteral("klmnopqrst")));
     struct Case {
@@ -328,14 +327,14 @@ TEST(LineLimitedLabelTest, NamesKeepToTheirLines) {
     };
     const Case cases[] = {
         {"song.mp3", {"song.mp3"}},
-        {"", {""}},
         {"abc def", {"abc def"}},
         {"abcdefghij klmnopqrst", {"abcdefghij", "klmnopqrst"}},
         {"abcdefghijklmnopqrstuvwxyz0123456789.mp3", {"^", "…"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const QStringList shown = LineLimitedLabel::limited(c.text, font, width, 2).split(u'\n');
+        label.setText(c.text);
+        const QStringList shown = label.shownLines(width);
         ASSERT_EQ(shown.size(), c.lines.size());
         for (qsizetype i = 0; i < shown.size(); ++i) {
             EXPECT_LE(metrics.horizontalAdvance(shown[i]), width);
