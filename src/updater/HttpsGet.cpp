@@ -21,8 +21,11 @@ void initialiseOnce() {
 
 // What the transfer callbacks share.
 struct Transfer {
-    std::string body;
+    const std::function<bool(std::string_view)>& receive;
     std::size_t maximum = 0;
+    std::size_t received = 0;
+    bool tooLarge = false;
+    bool refused = false;
     std::stop_token stop;
 };
 
@@ -30,8 +33,15 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
     auto& transfer = *static_cast<Transfer*>(context);
     const std::size_t length = size * count;
     // Returning less than given ends the transfer with an error.
-    if (length > transfer.maximum - transfer.body.size()) return 0;
-    transfer.body.append(data, length);
+    if (length > transfer.maximum - transfer.received) {
+        transfer.tooLarge = true;
+        return 0;
+    }
+    transfer.received += length;
+    if (!transfer.receive(std::string_view(data, length))) {
+        transfer.refused = true;
+        return 0;
+    }
     return length;
 }
 
@@ -50,6 +60,9 @@ bool configure(CURL* handle, const HttpsGetRequest& request, Transfer& transfer)
            ok(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L)) &&
            ok(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L)) &&
            ok(curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()))) &&
+           ok(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
+                               static_cast<long>(request.stallTimeout.count()))) &&
            ok(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L)) &&
            ok(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                                static_cast<curl_off_t>(request.maximumBodySize))) &&
@@ -62,20 +75,41 @@ bool configure(CURL* handle, const HttpsGetRequest& request, Transfer& transfer)
             ok(curl_easy_setopt(handle, CURLOPT_CAINFO, request.trustedCertificates->c_str())));
 }
 
+HttpsTransfer failed(std::string error) {
+    return {HttpsTransfer::Outcome::failed, 0, std::move(error)};
+}
+
 } // namespace
 
-std::optional<HttpsResponse> httpsGet(const HttpsGetRequest& request, std::stop_token stop) {
+HttpsTransfer httpsStream(const HttpsGetRequest& request,
+                          const std::function<bool(std::string_view)>& receiver, std::stop_token stop) {
     initialiseOnce();
-    if (stop.stop_requested()) return std::nullopt;
+    if (stop.stop_requested()) return failed("stopped");
     const EasyHandle handle(curl_easy_init());
-    if (!handle) return std::nullopt;
-    Transfer transfer{{}, request.maximumBodySize, std::move(stop)};
-    if (!configure(handle.get(), request, transfer)) return std::nullopt;
-    if (curl_easy_perform(handle.get()) != CURLE_OK) return std::nullopt;
+    if (!handle) return failed("no transfer handle");
+    Transfer transfer{receiver, request.maximumBodySize, 0, false, false, std::move(stop)};
+    if (!configure(handle.get(), request, transfer)) return failed("a transfer option was refused");
+    const CURLcode code = curl_easy_perform(handle.get());
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return {HttpsTransfer::Outcome::tooLarge, 0, {}};
+    if (code != CURLE_OK) return failed(curl_easy_strerror(code));
+    HttpsTransfer done{HttpsTransfer::Outcome::completed, 0, {}};
+    if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &done.status) != CURLE_OK)
+        return failed("no response status");
+    return done;
+}
+
+std::optional<HttpsResponse> httpsGet(const HttpsGetRequest& request, std::stop_token stop) {
     HttpsResponse response;
-    if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &response.status) != CURLE_OK)
-        return std::nullopt;
-    response.body = std::move(transfer.body);
+    const auto transfer = httpsStream(
+        request,
+        [&response](std::string_view data) {
+            response.body.append(data);
+            return true;
+        },
+        std::move(stop));
+    if (transfer.outcome != HttpsTransfer::Outcome::completed) return std::nullopt;
+    response.status = transfer.status;
     return response;
 }
 

@@ -190,7 +190,7 @@ void TlsTestServer::answer(int client) {
     const std::string& requestLine = lines.front();
     const std::size_t pathStart = requestLine.find(' ') + 1;
     const std::string path = requestLine.substr(pathStart, requestLine.find(' ', pathStart) - pathStart);
-    ScriptedResponse response{404, {}, {}, false};
+    ScriptedResponse response{404, {}, {}, false, {}, true};
     {
         const std::lock_guard lock(mutex_);
         requestLines_.push_back(requestLine);
@@ -202,9 +202,10 @@ void TlsTestServer::answer(int client) {
         }
         return;
     }
-    std::string reply = "HTTP/1.1 " + std::to_string(response.status) +
-                        " Scripted\r\nContent-Length: " + std::to_string(response.body.size()) +
-                        "\r\nConnection: close\r\n";
+    std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " Scripted\r\nConnection: close\r\n";
+    if (response.sendsLength)
+        reply += "Content-Length: " + std::to_string(response.declaredLength.value_or(response.body.size())) +
+                 "\r\n";
     for (const std::string& header : response.headers)
         reply += header + "\r\n";
     reply += "\r\n" + response.body;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,11 @@ struct ScriptedResponse {
     std::vector<std::string> headers; // "Name: value"
     // Reads the request and answers nothing until the client gives up.
     bool stall = false;
+    // The Content-Length sent instead of the body's own (a connection that
+    // drops before the announced end).
+    std::optional<std::size_t> declaredLength;
+    // False: no Content-Length, the body ends when the connection closes.
+    bool sendsLength = true;
 };
 
 class TlsTestServer {

@@ -1,0 +1,25 @@
+#include "updater/NorvoSelfUpdaterError.h"
+
+namespace norvo::updater {
+
+std::string_view errorDescription(NorvoSelfUpdaterError error) {
+    switch (error) {
+    case NorvoSelfUpdaterError::download:
+        return "The update could not be downloaded.";
+    case NorvoSelfUpdaterError::checksum:
+        return "The downloaded update did not match its published checksum.";
+    case NorvoSelfUpdaterError::unpack:
+        return "The downloaded update could not be opened.";
+    case NorvoSelfUpdaterError::notFound:
+        return "The downloaded package did not contain the app.";
+    case NorvoSelfUpdaterError::badSignature:
+        return "The update was not signed by Norvo Digital.";
+    case NorvoSelfUpdaterError::wrongApp:
+        return "The downloaded update is for a different app or version.";
+    case NorvoSelfUpdaterError::readOnlyLocation:
+        return "Move the app to Applications before updating.";
+    }
+    return {};
+}
+
+} // namespace norvo::updater

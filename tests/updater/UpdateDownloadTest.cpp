@@ -1,0 +1,287 @@
+#include "TlsTestServer.h"
+#include "UpdateFixtures.h"
+
+#include "support/LoopbackListener.h"
+#include "support/MediaFixtures.h"
+#include "updater/NorvoSelfUpdater.h"
+#include "updater/NorvoSelfUpdaterError.h"
+#include "updater/ReleaseSignature.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace norvo::updater {
+namespace {
+
+using testing::ScriptedResponse;
+using testing::SigningKey;
+using testing::TemporaryFolder;
+using testing::TlsTestServer;
+using testing::ZipEntry;
+using Error = NorvoSelfUpdaterError;
+
+const std::string archivePath = "/releases/Frambly-1.2.zip";
+
+// The text a release's signature covers, written out here as the signing
+// program must produce it.
+std::string statement(const std::string& version, const std::string& sha256) {
+    return "norvo-video-frambly update v1\ncom.norvo.video-frambly\n" + version + "\n" + sha256 + "\n";
+}
+
+// What a call threw: an installer error, a transfer error, or nothing.
+struct Thrown {
+    std::optional<Error> error;
+    bool transfer = false;
+};
+
+Thrown thrownBy(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const NorvoSelfUpdaterFailure& failure) {
+        return {failure.error(), false};
+    } catch (const TransferError&) {
+        return {std::nullopt, true};
+    }
+    return {};
+}
+
+class UpdateDownload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            ::unsetenv(name);
+        settings.publicKey = key.publicKey();
+        settings.trustedCertificates = server.authorityFile();
+        release = testing::zipBytes(testing::releaseEntries("1.2"));
+    }
+
+    // Serves `zip` and a signature of it for `version` by `signer`.
+    void publish(const std::string& zip, const std::string& version = "1.2",
+                 const SigningKey* signer = nullptr) {
+        server.respond(archivePath, {200, zip});
+        server.respond(archivePath + ".sig",
+                       {200, (signer ? *signer : key).sign(statement(version, testing::sha256Hex(zip)))});
+    }
+
+    std::filesystem::path work() const { return folder / "norvo-update-1"; }
+
+    // Fetches the archive at `url` into a fresh work folder.
+    std::filesystem::path fetch(const std::optional<std::string>& sha256, const std::string& version = "1.2",
+                                std::optional<std::string> url = std::nullopt) {
+        std::filesystem::remove_all(work());
+        std::filesystem::create_directory(work());
+        const auto address = WebAddress::parse(url.value_or(server.url(archivePath)));
+        return NorvoSelfUpdater::fetchVerifiedApp(version, *address, sha256, work(), settings);
+    }
+
+    Thrown refusal(const std::optional<std::string>& sha256, const std::string& version = "1.2") {
+        return thrownBy([&] { fetch(sha256, version); });
+    }
+
+    TemporaryFolder folder;
+    TlsTestServer server;
+    SigningKey key;
+    InstallSettings settings;
+    std::string release;
+};
+
+TEST_F(UpdateDownload, AVerifiedReleaseIsUnpackedAndItsAppFound) {
+    publish(release);
+    const auto app = fetch(testing::sha256Hex(release));
+    EXPECT_EQ(app, work() / "unpacked" / "Frambly.app");
+    EXPECT_EQ(
+        testing::listTree(work()),
+        (std::vector<std::string>{"unpacked", "unpacked/Frambly.app", "unpacked/Frambly.app/app-info.json",
+                                  "unpacked/Frambly.app/bin", "unpacked/Frambly.app/bin/norvo-frambly",
+                                  "update.zip", "update.zip.sig"}));
+    EXPECT_EQ(testing::readFile(work() / "update.zip"), release);
+    struct stat facts {};
+    ASSERT_EQ(::stat((app / "bin/norvo-frambly").c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, 0755u);
+    EXPECT_EQ(server.requestLines(),
+              (std::vector<std::string>{"GET /releases/Frambly-1.2.zip HTTP/1.1",
+                                        "GET /releases/Frambly-1.2.zip.sig HTTP/1.1"}));
+}
+
+TEST_F(UpdateDownload, ABadAnswerIsADownloadErrorAndABrokenConnectionPassesItsOwn) {
+    settings.maximumArchiveSize = 1024;
+    const std::string big(2048, 'x');
+    struct Case {
+        const char* what;
+        ScriptedResponse response;
+        Thrown expected;
+    };
+    const std::vector<Case> cases = {
+        {"404", {404, release}, {Error::download}},
+        {"206", {206, release}, {Error::download}},
+        {"an announced length past the cap", {200, big}, {Error::download}},
+        {"bytes past the cap, no length announced", {200, big, {}, false, {}, false}, {Error::download}},
+        {"a connection dropped before the announced end", {200, "PK", {}, false, 900}, {std::nullopt, true}},
+    };
+    for (const Case& c : cases) {
+        server.respond(archivePath, c.response);
+        const Thrown thrown = refusal(testing::sha256Hex(c.response.body));
+        EXPECT_EQ(thrown.error, c.expected.error) << c.what;
+        EXPECT_EQ(thrown.transfer, c.expected.transfer) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(work() / "unpacked")) << c.what;
+    }
+}
+
+TEST_F(UpdateDownload, RedirectsAreFollowedToHttpsOnly) {
+    publish(release);
+    const std::string moved = "/moved.zip";
+    server.respond(moved, {302, "", {"Location: " + server.url(archivePath)}});
+    server.respond(moved + ".sig", {302, "", {"Location: " + server.url(archivePath + ".sig")}});
+    EXPECT_NO_THROW(fetch(testing::sha256Hex(release), "1.2", server.url(moved)));
+
+    const testing::LoopbackListener plain;
+    server.respond(moved,
+                   {302, "", {"Location: http://127.0.0.1:" + std::to_string(plain.port()) + archivePath}});
+    EXPECT_TRUE(thrownBy([&] { fetch(testing::sha256Hex(release), "1.2", server.url(moved)); }).transfer);
+    EXPECT_FALSE(plain.sawConnection());
+}
+
+TEST_F(UpdateDownload, TheChecksumIsRequiredAndComparedTrimmedInAnyCase) {
+    publish(release);
+    std::string upper = testing::sha256Hex(release);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(refusal(upper + "\n").error, std::nullopt);
+    EXPECT_EQ(refusal(" \t" + testing::sha256Hex(release) + "\r\n").error, std::nullopt);
+
+    const std::vector<std::optional<std::string>> refused = {std::nullopt,
+                                                             "",
+                                                             " \n",
+                                                             testing::sha256Hex("other bytes"),
+                                                             testing::sha256Hex(release).substr(1),
+                                                             testing::sha256Hex(release) + "0"};
+    for (const auto& sha256 : refused) {
+        EXPECT_EQ(refusal(sha256).error, Error::checksum) << sha256.value_or("(none)");
+        EXPECT_FALSE(std::filesystem::exists(work() / "unpacked"));
+    }
+}
+
+TEST_F(UpdateDownload, OnlyTheMakersSignatureOfThisVersionAndArchiveIsAccepted) {
+    const SigningKey other;
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+    };
+    const std::vector<Case> cases = {
+        {"another key", [&] { publish(release, "1.2", &other); }},
+        {"another version's signature", [&] { publish(release, "1.1"); }},
+        {"no signature file",
+         [&] {
+             publish(release);
+             server.respond(archivePath + ".sig", {404, ""});
+         }},
+        {"a signature file past 1 KiB",
+         [&] {
+             publish(release);
+             server.respond(archivePath + ".sig", {200, std::string(1025, 's')});
+         }},
+        {"a signature of another archive",
+         [&] {
+             publish(release);
+             server.respond(archivePath + ".sig", {200, key.sign(statement("1.2", testing::sha256Hex("x")))});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.serve();
+        EXPECT_EQ(refusal(testing::sha256Hex(release)).error, Error::badSignature) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(work() / "unpacked")) << c.what;
+    }
+    // A build without a key accepts nothing.
+    publish(release);
+    settings.publicKey.clear();
+    EXPECT_EQ(refusal(testing::sha256Hex(release)).error, Error::badSignature);
+}
+
+TEST_F(UpdateDownload, ATamperedArchiveFailsItsChecksumAndItsSignature) {
+    publish(release);
+    std::string tampered = release;
+    tampered[tampered.size() / 2] ^= 0x01;
+    server.respond(archivePath, {200, tampered});
+    EXPECT_EQ(refusal(testing::sha256Hex(release)).error, Error::checksum);
+    // A feed checksum that names the tampered bytes does not help: the
+    // signature covers the published ones.
+    EXPECT_EQ(refusal(testing::sha256Hex(tampered)).error, Error::badSignature);
+    EXPECT_FALSE(std::filesystem::exists(work() / "unpacked"));
+}
+
+TEST_F(UpdateDownload, TheAppMustBeAtTheTopNamedForThisApplicationAndVersion) {
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> entries;
+        std::string version;
+        std::optional<Error> expected;
+    };
+    const auto inside = [](std::vector<ZipEntry> entries, const std::string& prefix) {
+        for (ZipEntry& entry : entries)
+            entry.name = prefix + entry.name;
+        return entries;
+    };
+    std::vector<ZipEntry> two = testing::releaseEntries("1.2", "B.app", "com.example.other");
+    for (const ZipEntry& entry : testing::releaseEntries("1.2", "A.app"))
+        two.push_back(entry);
+    const std::vector<Case> cases = {
+        {"the app in a sub-folder", inside(testing::releaseEntries("1.2"), "Release/"), "1.2",
+         Error::notFound},
+        {"no app", {{"README", "hello"}}, "1.2", Error::notFound},
+        {"a file named like an app", {{"Frambly.app", "hello"}}, "1.2", Error::notFound},
+        {"another identifier", testing::releaseEntries("1.2", "Frambly.app", "com.example.other"), "1.2",
+         Error::badSignature},
+        {"no app-info", {{"Frambly.app/bin/norvo-frambly", "#!/bin/sh\n"}}, "1.2", Error::badSignature},
+        {"1.2.0 announced as 1.2", testing::releaseEntries("1.2.0"), "1.2", Error::wrongApp},
+        {"1.2 announced as 1.2.0", testing::releaseEntries("1.2"), "1.2.0", Error::wrongApp},
+        {"the first app by name", two, "1.2", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string zip = testing::zipBytes(c.entries);
+        publish(zip, c.version);
+        EXPECT_EQ(refusal(testing::sha256Hex(zip), c.version).error, c.expected) << c.what;
+    }
+    EXPECT_EQ(fetch(testing::sha256Hex(testing::zipBytes(two))).filename(), "A.app");
+}
+
+TEST(UpdateSignatureAddress, SigIsAddedToThePath) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"https://h.example/a/F-1.2.zip", "https://h.example/a/F-1.2.zip.sig"},
+        {"https://h.example:8443/F.zip?token=1#x", "https://h.example:8443/F.zip.sig?token=1#x"},
+        {"https://h.example", std::nullopt},
+        {"https://h.example/", std::nullopt},
+        {"https://h.example?x=/a", std::nullopt},
+    };
+    for (const auto& [url, expected] : cases)
+        EXPECT_EQ(NorvoSelfUpdater::signatureURL(*WebAddress::parse(url)), expected) << url;
+}
+
+TEST(ReleaseSigning, TheSigningKeyFileSignsWhatTheBuildsPublicKeyVerifies) {
+    TemporaryFolder folder;
+    const SigningKey key;
+    key.writePrivateKey(folder / "key.pem");
+    EXPECT_EQ(publicKeyText(folder / "key.pem"), key.publicKey());
+    const std::string text = statement("1.2", testing::sha256Hex("archive"));
+    EXPECT_EQ(releaseStatement("com.norvo.video-frambly", "1.2", testing::sha256Hex("archive")), text);
+    const std::string signature = signReleaseStatement(text, folder / "key.pem");
+    EXPECT_TRUE(verifyReleaseSignature(text, signature, key.publicKey()));
+    EXPECT_FALSE(
+        verifyReleaseSignature(statement("1.3", testing::sha256Hex("archive")), signature, key.publicKey()));
+    EXPECT_FALSE(verifyReleaseSignature(text, signature, SigningKey().publicKey()));
+    for (const std::string& malformed :
+         {std::string(), std::string("MCowBQYDK2VwAyEA"), key.publicKey() + "AAAA"})
+        EXPECT_FALSE(verifyReleaseSignature(text, signature, malformed)) << malformed;
+
+    // A file that holds no Ed25519 key is refused.
+    testing::writeFile(folder / "broken.pem",
+                       "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+    EXPECT_THROW(signReleaseStatement(text, folder / "broken.pem"), std::runtime_error);
+    EXPECT_THROW(signReleaseStatement(text, folder / "missing.pem"), std::runtime_error);
+}
+
+} // namespace
+} // namespace norvo::updater
