@@ -1,6 +1,10 @@
 #include "app/FeedUpdateService.h"
 
 #include "updater/FeedCheck.h"
+#include "updater/SelfUpdater.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -12,8 +16,17 @@ UpdateCheckOutcome FeedUpdateService::check(const std::string& currentVersion, s
     return Updater::check(request, currentVersion, std::move(stop));
 }
 
-void FeedUpdateService::install(const UpdateInfo&, const std::optional<QString>&) {
-    throw std::runtime_error("this build cannot install updates yet");
+void FeedUpdateService::install(const UpdateInfo& entry, const std::optional<QString>& reopening) {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) throw std::runtime_error("there is no cache folder to download the update into");
+    updater::InstallSettings settings;
+    settings.installRoot = updater::runningInstallRoot();
+    settings.privateBase =
+        QFile::encodeName(cache + QStringLiteral("/Norvo Video Frambly/Updates")).toStdString();
+    settings.publicKey = publicKey_;
+    std::optional<std::filesystem::path> project;
+    if (reopening) project = QFile::encodeName(*reopening).toStdString();
+    updater::SelfUpdater::install(entry, project, settings);
 }
 
 } // namespace norvo::app

@@ -6,11 +6,12 @@
 
 namespace norvo::app {
 
-// The self-update over the update feed on the update host. Installing is not
-// built yet: it fails, which the model reports as a failed install.
+// The self-update over the update feed on the update host, installing
+// archives signed with `publicKey` over the running copy.
 class FeedUpdateService final : public editor::UpdateService {
 public:
-    explicit FeedUpdateService(std::string feedURL) : feedURL_(std::move(feedURL)) {}
+    FeedUpdateService(std::string feedURL, std::string publicKey)
+        : feedURL_(std::move(feedURL)), publicKey_(std::move(publicKey)) {}
 
     const std::string& feedURL() const { return feedURL_; }
 
@@ -19,6 +20,7 @@ public:
 
 private:
     std::string feedURL_;
+    std::string publicKey_;
 };
 
 } // namespace norvo::app

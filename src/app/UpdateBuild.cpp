@@ -11,7 +11,7 @@ UpdateBuild UpdateBuild::configured() {
 
 std::shared_ptr<editor::UpdateService> makeUpdateService(const UpdateBuild& build) {
     if (build.publicKey.empty() || build.host.empty()) return nullptr;
-    return std::make_shared<FeedUpdateService>(Updater::feedURL(build.host));
+    return std::make_shared<FeedUpdateService>(Updater::feedURL(build.host), build.publicKey);
 }
 
 } // namespace norvo::app

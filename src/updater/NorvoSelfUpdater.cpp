@@ -3,6 +3,7 @@
 #include "updater/HttpsGet.h"
 #include "updater/NorvoSelfUpdaterError.h"
 #include "updater/ReleaseSignature.h"
+#include "updater/SwapScript.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -115,6 +116,18 @@ std::filesystem::path fetchVerifiedApp(const std::string& version, const WebAddr
     verifySignature(app);
     verifyIdentity(app, version);
     return app;
+}
+
+void install(const std::string& version, const WebAddress& downloadURL,
+             const std::optional<std::string>& sha256, const InstallSettings& settings,
+             const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening) {
+    checkInstallLocation(settings.installRoot, settings.system);
+    preparePrivateBase(settings.privateBase);
+    const std::string name = temporaryName + "-" + std::to_string(::getpid());
+    const auto workFolder = freshWorkFolder(settings.privateBase, name);
+    const auto app = fetchVerifiedApp(version, downloadURL, sha256, workFolder, settings);
+    launchSwap(app, settings.installRoot, workFolder, settings.privateBase / (name + ".sh"), reopening,
+               settings.waitFor.value_or(::getpid()));
 }
 
 std::filesystem::path findApp(const std::filesystem::path& unpacked) {

@@ -4,6 +4,8 @@
 #include "updater/InstallLocation.h"
 #include "updater/ZipUnpacker.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +26,12 @@ public:
 struct InstallSettings {
     // The copy to replace: the folder holding "bin" and "app-info.json".
     std::filesystem::path installRoot;
+    // The private folder of work folders and swap scripts (see
+    // preparePrivateBase): in the user's cache, never the shared temporary
+    // folder.
+    std::filesystem::path privateBase;
+    // The process the swap script waits for; none: this one.
+    std::optional<pid_t> waitFor;
     // The public key of signed updates (see verifyReleaseSignature).
     std::string publicKey;
     // Certificate authorities to trust instead of the system's (tests).
@@ -58,6 +66,17 @@ std::filesystem::path fetchVerifiedApp(const std::string& version, const WebAddr
 // The first folder, by name, at the top of `unpacked` whose name ends in
 // ".app"; throws notFound when there is none.
 std::filesystem::path findApp(const std::filesystem::path& unpacked);
+
+// Installs the archive of `version` at `downloadURL`: checks the location,
+// makes the work folder `temporaryName`-<pid> in the private base, fetches
+// and verifies the new copy there and starts the swap script beside it,
+// which relaunches with `reopening` when given. Returns once the script runs;
+// the application must then quit. Throws the installer's errors,
+// TransferError or the system's errors; the installed copy is never touched
+// here.
+void install(const std::string& version, const WebAddress& downloadURL,
+             const std::optional<std::string>& sha256, const InstallSettings& settings,
+             const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening);
 
 // Throws badSignature unless the app-info of `app` names this application.
 void verifySignature(const std::filesystem::path& app);

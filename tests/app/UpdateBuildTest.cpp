@@ -1,5 +1,6 @@
 #include "app/UpdateBuild.h"
 #include "app/FeedUpdateService.h"
+#include "updater/SelfUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,25 @@ TEST(UpdateBuild, OnlyABuildWithTheUpdateKeyReadsTheFeedOfItsHost) {
     EXPECT_FALSE(UpdateBuild::configured().host.empty());
 }
 
-TEST(UpdateBuild, InstallingFailsUntilTheInstallerExists) {
-    FeedUpdateService service("https://updates.example.com/frambly/latest.json");
+TEST(UpdateBuild, InstallingRefusesACopyThatCannotReplaceItself) {
+    // The test program is no installed copy (no app-info beside its folder):
+    // the install ends before anything is downloaded or written.
+    FeedUpdateService service("https://updates.example.com/frambly/latest.json", "MCowBQYDK2VwAyEA");
     const UpdateInfo entry{"2.0", "https://updates.example.com/Frambly-2.0.zip", std::nullopt, std::nullopt};
-    EXPECT_THROW(service.install(entry, std::nullopt), std::runtime_error);
+    try {
+        service.install(entry, std::nullopt);
+        ADD_FAILURE() << "installed";
+    } catch (const updater::SelfUpdater::UpdateFailure& failure) {
+        EXPECT_EQ(failure.error(), updater::SelfUpdater::UpdateError::readOnlyLocation);
+    }
+    // An entry without a download address fails before that.
+    try {
+        service.install({"2.0", "http://updates.example.com/F.zip", std::nullopt, std::nullopt},
+                        std::nullopt);
+        ADD_FAILURE() << "installed";
+    } catch (const updater::SelfUpdater::UpdateFailure& failure) {
+        EXPECT_EQ(failure.error(), updater::SelfUpdater::UpdateError::download);
+    }
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-#include "TlsTestServer.h"
-#include "UpdateFixtures.h"
+#include "ReleaseServer.h"
 
 #include "support/LoopbackListener.h"
 #include "support/MediaFixtures.h"
@@ -20,16 +19,13 @@ namespace {
 using testing::ScriptedResponse;
 using testing::SigningKey;
 using testing::TemporaryFolder;
-using testing::TlsTestServer;
 using testing::ZipEntry;
 using Error = NorvoSelfUpdaterError;
 
-const std::string archivePath = "/releases/Frambly-1.2.zip";
+const std::string& archivePath = testing::ReleaseServer::archivePath;
 
-// The text a release's signature covers, written out here as the signing
-// program must produce it.
 std::string statement(const std::string& version, const std::string& sha256) {
-    return "norvo-video-frambly update v1\ncom.norvo.video-frambly\n" + version + "\n" + sha256 + "\n";
+    return testing::releaseStatementText(version, sha256);
 }
 
 // What a call threw: an installer error, a transfer error, or nothing.
@@ -49,22 +45,12 @@ Thrown thrownBy(const std::function<void()>& call) {
     return {};
 }
 
-class UpdateDownload : public ::testing::Test {
+class UpdateDownload : public ::testing::Test, public testing::ReleaseServer {
 protected:
     void SetUp() override {
-        for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            ::unsetenv(name);
         settings.publicKey = key.publicKey();
         settings.trustedCertificates = server.authorityFile();
         release = testing::zipBytes(testing::releaseEntries("1.2"));
-    }
-
-    // Serves `zip` and a signature of it for `version` by `signer`.
-    void publish(const std::string& zip, const std::string& version = "1.2",
-                 const SigningKey* signer = nullptr) {
-        server.respond(archivePath, {200, zip});
-        server.respond(archivePath + ".sig",
-                       {200, (signer ? *signer : key).sign(statement(version, testing::sha256Hex(zip)))});
     }
 
     std::filesystem::path work() const { return folder / "norvo-update-1"; }
@@ -83,8 +69,6 @@ protected:
     }
 
     TemporaryFolder folder;
-    TlsTestServer server;
-    SigningKey key;
     InstallSettings settings;
     std::string release;
 };

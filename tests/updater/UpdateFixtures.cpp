@@ -96,13 +96,27 @@ std::vector<ZipEntry> releaseEntries(const std::string& version, const std::stri
                                      const std::string& identifier, const std::string& argumentsFile) {
     std::string program = "#!/bin/sh\n";
     if (!argumentsFile.empty())
-        program += "printf '%s\\n' \"" + version + "\" \"$@\" > '" + argumentsFile + ".tmp' && mv '" +
+        program += "printf '%s\\n' \"" + version + "\" \"$@\" > '" + argumentsFile + ".tmp' && /bin/mv '" +
                    argumentsFile + ".tmp' '" + argumentsFile + "'\n";
     return {
         {folder + "/", "", ZipEntry::Kind::folder, 0755},
         {folder + "/bin/norvo-frambly", program, ZipEntry::Kind::file, 0755},
         {folder + "/app-info.json", R"({"identifier":")" + identifier + R"(","version":")" + version + "\"}"},
     };
+}
+
+void writeCopy(const std::filesystem::path& root, const std::string& version,
+               const std::string& argumentsFile) {
+    for (const ZipEntry& entry :
+         releaseEntries(version, root.filename().string(), "com.norvo.video-frambly", argumentsFile)) {
+        const auto path = root.parent_path() / entry.name;
+        if (entry.kind == ZipEntry::Kind::folder) {
+            std::filesystem::create_directories(path);
+            continue;
+        }
+        std::filesystem::create_directories(path.parent_path());
+        writeFile(path, entry.contents, entry.mode);
+    }
 }
 
 std::string sha256Hex(const std::string& bytes) {

@@ -33,6 +33,10 @@ std::vector<ZipEntry> releaseEntries(const std::string& version, const std::stri
                                      const std::string& identifier = "com.norvo.video-frambly",
                                      const std::string& argumentsFile = "");
 
+// Writes the same copy as a folder at `root` (a name ending in ".app" or not).
+void writeCopy(const std::filesystem::path& root, const std::string& version,
+               const std::string& argumentsFile);
+
 // The SHA-256 of `bytes` in lower-case hexadecimal.
 std::string sha256Hex(const std::string& bytes);
 

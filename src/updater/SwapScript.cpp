@@ -1,0 +1,166 @@
+#include "updater/SwapScript.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace norvo::updater {
+
+namespace {
+
+[[noreturn]] void throwSystemError(int code, const std::string& what) {
+    throw std::system_error(code, std::generic_category(), what);
+}
+
+// Writes `text` to `path` through a new file beside it renamed into place.
+void writeAtomically(const std::filesystem::path& path, const std::string& text, mode_t mode) {
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) throwSystemError(errno, "cannot write " + path.string());
+    bool written = ::fchmod(fd, mode) == 0;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        written = count > 0;
+        if (written) done += static_cast<std::size_t>(count);
+    }
+    written = written && ::fsync(fd) == 0;
+    const int error = errno;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int code = written ? errno : error;
+        ::unlink(temporary.c_str());
+        throwSystemError(code ? code : EIO, "cannot write " + path.string());
+    }
+}
+
+class SpawnActions {
+public:
+    SpawnActions() { ::posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { ::posix_spawnattr_init(&attributes_); }
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+} // namespace
+
+void preparePrivateBase(const std::filesystem::path& base) {
+    std::error_code error;
+    std::filesystem::create_directories(base.parent_path(), error);
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+        throwSystemError(errno, "cannot make " + base.string());
+    struct stat facts {};
+    if (::lstat(base.c_str(), &facts) != 0) throwSystemError(errno, "cannot read " + base.string());
+    if (!S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid() || (facts.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throwSystemError(EPERM, "the update folder " + base.string() + " is not private to this user");
+}
+
+std::filesystem::path freshWorkFolder(const std::filesystem::path& base, const std::string& name) {
+    const auto folder = base / name;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    if (error) throw std::system_error(error, "cannot remove " + folder.string());
+    if (::mkdir(folder.c_str(), 0700) != 0) throwSystemError(errno, "cannot make " + folder.string());
+    return folder;
+}
+
+namespace NorvoSelfUpdater {
+
+std::string relaunchLine(bool reopening) {
+    return reopening ? R"("$2/bin/norvo-frambly" -- "$3" </dev/null >/dev/null 2>&1 &)"
+                     : R"("$2/bin/norvo-frambly" </dev/null >/dev/null 2>&1 &)";
+}
+
+std::string swapScript(pid_t waitFor, bool reopening) {
+    return "#!/bin/sh\n"
+           "# Puts an update in place once the application that wrote this has quit.\n"
+           "# $1 the new copy, $2 the installed copy, $3 the project to reopen (may be\n"
+           "# empty), $4 the install's work folder. The installed copy is moved aside\n"
+           "# only once the new one is copied beside it, and put back if the swap fails.\n"
+           "cd / || exit 1\n"
+           "while kill -0 " +
+           std::to_string(waitFor) +
+           " 2>/dev/null; do sleep 0.2; done\n"
+           "if rm -rf -- \"$2.new\" \"$2.bak\" && [ ! -e \"$2.new\" ] && [ ! -L \"$2.new\" ] &&\n"
+           "   [ ! -e \"$2.bak\" ] && [ ! -L \"$2.bak\" ] && cp -a -T -- \"$1\" \"$2.new\"; then\n"
+           "  if mv -T -- \"$2\" \"$2.bak\"; then\n"
+           "    if mv -T -- \"$2.new\" \"$2\"; then\n"
+           "      rm -rf -- \"$2.bak\"\n"
+           "    else\n"
+           "      mv -T -- \"$2.bak\" \"$2\"\n"
+           "    fi\n"
+           "  fi\n"
+           "fi\n"
+           "rm -rf -- \"$2.new\"\n" +
+           relaunchLine(reopening) +
+           "\n"
+           "case \"${4##*/}\" in\n"
+           "  norvo-update-*[!0-9]* | norvo-update-) ;;\n"
+           "  norvo-update-*) [ \"${4%/*}\" = \"${0%/*}\" ] && rm -rf -- \"$4\" ;;\n"
+           "esac\n"
+           "rm -f -- \"$0\"\n";
+}
+
+pid_t launchSwap(const std::filesystem::path& newApp, const std::filesystem::path& destination,
+                 const std::filesystem::path& workFolder, const std::filesystem::path& scriptPath,
+                 const std::optional<std::filesystem::path>& reopening, pid_t waitFor) {
+    writeAtomically(scriptPath, swapScript(waitFor, reopening.has_value()), 0700);
+
+    const auto full = [](const std::filesystem::path& path) {
+        return std::filesystem::absolute(path).lexically_normal().string();
+    };
+    std::vector<std::string> arguments = {"/bin/sh",
+                                          full(scriptPath),
+                                          full(newApp),
+                                          full(destination),
+                                          reopening ? reopening->string() : std::string(),
+                                          full(workFolder)};
+    // No trailing separator: the script adds ".new" and ".bak" to the path.
+    for (std::string& argument : arguments)
+        while (argument.size() > 1 && argument.back() == '/')
+            argument.pop_back();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    SpawnActions actions;
+    SpawnAttributes attributes;
+    int status = ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
+    for (int stream : {1, 2})
+        if (status == 0)
+            status = ::posix_spawn_file_actions_addopen(actions.get(), stream, "/dev/null", O_WRONLY, 0);
+    if (status == 0) status = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+    if (status == 0) status = ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    if (status == 0)
+        status = ::posix_spawn(&pid, "/bin/sh", actions.get(), attributes.get(), argv.data(), environ);
+    if (status != 0) throwSystemError(status, "cannot start the update's swap script");
+    return pid;
+}
+
+} // namespace NorvoSelfUpdater
+
+} // namespace norvo::updater

@@ -1,0 +1,247 @@
+#include "ReleaseServer.h"
+
+#include "support/MediaFixtures.h"
+#include "updater/SelfUpdater.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace norvo::updater {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TemporaryFolder;
+
+// A copy of 1.1 in a release folder the user owns, a signed 1.2 on the
+// loopback server and a private base for the install.
+class UpdateInstall : public ::testing::Test, public testing::ReleaseServer {
+protected:
+    void SetUp() override {
+        testing::writeCopy(installed, "1.1", launched.string());
+        zip = testing::zipBytes(
+            testing::releaseEntries("1.2", "Frambly.app", "com.norvo.video-frambly", launched.string()));
+        publish(zip);
+        settings.installRoot = installed;
+        settings.privateBase = base;
+        settings.publicKey = key.publicKey();
+        settings.trustedCertificates = server.authorityFile();
+        settings.system.runsAsRoot = [] { return false; };
+    }
+
+    UpdateInfo entry() const { return {"1.2", archiveURL(), std::nullopt, testing::sha256Hex(zip)}; }
+
+    // Runs the install helper as the running copy, in a process group of its
+    // own; returns its process.
+    pid_t startHelper(const std::string& project, bool linger) {
+        std::vector<std::string> arguments = {NORVO_UPDATE_INSTALL_HELPER,
+                                              installed.string(),
+                                              base.string(),
+                                              archiveURL(),
+                                              testing::sha256Hex(zip),
+                                              "1.2",
+                                              key.publicKey(),
+                                              server.authorityFile(),
+                                              project};
+        if (linger) arguments.push_back("linger");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+        pid_t pid = 0;
+        const int status = ::posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+        ::posix_spawnattr_destroy(&attributes);
+        if (status != 0) throw std::runtime_error("cannot start the install helper");
+        return pid;
+    }
+
+    // Waits until the swap script has relaunched a copy; its version and
+    // arguments.
+    std::vector<std::string> relaunched() const {
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        while (!std::filesystem::exists(launched) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        std::vector<std::string> lines;
+        std::string text = testing::readFile(launched);
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t stop = text.find('\n', start);
+            lines.push_back(text.substr(start, stop - start));
+            start = stop + 1;
+        }
+        return lines;
+    }
+
+    // True once the install has left nothing in the private base.
+    bool baseEmptied() const {
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        while (!testing::listTree(base).empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return testing::listTree(base).empty();
+    }
+
+    TemporaryFolder folder;
+    std::filesystem::path installed = folder / "Release/Frambly";
+    std::filesystem::path base = folder / "cache/Norvo Video Frambly/Updates";
+    std::filesystem::path launched = folder / "launched";
+    std::string zip;
+    InstallSettings settings;
+};
+
+TEST_F(UpdateInstall, AnInstalledCopyIsReplacedAndRelaunchedWithItsProject) {
+    const std::string project = (folder / "My 'Cut' $(x).frambly").string();
+    const pid_t helper = startHelper(project, false);
+    int status = 0;
+    ASSERT_EQ(::waitpid(helper, &status, 0), helper);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(relaunched(), (std::vector<std::string>{"1.2", "--", project}));
+    EXPECT_EQ(readAppInfo(installed)->version, "1.2");
+    EXPECT_TRUE(baseEmptied());
+    EXPECT_EQ(testing::listTree(folder / "Release"),
+              (std::vector<std::string>{"Frambly", "Frambly/app-info.json", "Frambly/bin",
+                                        "Frambly/bin/norvo-frambly"}));
+    struct stat facts {};
+    ASSERT_EQ(::lstat(base.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, 0700u);
+}
+
+TEST_F(UpdateInstall, TheSwapOutlivesTheAppsProcessGroup) {
+    const pid_t helper = startHelper("", true);
+    // Once the script is started the work folder holds the new copy.
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (!std::filesystem::exists(base / ("norvo-update-" + std::to_string(helper) + ".sh")) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(::kill(-helper, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(helper, nullptr, 0), helper);
+    EXPECT_EQ(relaunched(), std::vector<std::string>{"1.2"});
+    EXPECT_EQ(readAppInfo(installed)->version, "1.2");
+    EXPECT_TRUE(baseEmptied());
+}
+
+TEST_F(UpdateInstall, AnUnsafeBaseOrLocationEndsTheInstallBeforeAnyDownload) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool readOnlyLocation = false;
+    };
+    const auto baseWithMode = [this](std::filesystem::perms mode) {
+        return [this, mode] {
+            std::filesystem::create_directories(base);
+            std::filesystem::permissions(base, mode);
+        };
+    };
+    using std::filesystem::perms;
+    std::vector<Case> cases = {
+        {"a base that is a link",
+         [this] {
+             std::filesystem::create_directories(folder / "elsewhere");
+             std::filesystem::permissions(folder / "elsewhere", perms::owner_all);
+             std::filesystem::create_directories(base.parent_path());
+             std::filesystem::create_directory_symlink(folder / "elsewhere", base);
+         }},
+        {"a group-writable base", baseWithMode(perms::owner_all | perms::group_write)},
+        {"a world-writable base", baseWithMode(perms::owner_all | perms::others_write | perms::others_exec)},
+        {"a file for a base",
+         [this] {
+             std::filesystem::create_directories(base.parent_path());
+             testing::writeFile(base, "", 0600);
+         }},
+        {"another user's base",
+         [this, baseWithMode] {
+             baseWithMode(perms::owner_all)();
+             // As root a folder is handed to nobody; otherwise the root
+             // folder is another user's.
+             if (::geteuid() == 0)
+                 ASSERT_EQ(::chown(base.c_str(), 65534, 65534), 0);
+             else
+                 settings.privateBase = "/";
+         }},
+        {"a copy that cannot replace itself",
+         [this] { settings.system.isWritableFolder = [](const std::filesystem::path&) { return false; }; },
+         true},
+    };
+    for (Case& c : cases) {
+        std::filesystem::remove_all(folder / "cache");
+        std::filesystem::remove_all(folder / "elsewhere");
+        settings.privateBase = base;
+        settings.system = InstallSystem::real();
+        settings.system.runsAsRoot = [] { return false; };
+        c.prepare();
+        try {
+            SelfUpdater::install(entry(), std::nullopt, settings);
+            ADD_FAILURE() << c.what << ": installed";
+        } catch (const SelfUpdater::UpdateFailure& failure) {
+            EXPECT_TRUE(c.readOnlyLocation) << c.what;
+            EXPECT_EQ(failure.error(), SelfUpdater::UpdateError::readOnlyLocation) << c.what;
+        } catch (const std::system_error&) {
+            EXPECT_FALSE(c.readOnlyLocation) << c.what;
+        }
+        EXPECT_TRUE(server.requestLines().empty()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(base / ("norvo-update-" + std::to_string(::getpid()))))
+            << c.what;
+        EXPECT_TRUE(!std::filesystem::exists(folder / "elsewhere") ||
+                    std::filesystem::is_empty(folder / "elsewhere"))
+            << c.what;
+    }
+}
+
+TEST_F(UpdateInstall, AnEntryWithoutADownloadAddressTouchesNothing) {
+    for (const char* url : {"http://127.0.0.1/Frambly-1.2.zip", "not an address", ""}) {
+        UpdateInfo unusable = entry();
+        unusable.url = url;
+        try {
+            SelfUpdater::install(unusable, std::nullopt, settings);
+            ADD_FAILURE() << url << ": installed";
+        } catch (const SelfUpdater::UpdateFailure& failure) {
+            EXPECT_EQ(failure.error(), SelfUpdater::UpdateError::download) << url;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(base.parent_path()));
+    EXPECT_TRUE(server.requestLines().empty());
+}
+
+TEST_F(UpdateInstall, InstallerErrorsReachTheEditorCaseForCaseAndOthersPassUnchanged) {
+    using From = NorvoSelfUpdaterError;
+    using To = SelfUpdater::UpdateError;
+    const std::vector<std::pair<From, To>> cases = {
+        {From::download, To::download},
+        {From::checksum, To::checksum},
+        {From::unpack, To::unpack},
+        {From::notFound, To::notFound},
+        {From::badSignature, To::badSignature},
+        {From::wrongApp, To::wrongApp},
+        {From::readOnlyLocation, To::readOnlyLocation},
+    };
+    for (const auto& [from, to] : cases) {
+        EXPECT_EQ(SelfUpdater::updateError(from), to);
+        EXPECT_STREQ(SelfUpdater::UpdateFailure(to).what(), errorDescription(from).data());
+    }
+    // Through an install: a checksum refused, then a broken connection.
+    UpdateInfo wrongSum = entry();
+    wrongSum.sha256 = testing::sha256Hex("other");
+    try {
+        SelfUpdater::install(wrongSum, std::nullopt, settings);
+        ADD_FAILURE() << "installed";
+    } catch (const SelfUpdater::UpdateFailure& failure) {
+        EXPECT_EQ(failure.error(), To::checksum);
+    }
+    server.respond(archivePath, {200, "PK", {}, false, 900});
+    EXPECT_THROW(SelfUpdater::install(entry(), std::nullopt, settings), TransferError);
+    EXPECT_EQ(readAppInfo(installed)->version, "1.1");
+}
+
+} // namespace
+} // namespace norvo::updater
