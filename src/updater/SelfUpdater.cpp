@@ -2,31 +2,6 @@
 
 namespace norvo::updater::SelfUpdater {
 
-namespace {
-
-NorvoSelfUpdaterError installerError(UpdateError error) {
-    using From = NorvoSelfUpdaterError;
-    switch (error) {
-    case UpdateError::download:
-        return From::download;
-    case UpdateError::checksum:
-        return From::checksum;
-    case UpdateError::unpack:
-        return From::unpack;
-    case UpdateError::notFound:
-        return From::notFound;
-    case UpdateError::badSignature:
-        return From::badSignature;
-    case UpdateError::wrongApp:
-        return From::wrongApp;
-    case UpdateError::readOnlyLocation:
-        break;
-    }
-    return From::readOnlyLocation;
-}
-
-} // namespace
-
 UpdateError updateError(NorvoSelfUpdaterError error) {
     using From = NorvoSelfUpdaterError;
     switch (error) {
@@ -49,7 +24,12 @@ UpdateError updateError(NorvoSelfUpdaterError error) {
 }
 
 const char* UpdateFailure::what() const noexcept {
-    return errorDescription(installerError(error_)).data();
+    // The installer's text for the case of the same name.
+    for (int value = 0;; ++value) {
+        const auto installer = static_cast<NorvoSelfUpdaterError>(value);
+        if (updateError(installer) == error_ || installer == NorvoSelfUpdaterError::readOnlyLocation)
+            return errorDescription(installer).data();
+    }
 }
 
 void install(const UpdateInfo& entry, const std::optional<std::filesystem::path>& reopening,

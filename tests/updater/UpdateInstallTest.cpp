@@ -42,7 +42,7 @@ protected:
 
     // Runs the install helper as the running copy, in a process group of its
     // own; returns its process.
-    pid_t startHelper(const std::string& project, bool linger) {
+    pid_t startHelper(const std::string& project, const std::optional<std::filesystem::path>& marker) {
         std::vector<std::string> arguments = {NORVO_UPDATE_INSTALL_HELPER,
                                               installed.string(),
                                               base.string(),
@@ -52,7 +52,7 @@ protected:
                                               key.publicKey(),
                                               server.authorityFile(),
                                               project};
-        if (linger) arguments.push_back("linger");
+        if (marker) arguments.push_back(marker->string());
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(UpdateInstall, AnInstalledCopyIsReplacedAndRelaunchedWithItsProject) {
     const std::string project = (folder / "My 'Cut' $(x).frambly").string();
-    const pid_t helper = startHelper(project, false);
+    const pid_t helper = startHelper(project, std::nullopt);
     int status = 0;
     ASSERT_EQ(::waitpid(helper, &status, 0), helper);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -118,11 +118,11 @@ TEST_F(UpdateInstall, AnInstalledCopyIsReplacedAndRelaunchedWithItsProject) {
 }
 
 TEST_F(UpdateInstall, TheSwapOutlivesTheAppsProcessGroup) {
-    const pid_t helper = startHelper("", true);
-    // Once the script is started the work folder holds the new copy.
+    const auto marker = folder / "installed";
+    const pid_t helper = startHelper("", marker);
+    // Once the install has returned, the app's whole process group goes.
     const auto end = std::chrono::steady_clock::now() + 15s;
-    while (!std::filesystem::exists(base / ("norvo-update-" + std::to_string(helper) + ".sh")) &&
-           std::chrono::steady_clock::now() < end)
+    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     ASSERT_EQ(::kill(-helper, SIGKILL), 0);
     ASSERT_EQ(::waitpid(helper, nullptr, 0), helper);

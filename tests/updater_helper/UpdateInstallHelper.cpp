@@ -1,7 +1,8 @@
 // Stands in for a running copy of the application in the updater's tests:
-// installs one update and exits (or, with "linger", waits to be killed).
+// installs one update and exits (or, given MARKER, makes that file once the
+// install has returned and waits to be killed).
 //
-//   update_install_helper ROOT BASE URL SHA256 VERSION PUBLIC-KEY CA-FILE PROJECT [linger]
+//   update_install_helper ROOT BASE URL SHA256 VERSION PUBLIC-KEY CA-FILE PROJECT [MARKER]
 //
 // An empty PROJECT reopens none. Exits 1 when the install fails.
 #include "updater/SelfUpdater.h"
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
 int main(int argc, char* argv[]) {
@@ -29,8 +31,10 @@ int main(int argc, char* argv[]) {
         std::cerr << "install failed: " << error.what() << "\n";
         return 1;
     }
-    if (argc == 10)
+    if (argc == 10) {
+        std::ofstream(argv[9]).put('\n');
         for (;;)
             ::pause();
+    }
     return 0;
 }
