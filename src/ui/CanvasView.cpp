@@ -4,6 +4,7 @@
 #include "ui/BuildingPreviewCard.h"
 #include "ui/CanvasRect.h"
 #include "ui/ContentViewState.h"
+#include "ui/DecodedPicture.h"
 #include "ui/EditableScenePreview.h"
 #include "ui/PreviewTextLayer.h"
 #include "ui/SafeAreaGuide.h"
@@ -168,10 +169,7 @@ void CanvasView::followFrames() {
 void CanvasView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    const QImage frame = model_.player().currentFrame();
-    if (frame.isNull()) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(aspectFitted(QSizeF(frame.size()), pictureRect()), frame);
+    drawFitted(painter, pictureRect(), model_.player().currentFrame());
 }
 
 // --- Cropping ------------------------------------------------------------------------

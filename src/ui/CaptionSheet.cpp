@@ -1,12 +1,9 @@
 #include "ui/CaptionSheet.h"
 
 #include "editor/AppModel.h"
+#include "ui/CaptionEditorView.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace norvo::ui {
 
@@ -22,7 +19,8 @@ QDialog* CaptionSheet::shownSheet() const {
 
 void CaptionSheet::follow() {
     if (!model_.captions().showsCaptionEditor()) {
-        if (QDialog* sheet = shownSheet()) sheet->close();
+        // Not `close`: the editor refuses that while captions are generated.
+        if (QDialog* sheet = shownSheet()) sheet->done(QDialog::Rejected);
         return;
     }
     if (shownSheet()) return;
@@ -33,19 +31,8 @@ void CaptionSheet::follow() {
     sheet_->open();
 }
 
-// Stands in for the caption editor until it is built: a sheet with a title
-// and "Done".
 QDialog* CaptionSheet::makeEditor() {
-    auto* dialog = new QDialog(window_);
-    dialog->setObjectName(QStringLiteral("captionEditor"));
-    dialog->setWindowTitle(tr("Captions"));
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(tr("Captions"), dialog));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("Done"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    return dialog;
+    return new CaptionEditorView(model_, window_);
 }
 
 } // namespace norvo::ui

@@ -42,7 +42,7 @@ ContentView::ContentView(editor::AppModel& model, std::unique_ptr<WindowCommands
     new EditorKeys(model_, *commands_, this);
     new UITestMarker(model_, this);
     new CaptionSheet(model_, this);
-    new ErrorAlert(model_.status(), this);
+    new ErrorAlert(model_.status(), model_.captions().showsCaptionEditor, this);
 
     model_.document().project.observe(this, [this] { followProject(); });
     model_.status().isDropTargeted.observe(this, [this] { followDropTarget(); });

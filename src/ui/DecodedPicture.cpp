@@ -1,5 +1,7 @@
 #include "ui/DecodedPicture.h"
 
+#include "ui/CanvasRect.h"
+
 #include <QPainter>
 #include <QRectF>
 
@@ -33,6 +35,14 @@ void drawCovering(QPainter& painter, const QRectF& target, const QImage& picture
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.drawImage(target, picture, coveringSource(picture.size(), target.size()));
+    painter.restore();
+}
+
+void drawFitted(QPainter& painter, const QRectF& target, const QImage& picture) {
+    if (picture.isNull() || target.isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(aspectFitted(QSizeF(picture.size()), target), picture);
     painter.restore();
 }
 

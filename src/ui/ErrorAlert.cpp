@@ -4,9 +4,10 @@
 
 namespace norvo::ui {
 
-ErrorAlert::ErrorAlert(editor::Status& status, QWidget* window)
-    : QObject(window), status_(status), window_(window) {
+ErrorAlert::ErrorAlert(editor::Status& status, const editor::Observed<bool>& heldBack, QWidget* window)
+    : QObject(window), status_(status), heldBack_(heldBack), window_(window) {
     status_.errorMessage.observe(this, [this] { follow(); });
+    heldBack_.observe(this, [this] { follow(); });
     follow();
 }
 
@@ -27,6 +28,7 @@ void ErrorAlert::follow() {
         if (box_ && box_->isVisible()) box_->done(QMessageBox::Ok);
         return;
     }
+    if (heldBack_() && !shownAlert()) return;
     if (!box_) {
         box_ = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(title), QString(), QMessageBox::Ok,
                                window_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,13 @@ inline QFont subheadlineFont(const QFont& font) {
     QFont semibold = scaledFont(font, 0.92);
     semibold.setWeight(QFont::DemiBold);
     return semibold;
+}
+
+// `font` with digits of equal width, for readings that change while shown.
+inline QFont monospacedDigitsFont(QFont font) {
+    font.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    font.setStyleHint(QFont::Monospace);
+    return font;
 }
 
 // The smallest text: readings, ruler labels.

@@ -5,7 +5,6 @@
 #include "ui/SystemFonts.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QPainter>
 
@@ -25,10 +24,7 @@ TimecodeText::TimecodeText(QWidget* parent) : QWidget(parent) {
 }
 
 QFont TimecodeText::textFont() const {
-    QFont font = calloutFont(this->font());
-    font.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
-    font.setStyleHint(QFont::Monospace);
-    return font;
+    return monospacedDigitsFont(calloutFont(this->font()));
 }
 
 int TimecodeText::textWidth() const {
