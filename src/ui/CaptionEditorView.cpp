@@ -210,14 +210,14 @@ QWidget* CaptionEditorView::footer() {
     message_->setObjectName(QStringLiteral("captions.message"));
     message_->setFont(calloutFont(font()));
     message_->setWordWrap(true);
-    message_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    message_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     dismiss_ = makeButton(tr("Dismiss"), QStringLiteral("captions.dismiss"));
     connect(dismiss_, &QPushButton::clicked, this,
             [this] { model_.status().errorMessage.set(std::nullopt); });
     row->addWidget(messageIcon_);
-    row->addWidget(message_, 1);
+    row->addWidget(message_);
     row->addWidget(dismiss_);
-    row->addSpacing(footerInset);
+    row->addStretch(1);
 
     cancel_ = makeButton(tr("Cancel"), QStringLiteral("captions.cancel"));
     connect(cancel_, &QPushButton::clicked, this, [this] { finish(QDialog::Rejected); });

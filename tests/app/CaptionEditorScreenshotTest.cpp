@@ -1,6 +1,7 @@
 // Pictures of the caption editor over the main window for people to look at:
 // three captions with the second selected, the same while captions are being
-// generated, and a project without captions.
+// generated, with a broken rule and with an error in the footer, and a
+// project without captions.
 
 #include "app/MainWindow.h"
 #include "editor/TestScenes.h"
@@ -91,6 +92,15 @@ TEST_F(CaptionEditorScreenshots, ThreeCaptionsOneSelectedAndWhileGenerating) {
     model->status().statusMessage.set(QStringLiteral("Generating captions…"));
     save(editor, QStringLiteral("caption-editor-generating"));
     model->captions().isTranscribing.set(false);
+
+    // A caption without duration: the footer names the rule, Apply waits.
+    const Uuid selected = *editor->state().selectedID();
+    editor->state().binding(selected, &TextOverlay::duration, 0.0).set(0);
+    model->status().errorMessage.set(QStringLiteral("The subtitles could not be exported: the disk is full."));
+    save(editor, QStringLiteral("caption-editor-problem"));
+    editor->state().binding(selected, &TextOverlay::duration, 0.0).set(2.6);
+    save(editor, QStringLiteral("caption-editor-error"));
+    model->status().errorMessage.set(std::nullopt);
     model->captions().showsCaptionEditor.set(false);
 }
 
