@@ -41,6 +41,14 @@ QLabel* plainLabel(const QString& text = {}) {
     return label;
 }
 
+// A region of the sheet laid out as one row, inset by `sides` left and right
+// and `ends` top and bottom.
+QHBoxLayout* regionRow(QWidget* region, int sides, int ends) {
+    auto* row = new QHBoxLayout(region);
+    row->setContentsMargins(sides, ends, sides, ends);
+    return row;
+}
+
 void setColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -120,8 +128,7 @@ QPushButton* CaptionEditorView::button(const QString& title) const {
 
 QWidget* CaptionEditorView::header() {
     auto* region = new QWidget;
-    auto* row = new QHBoxLayout(region);
-    row->setContentsMargins(headerInset, headerInset, headerInset, headerInset);
+    QHBoxLayout* row = regionRow(region, headerInset, headerInset);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(headerLineSpacing);
     QLabel* title = plainLabel(tr("Captions"));
@@ -145,8 +152,7 @@ QWidget* CaptionEditorView::header() {
 
 QWidget* CaptionEditorView::toolbar() {
     auto* region = new QWidget;
-    auto* row = new QHBoxLayout(region);
-    row->setContentsMargins(toolbarSideInset, toolbarEndInset, toolbarSideInset, toolbarEndInset);
+    QHBoxLayout* row = regionRow(region, toolbarSideInset, toolbarEndInset);
     row->setSpacing(toolbarSpacing);
 
     auto* column = new QWidget;
@@ -201,8 +207,7 @@ QWidget* CaptionEditorView::toolbar() {
 
 QWidget* CaptionEditorView::footer() {
     auto* region = new QWidget;
-    auto* row = new QHBoxLayout(region);
-    row->setContentsMargins(footerInset, footerInset, footerInset, footerInset);
+    QHBoxLayout* row = regionRow(region, footerInset, footerInset);
     messageIcon_ = new QLabel;
     messageIcon_->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.circle"), messageIconSize,
                                           systemOrange(), devicePixelRatioF()));

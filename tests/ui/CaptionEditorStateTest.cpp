@@ -3,10 +3,10 @@
 // which controls act and what the footer says.
 
 #include "ui/CaptionEditorState.h"
-#include "editor/TestScenes.h"
 #include "support/CaptionFixtures.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
+#include "ui/CaptionEditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +31,10 @@ protected:
         model = environment.makeModel();
     }
 
-    // A project of video scenes of these lengths with these text blocks.
     void open(const std::vector<double>& sceneLengths, std::vector<TextOverlay> texts,
               std::string language = "en-US") {
-        FramblyProject project = editor::AppModel::emptyProject();
-        for (double length : sceneLengths)
-            project.scenes.push_back(editor::test::video(length));
-        project.texts = std::move(texts);
-        project.captionLanguageIdentifier = std::move(language);
-        model->document().project.set(project);
+        model->document().project.set(
+            test::captionProject(sceneLengths, std::move(texts), std::move(language)));
     }
     CaptionEditorState& makeState() {
         state = std::make_unique<CaptionEditorState>(*model);
@@ -47,16 +42,10 @@ protected:
     }
 
     static std::vector<std::string> words(const std::vector<TextOverlay>& captions) {
-        std::vector<std::string> found;
-        for (const TextOverlay& each : captions)
-            found.push_back(each.text);
-        return found;
+        return test::captionWords(captions);
     }
     std::vector<std::string> projectCaptionWords() const {
-        std::vector<std::string> found;
-        for (const TextOverlay& block : model->document().project().texts)
-            if (block.isCaption) found.push_back(block.text);
-        return found;
+        return test::captionWords(model->document().project().texts);
     }
     void select(const TextOverlay& caption) { state->selectedID.set(caption.id); }
 
@@ -334,32 +323,17 @@ TEST_F(CaptionEditorStateTest, ControlsFollowTheRulesTheJobLoadingAndRecognition
         bool broken, transcribing, loading, recognition, empty;
         CaptionEditorState::Controls expected;
     };
+    // Controls: done, cancel, apply, generate, import, export, remove, split view.
+    // clang-format off
     const std::vector<Case> cases = {
-        {"all well", false, false, false, true, false, {true, true, true, true, true, true, true, true}},
-        {"a broken rule",
-         true,
-         false,
-         false,
-         true,
-         false,
-         {false, true, false, false, false, false, true, true}},
-        {"transcribing",
-         false,
-         true,
-         false,
-         true,
-         false,
-         {false, false, false, true, true, false, false, false}},
-        {"loading media", false, false, true, true, false, {true, true, true, false, true, true, true, true}},
-        {"no recognition",
-         false,
-         false,
-         false,
-         false,
-         false,
-         {true, true, true, false, true, true, true, true}},
-        {"no captions", false, false, false, true, true, {true, true, true, true, true, false, false, true}},
+        {"all well",       false, false, false, true,  false, {true,  true,  true,  true,  true,  true,  true,  true}},
+        {"a broken rule",  true,  false, false, true,  false, {false, true,  false, false, false, false, true,  true}},
+        {"transcribing",   false, true,  false, true,  false, {false, false, false, true,  true,  false, false, false}},
+        {"loading media",  false, false, true,  true,  false, {true,  true,  true,  false, true,  true,  true,  true}},
+        {"no recognition", false, false, false, false, false, {true,  true,  true,  false, true,  true,  true,  true}},
+        {"no captions",    false, false, false, true,  true,  {true,  true,  true,  true,  true,  false, false, true}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<TextOverlay> captions;
         if (!c.empty) captions.push_back(caption("Words", 1, c.broken ? 0 : 1));

@@ -8,6 +8,7 @@
 #include "support/ui/PixelProbes.h"
 #include "ui/CanvasRect.h"
 #include "ui/CaptionDetailPane.h"
+#include "ui/CaptionEditorFixture.h"
 #include "ui/CaptionListPane.h"
 #include "ui/CaptionNumberField.h"
 #include "ui/CaptionPreview.h"
@@ -35,12 +36,7 @@ protected:
     // and shows the editor over it.
     CaptionEditorView* openEditor(const std::vector<double>& sceneLengths, std::vector<TextOverlay> texts,
                                   std::string language = "en-US") {
-        FramblyProject project = editor::AppModel::emptyProject();
-        for (double length : sceneLengths)
-            project.scenes.push_back(editor::test::video(length));
-        project.texts = std::move(texts);
-        project.captionLanguageIdentifier = std::move(language);
-        setProject(project);
+        setProject(captionProject(sceneLengths, std::move(texts), std::move(language)));
         model->captions().showsCaptionEditor.set(true);
         settleLayout();
         return shownEditor();
@@ -54,10 +50,7 @@ protected:
         return found;
     }
     std::vector<std::string> projectCaptionWords() const {
-        std::vector<std::string> found;
-        for (const TextOverlay& block : model->document().project().texts)
-            if (block.isCaption) found.push_back(block.text);
-        return found;
+        return captionWords(model->document().project().texts);
     }
     // Types `text` into `field` as a user would and leaves it with Return or
     // by moving the focus to the search field.
