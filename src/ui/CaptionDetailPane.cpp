@@ -1,6 +1,5 @@
 #include "ui/CaptionDetailPane.h"
 
-#include "core/CaptionEditing.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/CaptionEditorState.h"

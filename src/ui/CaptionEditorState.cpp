@@ -6,7 +6,6 @@
 #include "editor/AppModel.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace norvo::ui {
 
