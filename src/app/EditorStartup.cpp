@@ -1,0 +1,57 @@
+#include "app/EditorStartup.h"
+
+#include "app/ApplicationShell.h"
+#include "app/DesktopServices.h"
+#include "app/LaunchArguments.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
+#include "editor/AppModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSessionManager>
+
+#include <cstdio>
+
+namespace norvo::app {
+
+int runEditor(QApplication& application) {
+    QApplication::setOrganizationName("Norvo");
+    QApplication::setApplicationName("Video Frambly");
+    // Only the quit flow ends the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const LaunchArguments launch = LaunchArguments::parse(QApplication::arguments(), QDir::currentPath());
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    switch (instance.start(launch.files)) {
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::failed:
+        std::fputs("Norvo Video Frambly could not tell whether it is already running.\n", stderr);
+        return 1;
+    case SingleInstance::Role::primary:
+        break;
+    }
+
+    DesktopServices services;
+    editor::AppModelServices modelServices = services.takeModelServices();
+    modelServices.application.arguments = launch.modelArguments;
+    editor::AppModel model(std::move(modelServices));
+    ApplicationShell shell(model, [] { QApplication::quit(); });
+    services.openDialogsOver(&shell.mainWindow());
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &shell.quit(),
+                     &QuitController::terminateWithoutQuestions);
+    QObject::connect(&instance, &SingleInstance::filesHandedOver, &shell, &ApplicationShell::takeHandOver);
+    QObject::connect(
+        &application, &QGuiApplication::commitDataRequest, &shell.quit(),
+        [&shell](QSessionManager& manager) { shell.quit().commitData(manager); }, Qt::DirectConnection);
+
+    shell.files().handOver(launch.files);
+    shell.showMainWindow();
+    return QApplication::exec();
+}
+
+} // namespace norvo::app
