@@ -13,7 +13,7 @@ namespace norvo::app {
 
 ApplicationShell::ApplicationShell(editor::AppModel& model, std::function<void()> terminate,
                                    UrlOpener openPage)
-    : model_(model), openPage_(std::move(openPage)), quit_(std::move(terminate)),
+    : model_(model), openPage_(std::move(openPage)), quit_(std::move(terminate)), readiness_(model),
       mainWindow_(std::make_unique<MainWindow>(model)), spaceBar_(std::make_unique<SpaceBarFilter>(model)) {
     quit_.watchClose(mainWindow_.get());
     // A finished update install asks for the ordinary quit, questions and all.

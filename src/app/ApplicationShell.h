@@ -2,6 +2,7 @@
 
 #include "app/FileHandOver.h"
 #include "app/QuitController.h"
+#include "app/ReadinessLine.h"
 #include "app/ShellWindows.h"
 #include "app/UrlOpener.h"
 
@@ -22,7 +23,7 @@ class SpaceBarFilter;
 
 // What the application holds around the model: the main window with its
 // menu bar, the settings and shortcut windows, the Space bar, the files
-// handed over and the quit flow.
+// handed over, the quit flow and, for interface tests, the readiness line.
 class ApplicationShell final : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ private:
     UrlOpener openPage_;
     QuitController quit_;
     FileHandOver files_;
+    ReadinessLine readiness_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<SpaceBarFilter> spaceBar_;
     MenuBar* menuBar_ = nullptr; // owned by the main window

@@ -11,6 +11,7 @@
 #include "editor/services/QtScheduler.h"
 #include "editor/services/StandardAppFolders.h"
 #include "editor/services/SystemClock.h"
+#include "editor/services/UITestProjectFixture.h"
 #include "speech/PocketSphinxRecognizer.h"
 
 // The font panel's header holds a guarded pointer to the dialog and needs its
@@ -36,6 +37,7 @@ DesktopServices::DesktopServices() {
         services_.scheduler, services_.clock, services_.folders);
     services_.updates = makeUpdateService(UpdateBuild::configured());
     services_.fontPanel = std::make_shared<DesktopFontPanel>();
+    services_.uiTestFixture = std::make_shared<editor::UITestProjectFixture>();
     services_.speechRecognizer = std::make_shared<speech::PocketSphinxRecognizer>(
         speech::PocketSphinxRecognizer::defaultConfiguration());
 }
