@@ -39,7 +39,8 @@ std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std:
     services.player = std::move(fakePlayer);
     services.voiceRecorder = std::move(modelRecorder);
     services.updates = updates;
-    services.uiTestFixture = uiTestFixture;
+    services.uiTestFixture =
+        realUITestFixture ? realUITestFixture : std::shared_ptr<UITestFixture>(uiTestFixture);
     services.fontPanel = fontPanel;
     services.speechRecognizer = speechRecognizer;
     return std::make_unique<AppModel>(std::move(services));

@@ -51,6 +51,9 @@ public:
     std::shared_ptr<FakeCompositionEngine> engine = std::make_shared<FakeCompositionEngine>();
     std::shared_ptr<FakeUpdateService> updates = std::make_shared<FakeUpdateService>();
     std::shared_ptr<FakeUITestFixture> uiTestFixture = std::make_shared<FakeUITestFixture>();
+    // When set, `makeModel` hands this fixture to the model instead of the
+    // fake one.
+    std::shared_ptr<UITestFixture> realUITestFixture;
     std::shared_ptr<FakeFontPanel> fontPanel = std::make_shared<FakeFontPanel>();
     // The model's recogniser: the scripted one, unless a test sets another
     // before making the model.
