@@ -4,11 +4,14 @@
 #include "editor/AppModel.h"
 #include "ui/AudioPanel.h"
 #include "ui/ContentViewState.h"
+#include "ui/MultiScenePanel.h"
 #include "ui/MusicPanel.h"
 #include "ui/OutputPanel.h"
 #include "ui/OverlayPanel.h"
 #include "ui/PanelEmptyState.h"
 #include "ui/RegionPlaceholder.h"
+#include "ui/SceneEmptyState.h"
+#include "ui/ScenePanel.h"
 #include "ui/TextEmptyState.h"
 #include "ui/TextPanel.h"
 
@@ -108,12 +111,30 @@ InspectorPanel musicPanel(editor::AppModel& model) {
             {}};
 }
 
+// The Scene tab: the multi-scene panel while two or more scenes are
+// selected, else the panel of the selected scene, made again for each scene,
+// or the empty state.
+InspectorPanel scenePanel(editor::AppModel& model, ContentViewState& state) {
+    return {[&model] {
+                const editor::Selection& selection = model.selection();
+                if (selection.selectedSceneIDs().size() >= 2) return QStringLiteral("scenes");
+                return elementKey(selection.selectedSceneIndex(), selection.selectedSceneID());
+            },
+            [&model, &state]() -> QWidget* {
+                if (model.selection().selectedSceneIDs().size() >= 2) return new MultiScenePanel(model);
+                if (const std::optional<std::size_t> index = model.selection().selectedSceneIndex())
+                    return new ScenePanel(model, state, *index);
+                return new SceneEmptyState;
+            },
+            {}};
+}
+
 } // namespace
 
-InspectorPanel inspectorPanel(editor::Inspector tab, editor::AppModel& model, ContentViewState&) {
+InspectorPanel inspectorPanel(editor::Inspector tab, editor::AppModel& model, ContentViewState& state) {
     switch (tab) {
     case editor::Inspector::scene:
-        return pendingPanel(tab);
+        return scenePanel(model, state);
     case editor::Inspector::overlay:
         return overlayPanel(model);
     case editor::Inspector::audio:

@@ -9,6 +9,10 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include "support/ui/Mouse.h"
+
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace norvo::ui::test {
@@ -94,6 +98,23 @@ inline QPoint handleCentre(const QSlider* slider) {
     return slider->style()
         ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
         .center();
+}
+
+// Presses a slider's handle and moves it `movements` points to the right (a
+// negative count moves it left), one point per movement; `each` runs after
+// every movement. Returns where the mouse is held; `releaseHandle` lets go.
+inline QPoint dragHandle(QSlider* slider, int movements, const std::function<void()>& each = {}) {
+    QPoint at = handleCentre(slider);
+    testing::pressMouse(slider, at, Qt::LeftButton);
+    for (int i = 0; i < std::abs(movements); ++i) {
+        at += QPoint(movements > 0 ? 1 : -1, 0);
+        testing::moveMouse(slider, at, Qt::LeftButton);
+        if (each) each();
+    }
+    return at;
+}
+inline void releaseHandle(QSlider* slider, QPoint at) {
+    testing::releaseMouse(slider, at, Qt::LeftButton);
 }
 
 } // namespace norvo::ui::test

@@ -63,7 +63,8 @@ TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
                              "exclamationmark.triangle.fill",
                              "slider.horizontal.3",
                              "minus",
-                             "exclamationmark.circle"}) {
+                             "exclamationmark.circle",
+                             "crop"}) {
         ASSERT_TRUE(Icons::has(QString::fromLatin1(name))) << name;
         const QPixmap pixmap = Icons::pixmap(QString::fromLatin1(name), QSize(16, 16), color, 2);
         ASSERT_EQ(pixmap.size(), QSize(32, 32)) << name;

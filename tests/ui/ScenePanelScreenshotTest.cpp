@@ -1,0 +1,115 @@
+// Pictures of the Scene tab for people to look at: the main window with no
+// scene, one scene and two scenes selected; the panel of a filled scene, of a
+// fitted one on a blurred background, and of a freely cropped one with its
+// crop values open; and the multi-scene panel with and without a primary
+// scene.
+
+#include "editor/TestScenes.h"
+#include "support/editor/TestEnvironment.h"
+#include "support/ui/Screenshots.h"
+#include "support/ui/WidgetApplication.h"
+#include "ui/ContentView.h"
+#include "ui/ContentViewState.h"
+#include "ui/InspectorColumn.h"
+
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace norvo::ui {
+namespace {
+
+// Four scenes: a filled clip, a fitted clip on a blurred background, a
+// freely cropped photo whose file is missing, and a turned, zoomed clip.
+FramblyProject fourScenes() {
+    FramblyProject project;
+    Scene harbour = editor::test::video(6);
+    harbour.path = "/media/harbour at dawn.mov";
+    harbour.transition = TransitionKind::dissolve;
+    Scene cliff = editor::test::video(4);
+    cliff.path = "/media/cliff walk with the whole family on the first morning.mov";
+    cliff.fit = FitMode::fit;
+    cliff.backgroundTreatment = BackgroundTreatment::blur;
+    cliff.backgroundBlur = 0.65;
+    cliff.backgroundDim = 0.3;
+    cliff.offsetX = -0.25;
+    cliff.offsetY = 0.1;
+    Scene gulls = editor::test::photo(3);
+    gulls.path = "/media/gulls.jpg";
+    gulls.cropPreset = CropPreset::free;
+    gulls.cropX = 0.1;
+    gulls.cropY = 0.05;
+    gulls.cropWidth = 0.6;
+    gulls.cropHeight = 0.8;
+    Scene pier = editor::test::video(5);
+    pier.path = "/media/pier.mov";
+    pier.scale = 2;
+    pier.rotation = 90;
+    pier.flippedHorizontally = true;
+    project.scenes = {harbour, cliff, gulls, pier};
+    return project;
+}
+
+void save(QWidget* window, const char* name) {
+    testing::settle();
+    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
+}
+
+TEST(ScenePanelScreenshots, TheWindowWithNoneOneAndTwoScenesSelected) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    model->document().project.set(fourScenes());
+    const FramblyProject& project = model->document().project();
+
+    ContentView window(*model);
+    window.resize(1280, 800);
+    window.show();
+    model->selection().writeSceneSelection({}, std::nullopt);
+    save(&window, "scene-window-none-selected");
+    model->selection().setSceneSelection({project.scenes[0].id}, project.scenes[0].id);
+    save(&window, "scene-window-one-selected");
+    model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[3].id},
+                                           project.scenes[3].id);
+    save(&window, "scene-window-two-selected");
+}
+
+TEST(ScenePanelScreenshots, ThePanelFilledFittedOnBlurAndFreelyCroppedAndTheMultiScenePanel) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    model->document().project.set(fourScenes());
+    const FramblyProject& project = model->document().project();
+    model->missingMedia().missingSceneIDs.set({project.scenes[2].id});
+
+    ContentViewState state;
+    InspectorColumn column(*model, state);
+    column.resize(InspectorColumn::columnWidth, 1100);
+    column.show();
+    model->selection().setSceneSelection({project.scenes[0].id}, project.scenes[0].id);
+    save(&column, "scene-panel-fill");
+
+    state.showsPreciseSceneControls.set(true);
+    model->selection().setSceneSelection({project.scenes[1].id}, project.scenes[1].id);
+    column.resize(InspectorColumn::columnWidth, 1500);
+    save(&column, "scene-panel-fit-blur-precise-framing");
+
+    state.showsPreciseSceneControls.set(false);
+    state.showsCropValues.set(true);
+    model->selection().setSceneSelection({project.scenes[2].id}, project.scenes[2].id);
+    column.resize(InspectorColumn::columnWidth, 1200);
+    save(&column, "scene-panel-free-crop-values-missing");
+
+    column.resize(InspectorColumn::columnWidth, 800);
+    model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[3].id},
+                                           project.scenes[3].id);
+    save(&column, "multi-scene-panel");
+    model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[1].id, project.scenes[2].id},
+                                           std::nullopt);
+    save(&column, "multi-scene-panel-no-primary");
+}
+
+} // namespace
+} // namespace norvo::ui
