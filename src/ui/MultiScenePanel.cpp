@@ -9,6 +9,7 @@
 #include "ui/InspectorLayout.h"
 #include "ui/PercentText.h"
 #include "ui/RotationEditor.h"
+#include "ui/RowGroup.h"
 #include "ui/ValueRow.h"
 
 #include <QCheckBox>
@@ -76,11 +77,9 @@ QWidget* MultiScenePanel::buildPrimaryRows() {
     transition_ =
         casePicker(QStringLiteral("Style"), b.multiSceneBinding(&Scene::transition, primary.transition));
 
-    auto* rows = new QWidget;
+    QVBoxLayout* stack = nullptr;
+    QWidget* rows = rowGroup(stack);
     rows->setObjectName(QStringLiteral("primaryRows"));
-    auto* stack = new QVBoxLayout(rows);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(InspectorLayout::scenePanelSpacing);
     stack->addWidget(new ValueRow(QStringLiteral("Framing"), framing_));
     stack->addWidget(scaleRow_);
     stack->addWidget(scale_);

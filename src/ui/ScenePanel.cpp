@@ -12,6 +12,7 @@
 #include "ui/InspectorLayout.h"
 #include "ui/PercentText.h"
 #include "ui/RotationEditor.h"
+#include "ui/RowGroup.h"
 #include "ui/SceneTransformBindings.h"
 #include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
@@ -37,15 +38,6 @@ constexpr QSize bannerIconSize(16, 16);
 constexpr int rotationSpacing = 8;
 constexpr int fileNameLines = 2;
 
-// A block of rows that shows and hides as one, spaced as the panel's rows.
-QWidget* rowGroup(QVBoxLayout*& stack, int spacing = InspectorLayout::scenePanelSpacing) {
-    auto* group = new QWidget;
-    stack = new QVBoxLayout(group);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return group;
-}
-
 // The crop rectangle's values the four sliders show, in their order.
 std::array<double, 4> cropValuesOf(const Scene& scene) {
     return {scene.cropX, scene.cropY, scene.cropWidth, scene.cropHeight};
@@ -65,12 +57,18 @@ ScenePanel::ScenePanel(editor::AppModel& model, ContentViewState& state, std::si
     buildPreciseFraming(stack, index);
     stack->addWidget(new Divider(Qt::Horizontal));
     buildCropRows(stack, index);
+    buildLookRows(stack, index);
+    buildAnimationRows(stack, index);
+    buildTimingRows(stack, index);
+    buildTransitionRows(stack, index);
 
     refresh();
     model_.document().project.observe(this, [this] { refresh(); });
     model_.playback().playhead.observe(this, [this] { refresh(); });
     model_.selection().selectedSceneID.observe(this, [this] { refresh(); });
     model_.missingMedia().missingSceneIDs.observe(this, [this] { refresh(); });
+    model_.analysis().sceneWaveforms.observe(this, [this] { refresh(); });
+    model_.exportState().isExporting.observe(this, [this] { refresh(); });
 }
 
 const Scene* ScenePanel::scene() const {
@@ -291,6 +289,8 @@ void ScenePanel::refresh() {
     center_->setEnabled(!(std::abs(transform.x) < centeredOffset && std::abs(transform.y) < centeredOffset));
 
     refreshCrop(*now);
+    refreshLook(*now);
+    refreshTiming(*now);
 }
 
 void ScenePanel::refreshCrop(const Scene& scene) {

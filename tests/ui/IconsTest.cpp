@@ -64,7 +64,10 @@ TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
                              "slider.horizontal.3",
                              "minus",
                              "exclamationmark.circle",
-                             "crop"}) {
+                             "crop",
+                             "camera.filters",
+                             "diamond",
+                             "diamond.fill"}) {
         ASSERT_TRUE(Icons::has(QString::fromLatin1(name))) << name;
         const QPixmap pixmap = Icons::pixmap(QString::fromLatin1(name), QSize(16, 16), color, 2);
         ASSERT_EQ(pixmap.size(), QSize(32, 32)) << name;

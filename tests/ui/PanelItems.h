@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/AdjustmentSlider.h"
+#include "ui/AudioPeakMeter.h"
 #include "ui/DisclosureGroup.h"
 #include "ui/Divider.h"
 #include "ui/DoubleSlider.h"
@@ -13,15 +15,25 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <ostream>
+
+// Texts in test messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace norvo::ui::test {
 
 // What one item of a panel is, for comparing the order of the items shown:
-// "row <title>", "header <title>", "divider", "slider <name>", "rotation",
+// "row <title>", "adjustment <title>", "meter", "header <title>", "divider", "slider <name>", "rotation",
 // "toggle <title>", "button <title>", "menu <title>", "text <text>",
 // "icon", "group <title>" for a group that opens and closes, and the class name of
 // anything else.
 inline QString describeItem(QWidget* item) {
     if (auto* row = qobject_cast<ValueRow*>(item)) return "row " + row->titleLabel()->text();
+    if (auto* adjustment = qobject_cast<AdjustmentSlider*>(item))
+        return "adjustment " + adjustment->row()->titleLabel()->text();
+    if (dynamic_cast<AudioPeakMeter*>(item) != nullptr) return "meter";
     if (item->objectName() == "sectionHeader") return "header " + item->accessibleName();
     if (dynamic_cast<Divider*>(item) != nullptr) return "divider";
     if (auto* slider = qobject_cast<DoubleSlider*>(item)) return "slider " + slider->accessibleName();

@@ -1,8 +1,9 @@
 // Pictures of the Scene tab for people to look at: the main window with no
 // scene, one scene and two scenes selected; the panel of a filled scene, of a
 // fitted one on a blurred background, and of a freely cropped one with its
-// crop values open; and the multi-scene panel with and without a primary
-// scene.
+// crop values open; the multi-scene panel with and without a primary scene;
+// and the look, animation, timing and sound rows of a moving photo and of a
+// clip, both with keyframes, scrolled into view and whole.
 
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
@@ -10,9 +11,12 @@
 #include "support/ui/WidgetApplication.h"
 #include "ui/ContentView.h"
 #include "ui/ContentViewState.h"
+#include "ui/DoubleSlider.h"
 #include "ui/InspectorColumn.h"
+#include "ui/ScenePanel.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -109,6 +113,73 @@ TEST(ScenePanelScreenshots, ThePanelFilledFittedOnBlurAndFreelyCroppedAndTheMult
     model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[1].id, project.scenes[2].id},
                                            std::nullopt);
     save(&column, "multi-scene-panel-no-primary");
+}
+
+// Scrolls the column until `row` stands at the top of the panel area.
+void scrollTo(InspectorColumn& column, QWidget* row) {
+    testing::settle();
+    const int y = row->mapTo(column.panelArea()->widget(), QPoint(0, 0)).y();
+    column.panelArea()->verticalScrollBar()->setValue(y - 10);
+}
+
+TEST(ScenePanelScreenshots, TheLookAnimationAndTimingRowsOfAPhotoAndAClipWithKeyframes) {
+    testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    const auto model = environment.makeModel();
+    FramblyProject project = fourScenes();
+    Scene& gulls = project.scenes[2];
+    gulls.cropPreset = CropPreset::original;
+    gulls.cropWidth = gulls.cropHeight = 1;
+    gulls.cropX = gulls.cropY = 0;
+    gulls.photoMotion = PhotoMotion::zoomIn;
+    gulls.motionAmount = 0.25;
+    gulls.adjustments.exposure = 0.35;
+    gulls.adjustments.saturation = -0.2;
+    gulls.transition = TransitionKind::fadeBlack;
+    gulls.transformKeyframes = {TransformKeyframe::make({.progress = 0, .scale = 1}),
+                                TransformKeyframe::make({.progress = 1, .scale = 1.3, .rotation = 12})};
+    Scene& pier = project.scenes[3];
+    pier.sourceDuration = 12;
+    pier.trimStart = 1.5;
+    pier.playbackRate = 1.25;
+    pier.volume = 0.9;
+    pier.audioFadeIn = 0.5;
+    pier.transition = TransitionKind::pushLeft;
+    pier.transformKeyframes = {TransformKeyframe::make({.progress = 0.2, .opacity = 0.6}),
+                               TransformKeyframe::make({.progress = 0.8, .rotation = -30})};
+    model->document().project.set(project);
+    model->analysis().sceneWaveforms.set({{pier.id, {0.3f, 0.7f, 0.5f, 0.2f}}});
+
+    ContentViewState state;
+    InspectorColumn column(*model, state);
+    column.resize(InspectorColumn::columnWidth, 800);
+    column.show();
+
+    // A third into the photo.
+    model->selection().setSceneSelection({gulls.id}, gulls.id);
+    model->playback().playhead.set(10 + 1);
+    auto* photo = qobject_cast<ScenePanel*>(column.panel());
+    ASSERT_NE(photo, nullptr);
+    scrollTo(column, photo->colorPresetButton());
+    save(&column, "photo-look-rows");
+    scrollTo(column, photo->photoMotionRows());
+    save(&column, "photo-motion-animation-timing-rows");
+
+    // Half into the clip, between its keyframes.
+    model->selection().setSceneSelection({pier.id}, pier.id);
+    model->playback().playhead.set(13 + 4.2);
+    auto* clip = qobject_cast<ScenePanel*>(column.panel());
+    ASSERT_NE(clip, nullptr);
+    scrollTo(column, clip->addKeyframeButton());
+    save(&column, "clip-animation-sound-rows");
+    scrollTo(column, clip->volumeSlider());
+    save(&column, "clip-sound-transition-footer");
+
+    column.resize(InspectorColumn::columnWidth, 2900);
+    column.panelArea()->verticalScrollBar()->setValue(0);
+    save(&column, "clip-whole-panel");
+    model->selection().setSceneSelection({gulls.id}, gulls.id);
+    save(&column, "photo-whole-panel");
 }
 
 } // namespace

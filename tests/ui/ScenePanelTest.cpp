@@ -6,9 +6,8 @@
 // the tabs without editing anything.
 
 #include "ui/ScenePanel.h"
-#include "ControlWindow.h"
-#include "InspectorFixture.h"
 #include "PanelItems.h"
+#include "ScenePanelFixture.h"
 #include "editor/JobHandles.h"
 #include "editor/SignalCounter.h"
 #include "support/editor/FakeDesktop.h"
@@ -30,35 +29,6 @@
 
 namespace norvo::ui::test {
 namespace {
-
-class ScenePanelTest : public InspectorTest {
-protected:
-    // Shows the panel of scene `index` of the open project, selected alone.
-    ScenePanel* show(std::size_t index = 0) {
-        const Uuid id = project().scenes[index].id;
-        model->selection().setSceneSelection({id}, id);
-        window = std::make_unique<ControlWindow>();
-        panel = window->place(new ScenePanel(*model, state, index));
-        return panel;
-    }
-    // Opens `threeOfEach` with its first scene changed by `change`.
-    template <class Change> void openWith(Change change) {
-        FramblyProject edited = threeOfEach();
-        change(edited.scenes[0]);
-        open(edited);
-    }
-    const Scene& scene(std::size_t index = 0) const { return project().scenes[index]; }
-    static void choose(QComboBox* picker, const QString& text) {
-        const int index = picker->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        picker->setCurrentIndex(index);
-        emit picker->activated(index);
-    }
-
-    ContentViewState state;
-    std::unique_ptr<ControlWindow> window;
-    ScenePanel* panel = nullptr;
-};
 
 TEST_F(ScenePanelTest, TheTabShowsTheEmptyStateOneScenesPanelOrTheMultiScenePanel) {
     const std::vector<Uuid> ids = {scene(0).id, scene(1).id, scene(2).id};
@@ -96,52 +66,93 @@ TEST_F(ScenePanelTest, TheTabShowsTheEmptyStateOneScenesPanelOrTheMultiScenePane
     EXPECT_EQ(one->zoomRow()->valueLabel()->text(), "110%");
 }
 
-TEST_F(ScenePanelTest, AFittedMissingSceneWithAFreeCropShowsAllRowsInOrder) {
+TEST_F(ScenePanelTest, AFittedMissingClipWithAFreeCropShowsAllRowsInOrder) {
     openWith([](Scene& s) {
         s.path = "/media/harbour at dawn.mov";
         s.fit = FitMode::fit;
+        s.transition = TransitionKind::dissolve;
     });
     model->missingMedia().missingSceneIDs.set({scene().id});
     state.showsPreciseSceneControls.set(true);
     state.showsCropValues.set(true);
     show();
-    const QStringList expected = {"header Scene",
-                                  "text harbour at dawn.mov",
-                                  "icon",
-                                  "text Media file is missing",
-                                  "button Relink Missing Media…",
-                                  "row Framing",
-                                  "row Background",
-                                  "row Background color",
-                                  "text This canvas color is shared by every scene that uses a solid "
-                                  "background.",
-                                  "text Drag on the canvas to reposition. Drag the blue corner or pinch to "
-                                  "resize.",
-                                  "group Precise framing",
-                                  "row Zoom",
-                                  "slider Zoom",
-                                  "row Position X",
-                                  "slider Position X",
-                                  "row Position Y",
-                                  "slider Position Y",
-                                  "button Center Image",
-                                  "rotation",
-                                  "toggle Flip horizontal",
-                                  "toggle Flip vertical",
-                                  "divider",
-                                  "header Crop",
-                                  "row Aspect ratio",
-                                  "button Edit Crop on Canvas…",
-                                  "button Reset to Full Image",
-                                  "group Crop values",
-                                  "row Left edge",
-                                  "slider Left edge",
-                                  "row Top edge",
-                                  "slider Top edge",
-                                  "row Crop width",
-                                  "slider Crop width",
-                                  "row Crop height",
-                                  "slider Crop height"};
+    const QStringList expected = {
+        "header Scene",
+        "text harbour at dawn.mov",
+        "icon",
+        "text Media file is missing",
+        "button Relink Missing Media…",
+        "row Framing",
+        "row Background",
+        "row Background color",
+        "text This canvas color is shared by every scene that uses a solid "
+        "background.",
+        "text Drag on the canvas to reposition. Drag the blue corner or pinch to "
+        "resize.",
+        "group Precise framing",
+        "row Zoom",
+        "slider Zoom",
+        "row Position X",
+        "slider Position X",
+        "row Position Y",
+        "slider Position Y",
+        "button Center Image",
+        "rotation",
+        "toggle Flip horizontal",
+        "toggle Flip vertical",
+        "divider",
+        "header Crop",
+        "row Aspect ratio",
+        "button Edit Crop on Canvas…",
+        "button Reset to Full Image",
+        "group Crop values",
+        "row Left edge",
+        "slider Left edge",
+        "row Top edge",
+        "slider Top edge",
+        "row Crop width",
+        "slider Crop width",
+        "row Crop height",
+        "slider Crop height",
+        "divider",
+        "header Image adjustments",
+        "menu Color Preset",
+        "adjustment Exposure",
+        "adjustment Contrast",
+        "adjustment Highlights",
+        "adjustment Shadows",
+        "adjustment Saturation",
+        "adjustment Temperature",
+        "adjustment Tint",
+        "adjustment Sharpness",
+        "adjustment Vignette",
+        "button Reset Adjustments",
+        "divider",
+        "header Animation",
+        "button Add Keyframe",
+        "button Remove Nearest",
+        "text Add a keyframe, move the playhead, then reposition or resize the image.",
+        "button Reset Framing",
+        "row Speed",
+        "text Clip audio keeps its original pitch.",
+        "row Trim start",
+        "row Trim end",
+        "toggle Mute original sound",
+        "toggle Lower music during this clip",
+        "row Original sound",
+        "slider Original sound",
+        "meter",
+        "row Sound fade in",
+        "row Sound fade out",
+        "button Detach Audio",
+        "divider",
+        "header Transition in",
+        "row Style",
+        "row Duration",
+        "button Apply Transition to All Scenes",
+        "button Duplicate",
+        "button Replace Media…",
+        "button Remove Scene"};
     EXPECT_EQ(shownItems(panel), expected);
     EXPECT_EQ(panel->layout()->spacing(), 20);
 
