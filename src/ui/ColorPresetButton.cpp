@@ -2,6 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "ui/EnumText.h"
+#include "ui/InspectorLayout.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -9,15 +10,14 @@
 namespace norvo::ui {
 
 QPushButton* colorPresetButton(const QString& title, editor::AppModel& model) {
-    auto* button = new QPushButton(title);
-    button->setObjectName(QStringLiteral("colorPreset"));
-    auto* menu = new QMenu(button);
-    menu->setObjectName(QStringLiteral("menu"));
     editor::AppModel* target = &model;
-    for (const ColorPreset look : allCases<ColorPreset>())
-        QObject::connect(menu->addAction(displayText(look)), &QAction::triggered, menu,
-                         [target, look] { target->looks().applyColorPreset(look); });
-    button->setMenu(menu);
+    QPushButton* button = InspectorLayout::menuButton(title, [target](QMenu* menu) {
+        menu->clear();
+        for (const ColorPreset look : allCases<ColorPreset>())
+            menu->addAction(displayText(look), menu,
+                            [target, look] { target->looks().applyColorPreset(look); });
+    });
+    button->setObjectName(QStringLiteral("colorPreset"));
     return button;
 }
 

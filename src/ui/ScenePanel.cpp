@@ -7,21 +7,21 @@
 #include "ui/DisclosureGroup.h"
 #include "ui/Divider.h"
 #include "ui/DoubleSlider.h"
-#include "ui/Icons.h"
 #include "ui/InspectorBindings.h"
 #include "ui/InspectorLayout.h"
+#include "ui/LineLimitedLabel.h"
+#include "ui/MediaNames.h"
+#include "ui/MissingMediaBanner.h"
 #include "ui/PercentText.h"
 #include "ui/RotationEditor.h"
 #include "ui/RowGroup.h"
 #include "ui/SceneTransformBindings.h"
-#include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
 #include "ui/ValueRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +34,6 @@ namespace norvo::ui {
 
 namespace {
 
-constexpr QSize bannerIconSize(16, 16);
 constexpr int rotationSpacing = 8;
 constexpr int fileNameLines = 2;
 
@@ -83,36 +82,12 @@ const Scene* ScenePanel::scene() const {
 void ScenePanel::buildHeaderRows(QVBoxLayout* stack, std::size_t) {
     stack->addWidget(InspectorLayout::sectionHeader(QStringLiteral("Scene"), QStringLiteral("film")));
 
-    fileName_ = new QLabel;
+    fileName_ = new LineLimitedLabel(fileNameLines);
     fileName_->setObjectName(QStringLiteral("fileName"));
-    fileName_->setTextFormat(Qt::PlainText);
     fileName_->setFont(headlineFont(fileName_->font()));
-    fileName_->setWordWrap(true);
-    fileName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    fileName_->setMaximumHeight(fileNameLines * fileName_->fontMetrics().lineSpacing());
     stack->addWidget(fileName_);
 
-    QVBoxLayout* bannerStack = nullptr;
-    missingBanner_ = rowGroup(bannerStack);
-    missingBanner_->setObjectName(QStringLiteral("missingBanner"));
-    auto* warning = new QWidget;
-    auto* warningRow = new QHBoxLayout(warning);
-    warningRow->setContentsMargins(0, 0, 0, 0);
-    warningRow->setSpacing(6);
-    auto* icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle.fill"), bannerIconSize,
-                                  systemOrange(), devicePixelRatioF()));
-    auto* label = new QLabel(QStringLiteral("Media file is missing"));
-    QPalette orange = label->palette();
-    orange.setColor(QPalette::WindowText, systemOrange());
-    label->setPalette(orange);
-    warningRow->addWidget(icon);
-    warningRow->addWidget(label, 1);
-    relink_ = new QPushButton(QStringLiteral("Relink Missing Media…"));
-    relink_->setObjectName(QStringLiteral("relinkMissingMedia"));
-    connect(relink_, &QPushButton::clicked, this, [this] { model_.relinking().relinkMissingMedia(); });
-    bannerStack->addWidget(warning);
-    bannerStack->addWidget(relink_, 0, Qt::AlignLeft);
+    missingBanner_ = new MissingMediaBanner(QStringLiteral("Media file is missing"), model_);
     stack->addWidget(missingBanner_);
 }
 
@@ -271,7 +246,7 @@ void ScenePanel::refresh() {
     if (now == nullptr) return;
     const QLocale shown = locale();
 
-    fileName_->setText(fileName(*now));
+    fileName_->setText(mediaFileName(now->path));
     missingBanner_->setVisible(model_.missingMedia().missingSceneIDs().contains(id_));
 
     backgroundRows_->setVisible(now->fit == FitMode::fit);
@@ -309,10 +284,6 @@ QString ScenePanel::positionDescription(double value, const QString& negative, c
                                         const QLocale& locale) {
     if (std::isnan(value) || std::abs(value) < 0.005) return QStringLiteral("Centered");
     return wholePercent(std::abs(value), locale) + u' ' + (value < 0 ? negative : positive);
-}
-
-QString ScenePanel::fileName(const Scene& scene) {
-    return QFileInfo(QString::fromStdString(scene.path)).fileName();
 }
 
 void ScenePanel::changeEvent(QEvent* event) {

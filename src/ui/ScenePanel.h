@@ -32,6 +32,8 @@ class ColorWell;
 class DisclosureGroup;
 class DoubleSlider;
 class EditableSecondsField;
+class LineLimitedLabel;
+class MissingMediaBanner;
 class RotationEditor;
 class ValueRow;
 struct ContentViewState;
@@ -89,9 +91,8 @@ public:
     ScenePanel(editor::AppModel& model, ContentViewState& state, std::size_t index,
                QWidget* parent = nullptr);
 
-    QLabel* fileNameLabel() const { return fileName_; }
-    QWidget* missingBanner() const { return missingBanner_; }
-    QPushButton* relinkButton() const { return relink_; }
+    LineLimitedLabel* fileNameLabel() const { return fileName_; }
+    MissingMediaBanner* missingBanner() const { return missingBanner_; }
     QComboBox* framingPicker() const { return framing_; }
     QWidget* backgroundRows() const { return backgroundRows_; }
     QComboBox* backgroundPicker() const { return background_; }
@@ -167,8 +168,6 @@ public:
     // percentage and `negative` or `positive` ("25% left").
     static QString positionDescription(double value, const QString& negative, const QString& positive,
                                        const QLocale& locale);
-    // The file name of a media path.
-    static QString fileName(const Scene& scene);
     // "N keyframe(s) · editing at P%" while the scene has keyframes, else the
     // hint.
     static QString keyframeStatus(std::size_t keyframes, double progress, const QLocale& locale);
@@ -206,9 +205,8 @@ private:
     ContentViewState& state_;
     Uuid id_;
 
-    QLabel* fileName_ = nullptr;
-    QWidget* missingBanner_ = nullptr;
-    QPushButton* relink_ = nullptr;
+    LineLimitedLabel* fileName_ = nullptr;
+    MissingMediaBanner* missingBanner_ = nullptr;
     QComboBox* framing_ = nullptr;
     QWidget* backgroundRows_ = nullptr;
     QComboBox* background_ = nullptr;

@@ -11,7 +11,6 @@
 #include "ui/InspectorBindings.h"
 #include "ui/InspectorLayout.h"
 #include "ui/PercentText.h"
-#include "ui/ProminentStyle.h"
 #include "ui/RowGroup.h"
 #include "ui/ValueRow.h"
 
@@ -139,9 +138,8 @@ void ScenePanel::buildTransitionRows(QVBoxLayout* stack, std::size_t index) {
     footer->addStretch(1);
     stack->addLayout(footer);
 
-    remove_ = new QPushButton(QStringLiteral("Remove Scene"));
+    remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Scene"));
     remove_->setObjectName(QStringLiteral("removeScene"));
-    setDestructiveStyle(remove_);
     connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedScene(); });
     stack->addWidget(remove_, 0, Qt::AlignLeft);
 }

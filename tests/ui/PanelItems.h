@@ -5,6 +5,7 @@
 #include "ui/DisclosureGroup.h"
 #include "ui/Divider.h"
 #include "ui/DoubleSlider.h"
+#include "ui/MissingMediaBanner.h"
 #include "ui/RotationEditor.h"
 #include "ui/ValueRow.h"
 
@@ -15,25 +16,19 @@
 #include <QStringList>
 #include <QToolButton>
 
-#include <ostream>
-
-// Texts in test messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace norvo::ui::test {
 
 // What one item of a panel is, for comparing the order of the items shown:
-// "row <title>", "adjustment <title>", "meter", "header <title>", "divider", "slider <name>", "rotation",
-// "toggle <title>", "button <title>", "menu <title>", "text <text>",
-// "icon", "group <title>" for a group that opens and closes, and the class name of
-// anything else.
+// "row <title>", "adjustment <title>", "meter", "banner <message>", "header <title>", "divider", "slider
+// <name>", "rotation", "toggle <title>", "button <title>", "menu <title>", "text <text>", "icon", "group
+// <title>" for a group that opens and closes, and the class name of anything else.
 inline QString describeItem(QWidget* item) {
     if (auto* row = qobject_cast<ValueRow*>(item)) return "row " + row->titleLabel()->text();
     if (auto* adjustment = qobject_cast<AdjustmentSlider*>(item))
         return "adjustment " + adjustment->row()->titleLabel()->text();
     if (dynamic_cast<AudioPeakMeter*>(item) != nullptr) return "meter";
+    if (auto* banner = qobject_cast<MissingMediaBanner*>(item))
+        return "banner " + banner->messageLabel()->text();
     if (item->objectName() == "sectionHeader") return "header " + item->accessibleName();
     if (dynamic_cast<Divider*>(item) != nullptr) return "divider";
     if (auto* slider = qobject_cast<DoubleSlider*>(item)) return "slider " + slider->accessibleName();

@@ -15,6 +15,7 @@
 #include "ui/ColorWell.h"
 #include "ui/ContentViewState.h"
 #include "ui/InspectorColumn.h"
+#include "ui/MissingMediaBanner.h"
 #include "ui/MultiScenePanel.h"
 #include "ui/PercentText.h"
 #include "ui/SceneEmptyState.h"
@@ -79,9 +80,7 @@ TEST_F(ScenePanelTest, AFittedMissingClipWithAFreeCropShowsAllRowsInOrder) {
     const QStringList expected = {
         "header Scene",
         "text harbour at dawn.mov",
-        "icon",
-        "text Media file is missing",
-        "button Relink Missing Media…",
+        "banner Media file is missing",
         "row Framing",
         "row Background",
         "row Background color",
@@ -153,7 +152,7 @@ TEST_F(ScenePanelTest, AFittedMissingClipWithAFreeCropShowsAllRowsInOrder) {
         "button Duplicate",
         "button Replace Media…",
         "button Remove Scene"};
-    EXPECT_EQ(shownItems(panel), expected);
+    EXPECT_EQ(shownItems(panel).join("\n").toStdString(), expected.join("\n").toStdString());
     EXPECT_EQ(panel->layout()->spacing(), 20);
 
     QStringList framings;
@@ -167,7 +166,7 @@ TEST_F(ScenePanelTest, AFittedMissingClipWithAFreeCropShowsAllRowsInOrder) {
     EXPECT_EQ(panel->cropPicker()->currentText(), "Free");
 
     // Relinking asks for the folder to search.
-    panel->relinkButton()->click();
+    panel->missingBanner()->relinkButton()->click();
     EXPECT_EQ(environment.panels->folderRequests.size(), 1u);
     model->missingMedia().missingSceneIDs.set({});
     EXPECT_TRUE(panel->missingBanner()->isHidden());
