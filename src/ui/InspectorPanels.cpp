@@ -10,7 +10,6 @@
 #include "ui/OverlayPanel.h"
 #include "ui/PanelEmptyState.h"
 #include "ui/RegionPlaceholder.h"
-#include "ui/SceneEmptyState.h"
 #include "ui/ScenePanel.h"
 #include "ui/TextEmptyState.h"
 #include "ui/TextPanel.h"
@@ -124,7 +123,10 @@ InspectorPanel scenePanel(editor::AppModel& model, ContentViewState& state) {
                 if (model.selection().selectedSceneIDs().size() >= 2) return new MultiScenePanel(model);
                 if (const std::optional<std::size_t> index = model.selection().selectedSceneIndex())
                     return new ScenePanel(model, state, *index);
-                return new SceneEmptyState;
+                auto* empty =
+                    new PanelEmptyState({QStringLiteral("film"), QStringLiteral("Select a scene"), {}, {}});
+                empty->setObjectName(QStringLiteral("sceneEmptyState"));
+                return empty;
             },
             {}};
 }

@@ -36,9 +36,13 @@ PanelEmptyState::PanelEmptyState(const Content& content, std::function<void()> a
         note_->setAlignment(Qt::AlignCenter);
     }
 
-    button_ = new QPushButton(content.buttonTitle);
-    button_->setObjectName(QStringLiteral("add"));
-    connect(button_, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    if (!content.buttonTitle.isEmpty()) {
+        button_ = new QPushButton(content.buttonTitle);
+        button_->setObjectName(QStringLiteral("add"));
+        connect(button_, &QPushButton::clicked, this, [action = std::move(action)] {
+            if (action) action();
+        });
+    }
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this, stackSpacing);
     stack->setAlignment(Qt::Alignment());
@@ -46,7 +50,7 @@ PanelEmptyState::PanelEmptyState(const Content& content, std::function<void()> a
     stack->addWidget(symbol);
     stack->addWidget(title_);
     if (note_ != nullptr) stack->addWidget(note_);
-    stack->addWidget(button_, 0, Qt::AlignHCenter);
+    if (button_ != nullptr) stack->addWidget(button_, 0, Qt::AlignHCenter);
     stack->addStretch(1);
 }
 

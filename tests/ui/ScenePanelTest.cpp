@@ -18,7 +18,7 @@
 #include "ui/MissingMediaBanner.h"
 #include "ui/MultiScenePanel.h"
 #include "ui/PercentText.h"
-#include "ui/SceneEmptyState.h"
+#include "ui/PanelEmptyState.h"
 
 #include <QComboBox>
 #include <QTabBar>
@@ -56,9 +56,10 @@ TEST_F(ScenePanelTest, TheTabShowsTheEmptyStateOneScenesPanelOrTheMultiScenePane
     }
 
     model->selection().writeSceneSelection({}, std::nullopt);
-    auto* empty = qobject_cast<SceneEmptyState*>(column.panel());
+    auto* empty = qobject_cast<PanelEmptyState*>(column.panel());
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->findChild<QLabel*>("title")->text(), "Select a scene");
+    EXPECT_EQ(empty->titleLabel()->text(), "Select a scene");
+    EXPECT_EQ(empty->button(), nullptr);
     model->selection().writeSceneSelection({ids[0], ids[1], ids[2]}, ids[0]);
     EXPECT_EQ(qobject_cast<MultiScenePanel*>(column.panel())->titleLabel()->text(), "3 Scenes");
     model->selection().setSceneSelection({ids[1]}, ids[1]);
