@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,7 +50,7 @@ ScenePanel::ScenePanel(editor::AppModel& model, ContentViewState& state, std::si
     if (index < scenes.size()) id_ = scenes[index].id;
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this, InspectorLayout::scenePanelSpacing);
-    buildHeaderRows(stack, index);
+    buildHeaderRows(stack);
     buildFramingRows(stack, index);
     buildPreciseFraming(stack, index);
     stack->addWidget(new Divider(Qt::Horizontal));
@@ -79,7 +78,7 @@ const Scene* ScenePanel::scene() const {
 
 // --- Rows ------------------------------------------------------------------------------
 
-void ScenePanel::buildHeaderRows(QVBoxLayout* stack, std::size_t) {
+void ScenePanel::buildHeaderRows(QVBoxLayout* stack) {
     stack->addWidget(InspectorLayout::sectionHeader(QStringLiteral("Scene"), QStringLiteral("film")));
 
     fileName_ = new LineLimitedLabel(fileNameLines);

@@ -49,8 +49,9 @@ struct ContentViewState;
 // refreshes or acts, so it never edits another scene; once the scene is gone
 // it does nothing. Rows that exist only for some scenes (the background rows
 // of a fitted scene, the free-crop rows) show and hide as the scene changes.
-// Controls that move or crop the picture edit live and commit once when let
-// go; the others commit each change. Zoom and position show and edit the
+// Controls that move, crop or recolour the picture edit live (the canvas
+// follows, the preview waits for playback); every slider commits once when
+// let go, every other control at each change. Zoom and position show and edit the
 // scene where the playhead stands in it, so with keyframes they edit the
 // keyframe there. The two groups that open and close keep their state in the
 // window's view state, for the next scene too.
@@ -183,7 +184,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildHeaderRows(QVBoxLayout* stack, std::size_t index);
+    void buildHeaderRows(QVBoxLayout* stack);
     void buildFramingRows(QVBoxLayout* stack, std::size_t index);
     void buildPreciseFraming(QVBoxLayout* stack, std::size_t index);
     void buildCropRows(QVBoxLayout* stack, std::size_t index);
