@@ -3,9 +3,13 @@
 // outside would reach the engine. The build must give a composition that
 // lasts the project's length, or raise ProjectException or VideoComposerError
 // with the engine's own message; any other exception or a crash is a finding.
+// Three mutations in four change values of a document that parses, so most
+// inputs are projects; the fourth is libFuzzer's own on the bytes.
 #include "FakeBuildMedia.h"
+#include "JsonValueMutator.h"
 
 #include "core/JsonCodingError.h"
+#include "core/JsonText.h"
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
 #include "core/Timeline.h"
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <unistd.h>
@@ -35,6 +40,24 @@ const std::filesystem::path& scratchFolder() {
 }
 
 } // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+    if (seed % 4 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    nlohmann::json document;
+    try {
+        document = norvo::parseJson({reinterpret_cast<const char*>(data), size});
+    } catch (const norvo::JsonCodingError&) {
+        return LLVMFuzzerMutate(data, size, maxSize);
+    }
+    norvo::fuzzing::JsonValueMutator(seed / 4).mutate(document);
+    const std::string text = document.dump();
+    if (text.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+    std::memcpy(data, text.data(), text.size());
+    return text.size();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
