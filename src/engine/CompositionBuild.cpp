@@ -38,6 +38,15 @@ MediaTimeRange gridSpan(double start, double end) {
     return {from, mediaTime(end) - from};
 }
 
+// The span of a scene or of its sound. A scene lasts at least the shortest
+// source range, so its span is empty only where seconds no longer tell such
+// lengths apart (starts beyond about 10^14 s): a project file from outside.
+MediaTimeRange sceneSpan(double start, double end) {
+    const MediaTimeRange span = gridSpan(start, end);
+    if (span.duration <= MediaTime::zero()) throw ProjectException(ProjectError::invalidDuration);
+    return span;
+}
+
 void createFolder(const fs::path& folder) { fs::create_directories(folder); }
 
 // One build call's working state, from validation to the finished result.
@@ -84,7 +93,7 @@ private:
         const Scene& scene = project_.scenes[i];
         const ScenePlacement& placement = placements_[i];
         if (!media_.exists(scene.path)) throw VideoComposerError::missingFile(scene.path);
-        const auto [start, duration] = gridSpan(placement.start, placement.end());
+        const auto [start, duration] = sceneSpan(placement.start, placement.end());
         const bool photo = scene.kind == MediaKind::image;
 
         const fs::path media = photo ? stillMovie(scene, placement) : fs::path(scene.path);
@@ -158,7 +167,7 @@ private:
         if (!sound) return;
         CompositionTrack& track = composition_.addTrack(media::MediaType::audio);
         const ScenePlacement& placement = placements_[first];
-        const auto [start, chainDuration] = gridSpan(placement.start, placements_[last].end());
+        const auto [start, chainDuration] = sceneSpan(placement.start, placements_[last].end());
         const MediaTime sourceLength =
             mediaTime(lastSource.sourceDuration - lastSource.trimEnd - firstSource.trimStart);
         const double chainSeconds = placements_[last].end() - placement.start;
@@ -184,7 +193,7 @@ private:
         const std::optional<LoadedAudio> sound = media_.sound(source.path, stop_);
         if (!sound) return;
         CompositionTrack& track = i % 2 == 0 ? *trackA_ : *trackB_;
-        const auto [start, duration] = gridSpan(placement.start, placement.end());
+        const auto [start, duration] = sceneSpan(placement.start, placement.end());
         const MediaTime length = mediaTime(
             std::max(source.sourceDuration - source.trimStart - source.trimEnd, Scene::minimumSourceRange));
         track.insertTimeRange({mediaTime(source.trimStart), length}, sound->track, start);

@@ -247,7 +247,11 @@ TEST_F(CompositionBuildTest, TimesBeyondTheCompositionClockAreInvalidDurations) 
     FramblyProject farClip = project({clip("red.mp4")});
     farClip.audioClips = {
         AudioClip::make({.path = path("red.mp4").string(), .sourceDuration = 1e18, .trimStart = 5e17})};
-    for (const FramblyProject& p : {project({endless}), project({farTrim}), farClip}) {
+    // Past 2^53 s seconds lie 2 apart, so the short clip after ages would last no time.
+    Scene shortAfterAges = clip("blue.mp4");
+    shortAfterAges.trimStart = 1.95;
+    const FramblyProject ages = project({clip("red.mp4", 9007199254740992.0), shortAfterAges});
+    for (const FramblyProject& p : {project({endless}), project({farTrim}), farClip, ages}) {
         try {
             build(p);
             ADD_FAILURE() << "built";
