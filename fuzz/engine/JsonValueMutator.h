@@ -2,11 +2,11 @@
 
 // Mutations of a parsed JSON document that keep it a document: numbers, texts
 // and flags change value, array elements are repeated, dropped or swapped,
-// members are dropped, and any value can take a copy of another value of its
-// kind from elsewhere in the document (an identifier that names another item,
-// a scene in place of another). A byte mutator rarely leaves a project file
-// that still parses; these keep most inputs reaching what comes after the
-// reader.
+// members are dropped, and any value can take a copy of another value found
+// under the same member name elsewhere in the document (an identifier that
+// names another item, a scene in place of another). A byte mutator rarely
+// leaves a project file that still parses; these keep most inputs reaching
+// what comes after the reader.
 
 #include <nlohmann/json.hpp>
 

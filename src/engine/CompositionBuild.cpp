@@ -40,7 +40,7 @@ MediaTimeRange gridSpan(double start, double end) {
 
 // The span of a scene or of its sound. A scene lasts at least the shortest
 // source range, so its span is empty only where seconds no longer tell such
-// lengths apart (starts beyond about 10^14 s): a project file from outside.
+// lengths apart (starts beyond about 5 × 10^14 s): a project file from outside.
 MediaTimeRange sceneSpan(double start, double end) {
     const MediaTimeRange span = gridSpan(start, end);
     if (span.duration <= MediaTime::zero()) throw ProjectException(ProjectError::invalidDuration);
