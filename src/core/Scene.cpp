@@ -52,6 +52,20 @@ void Scene::resetCrop() {
     cropHeight = 1;
 }
 
+void Scene::cropCentred(double picture, double ratio) {
+    if (picture > ratio) {
+        cropWidth = ratio / picture;
+        cropHeight = 1;
+        cropX = (1 - cropWidth) * 0.5;
+        cropY = 0;
+    } else {
+        cropWidth = 1;
+        cropHeight = picture / ratio;
+        cropX = 0;
+        cropY = (1 - cropHeight) * 0.5;
+    }
+}
+
 void Scene::clampAudioFades() {
     const double half = duration() / 2;
     audioFadeIn = clamped(audioFadeIn, 0, half);

@@ -84,6 +84,9 @@ struct Scene {
 
     bool hasCustomCrop() const;
     void resetCrop();
+    // Crops to the largest rectangle of width ÷ height `ratio`, centred, in a
+    // picture whose width ÷ height is `picture`; the preset stays as it is.
+    void cropCentred(double picture, double ratio);
     void clampAudioFades();
 
     // Motion and cuts (SceneMotion.cpp, Cuts.cpp).

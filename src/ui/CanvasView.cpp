@@ -4,6 +4,7 @@
 #include "ui/BuildingPreviewCard.h"
 #include "ui/CanvasRect.h"
 #include "ui/ContentViewState.h"
+#include "ui/CropEditorView.h"
 #include "ui/DecodedPicture.h"
 #include "ui/EditableScenePreview.h"
 #include "ui/PreviewTextLayer.h"
@@ -38,6 +39,7 @@ CanvasView::CanvasView(editor::AppModel& model, ContentViewState& state, QWidget
     setLayer(CanvasLayer::selectedTextOutline, textGuide);
     setLayer(CanvasLayer::safeAreaGuide, new SafeAreaGuide);
     setLayer(CanvasLayer::buildingCard, new BuildingPreviewCard);
+    setLayer(CanvasLayer::cropEditor, new CropEditorView(model_));
     follow();
     followFrames();
 }
@@ -57,6 +59,11 @@ void CanvasView::setLayer(CanvasLayer layer, QWidget* view) {
     place = view;
     if (view == nullptr) return;
     view->setParent(this);
+    if (auto* editor = dynamic_cast<CropEditorView*>(view); editor && layer == CanvasLayer::cropEditor) {
+        editor->setOnApply([this](const Scene& edited) { applyCrop(edited); });
+        editor->setOnCancel([this] { cancelCrop(); });
+        followCropDraft();
+    }
     placeLayer(layer);
     // Children stack in the order they were raised: raise every layer in
     // turn, from the back.
@@ -83,6 +90,10 @@ SelectedTextGuide* CanvasView::selectedTextGuide() const {
 
 BuildingPreviewCard* CanvasView::buildingCard() const {
     return dynamic_cast<BuildingPreviewCard*>(layer(CanvasLayer::buildingCard));
+}
+
+CropEditorView* CanvasView::cropEditor() const {
+    return dynamic_cast<CropEditorView*>(layer(CanvasLayer::cropEditor));
 }
 
 void CanvasView::placeLayer(CanvasLayer layer) {
@@ -149,7 +160,21 @@ void CanvasView::follow() {
     model_.playback().isTimelineScrubbing.observe(this, refresh);
     model_.settings().showsSafeArea.observe(this, refresh);
     model_.preview().isBuildingPreview.observe(this, refresh);
-    state_.cropDraft.observe(this, refresh);
+    state_.cropDraft.observe(this, [this, refresh] {
+        followCropDraft();
+        refresh();
+    });
+}
+
+void CanvasView::followCropDraft() {
+    CropEditorView* editor = cropEditor();
+    if (editor == nullptr) return;
+    const std::optional<Scene>& draft = state_.cropDraft();
+    if (!draft) {
+        editor->stop();
+        return;
+    }
+    if (editor->editedScene() != draft->id) editor->edit(*draft, model_.document().project().canvas);
 }
 
 // Each new picture repaints; the layers change only when the player gains or

@@ -16,6 +16,7 @@ class AppModel;
 namespace norvo::ui {
 
 class BuildingPreviewCard;
+class CropEditorView;
 class PreviewTextLayer;
 class SafeAreaGuide;
 class SelectedTextGuide;
@@ -28,8 +29,8 @@ struct ContentViewState;
 // the building card, which sits in its middle, as large as itself so that
 // each finds the picture by the same canvas rectangle. It makes the text
 // layer, the selected text's outline (whose drags move the block), the
-// safe-area guide and the building card itself; the other layers are given to
-// it.
+// safe-area guide, the building card and the crop editor itself (whose Apply
+// and Cancel close it); the editable still is given to it.
 class CanvasView final : public QWidget {
 public:
     CanvasView(editor::AppModel& model, ContentViewState& state, QWidget* parent = nullptr);
@@ -46,6 +47,7 @@ public:
     SelectedTextGuide* selectedTextGuide() const;
     SafeAreaGuide* safeAreaGuide() const;
     BuildingPreviewCard* buildingCard() const;
+    CropEditorView* cropEditor() const;
 
     // The crop editor's two ways out. Apply gives the edited scene's crop to
     // the project's scene as one undo step; both close the editor.
@@ -61,6 +63,8 @@ private:
     void followFrames();
     void refreshLayers();
     void refreshTexts();
+    // Gives the crop editor the draft: a new scene starts it afresh, none stops it.
+    void followCropDraft();
     void placeLayer(CanvasLayer layer);
 
     editor::AppModel& model_;

@@ -14,22 +14,6 @@ namespace {
 // What a scene is taken to be without a thumbnail that decodes.
 constexpr double assumedProportion = 16.0 / 9.0;
 
-// Sets the largest rectangle of width ÷ height `ratio`, centred in a picture
-// of proportion `picture`.
-void cropCentred(Scene& scene, double picture, double ratio) {
-    if (picture > ratio) {
-        scene.cropWidth = ratio / picture;
-        scene.cropHeight = 1;
-        scene.cropX = (1 - scene.cropWidth) * 0.5;
-        scene.cropY = 0;
-    } else {
-        scene.cropWidth = 1;
-        scene.cropHeight = picture / ratio;
-        scene.cropX = 0;
-        scene.cropY = (1 - scene.cropHeight) * 0.5;
-    }
-}
-
 } // namespace
 
 void Looks::applyColorPreset(ColorPreset look) {
@@ -76,7 +60,7 @@ void Looks::applyCropPreset(CropPreset preset, const Uuid& id) {
         Scene& scene = project.scenes[*index];
         scene.cropPreset = preset;
         if (ratio)
-            cropCentred(scene, picture, *ratio);
+            scene.cropCentred(picture, *ratio);
         else if (preset == CropPreset::original)
             scene.resetCrop();
         // Free keeps the rectangle as it is.
