@@ -20,6 +20,7 @@
 #include <QPropertyAnimation>
 #include <QToolButton>
 
+#include <cmath>
 #include <utility>
 
 namespace norvo::ui {
@@ -328,9 +329,10 @@ void CropEditorView::placeControls() {
     moveArea_->setVisible(shown);
     for (const CropCorner corner : cropCorners) {
         CropDragSurface* handle = handles_[static_cast<std::size_t>(corner)];
-        QRectF frame(0, 0, handleFrame, handleFrame);
-        frame.moveCenter(cornerOf(c, corner));
-        handle->setGeometry(frame.toAlignedRect());
+        const QPointF at = cornerOf(c, corner);
+        handle->setGeometry(static_cast<int>(std::lround(at.x() - handleFrame / 2.0)),
+                            static_cast<int>(std::lround(at.y() - handleFrame / 2.0)), handleFrame,
+                            handleFrame);
         handle->setVisible(shown);
         handle->raise();
     }

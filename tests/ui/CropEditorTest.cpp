@@ -10,6 +10,7 @@
 #include "ui/CropDragSurface.h"
 #include "ui/CropEditorView.h"
 #include "ui/EditableScenePreview.h"
+#include "ui/EnumText.h"
 
 #include <QPainter>
 #include <QTest>
@@ -295,8 +296,11 @@ TEST_F(CropEditor, TheStillIsTheSourceAtTheTrimStartTurnedAndFlippedAsTheSceneSa
         << at(0.75, 0.25).name().toStdString();
     EXPECT_TRUE(testing::isNear(at(0.25, 0.75), QColor(0, 107, 0), 20))
         << at(0.25, 0.75).name().toStdString();
-    EXPECT_TRUE(testing::isNear(
-        testing::pixelAt(picture, editor->editingArea().topLeft().toPoint() + QPoint(1, 1)), Qt::black));
+    // Beside the still, the black of the canvas's proportions.
+    const QColor beside =
+        testing::pixelAt(picture, editor->editingArea().bottomLeft().toPoint() + QPoint(1, -2));
+    EXPECT_TRUE(testing::isNear(beside, Qt::black)) << beside.name().toStdString();
+    EXPECT_LT(editor->editingArea().x(), r.x());
     testing::saveScreenshot(editor, "crop-editor-turned-portrait");
 }
 
