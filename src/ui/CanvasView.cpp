@@ -171,7 +171,7 @@ void CanvasView::followCropDraft() {
     if (editor == nullptr) return;
     const std::optional<Scene>& draft = state_.cropDraft();
     if (!draft) {
-        editor->stop();
+        editor->leave();
         return;
     }
     if (editor->editedScene() != draft->id) editor->edit(*draft, model_.document().project().canvas);

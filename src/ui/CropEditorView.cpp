@@ -7,6 +7,7 @@
 #include "ui/CanvasRect.h"
 #include "ui/CropDragSurface.h"
 #include "ui/EnumText.h"
+#include "ui/FadingSnapshot.h"
 #include "ui/Icons.h"
 #include "ui/SystemColors.h"
 
@@ -196,6 +197,8 @@ void CropEditorView::buildToolbar() {
 
 void CropEditorView::edit(const Scene& scene, std::optional<CanvasPreset> canvas) {
     stop();
+    // The last editor's picture would lie over this one.
+    delete fadingOut_;
     scene_ = scene;
     canvas_ = canvas;
     editing_ = true;
@@ -211,6 +214,11 @@ void CropEditorView::stop() {
     image_ = {};
     dragOrigin_.reset();
     refresh();
+}
+
+void CropEditorView::leave() {
+    if (isVisible() && parentWidget() != nullptr) fadingOut_ = FadingSnapshot::fadeOut(this, fadeDuration);
+    stop();
 }
 
 std::optional<Uuid> CropEditorView::editedScene() const {

@@ -8,6 +8,7 @@
 #include "ui/EditableScenePreview.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -27,6 +28,7 @@ namespace norvo::ui {
 
 class ActivitySpinner;
 class CropDragSurface;
+class FadingSnapshot;
 
 // The crop editor laid over the canvas while a scene is cropped: a copy of the
 // scene whose crop the user sets on a still of its picture, by dragging inside
@@ -51,7 +53,7 @@ public:
     static constexpr int toolbarTop = 34;
     // The square in which each handle takes presses.
     static constexpr int handleFrame = 44;
-    // Milliseconds of the fade in.
+    // Milliseconds of the fades in and out.
     static constexpr int fadeDuration = 160;
 
     explicit CropEditorView(editor::AppModel& model, StillSource source = {}, QWidget* parent = nullptr);
@@ -63,6 +65,9 @@ public:
     void edit(const Scene& scene, std::optional<CanvasPreset> canvas);
     // Drops the copy and any pending still.
     void stop();
+    // Stops, leaving a picture of the editor as it was fading out where it
+    // stood.
+    void leave();
     // The scene being edited, if any.
     std::optional<Uuid> editedScene() const;
 
@@ -131,6 +136,7 @@ private:
     ActivitySpinner* spinner_ = nullptr;
     CropDragSurface* moveArea_ = nullptr;
     std::array<CropDragSurface*, 4> handles_{};
+    QPointer<FadingSnapshot> fadingOut_;
 };
 
 } // namespace norvo::ui

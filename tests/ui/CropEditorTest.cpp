@@ -11,7 +11,9 @@
 #include "ui/CropEditorView.h"
 #include "ui/EditableScenePreview.h"
 #include "ui/EnumText.h"
+#include "ui/FadingSnapshot.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
@@ -364,6 +366,46 @@ TEST_F(CropEditor, WithoutAStillItSaysSoAndTheToolbarWorks) {
     editor->toolbar()->findChild<QToolButton*>("crop.apply")->click();
     ASSERT_TRUE(handedBack.has_value());
     EXPECT_EQ(rectOf(*handedBack), custom);
+}
+
+TEST_F(CropEditor, ItFadesInAndOutLettingClicksThroughAsItGoes) {
+    open();
+    pump();
+    auto* fadeIn = qobject_cast<QGraphicsOpacityEffect*>(editor->graphicsEffect());
+    ASSERT_NE(fadeIn, nullptr);
+    EXPECT_LT(fadeIn->opacity(), 0.5);
+    QTest::qWait(CropEditorView::fadeDuration + 60);
+    EXPECT_EQ(editor->graphicsEffect(), nullptr);
+
+    // The editor's picture as it fades out, if any.
+    const auto fading = [this]() -> FadingSnapshot* {
+        for (QObject* child : canvas()->children())
+            if (auto* snapshot = dynamic_cast<FadingSnapshot*>(child); snapshot && snapshot->isVisible())
+                return snapshot;
+        return nullptr;
+    };
+    const QRect stood = editor->geometry();
+    editor->toolbar()->findChild<QToolButton*>("crop.cancel")->click();
+    settleLayout();
+    EXPECT_TRUE(editor->isHidden());
+    FadingSnapshot* fadeOut = fading();
+    ASSERT_NE(fadeOut, nullptr);
+    EXPECT_EQ(fadeOut->geometry(), stood);
+    EXPECT_TRUE(fadeOut->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::qWait(CropEditorView::fadeDuration / 2);
+    EXPECT_GT(fadeOut->opacity(), 0);
+    EXPECT_LT(fadeOut->opacity(), 1);
+    QTest::qWait(CropEditorView::fadeDuration + 60);
+    EXPECT_EQ(fading(), nullptr);
+
+    // The picture of an editor still fading never covers the next one.
+    open();
+    pump();
+    editor->toolbar()->findChild<QToolButton*>("crop.cancel")->click();
+    ASSERT_NE(fading(), nullptr);
+    open();
+    settleLayout();
+    EXPECT_EQ(fading(), nullptr);
 }
 
 TEST_F(CropEditor, HandlesAreNamedForTheirCorners) {
