@@ -2,7 +2,8 @@
 // sources are one upright picture of coloured cells stored two ways that need
 // turning: a phone clip turned by its display matrix and a JPEG turned by its
 // EXIF orientation. Rotated, flipped, cropped and keyframed, each must show
-// the same region, turned the same way, on the still and in the movie.
+// the same region, turned the same way, on the still and in the movie; and a
+// crop drawn in the crop editor must take the region it was drawn on.
 
 #include "CanvasFixture.h"
 
@@ -11,11 +12,16 @@
 #include "support/ImageFixtures.h"
 #include "support/MediaFixtures.h"
 #include "support/MovieProbe.h"
+#include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
+#include "ui/CropDragSurface.h"
+#include "ui/CropEditorView.h"
 #include "ui/EditableScenePreview.h"
 
 #include <QFile>
 #include <QPainter>
+#include <QTest>
+#include <QToolButton>
 #include <QTransform>
 
 #include <array>
@@ -252,6 +258,65 @@ TEST_F(StillAndExport, ATurnedFlippedCroppedKeyframedSceneShowsTheSameOnTheStill
         expected.insert('g');
         EXPECT_EQ(shown.colours, expected);
     }
+}
+
+// The crop editor shows the picture as the scene turns and mirrors it, so a
+// rectangle drawn there takes that region on the canvas and in the movie.
+TEST_F(StillAndExport, ACropDrawnInTheEditorShowsItsRegionOnTheStillAndInTheMovie) {
+    // The upright picture stored turned a quarter anticlockwise, with no
+    // matrix: the scene turns it back, then mirrors it.
+    Scene scene = editor::test::video(1);
+    scene.path = media("coded.mp4").string();
+    scene.rotation = 90;
+    scene.flippedHorizontally = true;
+    scene.fit = FitMode::fit;
+    scene.scale = 0.8;
+    scene = Scene::make(scene);
+    show(scene, 0.6);
+    view->viewState().cropDraft.set(scene);
+    pump();
+    CropEditorView* editor = canvas()->cropEditor();
+    ASSERT_FALSE(editor->image().isNull());
+    const QImage mirrored = uprightPicture().mirrored(true, false);
+    const Comparison inEditor = compare(editor->image(), QRectF(editor->image().rect()), mirrored);
+    EXPECT_EQ(inEditor.difference, "");
+    EXPECT_GT(inEditor.compared, inEditor.points / 2);
+
+    // The bottom-right handle dragged to the middle: the top-left quarter.
+    QTest::qWait(CropEditorView::fadeDuration + 60);
+    const QRectF r = editor->imageRect();
+    QWidget* handle = editor->handle(CropCorner::bottomRight);
+    const QPoint from = handle->mapTo(editor, handle->rect().center());
+    const QPoint to = from - QPointF(r.width() / 2, r.height() / 2).toPoint();
+    testing::pressMouse(editor, from, Qt::LeftButton);
+    testing::moveMouse(editor, (from + to) / 2, Qt::LeftButton);
+    testing::moveMouse(editor, to, Qt::LeftButton);
+    testing::releaseMouse(editor, to, Qt::LeftButton);
+    editor->toolbar()->findChild<QToolButton*>("crop.apply")->click();
+    pump();
+    const Scene& cropped = model->document().project().scenes[0];
+    const double point = 1 / std::min(r.width(), r.height());
+    EXPECT_EQ(cropped.cropX, 0);
+    EXPECT_EQ(cropped.cropY, 0);
+    EXPECT_NEAR(cropped.cropWidth, 0.5, 2 * point);
+    EXPECT_NEAR(cropped.cropHeight, 0.5, 2 * point);
+
+    EditableScenePreview* preview = still();
+    ASSERT_FALSE(preview->image().isNull());
+    const QImage quarter = mirrored.copy(0, 0, mirrored.width() / 2, mirrored.height() / 2);
+    const Comparison prepared = compare(preview->image(), QRectF(preview->image().rect()), quarter);
+    EXPECT_EQ(prepared.difference, "");
+    EXPECT_GT(prepared.compared, prepared.points / 2);
+
+    preview->resizeHandle()->hide();
+    const QImage frame = exportedFrame(0.6);
+    ASSERT_FALSE(frame.isNull());
+    const Comparison shown = compare(testing::grabPicture(preview), preview->stillRect(), frame);
+    EXPECT_EQ(shown.difference, "");
+    EXPECT_GT(shown.compared, shown.points / 2);
+    std::set<char> expected = prepared.colours;
+    expected.insert('g');
+    EXPECT_EQ(shown.colours, expected);
 }
 
 } // namespace
