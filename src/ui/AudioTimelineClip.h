@@ -39,6 +39,8 @@ struct AudioClipActions {
     std::function<void(bool leading, double delta, double start, double end, double timelineStart,
                        bool ended)>
         onTrim;
+    // A secondary click, at its place on the screen.
+    std::function<void(QPoint globalPosition)> onContextMenu;
 };
 
 // One audio clip on an audio lane, 30 points high: a rounded bar, accent

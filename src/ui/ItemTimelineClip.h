@@ -6,6 +6,7 @@
 #include "ui/WaveformView.h"
 
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QString>
 #include <QWidget>
 
@@ -83,6 +84,18 @@ protected:
     // The item's start, and whether a move selects it at its first change.
     virtual double itemStart() const = 0;
     virtual bool moveSelects() const = 0;
+
+    // A secondary click opens the item's menu where the kind has one.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if constexpr (requires { actions_.onContextMenu; }) {
+            if (const auto call = actions_.onContextMenu) {
+                event->accept();
+                call(event->globalPos());
+                return;
+            }
+        }
+        event->ignore();
+    }
 
     // Makes `area` (the clip or a part of it) take the clicks and moves.
     void moveByDragging(QWidget* area) {

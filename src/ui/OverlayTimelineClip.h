@@ -29,6 +29,8 @@ struct OverlayClipActions {
     std::function<void()> onSelect;
     std::function<void(double start, bool ended)> onMove;
     std::function<void(bool leading, double delta, const VisualOverlay& origin, bool ended)> onTrim;
+    // A secondary click, at its place on the screen.
+    std::function<void(QPoint globalPosition)> onContextMenu;
 };
 
 // One visual overlay on an overlay lane, 30 points high: a rounded bar,

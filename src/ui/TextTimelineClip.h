@@ -25,6 +25,8 @@ struct TextClipActions {
     std::function<void()> onSelect;
     std::function<void(double start, bool ended)> onMove;
     std::function<void(double duration, bool ended)> onResize;
+    // A secondary click, at its place on the screen.
+    std::function<void(QPoint globalPosition)> onContextMenu;
 };
 
 // The label region of a text clip: what takes its clicks and moves. For

@@ -70,7 +70,7 @@ TimelineView::TimelineView(editor::AppModel& model, ContentViewState& state, QWi
 
 TimelineView::TimelineView(editor::AppModel& model, ContentViewState& state,
                            std::unique_ptr<TimelineCommands> commands, QWidget* parent)
-    : QScrollArea(parent), model_(model), state_(state), commands_(std::move(commands)) {
+    : QScrollArea(parent), model_(model), state_(state), commands_(std::move(commands)), items_(model) {
     setObjectName(QStringLiteral("timeline"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -331,19 +331,37 @@ void TimelineView::openSceneMenu(const Uuid& sceneID, QPoint globalPosition) {
     sceneMenu_->popup(globalPosition);
 }
 
+void TimelineView::openItemMenu(TimelineItemKind kind, const Uuid& itemID, QPoint globalPosition) {
+    if (itemMenu_) itemMenu_->close();
+    // The view owns the menu, not the clip: an entry may remove the item
+    // and with it the clip.
+    itemMenu_ = new ItemMenu(model_, kind, itemID, this);
+    itemMenu_->setAttribute(Qt::WA_DeleteOnClose);
+    itemMenu_->popup(globalPosition);
+}
+
 void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale) {
     const std::optional<Uuid>& selected = model_.selection().selectedOverlayID();
     const auto& thumbnails = model_.analysis().thumbnails();
     overlayClips_->begin();
     for (const VisualOverlay& overlay : project.overlays) {
         const geometry::ClipFrame frame = geometry::overlayClip(overlay, laneOf(lanes, overlay.id), scale);
-        overlayClips_->place(overlay.id,
-                             {.overlay = overlay,
-                              .thumbnailData = entry(thumbnails, overlay.scene.id),
-                              .width = frame.width,
-                              .selected = selected == overlay.id,
-                              .scale = scale},
-                             laneFrame(frame));
+        OverlayTimelineClip* clip =
+            overlayClips_->place(overlay.id,
+                                 {.overlay = overlay,
+                                  .thumbnailData = entry(thumbnails, overlay.scene.id),
+                                  .width = frame.width,
+                                  .selected = selected == overlay.id,
+                                  .scale = scale},
+                                 laneFrame(frame));
+        const Uuid id = overlay.id;
+        clip->setActions(
+            {.onSelect = [this, id] { items_.selectOverlay(id); },
+             .onMove = [this, id](double start, bool ended) { items_.moveOverlay(id, start, ended); },
+             .onTrim = [this, id](bool leading, double delta, const VisualOverlay& origin,
+                                  bool ended) { items_.trimOverlay(id, leading, delta, origin, ended); },
+             .onContextMenu =
+                 [this, id](QPoint position) { openItemMenu(TimelineItemKind::overlay, id, position); }});
     }
     overlayClips_->end();
     overlayTrack_->setPromptShown(project.overlays.empty());
@@ -355,9 +373,16 @@ void TimelineView::layOutTexts(const FramblyProject& project, const LaneAssignme
     textClips_->begin();
     for (const TextOverlay& text : project.texts) {
         const geometry::ClipFrame frame = geometry::textClip(text, laneOf(lanes, text.id), scale);
-        textClips_->place(
+        TextTimelineClip* clip = textClips_->place(
             text.id, {.text = text, .width = frame.width, .selected = selected == text.id, .scale = scale},
             laneFrame(frame));
+        const Uuid id = text.id;
+        clip->setActions(
+            {.onSelect = [this, id] { items_.selectText(id); },
+             .onMove = [this, id](double start, bool ended) { items_.moveText(id, start, ended); },
+             .onResize = [this, id](double duration, bool ended) { items_.resizeText(id, duration, ended); },
+             .onContextMenu = [this,
+                               id](QPoint position) { openItemMenu(TimelineItemKind::text, id, position); }});
     }
     textClips_->end();
     textTrack_->stack(layersOf(*textClips_));
@@ -370,13 +395,24 @@ void TimelineView::layOutAudio(const FramblyProject& project, const LaneAssignme
     audioClips_->begin();
     for (const AudioClip& clip : project.audioClips) {
         const geometry::ClipFrame frame = geometry::audioClip(clip, laneOf(lanes, clip.id), scale, duration);
-        audioClips_->place(clip.id,
-                           {.audio = clip,
-                            .samples = entryOrEmpty(waveforms, clip.id),
-                            .width = frame.width,
-                            .selected = selected == clip.id,
-                            .scale = scale},
-                           laneFrame(frame));
+        AudioTimelineClip* view = audioClips_->place(clip.id,
+                                                     {.audio = clip,
+                                                      .samples = entryOrEmpty(waveforms, clip.id),
+                                                      .width = frame.width,
+                                                      .selected = selected == clip.id,
+                                                      .scale = scale},
+                                                     laneFrame(frame));
+        const Uuid id = clip.id;
+        view->setActions(
+            {.onSelect = [this, id] { items_.selectAudio(id); },
+             .onMove = [this, id](double start, bool ended) { items_.moveAudio(id, start, ended); },
+             .onTrim =
+                 [this, id](bool leading, double delta, double trimStart, double trimEnd, double start,
+                            bool ended) {
+                     items_.trimAudio(id, leading, delta, trimStart, trimEnd, start, ended);
+                 },
+             .onContextMenu =
+                 [this, id](QPoint position) { openItemMenu(TimelineItemKind::audio, id, position); }});
     }
     audioClips_->end();
     audioTrack_->setPromptShown(project.audioClips.empty());
@@ -388,12 +424,15 @@ void TimelineView::layOutMusic(const FramblyProject& project, double scale, doub
     if (project.music) {
         const geometry::ClipFrame frame = geometry::musicClip(*project.music, scale, duration);
         // The one music bed, under an identifier of its own.
-        musicClips_->place(Uuid(),
-                           {.music = *project.music,
-                            .samples = model_.analysis().musicWaveform(),
-                            .width = frame.width,
-                            .scale = scale},
-                           centredFrame(frame, geometry::itemClipHeight, geometry::musicTrackHeight));
+        MusicTimelineClip* clip =
+            musicClips_->place(Uuid(),
+                               {.music = *project.music,
+                                .samples = model_.analysis().musicWaveform(),
+                                .width = frame.width,
+                                .scale = scale},
+                               centredFrame(frame, geometry::itemClipHeight, geometry::musicTrackHeight));
+        clip->setActions({.onSelect = [this] { items_.selectMusic(); },
+                          .onMove = [this](double start, bool ended) { items_.moveMusic(start, ended); }});
     }
     musicClips_->end();
 }

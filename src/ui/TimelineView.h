@@ -5,6 +5,8 @@
 #include <cstddef>
 
 #include "core/Uuid.h"
+#include "ui/ItemMenu.h"
+#include "ui/ItemTrackCommands.h"
 #include "ui/SceneMenu.h"
 #include "ui/TimelineClipSet.h"
 #include "ui/TimelineLanes.h"
@@ -49,6 +51,11 @@ struct SceneClipActions;
 // sets while local files hover over the scene track. Files dropped there
 // become scenes where they fall, or with Alt held replace the scene under
 // the drop.
+//
+// The clips of the other tracks select and reveal their items, move them
+// (snapping as each kind does), resize text blocks and trim overlays and
+// audio clips through `ItemTrackCommands`; a secondary click on an overlay,
+// text block or audio clip opens its `ItemMenu`.
 class TimelineView final : public QScrollArea {
     Q_OBJECT
 public:
@@ -87,6 +94,10 @@ public:
     SceneMenu* sceneMenu() const { return sceneMenu_; }
     // Opens the menu of a scene at a point on the screen.
     void openSceneMenu(const Uuid& sceneID, QPoint globalPosition);
+    // The menu of an overlay, text block or audio clip last opened, null
+    // once it closed.
+    ItemMenu* itemMenu() const { return itemMenu_; }
+    void openItemMenu(TimelineItemKind kind, const Uuid& itemID, QPoint globalPosition);
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -110,6 +121,7 @@ private:
     editor::AppModel& model_;
     ContentViewState& state_;
     std::unique_ptr<TimelineCommands> commands_;
+    ItemTrackCommands items_;
     bool layoutPending_ = false;
     double contentWidth_ = 0;
 
@@ -129,6 +141,7 @@ private:
     std::unique_ptr<TimelineClipSet<AudioTimelineClip>> audioClips_;
     std::unique_ptr<TimelineClipSet<MusicTimelineClip>> musicClips_;
     QPointer<SceneMenu> sceneMenu_;
+    QPointer<ItemMenu> itemMenu_;
 };
 
 } // namespace norvo::ui

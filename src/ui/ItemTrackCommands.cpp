@@ -1,0 +1,122 @@
+#include "ui/ItemTrackCommands.h"
+
+#include "core/Timeline.h"
+#include "editor/AppModel.h"
+
+#include <algorithm>
+
+namespace norvo::ui {
+
+namespace {
+
+template <class Item> std::optional<std::size_t> indexOf(const std::vector<Item>& items, const Uuid& id) {
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
+    if (found == items.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - items.begin());
+}
+
+} // namespace
+
+double ItemTrackCommands::snapTolerance() const {
+    const double scale = model_.playback().timelineScale();
+    return scale > 0 ? snapPoints / scale : 0;
+}
+
+void ItemTrackCommands::selectOverlay(const Uuid& id) {
+    const std::vector<VisualOverlay>& overlays = model_.document().project().overlays;
+    const std::optional<std::size_t> index = indexOf(overlays, id);
+    if (!index) return;
+    const VisualOverlay overlay = overlays[*index];
+    model_.selection().selectOverlay(id);
+    model_.selection().revealTimelineItem(overlay.start, overlay.duration);
+}
+
+void ItemTrackCommands::selectText(const Uuid& id) {
+    const std::vector<TextOverlay>& texts = model_.document().project().texts;
+    const std::optional<std::size_t> index = indexOf(texts, id);
+    if (!index) return;
+    const TextOverlay text = texts[*index];
+    model_.selection().selectText(id);
+    model_.selection().revealTimelineItem(text.start, text.duration);
+}
+
+void ItemTrackCommands::selectAudio(const Uuid& id) {
+    const std::vector<AudioClip>& clips = model_.document().project().audioClips;
+    const std::optional<std::size_t> index = indexOf(clips, id);
+    if (!index) return;
+    const AudioClip clip = clips[*index];
+    model_.selection().selectAudio(id);
+    model_.selection().revealTimelineItem(clip.start, clip.duration());
+}
+
+void ItemTrackCommands::selectMusic() {
+    editor::Selection& selection = model_.selection();
+    // Clearing the primary scene empties the scene selection as well.
+    selection.selectedSceneID.set(std::nullopt);
+    selection.selectedOverlayID.set(std::nullopt);
+    selection.selectedTextID.set(std::nullopt);
+    selection.selectedAudioID.set(std::nullopt);
+    if (selection.inspector() != editor::Inspector::music) selection.inspector.set(editor::Inspector::music);
+}
+
+void ItemTrackCommands::moveOverlay(const Uuid& id, double start, bool commit) {
+    model_.sceneTiming().setOverlayStart(id, start, commit);
+}
+
+void ItemTrackCommands::moveText(const Uuid& id, double start, bool commit) {
+    const std::optional<double> tolerance = commit ? std::optional(snapTolerance()) : std::nullopt;
+    model_.textBlocks().setTextStart(id, start, tolerance, commit);
+}
+
+void ItemTrackCommands::resizeText(const Uuid& id, double duration, bool commit) {
+    model_.textBlocks().setTextDuration(id, duration, commit);
+}
+
+void ItemTrackCommands::moveAudio(const Uuid& id, double start, bool commit) {
+    model_.audioTiming().setAudioStart(id, start, snapTolerance(), commit);
+}
+
+void ItemTrackCommands::moveMusic(double start, bool commit) {
+    model_.music().setMusicStart(start, snapTolerance(), commit);
+}
+
+void ItemTrackCommands::trimOverlay(const Uuid& id, bool leading, double delta, const VisualOverlay& origin,
+                                    bool ended) {
+    if (model_.exportState().isExporting()) return;
+    editor::Observed<FramblyProject>& project = model_.document().project;
+    const std::optional<std::size_t> index = indexOf(project().overlays, id);
+    if (!index) return;
+    const double projectDuration = Timeline::duration(project());
+    // Every report starts from the origin, so live reports do not add up.
+    project.edit([&](FramblyProject& edited) {
+        edited.overlays[*index] = origin.trimmed(leading, delta, projectDuration);
+    });
+    if (ended) model_.changed(true, {});
+}
+
+void ItemTrackCommands::trimAudio(const Uuid& id, bool leading, double delta, double trimStart0,
+                                  double trimEnd0, double start0, bool ended) {
+    editor::Observed<FramblyProject>& project = model_.document().project;
+    const std::optional<std::size_t> index = indexOf(project().audioClips, id);
+    if (!index) return;
+    project.edit([&](FramblyProject& edited) {
+        AudioClip& clip = edited.audioClips[*index];
+        const double rate = clip.playbackRate;
+        const double source = clip.sourceDuration;
+        const double keep = AudioClip::minimumSourceRange;
+        if (leading) {
+            const double d = std::max(delta, -start0);
+            clip.trimStart =
+                std::min(std::max(trimStart0 + d * rate, 0.0), std::max(source - trimEnd0 - keep, 0.0));
+            clip.start = std::max(start0 + (clip.trimStart - trimStart0) / rate, 0.0);
+        } else {
+            clip.trimEnd =
+                std::min(std::max(trimEnd0 - delta * rate, 0.0), std::max(source - trimStart0 - keep, 0.0));
+        }
+        clip.clamp();
+    });
+    if (ended) model_.changed(true, {});
+}
+
+} // namespace norvo::ui
