@@ -24,30 +24,32 @@ double ItemTrackCommands::snapTolerance() const {
 }
 
 void ItemTrackCommands::selectOverlay(const Uuid& id) {
-    const std::vector<VisualOverlay>& overlays = model_.document().project().overlays;
-    const std::optional<std::size_t> index = indexOf(overlays, id);
-    if (!index) return;
-    const VisualOverlay overlay = overlays[*index];
-    model_.selection().selectOverlay(id);
-    model_.selection().revealTimelineItem(overlay.start, overlay.duration);
+    const FramblyProject& project = model_.document().project();
+    if (const std::optional<std::size_t> index = indexOf(project.overlays, id))
+        selectAndReveal(id, &editor::Selection::selectOverlay, project.overlays[*index].start,
+                        project.overlays[*index].duration);
 }
 
 void ItemTrackCommands::selectText(const Uuid& id) {
-    const std::vector<TextOverlay>& texts = model_.document().project().texts;
-    const std::optional<std::size_t> index = indexOf(texts, id);
-    if (!index) return;
-    const TextOverlay text = texts[*index];
-    model_.selection().selectText(id);
-    model_.selection().revealTimelineItem(text.start, text.duration);
+    const FramblyProject& project = model_.document().project();
+    if (const std::optional<std::size_t> index = indexOf(project.texts, id))
+        selectAndReveal(id, &editor::Selection::selectText, project.texts[*index].start,
+                        project.texts[*index].duration);
 }
 
+// An audio clip lasts its trimmed source at its rate.
 void ItemTrackCommands::selectAudio(const Uuid& id) {
-    const std::vector<AudioClip>& clips = model_.document().project().audioClips;
-    const std::optional<std::size_t> index = indexOf(clips, id);
-    if (!index) return;
-    const AudioClip clip = clips[*index];
-    model_.selection().selectAudio(id);
-    model_.selection().revealTimelineItem(clip.start, clip.duration());
+    const FramblyProject& project = model_.document().project();
+    if (const std::optional<std::size_t> index = indexOf(project.audioClips, id))
+        selectAndReveal(id, &editor::Selection::selectAudio, project.audioClips[*index].start,
+                        project.audioClips[*index].duration());
+}
+
+void ItemTrackCommands::selectAndReveal(const Uuid& id, void (editor::Selection::*select)(const Uuid&),
+                                        double start, double duration) {
+    editor::Selection& selection = model_.selection();
+    (selection.*select)(id);
+    selection.revealTimelineItem(start, duration);
 }
 
 void ItemTrackCommands::selectMusic() {

@@ -7,7 +7,8 @@
 
 namespace norvo::editor {
 class AppModel;
-}
+class Selection;
+} // namespace norvo::editor
 
 namespace norvo::ui {
 
@@ -58,6 +59,10 @@ public:
     double snapTolerance() const;
 
 private:
+    // Selects the item with `select`, then reveals its span.
+    void selectAndReveal(const Uuid& id, void (editor::Selection::*select)(const Uuid&), double start,
+                         double duration);
+
     editor::AppModel& model_;
 };
 
