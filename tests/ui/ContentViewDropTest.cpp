@@ -103,7 +103,12 @@ TEST_F(ContentViewDrop, OutlineCoversTheTimelinePaneAndLetsClicksThrough) {
     const QColor accent = view->palette().color(QPalette::Highlight);
     const QImage picture = testing::grabPicture(view.get());
     EXPECT_TRUE(testing::isNear(testing::pixelAt(picture, {view->width() / 2, view->height() - 10}), accent));
-    EXPECT_NE(view->childAt(view->width() / 2, view->height() - 10), view->findChild<DropHighlight*>());
+    // Looked up by name: the outline's class has no meta-object of its own,
+    // so a lookup by type would take any child widget.
+    const QWidget* outline = view->findChild<QWidget*>(QStringLiteral("dropHighlight"));
+    ASSERT_NE(outline, nullptr);
+    ASSERT_TRUE(outline->isVisible());
+    EXPECT_NE(view->childAt(view->width() / 2, view->height() - 10), outline);
 }
 
 } // namespace
