@@ -4,7 +4,6 @@
 #include "support/ui/Drops.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/ContentViewFixture.h"
-#include "ui/DropHighlight.h"
 
 namespace norvo::ui::test {
 namespace {
