@@ -329,8 +329,11 @@ TEST_F(TimelineContent, ClipsAreKeptByIdentifierThroughChangesAndLiveDrags) {
     const std::vector<QWidget*> before = everyClip(*view, project);
     ASSERT_EQ(std::count(before.begin(), before.end(), nullptr), 0);
     int destroyed = 0;
+    // Goes before `destroyed` does, and with it the connections: the view
+    // and its clips outlive this test's body.
+    QObject counting;
     for (QWidget* clip : before)
-        QObject::connect(clip, &QObject::destroyed, [&destroyed] { ++destroyed; });
+        QObject::connect(clip, &QObject::destroyed, &counting, [&destroyed] { ++destroyed; });
 
     // A committed change that moves one clip.
     editProject([](FramblyProject& p) { p.texts[2].start = 7; });
