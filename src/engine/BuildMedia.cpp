@@ -1,6 +1,7 @@
 #include "engine/BuildMedia.h"
 
 #include "core/Uuid.h"
+#include "engine/FileMemo.h"
 #include "engine/StillMovies.h"
 #include "engine/VideoComposerError.h"
 #include "media/HiddenWorkFile.h"
@@ -15,6 +16,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Files a project names many times over (a photo's still movie, a clip cut
+// into scenes, the music) are opened and probed once per version of the file
+// for the whole process: every scene and every rebuild after an edit shares
+// what the first one learnt.
+constexpr std::size_t keptFiles = 4096;
+
+VideoSource probedVideo(const fs::path& file, const std::stop_token& stop) {
+    media::InputFormatPtr input;
+    try {
+        input = media::openMediaInput(file, stop);
+    } catch (const media::MediaPathError& refused) {
+        throw VideoComposerError::from(refused);
+    }
+    const media::MediaFacts facts = media::mediaFacts(*input);
+    if (!facts.video) throw VideoComposerError::unsupported(file.string());
+    const media::VideoStreamFacts& video = *facts.video;
+    return {{file, video.streamIndex},
+            {static_cast<double>(video.width), static_cast<double>(video.height), video.preferredTransform},
+            facts.duration};
+}
+
 class FileBuildMedia final : public BuildMedia {
 public:
     bool exists(const std::string& path) const override {
@@ -23,27 +45,17 @@ public:
     }
 
     VideoSource video(const fs::path& file, const std::stop_token& stop) const override {
-        media::InputFormatPtr input;
-        try {
-            input = media::openMediaInput(file, stop);
-        } catch (const media::MediaPathError& refused) {
-            throw VideoComposerError::from(refused);
-        }
-        const media::MediaFacts facts = media::mediaFacts(*input);
-        if (!facts.video) throw VideoComposerError::unsupported(file.string());
-        const media::VideoStreamFacts& video = *facts.video;
-        return {
-            {file, video.streamIndex},
-            {static_cast<double>(video.width), static_cast<double>(video.height), video.preferredTransform},
-            facts.duration};
+        return videos_.get(file, [&] { return probedVideo(file, stop); });
     }
 
     std::optional<LoadedAudio> sound(const std::string& path, const std::stop_token& stop) const override {
-        return loadSound(path, stop);
+        return sounds_.get(path, [&] { return loadSound(path, stop); });
     }
 
     LoadedAudio audio(const std::string& path, const std::stop_token& stop) const override {
-        return loadAudio(path, stop);
+        std::optional<LoadedAudio> loaded = sound(path, stop);
+        if (!loaded) throw VideoComposerError::unsupported(path);
+        return std::move(*loaded);
     }
 
     fs::path sceneStill(const Scene& scene, const PhotoStill& still,
@@ -64,6 +76,10 @@ public:
                           const std::stop_token& stop) const override {
         return overlayStillMovieInCache(scene.path, scene, duration, frameRate, folder, stop);
     }
+
+private:
+    mutable FileMemo<VideoSource> videos_{keptFiles};
+    mutable FileMemo<std::optional<LoadedAudio>> sounds_{keptFiles};
 };
 
 } // namespace

@@ -100,7 +100,7 @@ private:
         const VideoSource source = media_.video(media, stop_);
 
         CompositionTrack& track = composition_.addTrack(media::MediaType::video);
-        videoTracks_.push_back(track.trackID());
+        videoTracks_.push_back(&track);
         LayerInstruction& layer = sceneLayers_.emplace_back(LayerInstruction::forTrack(track.trackID()));
         layer.opacity.set(0.0f, MediaTime::zero());
 
@@ -266,8 +266,8 @@ private:
         built.videoComposition.instructions = {std::move(instruction)};
         built.audioMix.inputParameters = std::move(audioParameters_);
 
-        for (std::int32_t id : videoTracks_)
-            if (composition_.track(id)->segments().empty()) composition_.removeTrack(id);
+        for (const CompositionTrack* track : videoTracks_)
+            if (track->segments().empty()) composition_.removeTrack(track->trackID());
         for (CompositionTrack* track : {trackA_, trackB_})
             if (track->segments().empty()) composition_.removeTrack(track->trackID());
 
@@ -301,7 +301,7 @@ private:
     media::AudioMixInputParameters parametersB_;
     std::map<std::size_t, SceneIndexRange> chains_;
     std::set<std::size_t> chained_;
-    std::vector<std::int32_t> videoTracks_;
+    std::vector<CompositionTrack*> videoTracks_;
     std::vector<LayerInstruction> sceneLayers_;
     std::vector<LayerInstruction> overlayLayers_;
     std::vector<media::AudioMixInputParameters> audioParameters_;
