@@ -38,6 +38,8 @@ VideoFrameRenderer::VideoFrameRenderer(Composition composition, VideoComposition
       openReader_(std::move(openReader)), pool_(threadCount) {
     const PixelSize size = videoComposition_.renderSize;
     if (size.width < 1 || size.height < 1) throw std::invalid_argument("render size below 1 × 1");
+    for (const CompositionTrack* track : composition_.tracks(MediaType::video))
+        videoTracks_.emplace(track->trackID(), track);
     canvas_ = QImage(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
     if (canvas_.isNull()) throw std::bad_alloc();
 }
@@ -56,9 +58,9 @@ VideoFrameRenderer::Source& VideoFrameRenderer::sourceFor(std::int32_t trackID, 
 void VideoFrameRenderer::collectDraws(const VideoCompositionInstruction& instruction, MediaTime t) {
     const std::vector<LayerInstruction>& layers = instruction.layerInstructions;
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        const CompositionTrack* track = composition_.track(layer->trackID);
-        if (track == nullptr || track->mediaType() != MediaType::video) continue;
-        const CompositionSegment* segment = track->segmentAt(t);
+        const auto track = videoTracks_.find(layer->trackID);
+        if (track == videoTracks_.end()) continue;
+        const CompositionSegment* segment = track->second->segmentAt(t);
         if (segment == nullptr) continue;
         Source& source = sourceFor(layer->trackID, segment->sourceTrack);
         source.kept = true;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace norvo::media {
@@ -73,6 +74,9 @@ private:
 
     Composition composition_;
     VideoComposition videoComposition_;
+    // The video tracks by identifier: a project of thousands of scenes has
+    // as many layers, each looked up every frame.
+    std::unordered_map<std::int32_t, const CompositionTrack*> videoTracks_;
     VideoFrameReaderFactory openReader_;
     WorkerPool pool_;
     QImage canvas_;
