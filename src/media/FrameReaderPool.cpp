@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <queue>
+#include <string>
 
 namespace norvo::media {
 
@@ -34,11 +38,20 @@ struct FrameReaderPool::State {
         MediaTime primeAt;
         std::optional<MediaTime> heldUntil;
     };
-    // A stretch of a followed timeline that reads one source.
+    // A stretch of a followed timeline that reads one source. One that
+    // inherits takes over the reader of an earlier stretch of its source that
+    // ended by its start, instead of a reader opened for it.
     struct Stretch {
         SourceTrack source;
         MediaTimeRange destination;
         MediaTime firstSourceTime;
+        bool inherits = false;
+    };
+    // The ends of the stretches of one source that inherit a reader, in the
+    // order they start.
+    struct Heirs {
+        SourceTrack source;
+        std::deque<MediaTime> ends;
     };
     // A reader opened ahead for a stretch, held until the stretch ends.
     struct Held {
@@ -60,6 +73,9 @@ struct FrameReaderPool::State {
     // With the lock held: keeps a reader opened ahead as its list says; the
     // reader to close after unlocking.
     PooledReader keepOpened(PooledReader&& pooled, const Ahead& ahead) noexcept;
+    // With the lock held: holds `pooled` for the next stretch of its source
+    // that inherits a reader; returns it when there is none.
+    PooledReader keepForHeir(PooledReader&& pooled) noexcept;
     bool hasIdle(const SourceTrack& source) const;
     // With the lock held: whether a stretch of `source` is due and not yet opened.
     bool isDue(const SourceTrack& source) const;
@@ -77,6 +93,7 @@ struct FrameReaderPool::State {
     std::deque<std::pair<SourceTrack, MediaTime>> wanted;
     std::vector<Stretch> stretches; // by start
     std::size_t nextStretch = 0;    // the next stretch to open
+    std::vector<Heirs> heirs;
     MediaTime lead;
     MediaTime now;     // the timeline time being rendered
     MediaTime horizon; // stretches starting before it are due
@@ -198,7 +215,8 @@ void FrameReaderPool::State::giveBack(PooledReader&& pooled) noexcept {
     PooledReader closing;
     {
         const std::lock_guard lock(mutex);
-        closing = keepIdle(std::move(pooled));
+        closing = keepForHeir(std::move(pooled));
+        if (closing.reader) closing = keepIdle(std::move(closing));
     }
     // `closing` closes its reader here, outside the lock.
 }
@@ -215,13 +233,30 @@ PooledReader FrameReaderPool::State::keepOpened(PooledReader&& pooled, const Ahe
     return {};
 }
 
+PooledReader FrameReaderPool::State::keepForHeir(PooledReader&& pooled) noexcept {
+    if (closed) return std::move(pooled);
+    const auto found = std::ranges::find(heirs, pooled.source, &Heirs::source);
+    if (found == heirs.end()) return std::move(pooled);
+    std::deque<MediaTime>& ends = found->ends;
+    while (!ends.empty() && ends.front() <= now) ends.pop_front(); // heirs that passed without it
+    if (ends.empty()) return std::move(pooled);
+    try {
+        held.push_back({ends.front(), std::move(pooled)}); // left as it was if this fails
+    } catch (...) {
+        return std::move(pooled);
+    }
+    ends.pop_front();
+    return {};
+}
+
 bool FrameReaderPool::State::hasIdle(const SourceTrack& source) const {
     return std::ranges::find(idle, source, &PooledReader::source) != idle.end();
 }
 
 bool FrameReaderPool::State::isDue(const SourceTrack& source) const {
     for (std::size_t i = nextStretch; i < stretches.size() && stretches[i].destination.start < horizon; ++i)
-        if (stretches[i].source == source) return true;
+        if (!stretches[i].inherits && stretches[i].destination.end() > now && stretches[i].source == source)
+            return true; // what nextAhead will open
     return false;
 }
 
@@ -229,6 +264,7 @@ std::optional<FrameReaderPool::State::Ahead> FrameReaderPool::State::nextAhead()
     if (closed) return std::nullopt;
     while (nextStretch < stretches.size() && stretches[nextStretch].destination.start < horizon) {
         const Stretch& stretch = stretches[nextStretch++];
+        if (stretch.inherits) continue;
         if (stretch.destination.end() <= now) continue; // passed while others were opened
         return Ahead{stretch.source, stretch.firstSourceTime, stretch.destination.end()};
     }
@@ -328,9 +364,33 @@ void FrameReaderPool::follow(const Composition& composition, MediaTime lead) {
         }
     }
     std::ranges::stable_sort(stretches, {}, [](const State::Stretch& s) { return s.destination.start; });
+    // A stretch whose source had a stretch end by its start takes over that
+    // stretch's reader: a slideshow of one photo or a clip cut into many
+    // scenes opens its file once or twice instead of once per scene.
+    std::vector<State::Heirs> heirs;
+    // When the readers of each source's stretches so far are free, earliest first.
+    std::vector<std::priority_queue<MediaTime, std::vector<MediaTime>, std::greater<>>> freeAt;
+    std::map<std::pair<std::string, int>, std::size_t> sourceIndex;
+    for (State::Stretch& stretch : stretches) {
+        const auto [entry, added] =
+            sourceIndex.try_emplace({stretch.source.file.native(), stretch.source.stream}, heirs.size());
+        if (added) {
+            heirs.push_back({stretch.source, {}});
+            freeAt.emplace_back();
+        }
+        auto& readers = freeAt[entry->second];
+        if (!readers.empty() && readers.top() <= stretch.destination.start) {
+            readers.pop();
+            stretch.inherits = true;
+            heirs[entry->second].ends.push_back(stretch.destination.end());
+        }
+        readers.push(stretch.destination.end());
+    }
+    std::erase_if(heirs, [](const State::Heirs& h) { return h.ends.empty(); });
     {
         const std::lock_guard lock(state_->mutex);
         state_->stretches = std::move(stretches);
+        state_->heirs = std::move(heirs);
         state_->nextStretch = 0;
         state_->lead = lead;
         state_->horizon = state_->now + lead;

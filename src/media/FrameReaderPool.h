@@ -62,8 +62,11 @@ public:
     // back segments of one source share the renderer's reader) is opened once
     // the time passed to `advanceTo` comes within `lead` of the stretch's
     // start, primed with the stretch's first frame, and held for it until the
-    // stretch ends. Several stretches of one source each get their own reader.
-    // A failure to open ahead is forgotten, as with `prepare`.
+    // stretch ends. A stretch that starts once an earlier stretch of its
+    // source has ended takes that stretch's reader over when the renderer
+    // drops it, instead of having one opened (a slideshow of one photo opens
+    // its movie once or twice); stretches of one source that overlap each get
+    // their own. A failure to open ahead is forgotten, as with `prepare`.
     void follow(const Composition& composition, MediaTime lead);
 
     // The composition time about to be rendered: stretches starting before

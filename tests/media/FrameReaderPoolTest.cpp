@@ -581,3 +581,59 @@ TEST(FrameReaderPoolTimeline, AFailureAheadIsRaisedWhenTheSourceIsAskedFor) {
     EXPECT_THROW(pool.factory({})({"broken.mp4", 0}), std::runtime_error);
     EXPECT_EQ(log.brokenAttempts(), 2);
 }
+
+TEST(FrameReaderPoolTimeline, AStretchAfterAnotherOfItsSourceTakesItsReaderOver) {
+    Composition composition; // a slideshow of one photo's movie, each scene a track of its own
+    place(composition, "s.mp4", 0, 0, 1);
+    place(composition, "s.mp4", 0, 0.75, 1); // overlaps the first: a reader of its own
+    place(composition, "s.mp4", 0, 1, 1);    // after the first: the first's reader
+    place(composition, "s.mp4", 0, 1.75, 1); // after the second: the second's reader
+    ReaderLog log;
+    FrameReaderPool pool(log.opener(), 0);
+    pool.follow(composition, seconds(0.5));
+    const VideoFrameReaderFactory open = pool.factory({});
+
+    std::unique_ptr<VideoFrameReader> first = open({"s.mp4", 0});
+    pool.advanceTo(seconds(0.75));
+    std::unique_ptr<VideoFrameReader> second = open({"s.mp4", 0});
+    ASSERT_EQ(log.of("s.mp4").size(), 2u);
+
+    pool.advanceTo(seconds(1));
+    first.reset(); // the renderer drops the first scene's reader as it ends
+    std::unique_ptr<VideoFrameReader> third = open({"s.mp4", 0});
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(log.of("s.mp4")[0].closed) << "the third scene reads on with the first's reader";
+    third->frameAt(seconds(0.5));
+
+    pool.advanceTo(seconds(1.75));
+    second.reset();
+    std::unique_ptr<VideoFrameReader> fourth = open({"s.mp4", 0});
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(log.of("s.mp4").size(), 2u) << "four scenes, two readers";
+
+    pool.advanceTo(seconds(2.75));
+    third.reset();
+    fourth.reset();
+    for (const ReaderLog::Opening& opening : log.of("s.mp4"))
+        EXPECT_TRUE(opening.closed) << "with no scene left to take them, the readers close";
+}
+
+TEST(FrameReaderPoolTimeline, AStretchWhoseReaderWasNeverHandedOverOpensItsOwn) {
+    Composition composition;
+    place(composition, "s.mp4", 0, 0, 1); // never drawn: its reader is not handed over
+    place(composition, "s.mp4", 0.5, 1, 1);
+    ReaderLog log;
+    FrameReaderPool pool(log.opener(), 0);
+    pool.follow(composition, seconds(0.5));
+    pool.advanceTo(seconds(1));
+    std::unique_ptr<VideoFrameReader> second = pool.factory({})({"s.mp4", 0});
+    ASSERT_NE(second, nullptr);
+    second->frameAt(seconds(0.5));
+    // The first scene's reader was opened ahead, or passed over when the time
+    // was already past it; either way it is closed and the second has its own.
+    const std::vector<ReaderLog::Opening> openings = log.of("s.mp4");
+    ASSERT_FALSE(openings.empty());
+    for (std::size_t i = 0; i + 1 < openings.size(); ++i) EXPECT_TRUE(openings[i].closed);
+    EXPECT_FALSE(openings.back().closed);
+    EXPECT_EQ(openings.back().firstRequest, seconds(0.5));
+}
