@@ -22,6 +22,7 @@
 #include "LatencyFigures.h"
 #include "PhoneClips.h"
 #include "PinnedCores.h"
+#include "ResidentMemory.h"
 
 #include "editor/AppModel.h"
 
@@ -33,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,6 +46,8 @@ using namespace norvo;
 using namespace norvo::editor;
 
 using bench::median;
+using bench::Memory;
+using bench::residentMemory;
 using bench::runUntil;
 using bench::worst;
 
@@ -76,23 +78,6 @@ FramblyProject project(const fs::path& folder) {
 
 double milliseconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-// Resident memory from the kernel: the peak so far and the current, in MB.
-struct Memory {
-    long peak = 0;
-    long current = 0;
-};
-Memory residentMemory() {
-    Memory memory;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        const auto megabytes = [&] { return std::atol(line.c_str() + line.find(':') + 1) / 1024; };
-        if (line.starts_with("VmHWM:")) memory.peak = megabytes();
-        if (line.starts_with("VmRSS:")) memory.current = megabytes();
-    }
-    return memory;
 }
 
 // Commits an edit and waits until the rebuilt item shows the watched frame;

@@ -12,7 +12,7 @@
 // Usage: bench_SceneCountBuildBench [largest scene count (5000)]
 
 #include "PhoneClips.h"
-#include "ReferenceCommands.h"
+#include "Slideshows.h"
 
 #include "engine/BuiltVideo.h"
 #include "engine/CompositionBuild.h"
@@ -45,36 +45,16 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-FramblyProject slideshow(const fs::path& photo, int scenes) {
-    FramblyProject project;
-    project.canvas = CanvasPreset::portrait;
-    project.exportPreset = ExportPreset::social1080;
-    for (int i = 0; i < scenes; ++i) {
-        Scene scene;
-        scene.path = photo.string();
-        scene.kind = MediaKind::image;
-        scene.imageDuration = 3;
-        scene.transition = i == 0 ? TransitionKind::cut : TransitionKind::dissolve;
-        scene.transitionDuration = 0.5;
-        project.scenes.push_back(Scene::make(std::move(scene)));
-    }
-    return project;
-}
-
 FramblyProject cuts(const fs::path& clip, int scenes) {
-    FramblyProject project;
-    project.canvas = CanvasPreset::portrait;
-    project.exportPreset = ExportPreset::social1080;
-    for (int i = 0; i < scenes; ++i) {
+    return bench::portraitProject(scenes, [&](int i) {
         Scene scene;
         scene.path = clip.string();
         scene.sourceDuration = bench::phoneClipSeconds;
         scene.trimStart = i % 3;
         scene.trimEnd = bench::phoneClipSeconds - scene.trimStart - 1;
         scene.transition = TransitionKind::cut;
-        project.scenes.push_back(Scene::make(std::move(scene)));
-    }
-    return project;
+        return scene;
+    });
 }
 
 // Milliseconds of one build of `project`.
@@ -143,13 +123,13 @@ int main(int argc, char** argv) {
     std::printf(
         "  reference: opening and probing the clip once %.2f ms, the photo's still movie once %.2f ms\n",
         probeMilliseconds(clip), [&] {
-            buildMilliseconds(slideshow(photo, 1), work); // writes the still
+            buildMilliseconds(bench::slideshow(photo, 1, 3, 0.5), work); // writes the still
             for (const fs::directory_entry& entry : fs::directory_iterator(work / "stills"))
                 return probeMilliseconds(entry.path());
             return 0.0;
         }());
     measure(
-        "photos", [&](int n) { return slideshow(photo, n); }, counts, work);
+        "photos", [&](int n) { return bench::slideshow(photo, n, 3, 0.5); }, counts, work);
     measure(
         "videos", [&](int n) { return cuts(clip, n); }, counts, work);
     fs::remove_all(work);

@@ -10,7 +10,8 @@
 // Usage: bench_SlideshowExportBench [scenes (5000)] [render scale (1)] [cores]
 
 #include "PinnedCores.h"
-#include "ReferenceCommands.h"
+#include "ResidentMemory.h"
+#include "Slideshows.h"
 
 #include "engine/BuiltVideo.h"
 #include "engine/CompositionBuild.h"
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -30,42 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace norvo;
 using Clock = std::chrono::steady_clock;
+using bench::residentMemory;
 
 double secondsSince(Clock::time_point began) {
     return std::chrono::duration<double>(Clock::now() - began).count();
-}
-
-// Resident memory from the kernel: the peak so far and the current, in MB.
-struct Memory {
-    long peak = 0;
-    long current = 0;
-};
-Memory residentMemory() {
-    Memory memory;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        const auto megabytes = [&] { return std::atol(line.c_str() + line.find(':') + 1) / 1024; };
-        if (line.starts_with("VmHWM:")) memory.peak = megabytes();
-        if (line.starts_with("VmRSS:")) memory.current = megabytes();
-    }
-    return memory;
-}
-
-FramblyProject slideshow(const fs::path& photo, int scenes) {
-    FramblyProject project;
-    project.canvas = CanvasPreset::portrait;
-    project.exportPreset = ExportPreset::social1080;
-    for (int i = 0; i < scenes; ++i) {
-        Scene scene;
-        scene.path = photo.string();
-        scene.kind = MediaKind::image;
-        scene.imageDuration = Scene::minimumImageDuration;
-        scene.transition = i == 0 ? TransitionKind::cut : TransitionKind::dissolve;
-        scene.transitionDuration = Scene::minimumImageDuration / 2;
-        project.scenes.push_back(Scene::make(std::move(scene)));
-    }
-    return project;
 }
 
 } // namespace
@@ -88,7 +56,8 @@ int main(int argc, char** argv) {
 
     int result = 0;
     try {
-        const FramblyProject project = slideshow(photo, scenes);
+        const FramblyProject project =
+            bench::slideshow(photo, scenes, Scene::minimumImageDuration, Scene::minimumImageDuration / 2);
         const auto building = Clock::now();
         const engine::BuiltVideo built =
             engine::buildComposition(project, work / "build", sources / "slideshow-stills", scale, {});
@@ -108,7 +77,7 @@ int main(int argc, char** argv) {
             if (fraction + 1e-9 < nextTenth / 10.0 && fraction < 1) return;
             const double elapsed = secondsSince(began);
             const double fps = (fraction - lastFraction) * frames / (elapsed - lastSeconds);
-            const Memory memory = residentMemory();
+            const bench::Memory memory = residentMemory();
             std::printf("  %4.0f%% %8.1fs %9.1f %7ld MB %7ld MB\n", fraction * 100, elapsed, fps,
                         memory.current, memory.peak);
             std::fflush(stdout);

@@ -8,9 +8,14 @@
 # and AAC settings. Both run on all cores and then pinned to two. Correctness
 # gates (frame count and duration, the title at sample times, loudness within
 # 1 LU of the reference) are checked before the times are printed: wall time,
-# CPU time, peak memory and our/ffmpeg ratios.
+# CPU time, peak memory and our/ffmpeg ratios. A last row sets our export on
+# all cores against libx264 alone encoding our movie's decoded frames (read
+# from a raw file) with the same settings: the floor the encoder sets.
+# With OTHER_EXPORT set to another build's bench_Export, that one runs in the
+# same rounds too (ratios against the same references), for before and after
+# figures from one run.
 #
-# Usage: bench/export-benchmark.sh <build folder> [work folder]
+# Usage: [OTHER_EXPORT=<bench_Export>] bench/export-benchmark.sh <build folder> [work folder]
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -81,11 +86,30 @@ check() { # movie label
     done
 }
 
+ratios() { # label, name, our times, reference times
+    local ow oc om rw rc rm
+    read -r ow oc om <<< "$3"
+    read -r rw rc rm <<< "$4"
+    awk -v ow="$ow" -v oc="$oc" -v om="$om" -v rw="$rw" -v rc="$rc" -v rm="$rm" -v l="$1" -v n="$2" \
+        'BEGIN { printf "%-10s ratio    wall %7.2f    cpu %7.2f    peak %6.2f   (%s)\n", l, ow / rw, oc / rc, om / rm, n }'
+}
+
+times_line() { # label, name, times, [loudness]
+    local w c m
+    read -r w c m <<< "$3"
+    printf "%-10s %-8s wall %7.2f s  cpu %7.2f s  peak %6d MB%s\n" "$1" "$2" "$w" "$c" "$m" "${4:+  loudness $4 LUFS}"
+}
+
 run_pair() { # label, prefix command
     local label=$1; shift
-    local ourTimes refTimes
+    local ourTimes refTimes otherTimes=""
     ourTimes=$(measured "ours-$label.phases" "$@" "$tool" project.norvoframbly "ours-$label.mp4" "$work/scratch")
     refTimes=$(measured /dev/null "$@" "${reference[@]}" "ref-$label.mp4")
+    if [[ -n "${OTHER_EXPORT:-}" ]]; then
+        otherTimes=$(measured "other-$label.phases" "$@" "$OTHER_EXPORT" project.norvoframbly "other-$label.mp4" \
+            "$work/scratch-other")
+        check "other-$label.mp4" "the other $label export"
+    fi
     check "ours-$label.mp4" "our $label export"
     check "ref-$label.mp4" "the $label reference"
     local ourLoudness refLoudness
@@ -93,13 +117,32 @@ run_pair() { # label, prefix command
     refLoudness=$(loudness "ref-$label.mp4")
     awk -v a="$ourLoudness" -v b="$refLoudness" 'BEGIN { d = a - b; exit !(d <= 1 && d >= -1) }' ||
         fail "$label loudness $ourLoudness LUFS against the reference's $refLoudness LUFS"
-    read -r ow oc om <<< "$ourTimes"
-    read -r rw rc rm <<< "$refTimes"
-    printf "%-10s %-8s wall %7.2f s  cpu %7.2f s  peak %6d MB  loudness %s LUFS\n" "$label" ours "$ow" "$oc" "$om" "$ourLoudness"
-    printf "%-10s %-8s wall %7.2f s  cpu %7.2f s  peak %6d MB  loudness %s LUFS\n" "$label" ffmpeg "$rw" "$rc" "$rm" "$refLoudness"
-    awk -v ow="$ow" -v oc="$oc" -v om="$om" -v rw="$rw" -v rc="$rc" -v rm="$rm" -v l="$label" \
-        'BEGIN { printf "%-10s ratio    wall %7.2f    cpu %7.2f    peak %6.2f   (ours / ffmpeg)\n", l, ow / rw, oc / rc, om / rm }'
+    times_line "$label" ours "$ourTimes" "$ourLoudness"
+    times_line "$label" ffmpeg "$refTimes" "$refLoudness"
+    ratios "$label" "ours / ffmpeg" "$ourTimes" "$refTimes"
     sed 's/^/           /' "ours-$label.phases"
+    if [[ -n "$otherTimes" ]]; then
+        times_line "$label" other "$otherTimes"
+        ratios "$label" "other / ffmpeg" "$otherTimes" "$refTimes"
+        sed 's/^/           /' "other-$label.phases"
+    fi
+    [[ "$label" == all-cores ]] && ourAllCores=$ourTimes && otherAllCores=$otherTimes
+    return 0
+}
+
+# libx264 alone on the frames of our all-cores movie, decoded once beforehand.
+encoder_floor() {
+    ffmpeg -nostdin -hide_banner -loglevel error -y -i ours-all-cores.mp4 -f rawvideo -pix_fmt yuv420p frames.yuv
+    local encoderTimes
+    encoderTimes=$(measured /dev/null ffmpeg -nostdin -hide_banner -loglevel error -y \
+        -f rawvideo -pix_fmt yuv420p -s 1080x1920 -r $fps -i frames.yuv \
+        -c:v libx264 -b:v $bitrate -profile:v high -pix_fmt yuv420p \
+        -color_primaries bt709 -color_trc bt709 -colorspace bt709 -color_range tv encoder-only.mp4)
+    rm -f frames.yuv
+    times_line encoder x264 "$encoderTimes"
+    ratios encoder "ours / libx264 alone" "$ourAllCores" "$encoderTimes"
+    [[ -n "$otherAllCores" ]] && ratios encoder "other / libx264 alone" "$otherAllCores" "$encoderTimes"
+    return 0
 }
 
 echo "project: $frames frames of 1080x1920 at $fps fps, $duration s; $(nproc) cores"
@@ -107,3 +150,4 @@ run_pair all-cores
 # The last two processors: other pinned runs tend to take the first ones.
 last=$(($(nproc) - 1))
 run_pair two-cores taskset -c $((last - 1)),$last
+encoder_floor
