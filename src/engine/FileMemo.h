@@ -56,11 +56,6 @@ public:
         return value;
     }
 
-    void clear() {
-        const std::lock_guard lock(mutex_);
-        entries_.clear();
-    }
-
 private:
     const std::size_t capacity_;
     std::mutex mutex_;
