@@ -397,9 +397,10 @@ TEST_F(CaptionEditorStateTest, TheLanguagePickerKeepsAStoredLanguageTheRecognise
         ASSERT_EQ(entries.size(), 1 + s.languages.size() + (c.extra ? 1 : 0)) << c.stored;
         EXPECT_EQ(entries.front(),
                   (CaptionEditorState::LanguageEntry{"", QStringLiteral("System language")}));
-        if (c.extra)
+        if (c.extra) {
             EXPECT_EQ(entries.back(),
                       (CaptionEditorState::LanguageEntry{c.stored, QString::fromStdString(c.stored)}));
+        }
     }
     // Recognition is asked about when shown and on every change.
     open({10}, {}, "en-US");
