@@ -6,7 +6,7 @@
 //
 // Usage: bench_AudioMixBench [rounds]
 
-#include "media/AudioRenderer.h"
+#include "media/audio/AudioRenderer.h"
 
 #include "BenchTiming.h"
 

@@ -10,8 +10,8 @@
 // Usage: bench_ColourBench [frames]
 
 #include "PinnedCores.h"
-#include "engine/VideoEffects.h"
-#include "engine/VisualRenderer.h"
+#include "engine/export/VideoEffects.h"
+#include "engine/color/VisualRenderer.h"
 
 #include <QImage>
 

@@ -22,9 +22,9 @@
 // Usage: bench_CompositorBench [frames] [cropped]
 
 #include "PinnedCores.h"
-#include "media/DecodingFrameReader.h"
-#include "media/VideoDecoder.h"
-#include "media/VideoFrameRenderer.h"
+#include "media/decode/DecodingFrameReader.h"
+#include "media/decode/VideoDecoder.h"
+#include "media/composite/VideoFrameRenderer.h"
 
 #include <QImage>
 

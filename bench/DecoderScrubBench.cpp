@@ -16,7 +16,7 @@
 // Usage: bench_DecoderScrubBench [clip]
 
 #include "BenchTiming.h"
-#include "media/VideoDecoder.h"
+#include "media/decode/VideoDecoder.h"
 
 #include <unistd.h>
 

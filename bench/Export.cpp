@@ -8,7 +8,7 @@
 #include "ExportSplit.h"
 #include "ProjectFile.h"
 
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
 

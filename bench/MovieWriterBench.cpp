@@ -6,7 +6,7 @@
 // Usage: bench_MovieWriterBench [frames] [rounds]
 
 #include "BenchTiming.h"
-#include "media/MovieWriter.h"
+#include "media/write/MovieWriter.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -24,10 +24,10 @@
 #include "LatencyFigures.h"
 #include "PhoneClips.h"
 
-#include "engine/BuiltVideo.h"
-#include "engine/CompositionBuild.h"
-#include "media/Player.h"
-#include "media/VideoDecoder.h"
+#include "engine/build/BuiltVideo.h"
+#include "engine/build/CompositionBuild.h"
+#include "media/playback/Player.h"
+#include "media/decode/VideoDecoder.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

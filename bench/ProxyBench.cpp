@@ -13,7 +13,7 @@
 
 #include "BenchTiming.h"
 
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 
 #include <QGuiApplication>

@@ -14,10 +14,10 @@
 #include "PhoneClips.h"
 #include "Slideshows.h"
 
-#include "engine/BuiltVideo.h"
-#include "engine/CompositionBuild.h"
-#include "media/MediaFacts.h"
-#include "media/MediaInput.h"
+#include "engine/build/BuiltVideo.h"
+#include "engine/build/CompositionBuild.h"
+#include "media/decode/MediaFacts.h"
+#include "media/decode/MediaInput.h"
 
 #include <QGuiApplication>
 

@@ -13,8 +13,8 @@
 #include "ResidentMemory.h"
 #include "Slideshows.h"
 
-#include "engine/BuiltVideo.h"
-#include "engine/CompositionBuild.h"
+#include "engine/build/BuiltVideo.h"
+#include "engine/build/CompositionBuild.h"
 #include "engine/VideoComposer.h"
 
 #include <QGuiApplication>

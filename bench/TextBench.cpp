@@ -3,7 +3,7 @@
 // blocks on frames of the same size in the same run.
 
 #include "BenchTiming.h"
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>

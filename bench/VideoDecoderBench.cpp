@@ -12,7 +12,7 @@
 
 #include "BenchTiming.h"
 #include "ReferenceCommands.h"
-#include "media/VideoDecoder.h"
+#include "media/decode/VideoDecoder.h"
 
 #include <unistd.h>
 

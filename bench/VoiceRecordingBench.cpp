@@ -7,8 +7,8 @@
 //
 // Usage: bench_VoiceRecordingBench [rounds]
 
-#include "media/InputLevelMeter.h"
-#include "media/WaveFileWriter.h"
+#include "media/record/InputLevelMeter.h"
+#include "media/record/WaveFileWriter.h"
 
 #include "BenchTiming.h"
 #include "PinnedCores.h"

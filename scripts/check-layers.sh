@@ -52,14 +52,14 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
     target = ""
     if (match(text, /"[^"]+"/)) target = substr(text, RSTART + 1, RLENGTH - 2)
     targets[n] = target
-    if (file ~ /^src\/media\/[^\/]*\.h$/ && text ~ ffmpeg) private["media/" substr(file, 11)] = 1
+    if (file ~ /^src\/media\/.*\.h$/ && text ~ ffmpeg) private["media/" substr(file, 11)] = 1
   }
   END {
     # Headers that include a private header are private too.
     do {
       grown = 0
       for (i = 1; i <= n; i++) {
-        if (files[i] !~ /^src\/media\/[^\/]*\.h$/) continue
+        if (files[i] !~ /^src\/media\/.*\.h$/) continue
         header = "media/" substr(files[i], 11)
         if (!(header in private) && (targets[i] in private)) { private[header] = 1; grown = 1 }
       }

@@ -13,8 +13,8 @@
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
 #include "core/Timeline.h"
-#include "engine/CompositionBuild.h"
-#include "engine/LayerTransforms.h"
+#include "engine/build/CompositionBuild.h"
+#include "engine/build/LayerTransforms.h"
 #include "engine/VideoComposerError.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "engine/VideoComposer.h"
 
 #include "engine/VideoComposerError.h"
-#include "media/ImageFile.h"
-#include "media/MediaFacts.h"
-#include "media/MediaInput.h"
+#include "media/decode/ImageFile.h"
+#include "media/decode/MediaFacts.h"
+#include "media/decode/MediaInput.h"
 
 #include <algorithm>
 #include <cmath>

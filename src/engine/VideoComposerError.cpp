@@ -1,6 +1,6 @@
 #include "engine/VideoComposerError.h"
 
-#include "media/MediaInput.h"
+#include "media/decode/MediaInput.h"
 
 #include <utility>
 

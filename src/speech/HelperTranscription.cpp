@@ -3,7 +3,7 @@
 #include "speech/HelperProcess.h"
 #include "speech/HelperProtocol.h"
 
-#include "media/MediaInput.h"
+#include "media/decode/MediaInput.h"
 
 #include <sys/eventfd.h>
 #include <sys/wait.h>

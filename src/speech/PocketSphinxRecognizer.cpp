@@ -3,8 +3,8 @@
 #include "speech/HelperTranscription.h"
 #include "speech/SpeechModels.h"
 
-#include "media/MediaFacts.h"
-#include "media/MediaInput.h"
+#include "media/decode/MediaFacts.h"
+#include "media/decode/MediaInput.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/pictures/SceneStill.h"
-#include "engine/VisualRenderer.h"
+#include "engine/color/VisualRenderer.h"
 #include "ui/ActivitySpinner.h"
 #include "ui/CanvasRect.h"
 #include "ui/CropDragSurface.h"

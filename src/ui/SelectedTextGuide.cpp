@@ -1,6 +1,6 @@
 #include "ui/SelectedTextGuide.h"
 
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 #include "ui/CanvasRect.h"
 #include "ui/SystemColors.h"
 

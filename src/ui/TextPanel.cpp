@@ -4,7 +4,7 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/model/FontPanelController.h"
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 #include "ui/BoundWidgets.h"
 #include "ui/ColorWell.h"
 #include "ui/Divider.h"

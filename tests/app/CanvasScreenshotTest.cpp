@@ -5,7 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "editor/TestScenes.h"
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"

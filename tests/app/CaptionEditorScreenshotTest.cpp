@@ -5,7 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "editor/TestScenes.h"
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "support/CaptionFixtures.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Dialogs.h"

@@ -2,7 +2,7 @@
 #include "SignalCounter.h"
 #include "TestScenes.h"
 
-#include "media/Cancellation.h"
+#include "media/jobs/Cancellation.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <QDir>

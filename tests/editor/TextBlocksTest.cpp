@@ -1,6 +1,6 @@
 #include "TextBlockFixture.h"
 
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 
 #include <cmath>
 #include <limits>

@@ -7,7 +7,7 @@
 #include "editor/PreviewBuilds.h"
 #include "editor/pictures/TitleCardImage.h"
 #include "editor/services/UITestFixtureError.h"
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "support/GuiApplication.h"
 #include "support/editor/TestEnvironment.h"
 

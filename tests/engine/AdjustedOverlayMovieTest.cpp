@@ -1,10 +1,10 @@
-#include "engine/AdjustedOverlayMovie.h"
+#include "engine/proxies/AdjustedOverlayMovie.h"
 
-#include "engine/ExportPlan.h"
+#include "engine/export/ExportPlan.h"
 #include "engine/VideoComposerError.h"
-#include "engine/VisualRenderer.h"
-#include "media/Cancellation.h"
-#include "media/VideoDecoder.h"
+#include "engine/color/VisualRenderer.h"
+#include "media/jobs/Cancellation.h"
+#include "media/decode/VideoDecoder.h"
 #include "support/MediaFixtures.h"
 #include "support/MovieReadBack.h"
 

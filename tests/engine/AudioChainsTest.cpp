@@ -1,7 +1,7 @@
-#include "engine/AudioChains.h"
+#include "engine/build/AudioChains.h"
 
 #include "core/Timeline.h"
-#include "media/FrameGrid.h"
+#include "media/composition/FrameGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ClipAudioEnvelope.h"
+#include "engine/build/ClipAudioEnvelope.h"
 
 #include <gtest/gtest.h>
 

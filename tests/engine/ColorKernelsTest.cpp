@@ -1,6 +1,6 @@
-#include "engine/ColorStages.h"
-#include "engine/SrgbTransfer.h"
-#include "engine/VisualRenderer.h"
+#include "engine/color/ColorStages.h"
+#include "engine/color/SrgbTransfer.h"
+#include "engine/color/VisualRenderer.h"
 
 #include "PixelProbes.h"
 

@@ -1,5 +1,5 @@
-#include "engine/ColorStages.h"
-#include "engine/VisualRenderer.h"
+#include "engine/color/ColorStages.h"
+#include "engine/color/VisualRenderer.h"
 
 #include "PixelProbes.h"
 

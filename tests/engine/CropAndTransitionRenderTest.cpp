@@ -4,9 +4,9 @@
 // store it, turned for a scene rotated 90°, and mirrored for a scene flipped
 // horizontally; each way must look the same on the canvas.
 
-#include "engine/CompositionBuild.h"
-#include "media/DecodingFrameReader.h"
-#include "media/VideoFrameRenderer.h"
+#include "engine/build/CompositionBuild.h"
+#include "media/decode/DecodingFrameReader.h"
+#include "media/composite/VideoFrameRenderer.h"
 
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"

@@ -1,5 +1,5 @@
-#include "engine/DetachedAudio.h"
-#include "engine/MusicBed.h"
+#include "engine/build/DetachedAudio.h"
+#include "engine/build/MusicBed.h"
 #include "engine/VideoComposerError.h"
 
 #include "support/AudioFixtures.h"

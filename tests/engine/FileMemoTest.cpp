@@ -1,5 +1,5 @@
-#include "engine/FileMemo.h"
-#include "engine/BuildMedia.h"
+#include "engine/build/FileMemo.h"
+#include "engine/build/BuildMedia.h"
 #include "engine/VideoComposerError.h"
 
 #include "support/MediaFixtures.h"

@@ -1,4 +1,4 @@
-#include "engine/LayerTransforms.h"
+#include "engine/build/LayerTransforms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
-#include "media/MediaInput.h"
+#include "media/decode/MediaInput.h"
 
 #include "support/HeifFixture.h"
 #include "support/LoopbackListener.h"

@@ -1,9 +1,9 @@
-#include "engine/CompositionBuild.h"
-#include "engine/ExportPlan.h"
-#include "engine/ExportProgress.h"
+#include "engine/build/CompositionBuild.h"
+#include "engine/export/ExportPlan.h"
+#include "engine/export/ExportProgress.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
-#include "media/MovieWriterError.h"
+#include "media/write/MovieWriterError.h"
 
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VisualRenderer.h"
+#include "engine/color/VisualRenderer.h"
 
 #include <QImage>
 

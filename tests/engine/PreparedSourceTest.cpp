@@ -1,4 +1,4 @@
-#include "engine/VisualRenderer.h"
+#include "engine/color/VisualRenderer.h"
 
 #include "PixelProbes.h"
 

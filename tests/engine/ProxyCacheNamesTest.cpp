@@ -1,7 +1,7 @@
-#include "engine/ProxyCacheNames.h"
+#include "engine/proxies/ProxyCacheNames.h"
 
 #include "core/ProjectJson.h"
-#include "media/Sha256.h"
+#include "media/files/Sha256.h"
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>

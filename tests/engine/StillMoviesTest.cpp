@@ -1,10 +1,10 @@
-#include "engine/StillMovies.h"
+#include "engine/stills/StillMovies.h"
 
-#include "engine/CachedMovie.h"
-#include "engine/StillCacheNames.h"
+#include "engine/proxies/CachedMovie.h"
+#include "engine/stills/StillCacheNames.h"
 #include "engine/VideoComposerError.h"
-#include "media/Cancellation.h"
-#include "media/MovieWriterError.h"
+#include "media/jobs/Cancellation.h"
+#include "media/write/MovieWriterError.h"
 #include "support/MovieProbe.h"
 
 #include <gtest/gtest.h>

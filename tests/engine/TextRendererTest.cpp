@@ -1,4 +1,4 @@
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/text/FontResolver.h"
 
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "engine/VideoEffects.h"
+#include "engine/export/VideoEffects.h"
 
 #include "PixelProbes.h"
 

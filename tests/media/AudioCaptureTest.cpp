@@ -1,4 +1,4 @@
-#include "media/AudioCapture.h"
+#include "media/record/AudioCapture.h"
 
 #include "support/GuiApplication.h"
 

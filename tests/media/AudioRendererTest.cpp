@@ -1,5 +1,5 @@
-#include "media/AudioRenderer.h"
-#include "media/MediaFacts.h"
+#include "media/audio/AudioRenderer.h"
+#include "media/decode/MediaFacts.h"
 
 #include "support/AudioFixtures.h"
 

@@ -1,5 +1,5 @@
-#include "media/AudioSourceReader.h"
-#include "media/MediaFacts.h"
+#include "media/audio/AudioSourceReader.h"
+#include "media/decode/MediaFacts.h"
 
 #include "support/AudioFixtures.h"
 

@@ -1,6 +1,6 @@
-#include "media/FileMoves.h"
-#include "media/HiddenWorkFile.h"
-#include "media/Sha256.h"
+#include "media/files/FileMoves.h"
+#include "media/files/HiddenWorkFile.h"
+#include "media/files/Sha256.h"
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "media/Composition.h"
+#include "media/composition/Composition.h"
 
 #include <gtest/gtest.h>
 

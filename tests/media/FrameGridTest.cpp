@@ -1,4 +1,4 @@
-#include "media/FrameGrid.h"
+#include "media/composition/FrameGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "media/FrameReaderPool.h"
+#include "media/decode/FrameReaderPool.h"
 
-#include "media/Cancellation.h"
-#include "media/DecodingFrameReader.h"
+#include "media/jobs/Cancellation.h"
+#include "media/decode/DecodingFrameReader.h"
 
 #include "support/MediaFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "media/GainCurve.h"
+#include "media/audio/GainCurve.h"
 
 #include <gtest/gtest.h>
 

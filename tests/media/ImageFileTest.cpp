@@ -1,5 +1,5 @@
-#include "media/ImageFile.h"
-#include "media/MediaInput.h"
+#include "media/decode/ImageFile.h"
+#include "media/decode/MediaInput.h"
 
 #include "support/HeifFixture.h"
 #include "support/ImageFixtures.h"

@@ -1,4 +1,4 @@
-#include "media/InputLevelMeter.h"
+#include "media/record/InputLevelMeter.h"
 
 #include <gtest/gtest.h>
 

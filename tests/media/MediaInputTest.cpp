@@ -1,7 +1,7 @@
-#include "media/Cancellation.h"
-#include "media/MediaFacts.h"
-#include "media/MediaInput.h"
-#include "media/VideoDecoder.h"
+#include "media/jobs/Cancellation.h"
+#include "media/decode/MediaFacts.h"
+#include "media/decode/MediaInput.h"
+#include "media/decode/VideoDecoder.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,4 +1,4 @@
-#include "media/MediaTime.h"
+#include "media/composition/MediaTime.h"
 
 #include <gtest/gtest.h>
 

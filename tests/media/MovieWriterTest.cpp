@@ -1,5 +1,5 @@
-#include "media/Cancellation.h"
-#include "media/MovieWriter.h"
+#include "media/jobs/Cancellation.h"
+#include "media/write/MovieWriter.h"
 #include "support/MovieProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "media/Player.h"
-#include "media/AudioRenderer.h"
+#include "media/playback/Player.h"
+#include "media/audio/AudioRenderer.h"
 
 #include "support/FakePlayerClock.h"
 #include "support/MediaFixtures.h"

@@ -1,4 +1,4 @@
-#include "media/RecentDecodedFrames.h"
+#include "media/decode/RecentDecodedFrames.h"
 
 extern "C" {
 #include <libavutil/frame.h>

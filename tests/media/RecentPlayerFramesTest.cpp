@@ -1,4 +1,4 @@
-#include "media/RecentPlayerFrames.h"
+#include "media/playback/RecentPlayerFrames.h"
 
 #include <gtest/gtest.h>
 

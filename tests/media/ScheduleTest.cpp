@@ -1,5 +1,5 @@
-#include "media/LayerInstruction.h"
-#include "media/Schedule.h"
+#include "media/composition/LayerInstruction.h"
+#include "media/composition/Schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media/TempoStage.h"
+#include "media/audio/TempoStage.h"
 
 #include "support/AudioFixtures.h"
 

@@ -1,5 +1,5 @@
-#include "media/Cancellation.h"
-#include "media/VideoDecoder.h"
+#include "media/jobs/Cancellation.h"
+#include "media/decode/VideoDecoder.h"
 
 #include "support/MediaFixtures.h"
 

@@ -1,5 +1,5 @@
-#include "media/DecodingFrameReader.h"
-#include "media/VideoFrameRenderer.h"
+#include "media/decode/DecodingFrameReader.h"
+#include "media/composite/VideoFrameRenderer.h"
 
 #include "support/MediaFixtures.h"
 

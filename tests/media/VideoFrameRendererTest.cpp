@@ -1,4 +1,4 @@
-#include "media/VideoFrameRenderer.h"
+#include "media/composite/VideoFrameRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media/WaveFileWriter.h"
+#include "media/record/WaveFileWriter.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/MediaFixtures.h"

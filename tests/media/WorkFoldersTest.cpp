@@ -1,5 +1,5 @@
-#include "media/ScratchFolder.h"
-#include "media/StaleWorkFiles.h"
+#include "media/files/ScratchFolder.h"
+#include "media/files/StaleWorkFiles.h"
 
 #include "core/Uuid.h"
 #include "support/MediaFixtures.h"

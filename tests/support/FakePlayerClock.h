@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/PlayerClock.h"
+#include "media/playback/PlayerClock.h"
 
 #include <atomic>
 #include <chrono>

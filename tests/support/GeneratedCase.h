@@ -6,7 +6,7 @@
 
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
-#include "engine/CompositionBuild.h"
+#include "engine/build/CompositionBuild.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
 #include "support/ProjectChecks.h"

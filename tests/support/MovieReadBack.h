@@ -4,11 +4,11 @@
 // decoder), which is much quicker than starting the command-line tools, and
 // makes small source movies with the media layer's own writer.
 
-#include "media/FFmpegHandles.h"
-#include "media/MediaFacts.h"
-#include "media/MediaInput.h"
-#include "media/MediaTime.h"
-#include "media/MovieWriter.h"
+#include "media/ffmpeg/FFmpegHandles.h"
+#include "media/decode/MediaFacts.h"
+#include "media/decode/MediaInput.h"
+#include "media/composition/MediaTime.h"
+#include "media/write/MovieWriter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

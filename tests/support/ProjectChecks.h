@@ -6,10 +6,10 @@
 
 #include "core/FramblyProject.h"
 #include "core/Timeline.h"
-#include "engine/AudioFileLoading.h"
-#include "engine/BuiltVideo.h"
-#include "engine/LayerTransforms.h"
-#include "engine/SceneAudioSource.h"
+#include "engine/build/AudioFileLoading.h"
+#include "engine/build/BuiltVideo.h"
+#include "engine/build/LayerTransforms.h"
+#include "engine/build/SceneAudioSource.h"
 #include "support/MovieProbe.h"
 #include "support/ProjectMedia.h"
 

@@ -6,7 +6,7 @@
 // ffmpeg command line and shared, so that many test processes and long
 // benchmark runs use the same files.
 
-#include "engine/AudioFileLoading.h"
+#include "engine/build/AudioFileLoading.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
 #include "support/MediaFixtures.h"

@@ -3,7 +3,7 @@
 
 #include "CanvasFixture.h"
 
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "ui/BuildingPreviewCard.h"
 #include "ui/CanvasEmptyState.h"
 #include "ui/EditableScene.h"

@@ -4,9 +4,9 @@
 
 #include "CanvasFixture.h"
 
-#include "engine/BuiltVideo.h"
-#include "engine/ExportFrameDrawer.h"
-#include "engine/TextRenderer.h"
+#include "engine/build/BuiltVideo.h"
+#include "engine/export/ExportFrameDrawer.h"
+#include "engine/text/TextRenderer.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/CanvasRect.h"

@@ -3,7 +3,7 @@
 
 #include "CanvasFixture.h"
 
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "support/ui/Mouse.h"
 #include "ui/BuildingPreviewCard.h"
 #include "ui/PercentText.h"

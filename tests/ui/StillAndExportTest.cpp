@@ -7,7 +7,7 @@
 
 #include "CanvasFixture.h"
 
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 #include "support/ImageFixtures.h"
 #include "support/MediaFixtures.h"

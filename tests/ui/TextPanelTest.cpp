@@ -7,7 +7,7 @@
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "PanelProbes.h"
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
 #include "ui/ColorWell.h"

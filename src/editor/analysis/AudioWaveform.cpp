@@ -1,9 +1,9 @@
 #include "editor/analysis/AudioWaveform.h"
 
 #include "engine/VideoComposerError.h"
-#include "media/AudioSourceReader.h"
-#include "media/MediaInput.h"
-#include "media/WaveformReader.h"
+#include "media/audio/AudioSourceReader.h"
+#include "media/decode/MediaInput.h"
+#include "media/audio/WaveformReader.h"
 
 namespace norvo::editor::AudioWaveform {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "media/AffineTransform.h"
-#include "media/MediaTime.h"
-#include "media/VideoDecoder.h"
+#include "media/composition/AffineTransform.h"
+#include "media/composition/MediaTime.h"
+#include "media/decode/VideoDecoder.h"
 
 #include <QImage>
 #include <QSize>

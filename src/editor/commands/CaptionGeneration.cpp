@@ -8,7 +8,7 @@
 #include "editor/commands/CaptionFit.h"
 #include "editor/speech/SpeechTranscriberError.h"
 
-#include "media/Cancellation.h"
+#include "media/jobs/Cancellation.h"
 
 #include <algorithm>
 #include <map>

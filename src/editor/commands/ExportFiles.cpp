@@ -1,7 +1,7 @@
 #include "editor/commands/ExportFiles.h"
 
 #include "core/SafeExport.h"
-#include "media/ScratchFolder.h"
+#include "media/files/ScratchFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,9 +6,9 @@
 #include "editor/commands/ExportFiles.h"
 #include "editor/commands/ProjectOwnFiles.h"
 #include "editor/jobs/ProgressRelay.h"
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposerError.h"
-#include "media/Cancellation.h"
+#include "media/jobs/Cancellation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "editor/commands/TextBlockRules.h"
 
 #include "core/Clamp.h"
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 
 #include <algorithm>
 

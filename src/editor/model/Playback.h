@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/model/Observed.h"
-#include "media/MediaTime.h"
+#include "media/composition/MediaTime.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "editor/services/Clock.h"
 #include "editor/services/PreviewPlayer.h"
 #include "editor/services/SettingsStore.h"
-#include "media/ScratchFolder.h"
+#include "media/files/ScratchFolder.h"
 
 #include <QDir>
 

@@ -13,8 +13,8 @@
 #include "editor/services/Clock.h"
 #include "editor/services/CompositionEngine.h"
 #include "editor/services/PreviewPlayer.h"
-#include "engine/BuiltVideo.h"
-#include "media/ScratchFolder.h"
+#include "engine/build/BuiltVideo.h"
+#include "media/files/ScratchFolder.h"
 
 #include <algorithm>
 #include <cmath>

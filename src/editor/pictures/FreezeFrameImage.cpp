@@ -4,8 +4,8 @@
 #include "editor/pictures/PictureFiles.h"
 #include "editor/services/AppFolders.h"
 #include "engine/VideoComposerError.h"
-#include "engine/VisualRenderer.h"
-#include "media/MediaInput.h"
+#include "engine/color/VisualRenderer.h"
+#include "media/decode/MediaInput.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "editor/pictures/SceneStill.h"
 
 #include "editor/analysis/UprightFrames.h"
-#include "media/ImageFile.h"
+#include "media/decode/ImageFile.h"
 
 #include <algorithm>
 #include <sys/stat.h>

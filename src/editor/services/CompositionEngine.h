@@ -2,7 +2,7 @@
 
 #include "core/FramblyProject.h"
 #include "core/Presets.h"
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "editor/services/EngineCompositionEngine.h"
 
-#include "engine/BuiltVideo.h"
+#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
-#include "media/MediaInput.h"
+#include "media/decode/MediaInput.h"
 
 #include <filesystem>
 #include <stdexcept>

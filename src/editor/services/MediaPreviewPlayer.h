@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/services/PreviewPlayer.h"
-#include "media/Player.h"
+#include "media/playback/Player.h"
 
 namespace norvo::editor {
 

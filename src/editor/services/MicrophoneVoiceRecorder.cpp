@@ -1,8 +1,8 @@
 #include "editor/services/MicrophoneVoiceRecorder.h"
 
 #include "editor/services/VoiceRecorderError.h"
-#include "media/InputLevelMeter.h"
-#include "media/WaveFileWriter.h"
+#include "media/record/InputLevelMeter.h"
+#include "media/record/WaveFileWriter.h"
 
 #include <QDir>
 #include <QFile>

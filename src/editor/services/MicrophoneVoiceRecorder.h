@@ -4,7 +4,7 @@
 #include "editor/services/Clock.h"
 #include "editor/services/Scheduler.h"
 #include "editor/services/VoiceRecorder.h"
-#include "media/AudioCapture.h"
+#include "media/record/AudioCapture.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/BuiltVideo.h"
-#include "media/MediaTime.h"
+#include "engine/build/BuiltVideo.h"
+#include "media/composition/MediaTime.h"
 
 #include <QImage>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "editor/speech/RecognitionState.h"
 
-#include "media/Cancellation.h"
+#include "media/jobs/Cancellation.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include "editor/speech/SpeechRecognizer.h"
 #include "editor/speech/SpeechTranscriberError.h"
 
-#include "media/Cancellation.h"
+#include "media/jobs/Cancellation.h"
 
 #include <exception>
 #include <functional>

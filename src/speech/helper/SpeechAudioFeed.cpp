@@ -1,10 +1,10 @@
 #include "speech/helper/SpeechAudioFeed.h"
 
-#include "media/AudioFormat.h"
-#include "media/AudioSourceReader.h"
-#include "media/MediaFacts.h"
-#include "media/MediaInput.h"
-#include "media/MonoResampler.h"
+#include "media/audio/AudioFormat.h"
+#include "media/audio/AudioSourceReader.h"
+#include "media/decode/MediaFacts.h"
+#include "media/decode/MediaInput.h"
+#include "media/audio/MonoResampler.h"
 
 #include <vector>
 

@@ -8,9 +8,9 @@
 #include "speech/helper/PocketSphinxDecoder.h"
 #include "speech/helper/SpeechAudioFeed.h"
 
-#include "media/AudioSourceReader.h"
-#include "media/FFmpegLog.h"
-#include "media/MediaInput.h"
+#include "media/audio/AudioSourceReader.h"
+#include "media/ffmpeg/FFmpegLog.h"
+#include "media/decode/MediaInput.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/AudioCapture.h"
+#include "media/record/AudioCapture.h"
 
 #include <memory>
 #include <optional>

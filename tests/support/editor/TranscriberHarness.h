@@ -8,7 +8,7 @@
 #include "support/editor/ManualExecutor.h"
 #include "support/editor/VirtualScheduler.h"
 
-#include "media/Cancellation.h"
+#include "media/jobs/Cancellation.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,0 +1,92 @@
+#include "engine/build/BuildMedia.h"
+
+#include "core/Uuid.h"
+#include "engine/build/FileMemo.h"
+#include "engine/stills/StillMovies.h"
+#include "engine/VideoComposerError.h"
+#include "media/files/HiddenWorkFile.h"
+#include "media/decode/MediaFacts.h"
+#include "media/decode/MediaInput.h"
+
+#include <algorithm>
+
+namespace norvo::engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files a project names many times over (a photo's still movie, a clip cut
+// into scenes, the music) are opened and probed once per version of the file
+// for the whole process: every scene and every rebuild after an edit shares
+// what the first one learnt.
+constexpr std::size_t keptFiles = 4096;
+
+VideoSource probedVideo(const fs::path& file, const std::stop_token& stop) {
+    media::InputFormatPtr input;
+    try {
+        input = media::openMediaInput(file, stop);
+    } catch (const media::MediaPathError& refused) {
+        throw VideoComposerError::from(refused);
+    }
+    const media::MediaFacts facts = media::mediaFacts(*input);
+    if (!facts.video) throw VideoComposerError::unsupported(file.string());
+    const media::VideoStreamFacts& video = *facts.video;
+    return {{file, video.streamIndex},
+            {static_cast<double>(video.width), static_cast<double>(video.height), video.preferredTransform},
+            facts.duration};
+}
+
+class FileBuildMedia final : public BuildMedia {
+public:
+    bool exists(const std::string& path) const override {
+        std::error_code error;
+        return fs::exists(path, error);
+    }
+
+    VideoSource video(const fs::path& file, const std::stop_token& stop) const override {
+        return videos_.get(file, [&] { return probedVideo(file, stop); });
+    }
+
+    std::optional<LoadedAudio> sound(const std::string& path, const std::stop_token& stop) const override {
+        return sounds_.get(path, [&] { return loadSound(path, stop); });
+    }
+
+    LoadedAudio audio(const std::string& path, const std::stop_token& stop) const override {
+        std::optional<LoadedAudio> loaded = sound(path, stop);
+        if (!loaded) throw VideoComposerError::unsupported(path);
+        return std::move(*loaded);
+    }
+
+    fs::path sceneStill(const Scene& scene, const PhotoStill& still,
+                        const std::stop_token& stop) const override {
+        if (still.cacheFolder) {
+            fs::create_directories(*still.cacheFolder);
+            return stillMovieInCache(scene.path, scene, still.canvas, still.background, still.frameRate,
+                                     *still.cacheFolder, stop);
+        }
+        media::HiddenWorkFile work(still.scratchFolder / ("still-" + Uuid::random().toString() + ".mov"));
+        writeStillMovie(scene.path, work.path(), std::min(still.sceneDuration, 1.0), still.canvas, scene.fit,
+                        still.background, scene, still.frameRate, stop);
+        work.place();
+        return work.finalPath();
+    }
+
+    fs::path overlayStill(const Scene& scene, double duration, FrameRate frameRate, const fs::path& folder,
+                          const std::stop_token& stop) const override {
+        return overlayStillMovieInCache(scene.path, scene, duration, frameRate, folder, stop);
+    }
+
+private:
+    mutable FileMemo<VideoSource> videos_{keptFiles};
+    mutable FileMemo<std::optional<LoadedAudio>> sounds_{keptFiles};
+};
+
+} // namespace
+
+const BuildMedia& fileBuildMedia() {
+    static const FileBuildMedia media;
+    return media;
+}
+
+} // namespace norvo::engine

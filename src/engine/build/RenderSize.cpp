@@ -1,0 +1,28 @@
+#include "engine/build/RenderSize.h"
+
+#include <cmath>
+
+namespace norvo::engine {
+
+namespace {
+
+int evenSide(int base, int presetScale, double renderScale) {
+    const double scaled = std::trunc(static_cast<double>(base) * presetScale * renderScale);
+    if (scaled < 2) return 2;
+    const int side = static_cast<int>(scaled);
+    return side - side % 2;
+}
+
+} // namespace
+
+bool isValidRenderScale(double renderScale) {
+    return std::isfinite(renderScale) && renderScale > 0 && renderScale <= 1;
+}
+
+media::PixelSize renderSize(const FramblyProject& project, double renderScale) {
+    const int presetScale = dimensionScale(project.exportPreset);
+    return {evenSide(width(project.canvas), presetScale, renderScale),
+            evenSide(height(project.canvas), presetScale, renderScale)};
+}
+
+} // namespace norvo::engine

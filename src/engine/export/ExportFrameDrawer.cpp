@@ -1,0 +1,35 @@
+#include "engine/export/ExportFrameDrawer.h"
+
+#include "engine/VideoComposerError.h"
+#include "engine/export/VideoEffects.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace norvo::engine {
+
+ExportFrameDrawer::ExportFrameDrawer(const BuiltVideo& built, QSizeF nominalCanvas, unsigned threadCount)
+    : built_(built), nominalCanvas_(nominalCanvas), context_(threadCount) {}
+
+void ExportFrameDrawer::draw(QImage& frame, double seconds) {
+    applyVideoEffects(built_, seconds, frame, context_);
+    drawTexts(frame, seconds);
+}
+
+void ExportFrameDrawer::drawTexts(QImage& frame, double seconds) {
+    const bool anyVisible = std::ranges::any_of(built_.texts, [&](const TextOverlay& block) {
+        return block.start <= seconds && seconds < block.start + block.duration;
+    });
+    if (!anyVisible) {
+        textCache_.retain({});
+        return;
+    }
+    QPainter painter;
+    if (!painter.begin(&frame))
+        throw VideoComposerError::exportFailed("The text could not be drawn into a frame.");
+    painter.scale(frame.width() / nominalCanvas_.width(), frame.height() / nominalCanvas_.height());
+    TextRenderer::draw(built_.texts, seconds, painter, nominalCanvas_, true, &textCache_);
+}
+
+} // namespace norvo::engine

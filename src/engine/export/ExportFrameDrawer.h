@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/build/BuiltVideo.h"
+#include "engine/text/TextRenderer.h"
+#include "engine/color/VisualRenderer.h"
+
+#include <QImage>
+#include <QSizeF>
+
+namespace norvo::engine {
+
+// Draws what an export adds to each composited frame: the effects pass
+// (blurred background and colour adjustments of the video scene on screen),
+// then the text blocks visible at the frame's time, laid out on the nominal
+// canvas and scaled to the frame. Keeps its colour buffers and measured text
+// from one frame to the next; one frame at a time.
+class ExportFrameDrawer {
+public:
+    // threadCount 0: one thread per usable core.
+    ExportFrameDrawer(const BuiltVideo& built, QSizeF nominalCanvas, unsigned threadCount = 0);
+
+    // Draws into `frame` (premultiplied ARGB of the render size) in place.
+    // Throws VideoComposerError (export) when no painter can be opened on the
+    // frame for its text.
+    void draw(QImage& frame, double seconds);
+
+private:
+    void drawTexts(QImage& frame, double seconds);
+
+    const BuiltVideo& built_;
+    QSizeF nominalCanvas_;
+    VisualRenderer::Context context_;
+    TextRenderer::Cache textCache_;
+};
+
+} // namespace norvo::engine

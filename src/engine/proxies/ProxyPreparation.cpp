@@ -1,0 +1,187 @@
+#include "engine/VideoComposer.h"
+
+#include "core/Timeline.h"
+#include "engine/proxies/AdjustedOverlayMovie.h"
+#include "engine/build/BuiltVideo.h"
+#include "engine/proxies/CachedMovie.h"
+#include "engine/proxies/ProxyCacheNames.h"
+#include "engine/build/RenderSize.h"
+#include "engine/build/SceneAudioSource.h"
+#include "engine/VideoComposerError.h"
+#include "media/jobs/Cancellation.h"
+#include "media/files/ScratchFolder.h"
+#include "media/files/StaleWorkFiles.h"
+
+#include <algorithm>
+#include <string>
+
+namespace norvo::engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Colour adjustments and a blurred background are drawn only by the export's
+// effects pass, so a video scene with either plays a movie with them baked in.
+// A photo's still movie carries its look already.
+bool needsProxy(const Scene& scene) {
+    return scene.kind == MediaKind::video &&
+           (!scene.adjustments.isNeutral() ||
+            (scene.fit == FitMode::fit && scene.backgroundTreatment == BackgroundTreatment::blur));
+}
+
+bool needsColorMovie(const VisualOverlay& overlay) {
+    return overlay.scene.kind == MediaKind::video && !overlay.scene.adjustments.isNeutral();
+}
+
+// The scene alone on the project's canvas, silent and without a transition.
+FramblyProject oneSceneProject(const FramblyProject& project, const Scene& scene, ExportPreset preset) {
+    FramblyProject single;
+    single.canvas = project.canvas;
+    single.background = project.background;
+    single.frameRate = project.frameRate;
+    single.exportPreset = preset;
+    Scene render = scene;
+    render.transition = TransitionKind::cut;
+    render.muted = true;
+    single.scenes = {std::move(render)};
+    return single;
+}
+
+// Takes the scene's framing off: no scaling, offset, rotation, opacity,
+// keyframes, crop or flips, filling the frame over the colour background.
+void removeFraming(Scene& scene) {
+    scene.fit = FitMode::fill;
+    scene.backgroundTreatment = BackgroundTreatment::color;
+    scene.scale = 1;
+    scene.offsetX = 0;
+    scene.offsetY = 0;
+    scene.rotation = 0;
+    scene.opacity = 1;
+    scene.transformKeyframes.clear();
+    scene.flippedHorizontally = false;
+    scene.flippedVertically = false;
+    scene.resetCrop();
+}
+
+// The scene playing its proxy: a plain full-canvas clip of the scene's length
+// whose sound still comes from its own media.
+Scene proxiedScene(const Scene& scene, const fs::path& proxy) {
+    Scene prepared = scene;
+    prepared.path = proxy.string();
+    prepared.kind = MediaKind::video;
+    prepared.sourceDuration = scene.duration();
+    prepared.trimStart = 0;
+    prepared.trimEnd = 0;
+    prepared.playbackRate = 1;
+    removeFraming(prepared);
+    prepared.photoMotion = PhotoMotion::none;
+    prepared.adjustments = VisualAdjustments::neutral();
+    prepared.preparedAudioSource = sceneAudioSource(scene);
+    prepared.isHDR = false;
+    return prepared;
+}
+
+// How long an overlay is seen: its scene's length, its own and what is left
+// of the project after its start, whichever is shortest; none when nothing.
+std::optional<double> visibleLength(const VisualOverlay& overlay, double projectDuration) {
+    const double room = projectDuration - overlay.start;
+    if (!(room >= 0)) return std::nullopt;
+    const double visible = std::min({overlay.scene.duration(), overlay.duration, room});
+    if (!(visible > 0)) return std::nullopt;
+    return visible;
+}
+
+// The overlay's media as its colour movie shows it: the visible stretch,
+// without framing, which the composition keeps applying.
+Scene overlayMovieScene(const Scene& scene, double visible) {
+    Scene movie = scene;
+    movie.trimEnd = std::max(0.0, scene.sourceDuration - scene.trimStart - visible * scene.playbackRate);
+    removeFraming(movie);
+    movie.preparedAudioSource.reset();
+    return movie;
+}
+
+// Overlay movies do not depend on the real canvas or background, only on the
+// frame rate: they are keyed against a fixed stand-alone project.
+FramblyProject overlayKeyProject(ExportPreset preset, FrameRate frameRate) {
+    FramblyProject key;
+    key.canvas = CanvasPreset::square;
+    key.background = RGBAColor::black();
+    key.exportPreset = preset;
+    key.frameRate = frameRate;
+    return key;
+}
+
+VisualOverlay colorMovieOverlay(const VisualOverlay& overlay, const fs::path& movie, double visible) {
+    VisualOverlay prepared = overlay;
+    prepared.scene.path = movie.string();
+    prepared.scene.sourceDuration = visible;
+    prepared.scene.trimStart = 0;
+    prepared.scene.trimEnd = 0;
+    prepared.scene.playbackRate = 1;
+    prepared.scene.adjustments = VisualAdjustments::neutral();
+    prepared.scene.isHDR = false;
+    // The overlay shows for as long as its movie lasts. One seen for less than
+    // the 0.1 s every overlay must last keeps its own duration, so that the
+    // prepared project still passes validation; the movie's length still
+    // ends it after `visible`.
+    prepared.duration = visible >= VisualOverlay::minimumDuration ? visible : overlay.duration;
+    return prepared;
+}
+
+} // namespace
+
+FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
+                                              const fs::path& proxyCacheDirectory,
+                                              const std::optional<fs::path>& stillCacheDirectory,
+                                              ExportPreset renderPreset, double renderScale,
+                                              std::string_view cacheNamespace, std::stop_token stop) const {
+    media::throwIfCancelled(stop);
+    if (!isValidRenderScale(renderScale))
+        throw VideoComposerError::exportFailed("Invalid render resolution.");
+    FramblyProject prepared = project;
+    prepared.exportPreset = renderPreset;
+    fs::create_directories(proxyCacheDirectory);
+    media::removeStaleWorkFiles(proxyCacheDirectory);
+    if (stillCacheDirectory) media::removeStaleWorkFiles(*stillCacheDirectory);
+
+    for (Scene& scene : prepared.scenes) {
+        media::throwIfCancelled(stop);
+        if (!needsProxy(scene)) continue;
+        const fs::path proxy =
+            cachedProxyURL(scene, project, renderPreset, cacheNamespace, renderScale, proxyCacheDirectory);
+        writeCachedMovie(proxy, [&](const fs::path& workFile) {
+            const media::ScratchFolder scratch(proxyCacheDirectory, "work-");
+            const BuiltVideo built = build(oneSceneProject(project, scene, renderPreset), scratch.path(),
+                                           stillCacheDirectory, renderScale, stop);
+            exportMovie(
+                built, workFile, [](double) {}, stop);
+            media::throwIfCancelled(stop);
+        });
+        scene = proxiedScene(scene, proxy);
+    }
+
+    const double projectDuration = Timeline::duration(project);
+    const std::string overlayNamespace = std::string(cacheNamespace) + "-overlay-color-v1";
+    const FramblyProject keyProject = overlayKeyProject(renderPreset, project.frameRate);
+    for (VisualOverlay& overlay : prepared.overlays) {
+        media::throwIfCancelled(stop);
+        if (!needsColorMovie(overlay)) continue;
+        const std::optional<double> visible = visibleLength(overlay, projectDuration);
+        if (!visible) continue;
+        const Scene movieScene = overlayMovieScene(overlay.scene, *visible);
+        fs::path movie = cachedProxyURL(movieScene, keyProject, renderPreset, overlayNamespace, renderScale,
+                                        proxyCacheDirectory);
+        movie.replace_extension(".mov");
+        writeCachedMovie(movie, [&](const fs::path& workFile) {
+            writeAdjustedOverlayMovie(movieScene, workFile, renderScale, renderPreset, project.frameRate,
+                                      stop);
+            media::throwIfCancelled(stop);
+        });
+        overlay = colorMovieOverlay(overlay, movie, *visible);
+    }
+    return prepared;
+}
+
+} // namespace norvo::engine

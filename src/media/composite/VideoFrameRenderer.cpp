@@ -1,0 +1,147 @@
+#include "media/composite/VideoFrameRenderer.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace norvo::media {
+
+namespace {
+
+// Rows per band of the canvas; fixed so that the output never depends on the
+// number of threads.
+constexpr int bandRows = 64;
+
+std::uint32_t premultipliedPixel(const RGBAColor& color) {
+    const auto unit = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
+    const double alpha = unit(color.alpha);
+    const auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(unit(v) * alpha * 255.0)); };
+    return (static_cast<std::uint32_t>(std::lround(alpha * 255.0)) << 24) | (channel(color.red) << 16) |
+           (channel(color.green) << 8) | channel(color.blue);
+}
+
+bool isFinite(const AffineTransform& t) {
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
+QTransform toQTransform(const AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+
+} // namespace
+
+VideoFrameRenderer::VideoFrameRenderer(Composition composition, VideoComposition videoComposition,
+                                       VideoFrameReaderFactory openReader, unsigned threadCount)
+    : composition_(std::move(composition)), videoComposition_(std::move(videoComposition)),
+      openReader_(std::move(openReader)), pool_(threadCount) {
+    const PixelSize size = videoComposition_.renderSize;
+    if (size.width < 1 || size.height < 1) throw std::invalid_argument("render size below 1 × 1");
+    for (const CompositionTrack* track : composition_.tracks(MediaType::video))
+        videoTracks_.emplace(track->trackID(), track);
+    canvas_ = QImage(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+    if (canvas_.isNull()) throw std::bad_alloc();
+}
+
+VideoFrameRenderer::~VideoFrameRenderer() = default;
+
+VideoFrameRenderer::Source& VideoFrameRenderer::sourceFor(std::int32_t trackID, const SourceTrack& sourceTrack) {
+    for (const std::unique_ptr<Source>& source : sources_)
+        if (source->trackID == trackID && source->sourceTrack == sourceTrack) return *source;
+    auto source = std::make_unique<Source>();
+    source->trackID = trackID;
+    source->sourceTrack = sourceTrack;
+    return *sources_.emplace_back(std::move(source));
+}
+
+void VideoFrameRenderer::collectDraws(const VideoCompositionInstruction& instruction, MediaTime t) {
+    const std::vector<LayerInstruction>& layers = instruction.layerInstructions;
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        const auto track = videoTracks_.find(layer->trackID);
+        if (track == videoTracks_.end()) continue;
+        const CompositionSegment* segment = track->second->segmentAt(t);
+        if (segment == nullptr) continue;
+        Source& source = sourceFor(layer->trackID, segment->sourceTrack);
+        source.kept = true;
+
+        const float opacity = layer->opacity.valueAt(t);
+        if (!(opacity > 0)) continue;
+        const AffineTransform transform = layer->transform.valueAt(t);
+        if (!isFinite(transform)) continue;
+        if (!source.fetched) {
+            source.fetched = true;
+            source.requestedTime = segment->sourceTime(t);
+            fetchedSources_.push_back(&source);
+        }
+        draws_.push_back({&source, transform, std::min(opacity, 1.0f), layer->crop.valueAt(t)});
+    }
+}
+
+void VideoFrameRenderer::fetch(Source& source) {
+    source.picture = nullptr;
+    if (!source.reader) {
+        source.reader = openReader_(source.sourceTrack);
+        if (!source.reader) throw std::runtime_error("No reader for " + source.sourceTrack.file.string());
+    }
+    const QImage* picture = source.reader->frameAt(source.requestedTime);
+    if (picture != nullptr && !picture->isNull()) source.picture = picture;
+}
+
+void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {
+    const int width = canvas_.width();
+    const int top = band * bandRows;
+    const int rows = std::min(bandRows, canvas_.height() - top);
+    const qsizetype stride = canvas_.bytesPerLine();
+    uchar* first = canvasBits_ + top * stride;
+    for (int y = 0; y < rows; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(first + y * stride);
+        std::fill(line, line + width, background);
+    }
+    if (draws_.empty()) return;
+
+    QImage target(first, width, rows, stride, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform toBand = QTransform::fromTranslate(0, -top);
+    for (const Draw& draw : draws_) {
+        const QImage* picture = draw.source->picture;
+        if (picture == nullptr) continue;
+        const double x0 = std::max(draw.crop.x, 0.0);
+        const double y0 = std::max(draw.crop.y, 0.0);
+        const double x1 = std::min(draw.crop.x + draw.crop.width, static_cast<double>(picture->width()));
+        const double y1 = std::min(draw.crop.y + draw.crop.height, static_cast<double>(picture->height()));
+        if (!(x1 > x0 && y1 > y0)) continue;
+
+        painter.setTransform(toQTransform(draw.transform) * toBand);
+        painter.setOpacity(draw.opacity);
+        if (x0 == 0 && y0 == 0 && x1 == picture->width() && y1 == picture->height()) {
+            painter.drawImage(QPointF(0, 0), *picture);
+        } else {
+            const QRectF part(x0, y0, x1 - x0, y1 - y0);
+            painter.drawImage(part, *picture, part);
+        }
+    }
+}
+
+const QImage& VideoFrameRenderer::render(MediaTime t) {
+    for (const std::unique_ptr<Source>& source : sources_) source->kept = source->fetched = false;
+    fetchedSources_.clear();
+    draws_.clear();
+
+    std::uint32_t background = premultipliedPixel(RGBAColor::black());
+    if (const VideoCompositionInstruction* instruction = videoComposition_.instructionAt(t)) {
+        background = premultipliedPixel(instruction->backgroundColor);
+        collectDraws(*instruction, t);
+    }
+    std::erase_if(sources_, [](const std::unique_ptr<Source>& source) { return !source->kept; });
+
+    pool_.run(static_cast<int>(fetchedSources_.size()), [this](int i) { fetch(*fetchedSources_[i]); });
+
+    canvasBits_ = canvas_.bits(); // detaches from any copy a caller kept
+    const int bands = (canvas_.height() + bandRows - 1) / bandRows;
+    pool_.run(bands, [this, background](int band) { paintBand(band, background); });
+    return canvas_;
+}
+
+} // namespace norvo::media

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "media/composition/Composition.h"
+#include "media/composition/VideoComposition.h"
+#include "media/decode/VideoFrameReader.h"
+#include "media/jobs/WorkerPool.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace norvo::media {
+
+// Draws the frames of a composition as its video composition lays them out.
+//
+// `render(t)` fills a premultiplied BGRA canvas of the render size with the
+// background colour of the instruction at t, then draws each layer from the
+// bottom up: the source frame at the layer's source time (t mapped through the
+// track's segment), cropped, with its transform and opacity, smoothly
+// filtered and blended premultiplied. A layer whose track has no segment at t,
+// or whose opacity is 0, draws nothing. Outside every instruction the canvas
+// is opaque black.
+//
+// Readers and the canvas are kept from one frame to the next. A reader is
+// opened when its layer first shows and closed at the first frame where its
+// track has no segment (a layer hidden by opacity 0 keeps its reader).
+// Frames are fetched for the layers in parallel and the canvas is drawn in
+// bands of rows in parallel; the bands are the same for every thread count,
+// so the bytes are too.
+// One renderer serves one thread at a time.
+class VideoFrameRenderer {
+public:
+    // threadCount 0: one thread per usable core. Throws
+    // std::invalid_argument for a render size below 1 × 1.
+    VideoFrameRenderer(Composition composition, VideoComposition videoComposition, VideoFrameReaderFactory openReader,
+                       unsigned threadCount = 0);
+    ~VideoFrameRenderer();
+
+    // The canvas at time t; valid until the next call. Throws what the
+    // readers throw.
+    const QImage& render(MediaTime t);
+
+    const Composition& composition() const { return composition_; }
+    const VideoComposition& videoComposition() const { return videoComposition_; }
+
+private:
+    // One source stream of one track: its reader, opened when first needed,
+    // and the picture it gave last.
+    struct Source {
+        std::int32_t trackID = 0;
+        SourceTrack sourceTrack;
+        std::unique_ptr<VideoFrameReader> reader;
+        MediaTime requestedTime;
+        const QImage* picture = nullptr; // null when the stream gave no frame
+        bool kept = false;   // its track has a segment at the current time
+        bool fetched = false; // a layer draws it in the current frame
+    };
+
+    // What one layer draws in the current frame.
+    struct Draw {
+        Source* source = nullptr;
+        AffineTransform transform;
+        float opacity = 1;
+        CropRectangle crop;
+    };
+
+    Source& sourceFor(std::int32_t trackID, const SourceTrack& sourceTrack);
+    void collectDraws(const VideoCompositionInstruction& instruction, MediaTime t);
+    void fetch(Source& source);
+    void paintBand(int band, std::uint32_t background);
+
+    Composition composition_;
+    VideoComposition videoComposition_;
+    // The video tracks by identifier: a project of thousands of scenes has
+    // as many layers, each looked up every frame.
+    std::unordered_map<std::int32_t, const CompositionTrack*> videoTracks_;
+    VideoFrameReaderFactory openReader_;
+    WorkerPool pool_;
+    QImage canvas_;
+    std::vector<std::unique_ptr<Source>> sources_;
+    std::vector<Source*> fetchedSources_;
+    std::vector<Draw> draws_; // bottom layer first
+    uchar* canvasBits_ = nullptr;
+};
+
+} // namespace norvo::media

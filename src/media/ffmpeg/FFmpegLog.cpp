@@ -1,0 +1,16 @@
+#include "media/ffmpeg/FFmpegLog.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <mutex>
+
+namespace norvo::media {
+
+void silenceFFmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+} // namespace norvo::media

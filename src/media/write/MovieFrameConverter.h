@@ -1,0 +1,37 @@
+#pragma once
+
+#include "media/ffmpeg/FFmpegHandles.h"
+
+class QImage;
+
+namespace norvo::media {
+
+// Converts premultiplied BGRA pictures (QImage::Format_ARGB32_Premultiplied)
+// into an encoder's frames. 4:2:0 YUV uses BT.709 coefficients and video
+// range, converted by libswscale with slice threads; the picture's alpha is
+// dropped, so partly transparent pixels appear as over black. ARGB keeps
+// alpha and is un-premultiplied. The scaler context is made once and reused.
+class MovieFrameConverter {
+public:
+    // `target` is an FFmpeg pixel format. Throws std::invalid_argument for a
+    // target format other than yuv420p and argb, and MovieWriterError (inputRejected) when libswscale refuses
+    // the size.
+    void configure(int width, int height, int target, int threadCount);
+
+    // `image` must have the configured size and format; `target` is a
+    // writable frame of the configured size and target format. Throws
+    // MovieWriterError (writing) when the conversion fails.
+    void convert(const QImage& image, AVFrame& target);
+
+private:
+    void convertToYuv(const QImage& image, AVFrame& target);
+    static void unpremultiplyToArgb(const QImage& image, AVFrame& target);
+
+    int width_ = 0;
+    int height_ = 0;
+    int target_ = -1; // AV_PIX_FMT_NONE
+    SwsPtr scaler_;
+    FramePtr source_;
+};
+
+} // namespace norvo::media
