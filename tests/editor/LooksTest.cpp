@@ -55,7 +55,7 @@ TEST_F(LookCommands, ACommandWithoutItsTargetWritesPausesAndCommitsNothing) {
     }
 }
 
-TEST_F(LookCommands, AColourLookReplacesEveryAdjustmentOfTheSelectedScenesInOneStep) {
+TEST_F(LookCommands, AColorLookReplacesEveryAdjustmentOfTheSelectedScenesInOneStep) {
     for (std::size_t index = 0; index < 4; ++index)
         reopenWith(index, [&](Scene& s) { s.adjustments = handSet(); });
     const FramblyProject before = project();

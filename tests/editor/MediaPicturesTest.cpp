@@ -50,7 +50,7 @@ protected:
             std::vector<std::string> made = fixtures::portraitClipCommands(folder);
             // 4 s at 16 fps, each frame a flat colour telling its number.
             made.push_back("-f lavfi -i \"color=black:size=64x48:rate=16:duration=4," +
-                           fixtures::frameIndexColours() +
+                           fixtures::frameIndexColors() +
                            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + at("index.mp4"));
             return made;
         };

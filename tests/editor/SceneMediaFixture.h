@@ -17,7 +17,7 @@ namespace norvo::editor::test {
 // machine:
 // - "voice.mp4": 6 s of picture with a 440 Hz tone;
 // - "index.mp4": 10 s at 6 frames a second, silent, each frame a flat colour
-//   telling its number (frameIndexColours), every frame a keyframe;
+//   telling its number (frameIndexColors), every frame a keyframe;
 // - "clip.mp4": 64 × 36, red above blue; "portrait.mp4" the same stored with
 //   a phone's display matrix (−90), and "portrait-upright.png" how the ffmpeg
 //   command line shows it.
@@ -31,7 +31,7 @@ protected:
                            "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest " +
                            at("voice.mp4"));
             made.push_back("-f lavfi -i \"color=black:size=64x48:rate=6:duration=10," +
-                           norvo::testing::frameIndexColours() +
+                           norvo::testing::frameIndexColors() +
                            "\" -pix_fmt yuv420p -c:v libx264 -g 1 -bf 0 -crf 12 " + at("index.mp4"));
             return made;
         };
@@ -49,19 +49,19 @@ protected:
 
     // The frame number a flat picture of index.mp4 tells at `at`.
     static int frameIndexAt(const QImage& picture, QPoint at) {
-        const QColor colour = picture.pixelColor(at);
-        return norvo::testing::frameIndexOf(colour.red(), colour.green(), colour.blue());
+        const QColor color = picture.pixelColor(at);
+        return norvo::testing::frameIndexOf(color.red(), color.green(), color.blue());
     }
 
     static inline std::filesystem::path media_;
 };
 
-// Whether `colour` is mostly red, or mostly blue.
-inline bool isRed(QColor colour) {
-    return colour.red() > 150 && colour.green() < 100 && colour.blue() < 100;
+// Whether `color` is mostly red, or mostly blue.
+inline bool isRed(QColor color) {
+    return color.red() > 150 && color.green() < 100 && color.blue() < 100;
 }
-inline bool isBlue(QColor colour) {
-    return colour.blue() > 150 && colour.red() < 100 && colour.green() < 100;
+inline bool isBlue(QColor color) {
+    return color.blue() > 150 && color.red() < 100 && color.green() < 100;
 }
 
 } // namespace norvo::editor::test

@@ -40,12 +40,12 @@ RGBAColor gradientAt(int x, int y, int width, int height, const RGBAColor& accen
     return t < 0.52 ? mix(darkBlue, accent, t / 0.52) : mix(accent, darkBlue, (t - 0.52) / 0.48);
 }
 
-// `colour` under `layers` layers of white at alpha 0.035.
-RGBAColor glowing(const RGBAColor& colour, int layers) {
-    return mix(colour, {1, 1, 1, 1}, 1 - std::pow(1 - 0.035, layers));
+// `color` under `layers` layers of white at alpha 0.035.
+RGBAColor glowing(const RGBAColor& color, int layers) {
+    return mix(color, {1, 1, 1, 1}, 1 - std::pow(1 - 0.035, layers));
 }
 
-void expectColour(const QImage& picture, int x, int y, const RGBAColor& expected, int tolerance = 2) {
+void expectColor(const QImage& picture, int x, int y, const RGBAColor& expected, int tolerance = 2) {
     const QColor c = picture.pixelColor(x, y);
     SCOPED_TRACE(::testing::Message() << "at " << x << ", " << y);
     EXPECT_NEAR(c.red(), expected.red * 255, tolerance);
@@ -88,7 +88,7 @@ TEST(TitleCardPicture, IsTheCanvasSizeOpaqueAndNamedForANewIdentifier) {
     EXPECT_EQ(paths.size(), 4);
 }
 
-TEST(TitleCardPicture, RunsFromTheBaseColourThroughTheAccentWithAGlowLowOnTheRight) {
+TEST(TitleCardPicture, RunsFromTheBaseColorThroughTheAccentWithAGlowLowOnTheRight) {
     for (bool endCard : {false, true}) {
         SCOPED_TRACE(endCard ? "end card" : "title card");
         const RGBAColor& accent = endCard ? endAccent : titleAccent;
@@ -96,17 +96,17 @@ TEST(TitleCardPicture, RunsFromTheBaseColourThroughTheAccentWithAGlowLowOnTheRig
         ASSERT_EQ(picture.size(), QSize(1920, 1080));
         // The base colour at the bottom-left and top-right corners, the accent
         // 52 % along the diagonal between them.
-        expectColour(picture, 0, 1079, darkBlue);
-        expectColour(picture, 1919, 0, darkBlue);
-        expectColour(picture, 998, 518, accent);
+        expectColor(picture, 0, 1079, darkBlue);
+        expectColor(picture, 1919, 0, darkBlue);
+        expectColor(picture, 998, 518, accent);
         // The glow: nine layers at its centre, 72 % across and 20 % up; one
         // between the two outer rings (diameters 0.325 and 0.36 of 1080); none
         // beyond.
         const int cx = 1382, cy = 864;
-        expectColour(picture, cx, cy, glowing(gradientAt(cx, cy, 1920, 1080, accent), 9), 3);
-        expectColour(picture, cx + 185, cy, glowing(gradientAt(cx + 185, cy, 1920, 1080, accent), 1));
-        expectColour(picture, cx, cy - 200, gradientAt(cx, cy - 200, 1920, 1080, accent));
-        expectColour(picture, cx - 200, cy, gradientAt(cx - 200, cy, 1920, 1080, accent));
+        expectColor(picture, cx, cy, glowing(gradientAt(cx, cy, 1920, 1080, accent), 9), 3);
+        expectColor(picture, cx + 185, cy, glowing(gradientAt(cx + 185, cy, 1920, 1080, accent), 1));
+        expectColor(picture, cx, cy - 200, gradientAt(cx, cy - 200, 1920, 1080, accent));
+        expectColor(picture, cx - 200, cy, gradientAt(cx - 200, cy, 1920, 1080, accent));
         // Brightest in the middle.
         EXPECT_GT(picture.pixelColor(cx, cy).lightness(), picture.pixelColor(cx + 100, cy).lightness());
     }

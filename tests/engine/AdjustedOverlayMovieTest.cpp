@@ -139,7 +139,7 @@ TEST_F(AdjustedOverlayMovieTest, TrimsAndRateDecideLengthAndWhichSourceFrames) {
     }
 }
 
-TEST_F(AdjustedOverlayMovieTest, OddSourceAtHalfScaleIsColourAdjustedWithAlphaAndNoSound) {
+TEST_F(AdjustedOverlayMovieTest, OddSourceAtHalfScaleIsColorAdjustedWithAlphaAndNoSound) {
     Scene scene = videoScene(source("odd.mov"), 0.5);
     scene.adjustments.saturation = -0.6;
     const fs::path movie = output("odd-adjusted.mov");

@@ -30,7 +30,7 @@ QImage applied(const QImage& source, const ColorStageList& stages) {
 }
 
 // Colours over the whole range, a few of them partly transparent.
-QImage colourChart() {
+QImage colorChart() {
     return pixels::made(48, 40, [](int x, int y) {
         const int a = y >= 36 ? 128 + x : 255;
         return packed((x * 37 + y * 11) % 256 * a / 255, (x * 5 + y * 29) % 256 * a / 255,
@@ -46,7 +46,7 @@ double luminance(pixels::Rgba p) {
 } // namespace
 
 TEST(ColorKernels, EveryStageAtItsIdentityValueKeepsThePicture) {
-    const QImage chart = colourChart();
+    const QImage chart = colorChart();
     const ColorStage identities[] = {
         ExposureStage{0},
         HighlightShadowStage{1, 0},
@@ -113,7 +113,7 @@ TEST(ColorKernels, WhiteBalanceWarmsCoolsAndTints) {
 }
 
 TEST(ColorKernels, ContrastAndSaturation) {
-    const QImage chart = colourChart();
+    const QImage chart = colorChart();
     const QImage grey = applied(chart, listOf({ColorControlsStage{1, 0}}));
     for (int y = 0; y < chart.height(); ++y)
         for (int x = 0; x < chart.width(); ++x) {
@@ -236,7 +236,7 @@ TEST(ColorKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
 }
 
 TEST(ColorKernels, OneContextServesSeveralThreadsAtOnce) {
-    const QImage chart = colourChart();
+    const QImage chart = colorChart();
     const VisualAdjustments looks[] = {{.exposure = 1}, {.saturation = -1}, {.sharpness = 1, .vignette = 1},
                                        {.contrast = 0.5, .temperature = 1}};
     QImage expected[4], results[4];

@@ -33,9 +33,9 @@ protected:
     static void SetUpTestSuite() {
         norvo::testing::ensureGuiApplication();
         media_ = new TemporaryFolder;
-        const auto clip = [](const std::string& colour, double seconds, bool sound) {
+        const auto clip = [](const std::string& color, double seconds, bool sound) {
             const std::string d = std::to_string(seconds);
-            std::string arguments = "-f lavfi -i color=" + colour + ":s=160x90:r=30:d=" + d;
+            std::string arguments = "-f lavfi -i color=" + color + ":s=160x90:r=30:d=" + d;
             if (sound) arguments += " -f lavfi -i sine=f=440:r=48000:d=" + d;
             arguments += " -c:v libx264 -g 10 -pix_fmt yuv420p";
             if (sound) arguments += " -c:a aac -shortest";

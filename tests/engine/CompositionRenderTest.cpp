@@ -28,9 +28,9 @@ class CompositionRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { norvo::testing::ensureGuiApplication(); }
 
-    fs::path colourClip(const std::string& colour) {
-        const fs::path file = folder_ / (colour + ".mp4");
-        runFfmpeg("-f lavfi -i color=" + colour + ":s=160x90:r=30:d=1 -c:v libx264 -g 10 -pix_fmt yuv420p " +
+    fs::path colorClip(const std::string& color) {
+        const fs::path file = folder_ / (color + ".mp4");
+        runFfmpeg("-f lavfi -i color=" + color + ":s=160x90:r=30:d=1 -c:v libx264 -g 10 -pix_fmt yuv420p " +
                   quoted(file));
         return file;
     }
@@ -65,11 +65,11 @@ int darkWidth(const QImage& frame) {
 } // namespace
 
 TEST_F(CompositionRenderTest, DissolveMixesRedIntoBlueAcrossTheOverlap) {
-    Scene red = Scene::make({.path = colourClip("red").string(),
+    Scene red = Scene::make({.path = colorClip("red").string(),
                              .kind = MediaKind::video,
                              .sourceDuration = 1,
                              .transition = TransitionKind::cut});
-    Scene blue = Scene::make({.path = colourClip("blue").string(),
+    Scene blue = Scene::make({.path = colorClip("blue").string(),
                               .kind = MediaKind::video,
                               .sourceDuration = 1,
                               .transition = TransitionKind::dissolve,
@@ -99,7 +99,7 @@ TEST_F(CompositionRenderTest, ZoomingPhotoEnteredByAPushKeepsZoomingAfterThePush
     const fs::path photoFile = folder_ / "square.png";
     ASSERT_TRUE(photo.save(QString::fromStdString(photoFile.string())));
 
-    Scene opening = Scene::make({.path = colourClip("red").string(),
+    Scene opening = Scene::make({.path = colorClip("red").string(),
                                  .kind = MediaKind::video,
                                  .sourceDuration = 1,
                                  .transition = TransitionKind::cut});

@@ -57,36 +57,36 @@ const Storage storages[] = {
 const Storage& plain = storages[0];
 
 // Upright pictures, 1 s at 30 fps.
-std::string flat(const std::string& colour) {
-    return "color=" + colour + ":s=192x108:r=30:d=1";
+std::string flat(const std::string& color) {
+    return "color=" + color + ":s=192x108:r=30:d=1";
 }
 // Red top left, lime top right, blue bottom left, yellow bottom right.
 std::string quadrants() {
-    const auto quarter = [](const char* colour, const char* label) {
-        return std::string("color=") + colour + ":s=96x54:r=30:d=1[" + label + "];";
+    const auto quarter = [](const char* color, const char* label) {
+        return std::string("color=") + color + ":s=96x54:r=30:d=1[" + label + "];";
     };
     return quarter("red", "a") + quarter("lime", "b") + quarter("blue", "c") + quarter("yellow", "d") +
            "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack";
 }
 
 // The nearest of the colours the pictures use, by name.
-std::string colourName(const QColor& c) {
+std::string colorName(const QColor& c) {
     static const std::pair<const char*, QColor> named[] = {
         {"red", QColor(255, 0, 0)},      {"lime", QColor(0, 255, 0)},      {"blue", QColor(0, 0, 255)},
         {"yellow", QColor(255, 255, 0)}, {"white", QColor(255, 255, 255)}, {"grey", QColor(128, 128, 128)},
         {"black", QColor(0, 0, 0)}};
     const char* nearest = "?";
     int best = 40 * 40 * 3; // farther than this from all of them: something else
-    for (const auto& [name, colour] : named) {
-        const int dr = c.red() - colour.red(), dg = c.green() - colour.green(), db = c.blue() - colour.blue();
+    for (const auto& [name, color] : named) {
+        const int dr = c.red() - color.red(), dg = c.green() - color.green(), db = c.blue() - color.blue();
         const int distance = dr * dr + dg * dg + db * db;
         if (distance < best) best = distance, nearest = name;
     }
     return nearest;
 }
 
-std::string colourAt(const QImage& frame, int x, int y) {
-    return colourName(frame.pixelColor(x, y));
+std::string colorAt(const QImage& frame, int x, int y) {
+    return colorName(frame.pixelColor(x, y));
 }
 
 // Compares a line of the canvas with what is expected at each position, except
@@ -101,7 +101,7 @@ std::string lineDifference(const QImage& frame, bool row, int at, const std::vec
         for (double b : boundaries)
             near = near || std::abs(centre - b) < 3;
         if (near) continue;
-        const std::string seen = row ? colourAt(frame, i, at) : colourAt(frame, at, i);
+        const std::string seen = row ? colorAt(frame, i, at) : colorAt(frame, at, i);
         if (seen != expected(centre))
             return (row ? "x " : "y ") + std::to_string(i) + ": " + seen + ", expected " + expected(centre);
     }
@@ -167,7 +167,7 @@ protected:
 
 struct Probe {
     int x, y;
-    const char* colour;
+    const char* color;
 };
 
 // A crop shows only what it keeps, whatever the picture's storage: the rest of
@@ -200,7 +200,7 @@ TEST_F(CropAndTransitionRenderTest, CropsHideWhatTheyCrop) {
             s.scale = c.scale;
             const QImage frame = render(project({s}), {0.5}).front();
             for (const Probe& probe : c.probes)
-                EXPECT_EQ(colourAt(frame, probe.x, probe.y), probe.colour)
+                EXPECT_EQ(colorAt(frame, probe.x, probe.y), probe.color)
                     << c.what << ", " << storage.name << ", at " << probe.x << ", " << probe.y;
         }
 }
@@ -215,7 +215,7 @@ TEST_F(CropAndTransitionRenderTest, CroppedVideoOverlaysShowTheSceneAroundThem) 
         const QImage frame = render(p, {0.5}).front();
         for (const Probe& probe : {Probe{96, 27, "red"}, Probe{96, 81, "blue"}, Probe{24, 54, "white"},
                                    Probe{168, 27, "white"}, Probe{168, 81, "white"}})
-            EXPECT_EQ(colourAt(frame, probe.x, probe.y), probe.colour)
+            EXPECT_EQ(colorAt(frame, probe.x, probe.y), probe.color)
                 << storage.name << ", at " << probe.x << ", " << probe.y;
     }
 }

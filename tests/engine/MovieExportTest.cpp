@@ -38,8 +38,8 @@ protected:
     static void SetUpTestSuite() {
         norvo::testing::ensureGuiApplication();
         media_ = new TemporaryFolder;
-        const auto clip = [](const std::string& colour, int tone, const fs::path& file) {
-            std::string arguments = "-f lavfi -i color=" + colour + ":s=160x90:r=30:d=1.5";
+        const auto clip = [](const std::string& color, int tone, const fs::path& file) {
+            std::string arguments = "-f lavfi -i color=" + color + ":s=160x90:r=30:d=1.5";
             if (tone > 0)
                 arguments += " -f lavfi -i sine=f=" + std::to_string(tone) + ":r=48000:d=1.5 -c:a aac";
             runFfmpeg(arguments + " -c:v libx264 -g 10 -pix_fmt yuv420p -shortest " + quoted(file));
@@ -90,9 +90,9 @@ protected:
 
 TemporaryFolder* MovieExportTest::media_ = nullptr;
 
-bool near(QColor colour, int r, int g, int b, int tolerance = 24) {
-    return std::abs(colour.red() - r) <= tolerance && std::abs(colour.green() - g) <= tolerance &&
-           std::abs(colour.blue() - b) <= tolerance;
+bool near(QColor color, int r, int g, int b, int tolerance = 24) {
+    return std::abs(color.red() - r) <= tolerance && std::abs(color.green() - g) <= tolerance &&
+           std::abs(color.blue() - b) <= tolerance;
 }
 
 std::vector<std::string> folderEntries(const fs::path& folder) {

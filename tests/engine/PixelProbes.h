@@ -35,12 +35,12 @@ inline std::uint32_t packed(int r, int g, int b, int a = 255) {
            static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
 }
 
-// A picture whose premultiplied pixels come from `colour(x, y)`.
-inline QImage made(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+// A picture whose premultiplied pixels come from `color(x, y)`.
+inline QImage made(int width, int height, const std::function<std::uint32_t(int, int)>& color) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) line[x] = colour(x, y);
+        for (int x = 0; x < width; ++x) line[x] = color(x, y);
     }
     return image;
 }

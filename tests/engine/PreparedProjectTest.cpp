@@ -187,12 +187,12 @@ TEST_F(PreparedProjectTest, NothingToProxyComesBackWithOnlyItsPresetChanged) {
     Scene photo = adjusted(clip());
     photo.path = source("photo.png").string();
     photo.kind = MediaKind::image;
-    Scene fittedOnColour = clip();
-    fittedOnColour.fit = FitMode::fit;
-    fittedOnColour.isHDR = true; // HDR alone is no reason for a proxy
+    Scene fittedOnColor = clip();
+    fittedOnColor.fit = FitMode::fit;
+    fittedOnColor.isHDR = true; // HDR alone is no reason for a proxy
     Scene photoOverlay = adjusted(photo);
     FramblyProject input =
-        project({fittedOnColour, blurFitted(photo)}, {overlay(clip(), 0, 2), overlay(photoOverlay, 1, 2)});
+        project({fittedOnColor, blurFitted(photo)}, {overlay(clip(), 0, 2), overlay(photoOverlay, 1, 2)});
     input.exportPreset = ExportPreset::highQuality;
 
     const FramblyProject prepared = prepare(input);
@@ -326,7 +326,7 @@ TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
     }
 }
 
-TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColourMoviesOfTheirVisibleStretch) {
+TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColorMoviesOfTheirVisibleStretch) {
     const Scene look = adjusted(clip());
     Scene framed = look;
     framed.scale = 0.5;

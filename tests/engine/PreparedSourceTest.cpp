@@ -27,7 +27,7 @@ QImage quarters() {
     });
 }
 
-Quarter colourAt(const QImage& image, int x, int y) {
+Quarter colorAt(const QImage& image, int x, int y) {
     const auto p = at(image, x, y);
     if (p.r > 200 && p.g > 200) return white;
     if (p.r > 200) return red;
@@ -39,7 +39,7 @@ Quarter colourAt(const QImage& image, int x, int y) {
 // bottom-right corners.
 std::array<Quarter, 4> corners(const QImage& image) {
     const int r = image.width() - 2, b = image.height() - 2;
-    return {colourAt(image, 1, 1), colourAt(image, r, 1), colourAt(image, 1, b), colourAt(image, r, b)};
+    return {colorAt(image, 1, 1), colorAt(image, r, 1), colorAt(image, 1, b), colorAt(image, r, b)};
 }
 
 Scene sceneWith(int rotation, bool flipH = false, bool flipV = false) {
@@ -91,8 +91,8 @@ TEST(PreparedSource, OtherAnglesTurnOntoTheBoundingBoxWithClearCorners) {
     EXPECT_EQ(at(prepared, 0, 0).a, 0);
     EXPECT_EQ(at(prepared, prepared.width() - 1, prepared.height() - 1).a, 0);
     // Clockwise: the red top-left quarter swings up towards the top edge.
-    EXPECT_EQ(colourAt(prepared, prepared.width() / 2 - 20, 60), red);
-    EXPECT_EQ(colourAt(prepared, prepared.width() / 2 + 60, prepared.height() - 60), white);
+    EXPECT_EQ(colorAt(prepared, prepared.width() / 2 - 20, 60), red);
+    EXPECT_EQ(colorAt(prepared, prepared.width() / 2 + 60, prepared.height() - 60), white);
 }
 
 TEST(PreparedSource, CropsFromTheTopLeftAfterTurning) {
@@ -130,7 +130,7 @@ TEST(PreparedSource, CropsFromTheTopLeftAfterTurning) {
     EXPECT_EQ(VisualRenderer::preparedSource(source, scene).size(), QSize(100, 300));
 }
 
-TEST(PreparedSource, AdjustsColoursLast) {
+TEST(PreparedSource, AdjustsColorsLast) {
     const QImage source = pixels::filled(40, 20, 100, 100, 100);
     Scene scene = sceneWith(90);
     scene.cropWidth = 0.5;

@@ -171,7 +171,7 @@ TEST_F(StillMoviesTest, FittedPhotoOnBlurredDimmedBackground) {
     }
 }
 
-TEST_F(StillMoviesTest, BlurredBackgroundBlendsThePhotosColours) {
+TEST_F(StillMoviesTest, BlurredBackgroundBlendsThePhotosColors) {
     const fs::path image = photo("wide.png", 40, 20);
     Scene scene = imageScene(image);
     scene.fit = FitMode::fit;

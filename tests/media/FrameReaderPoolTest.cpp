@@ -407,14 +407,14 @@ protected:
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         // 2 s at 25 fps, each frame a flat colour telling its number.
         fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," +
-                            fixtures::frameIndexColours() + "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " +
+                            fixtures::frameIndexColors() + "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " +
                             fixtures::quoted(*folder_ / "index.mp4"));
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
     static int frameIndex(const QImage* picture) {
-        const QColor colour = picture->pixelColor(picture->width() / 2, picture->height() / 2);
-        return fixtures::frameIndexOf(colour.red(), colour.green(), colour.blue());
+        const QColor color = picture->pixelColor(picture->width() / 2, picture->height() / 2);
+        return fixtures::frameIndexOf(color.red(), color.green(), color.blue());
     }
 
     static std::unique_ptr<fixtures::TemporaryFolder> folder_;

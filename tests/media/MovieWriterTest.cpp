@@ -28,9 +28,9 @@ protected:
     const fs::path& folder_ = temporary_.path();
 };
 
-QImage filled(int width, int height, QColor colour) {
+QImage filled(int width, int height, QColor color) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
+    image.fill(color);
     return image;
 }
 
@@ -43,7 +43,7 @@ MovieWriterSettings h264Settings(int width, int height, int fps) {
     return settings;
 }
 
-void expectColour(const QImage& image, int x, int y, QColor expected, int tolerance) {
+void expectColor(const QImage& image, int x, int y, QColor expected, int tolerance) {
     const QColor actual = image.pixelColor(x, y);
     EXPECT_NEAR(actual.red(), expected.red(), tolerance) << "at " << x << "," << y;
     EXPECT_NEAR(actual.green(), expected.green(), tolerance) << "at " << x << "," << y;
@@ -52,10 +52,10 @@ void expectColour(const QImage& image, int x, int y, QColor expected, int tolera
 
 TEST_F(MovieWriterTest, H264MovieHasTheFramesCodecTagsAndPicturesItWasGiven) {
     const fs::path movie = folder_ / "colours.mp4";
-    const std::vector<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::white, QColor(40, 80, 160)};
+    const std::vector<QColor> colors = {Qt::red, Qt::green, Qt::blue, Qt::white, QColor(40, 80, 160)};
     {
         MovieWriter writer(movie, h264Settings(64, 48, 30));
-        for (int k = 0; k < 10; ++k) writer.appendFrame(filled(64, 48, colours[k % colours.size()]));
+        for (int k = 0; k < 10; ++k) writer.appendFrame(filled(64, 48, colors[k % colors.size()]));
         writer.finish();
         EXPECT_EQ(writer.framesWritten(), 10);
     }
@@ -78,7 +78,7 @@ TEST_F(MovieWriterTest, H264MovieHasTheFramesCodecTagsAndPicturesItWasGiven) {
 
     const auto frames = decodedFrames(movie, 64, 48);
     ASSERT_EQ(frames.size(), 10u);
-    for (std::size_t k = 0; k < frames.size(); ++k) expectColour(frames[k], 32, 24, colours[k % colours.size()], 6);
+    for (std::size_t k = 0; k < frames.size(); ++k) expectColor(frames[k], 32, 24, colors[k % colors.size()], 6);
 }
 
 TEST_F(MovieWriterTest, ConvertsWithBt709CoefficientsInVideoRange) {

@@ -33,7 +33,7 @@ protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         // B-frames and a keyframe every 10 frames, so that seeks land on keyframes.
-        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColours() +
+        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColors() +
                             "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
         // The same frames in MPEG-TS, whose timestamps start at 1.48 s.
         fixtures::runFfmpeg("-i " + fixtures::quoted(path("index.mp4")) + " -c copy -f mpegts " +
@@ -47,7 +47,7 @@ protected:
         // refer to the GOP before), and in MPEG-TS.
         const std::string scrubSource = "-f lavfi -i \"testsrc2=size=96x64:rate=25:duration=2.4\" -f lavfi -i "
                                         "\"color=black:size=16x16:rate=25:duration=2.4," +
-                                        fixtures::frameIndexColours() +
+                                        fixtures::frameIndexColors() +
                                         "\" -filter_complex \"[0][1]overlay,format=yuv420p\" "
                                         "-c:v libx264 -g 12 -bf 3 -crf 20 ";
         fixtures::runFfmpeg(scrubSource + fixtures::quoted(path("scrub.mp4")));
@@ -66,8 +66,8 @@ protected:
 
     static int frameIndexAt(const QImage& image, int x, int y) {
         EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
-        const QColor colour = image.pixelColor(x, y);
-        return fixtures::frameIndexOf(colour.red(), colour.green(), colour.blue());
+        const QColor color = image.pixelColor(x, y);
+        return fixtures::frameIndexOf(color.red(), color.green(), color.blue());
     }
 
     static MediaTime frameStart(int index) { return MediaTime(index * ticksPerFrame, 600); }

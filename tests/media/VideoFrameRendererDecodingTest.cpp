@@ -22,7 +22,7 @@ protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         // 2 s at 25 fps, each frame a flat colour telling its number.
-        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColours() +
+        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColors() +
                             "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
         // Moving detail, for comparing bytes.
         fixtures::runFfmpeg("-f lavfi -i testsrc2=size=96x64:rate=30:duration=3 -pix_fmt yuv420p -c:v libx264 -g 15 -bf 2 " +
@@ -33,8 +33,8 @@ protected:
     static std::filesystem::path path(const std::string& name) { return *folder_ / name; }
 
     static int frameIndexAtCentre(const QImage& canvas) {
-        const QColor colour = canvas.pixelColor(canvas.width() / 2, canvas.height() / 2);
-        return fixtures::frameIndexOf(colour.red(), colour.green(), colour.blue());
+        const QColor color = canvas.pixelColor(canvas.width() / 2, canvas.height() / 2);
+        return fixtures::frameIndexOf(color.red(), color.green(), color.blue());
     }
 
     static VideoComposition canvas(int width, int height) {

@@ -16,7 +16,7 @@ namespace norvo::testing {
 
 // Writes a width × height HEIC photo whose pixel (x, y) is colour(x, y).
 inline void writeHeic(const std::filesystem::path& path, int width, int height,
-                      const std::function<QColor(int, int)>& colour) {
+                      const std::function<QColor(int, int)>& color) {
     const auto check = [](heif_error error) {
         if (error.code != heif_error_Ok) throw std::runtime_error(error.message);
     };
@@ -33,7 +33,7 @@ inline void writeHeic(const std::filesystem::path& path, int width, int height,
     std::uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const QColor c = colour(x, y);
+            const QColor c = color(x, y);
             std::uint8_t* pixel = pixels + y * stride + x * 3;
             pixel[0] = static_cast<std::uint8_t>(c.red());
             pixel[1] = static_cast<std::uint8_t>(c.green());

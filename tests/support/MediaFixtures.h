@@ -112,11 +112,11 @@ inline std::vector<std::string> portraitClipCommands(const std::filesystem::path
 // A filter that paints frame N of a clip in a flat colour encoding N: each
 // of red, green and blue is one of four levels (0, 85, 170, 255), so N runs
 // from 0 to 63 (red counts fastest).
-inline std::string frameIndexColours() {
+inline std::string frameIndexColors() {
     return "format=rgb24,geq=r='85*mod(N\\,4)':g='85*mod(floor(N/4)\\,4)':b='85*mod(floor(N/16)\\,4)'";
 }
 
-// The frame number read back from a pixel painted by frameIndexColours().
+// The frame number read back from a pixel painted by frameIndexColors().
 inline int frameIndexOf(int red, int green, int blue) {
     const auto level = [](int value) { return (value + 42) / 85; };
     return level(red) + 4 * level(green) + 16 * level(blue);

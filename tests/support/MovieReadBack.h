@@ -68,9 +68,9 @@ inline void writeSourceMovie(const std::filesystem::path& path, media::MovieWrit
 }
 
 // A flat picture of premultiplied 32-bit ARGB.
-inline QImage flatPicture(int width, int height, QColor colour) {
+inline QImage flatPicture(int width, int height, QColor color) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
+    image.fill(color);
     return image;
 }
 

@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<AudioPeakMeter> meter;
 };
 
-TEST_F(AudioPeakMeterTest, FillsTheBarToThePeakInTheLevelsColour) {
+TEST_F(AudioPeakMeterTest, FillsTheBarToThePeakInTheLevelsColor) {
     EXPECT_EQ(meter->barRect().width(), 300 - 8 - 70);
     EXPECT_EQ(meter->barRect().height(), 7);
 

@@ -38,14 +38,14 @@ struct StillRequests {
     std::vector<Request> requests;
     QImage picture; // when set, every answer
 
-    static QColor colourOf(double seconds) {
+    static QColor colorOf(double seconds) {
         return QColor::fromHsv(static_cast<int>(std::lround(seconds * 40)) % 360, 200, 220);
     }
     QImage answer(const std::filesystem::path& path, MediaKind kind, double seconds, int bound) {
         requests.push_back({path, kind, seconds, bound});
         if (!picture.isNull()) return picture;
         QImage image(160, 90, QImage::Format_ARGB32_Premultiplied);
-        image.fill(colourOf(seconds));
+        image.fill(colorOf(seconds));
         return image;
     }
 };
@@ -307,7 +307,7 @@ TEST_F(EditableStill, TheStagesRunOnlyForWhatChanged) {
     EXPECT_TRUE(preview->sourceImage().isNull());
     pump();
     ASSERT_FALSE(preview->sourceImage().isNull());
-    EXPECT_TRUE(testing::isNear(preview->sourceImage().pixelColor(5, 5), StillRequests::colourOf(3), 2));
+    EXPECT_TRUE(testing::isNear(preview->sourceImage().pixelColor(5, 5), StillRequests::colorOf(3), 2));
 }
 
 TEST_F(EditableStill, FrameTimesRunThroughTheTrimmedWindowAndShareHundredths) {

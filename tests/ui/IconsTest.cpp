@@ -26,7 +26,7 @@ std::pair<int, bool> drawnPixels(const QImage& picture, const QColor& color) {
     return {drawn, allInColor};
 }
 
-TEST(Icons, EveryNameTheWindowUsesDrawsInTheColourAskedFor) {
+TEST(Icons, EveryNameTheWindowUsesDrawsInTheColorAskedFor) {
     testing::ensureWidgetApplication();
     const QColor color(200, 40, 90);
     for (const char* name : {"film",

@@ -300,11 +300,11 @@ TEST_F(InspectorTest, RotationShowsASignedAngleAndStoresWholeDegreesFrom0To359) 
     }
 }
 
-TEST_F(InspectorTest, ColoursAreShownAndPickedInSRGB) {
-    FramblyProject coloured = project();
-    coloured.texts[0].color = {1, 0, 0, 0.5};
-    coloured.texts[0].background = {0, 0, 0, 0.6};
-    open(coloured);
+TEST_F(InspectorTest, ColorsAreShownAndPickedInSRGB) {
+    FramblyProject colored = project();
+    colored.texts[0].color = {1, 0, 0, 0.5};
+    colored.texts[0].background = {0, 0, 0, 0.6};
+    open(colored);
     const Binding<QColor> color = colorBinding(bindings().textBinding(0, &TextOverlay::color));
     const Binding<QColor> background =
         colorBindingPreservingAlpha(bindings().textBinding(0, &TextOverlay::background));

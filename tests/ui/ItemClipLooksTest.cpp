@@ -114,7 +114,7 @@ QImage pictureOf(QWidget* clip) {
 }
 
 // The body's colour where no label, waveform or grip is drawn.
-QColor bodyColour(QWidget* clip) {
+QColor bodyColor(QWidget* clip) {
     return testing::pixelAt(pictureOf(clip), {clip->width() - 40, 4});
 }
 
@@ -264,7 +264,7 @@ TEST_F(ItemClipLooks, BodiesTakeTheAccentWhenSelectedAndTheirHueWhenNot) {
         QWidget* clip = probe->widget();
         const QColor behind = clip->palette().color(QPalette::Window);
         const QColor expected = c.hue ? blended(*c.hue, behind) : accentColor(clip->palette());
-        EXPECT_TRUE(testing::isNear(bodyColour(clip), expected, 4)) << bodyColour(clip).name().toStdString();
+        EXPECT_TRUE(testing::isNear(bodyColor(clip), expected, 4)) << bodyColor(clip).name().toStdString();
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(ItemClipLooks, GripBarsShowAsEachKindsSelectionSays) {
         probe->show(1, c.selected, 200);
         QWidget* clip = probe->widget();
         const QImage picture = pictureOf(clip);
-        const QColor body = bodyColour(clip);
+        const QColor body = bodyColor(clip);
         const QColor expected = blended(withOpacity(Qt::white, c.opacity), body);
         for (const bool leading : {true, false}) {
             const std::optional<QPoint> grip = probe->grip(leading);

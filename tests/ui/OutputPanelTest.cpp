@@ -211,7 +211,7 @@ TEST_F(OutputPanelTest, TheBackgroundWellCommitsOncePerAcceptedPick) {
     EXPECT_EQ(well->color(), QColor(0, 0, 255));
 }
 
-TEST_F(InspectorTest, AColourWellOffersOpacityOnlyWhenAskedAndIgnoresAPickOnceDisabled) {
+TEST_F(InspectorTest, AColorWellOffersOpacityOnlyWhenAskedAndIgnoresAPickOnceDisabled) {
     struct Case {
         ColorWell::Opacity opacity;
         QColor picked;

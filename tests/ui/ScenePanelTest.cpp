@@ -177,7 +177,7 @@ TEST_F(ScenePanelTest, TheBackgroundRowsFollowTheFramingAndTheTreatment) {
     struct Case {
         FitMode fit;
         BackgroundTreatment treatment;
-        bool picker, colour, blur;
+        bool picker, color, blur;
     };
     const Case cases[] = {
         {FitMode::fill, BackgroundTreatment::color, false, false, false},
@@ -193,7 +193,7 @@ TEST_F(ScenePanelTest, TheBackgroundRowsFollowTheFramingAndTheTreatment) {
             p.scenes[0].backgroundTreatment = c.treatment;
         });
         EXPECT_EQ(panel->backgroundPicker()->isVisibleTo(panel), c.picker);
-        EXPECT_EQ(panel->backgroundColorWell()->isVisibleTo(panel), c.colour);
+        EXPECT_EQ(panel->backgroundColorWell()->isVisibleTo(panel), c.color);
         EXPECT_EQ(panel->blurSlider()->isVisibleTo(panel), c.blur);
         EXPECT_EQ(panel->dimSlider()->isVisibleTo(panel), c.blur);
     }

@@ -52,11 +52,11 @@ const std::array<std::pair<char, QColor>, 9> palette{{
 const RGBAColor grey{128 / 255.0, 128 / 255.0, 128 / 255.0, 1};
 
 // The letter of the palette colour nearest `c`, or '?' when none is near.
-char colourName(const QColor& c) {
+char colorName(const QColor& c) {
     char nearest = '?';
     int best = 3 * 48 * 48;
-    for (const auto& [name, colour] : palette) {
-        const int dr = c.red() - colour.red(), dg = c.green() - colour.green(), db = c.blue() - colour.blue();
+    for (const auto& [name, color] : palette) {
+        const int dr = c.red() - color.red(), dg = c.green() - color.green(), db = c.blue() - color.blue();
         const int distance = dr * dr + dg * dg + db * db;
         if (distance < best) best = distance, nearest = name;
     }
@@ -71,7 +71,7 @@ std::optional<char> uniformName(const QImage& picture, QPointF centre, int radiu
     for (int y = c.y() - radius; y <= c.y() + radius; ++y)
         for (int x = c.x() - radius; x <= c.x() + radius; ++x) {
             if (!picture.rect().contains(x, y)) return std::nullopt;
-            const char here = colourName(testing::pixelAt(picture, {x, y}));
+            const char here = colorName(testing::pixelAt(picture, {x, y}));
             if (here == '?' || (name && *name != here)) return std::nullopt;
             name = here;
         }
@@ -87,9 +87,9 @@ QImage uprightPicture() {
     QPainter painter(&picture);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            for (const auto& [name, colour] : palette)
+            for (const auto& [name, color] : palette)
                 if (name == rows[row][column])
-                    painter.fillRect(column * cellWidth, row * cellHeight, cellWidth, cellHeight, colour);
+                    painter.fillRect(column * cellWidth, row * cellHeight, cellWidth, cellHeight, color);
     return picture;
 }
 
@@ -106,7 +106,7 @@ struct Comparison {
     std::string difference;
     int compared = 0;
     int points = 0;
-    std::set<char> colours;
+    std::set<char> colors;
 };
 
 Comparison compare(const QImage& a, const QRectF& aRect, const QImage& b) {
@@ -121,7 +121,7 @@ Comparison compare(const QImage& a, const QRectF& aRect, const QImage& b) {
             const auto inB = uniformName(b, QPointF(u * b.width(), v * b.height()), 2);
             if (!inA || !inB) continue;
             ++result.compared;
-            result.colours.insert(*inA);
+            result.colors.insert(*inA);
             if (*inA != *inB && result.difference.empty())
                 result.difference = "at (" + std::to_string(u) + ", " + std::to_string(v) + "): " + *inA +
                                     " on the still, " + *inB + " in the movie";
@@ -254,9 +254,9 @@ TEST_F(StillAndExport, ATurnedFlippedCroppedKeyframedSceneShowsTheSameOnTheStill
         EXPECT_EQ(shown.difference, "");
         EXPECT_GT(shown.compared, shown.points / 2);
         // Every colour of the region shows, and the background.
-        std::set<char> expected = prepared.colours;
+        std::set<char> expected = prepared.colors;
         expected.insert('g');
-        EXPECT_EQ(shown.colours, expected);
+        EXPECT_EQ(shown.colors, expected);
     }
 }
 
@@ -314,9 +314,9 @@ TEST_F(StillAndExport, ACropDrawnInTheEditorShowsItsRegionOnTheStillAndInTheMovi
     const Comparison shown = compare(testing::grabPicture(preview), preview->stillRect(), frame);
     EXPECT_EQ(shown.difference, "");
     EXPECT_GT(shown.compared, shown.points / 2);
-    std::set<char> expected = prepared.colours;
+    std::set<char> expected = prepared.colors;
     expected.insert('g');
-    EXPECT_EQ(shown.colours, expected);
+    EXPECT_EQ(shown.colors, expected);
 }
 
 } // namespace

@@ -315,7 +315,7 @@ TEST_F(TextPanelTest, TheRotationKeepsItsFraction) {
     EXPECT_EQ(undoSteps(), 1u);
 }
 
-TEST_F(TextPanelTest, ABackgroundPickKeepsTheStoredOpacityAndTheTextColourOffersOpacity) {
+TEST_F(TextPanelTest, ABackgroundPickKeepsTheStoredOpacityAndTheTextColorOffersOpacity) {
     openWith([](TextOverlay& text) {
         text.backgroundEnabled = true;
         text.background = {0, 0, 0, 0.6};

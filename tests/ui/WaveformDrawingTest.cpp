@@ -125,7 +125,7 @@ TEST(WaveformDrawing, OnlyTheExposedColumnsAreDrawn) {
     EXPECT_NE(testing::pixelAt(picture, {100, 15}), QColor(Qt::white));
 }
 
-TEST(WaveformView, StrokesInItsForegroundColourAtSeventyTwoPercent) {
+TEST(WaveformView, StrokesInItsForegroundColorAtSeventyTwoPercent) {
     testing::ensureWidgetApplication();
     WaveformView view;
     QPalette colors = view.palette();

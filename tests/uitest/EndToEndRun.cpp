@@ -66,11 +66,11 @@ struct Media {
 
 Media makeMedia(const QDir& folder) {
     Media media;
-    const char* colours[] = {"0xC0392B", "0x27AE60", "0x2E86C1"};
+    const char* colors[] = {"0xC0392B", "0x27AE60", "0x2E86C1"};
     const int tones[] = {330, 440, 550};
     for (int i = 0; i < 3; ++i) {
         media.scenes[i] = folder.filePath(QStringLiteral("scene-%1.mp4").arg(i + 1));
-        runFfmpeg(lavfi(QStringLiteral("color=c=%1:s=320x180:r=30:d=3").arg(QLatin1String(colours[i]))) +
+        runFfmpeg(lavfi(QStringLiteral("color=c=%1:s=320x180:r=30:d=3").arg(QLatin1String(colors[i]))) +
                   lavfi(QStringLiteral("sine=f=%1:d=3").arg(tones[i])) +
                   QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                               QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),

@@ -31,8 +31,8 @@ float unit(double component) {
     return component > 0 ? static_cast<float>(std::min(component, 1.0)) : 0.0f;
 }
 
-QColor opaque(const RGBAColor& colour) {
-    return QColor::fromRgbF(unit(colour.red), unit(colour.green), unit(colour.blue), 1.0f);
+QColor opaque(const RGBAColor& color) {
+    return QColor::fromRgbF(unit(color.red), unit(color.green), unit(color.blue), 1.0f);
 }
 
 QColor accent(bool endCard) {
