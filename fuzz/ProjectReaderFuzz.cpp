@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the project reader. Reading must either give a
-// project or raise JsonCodingError; a project that was read must write back
+// project or throw JsonCodingError; a project that was read must write back
 // and read again as the same project, from the saved and the recovery form.
 #include "core/JsonCodingError.h"
 #include "core/ProjectJson.h"

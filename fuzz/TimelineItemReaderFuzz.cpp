@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the timeline clipboard item's reader, as a paste
-// does. Reading must give an item or raise JsonCodingError; an item that was
+// does. Reading must give an item or throw JsonCodingError; an item that was
 // read must write back and read again as the same item. Scenes, loose or in a
 // group, must insert into a project or be refused with ProjectException,
 // leaving the project as it was.

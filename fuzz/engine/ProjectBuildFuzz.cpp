@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the project reader and builds every project that
 // passes validation against made-up media facts, as a project file from
 // outside would reach the engine. The build must give a composition that
-// lasts the project's length, or raise ProjectException or VideoComposerError
+// lasts the project's length, or throw ProjectException or VideoComposerError
 // with the engine's own message; any other exception or a crash is a finding.
 // Three mutations in four change values of a document that parses, so most
 // inputs are projects; the fourth is libFuzzer's own on the bytes.

@@ -1,5 +1,5 @@
 // Cutting items in two, slicing scenes and trimming overlays. None of these
-// raises: a cut that cannot be made gives no result, a trim that cannot be
+// throws: a cut that cannot be made gives no result, a trim that cannot be
 // made leaves the overlay unchanged.
 
 #include "core/AudioClip.h"

@@ -16,12 +16,12 @@ namespace norvo {
 // Reads the members of one JSON object by name, for the stored forms of the
 // value types. A required member that is absent or null, a member of the wrong
 // JSON type, an unknown case name or identifier text, an integer member that is
-// not a whole number in range, and a number too large to represent each raise a
+// not a whole number in range, and a number too large to represent each throw a
 // JsonCodingError naming the member's path. Optional members that are absent
 // or null give the fallback. Unknown members are never looked at.
 class JsonObjectReader {
 public:
-    // Raises wrongType unless `object` is a JSON object.
+    // Throws wrongType unless `object` is a JSON object.
     JsonObjectReader(const nlohmann::json& object, std::string path);
 
     const std::string& path() const { return path_; }

@@ -18,12 +18,12 @@ inline constexpr int maximumJsonDepth = 64;
 inline constexpr std::size_t maximumJsonTextSize = std::size_t{256} << 20;
 
 // Parses JSON text; any malformed, truncated, non-UTF-8, too deeply nested or
-// too long input raises a JsonCodingError.
+// too long input throws a JsonCodingError.
 nlohmann::json parseJson(std::string_view text);
 
 enum class JsonLayout { compact, pretty };
 
-// Writes a value with its object members sorted by name. Raises a
+// Writes a value with its object members sorted by name. Throws a
 // JsonCodingError naming the member when a number is not finite or a text is
 // not UTF-8, instead of writing null or a replaced text.
 std::string writeJson(const nlohmann::json& value, JsonLayout layout);

@@ -11,7 +11,7 @@ enum class ProjectError { unsupportedVersion, empty, invalidDuration, invalidTex
 // The user-facing message of each case.
 std::string_view message(ProjectError error);
 
-// Raised by the project rules; carries the case, `what()` is its message.
+// Thrown by the project rules; carries the case, `what()` is its message.
 class ProjectException : public std::runtime_error {
 public:
     explicit ProjectException(ProjectError error);

@@ -13,7 +13,7 @@ namespace norvo {
 // The stored JSON form of the project and of every value nested in it. Each
 // writer produces every member of its type, leaving out only optional values
 // that hold none; each reader applies the defaults and repairs of its type and
-// raises a JsonCodingError (naming the member) for anything it cannot read.
+// throws a JsonCodingError (naming the member) for anything it cannot read.
 // Identifiers are written upper-case; readers accept any letter case.
 
 nlohmann::json toJson(const RGBAColor& color);

@@ -27,7 +27,7 @@ struct SceneClipboardGroup {
     // Inserts copies with new identities before the scene at `index` (clamped
     // to the scene list), each item linked to the copy of its scene and moved
     // by that scene's shift, cut at the timeline's start and end. Returns the
-    // new scene identifiers in group order. Raises ProjectException with
+    // new scene identifiers in group order. Throws ProjectException with
     // `invalidDuration` for a group that is empty, inconsistent or holds an
     // invalid scene or item, and then leaves the project exactly as it was.
     std::vector<Uuid> insert(FramblyProject& project, long long index) const;

@@ -24,7 +24,7 @@ std::vector<double> boundaries(const FramblyProject& project);
 // the tolerance, else the time unchanged.
 double snap(double time, const std::vector<double>& candidates, double tolerance);
 
-// Raises a ProjectException at the first check the project fails.
+// Throws a ProjectException at the first check the project fails.
 void validate(const FramblyProject& project);
 
 } // namespace Timeline

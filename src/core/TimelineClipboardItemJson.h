@@ -20,12 +20,12 @@ inline constexpr std::array<std::string_view, 6> timelineClipboardCaseNames{
 // project-file form (a scene group in its clipboard form).
 nlohmann::json toJson(const TimelineClipboardItem& item);
 
-// Compact JSON text of an item; raises JsonCodingError when a number is not
+// Compact JSON text of an item; throws JsonCodingError when a number is not
 // finite or a text is not UTF-8.
 std::string timelineItemText(const TimelineClipboardItem& item);
 // Reads clipboard text that may come from any program: any bytes give an item
-// or raise JsonCodingError. Members that are not case names are ignored, as
-// are members beside "_0"; an object that names no case or several raises
+// or throw JsonCodingError. Members that are not case names are ignored, as
+// are members beside "_0"; an object that names no case or several throws
 // `notOneCase`. The payload gets its readers' defaults and repairs.
 TimelineClipboardItem readTimelineClipboardItem(std::string_view jsonText);
 

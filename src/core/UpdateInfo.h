@@ -28,7 +28,7 @@ struct UpdateInfo {
 
 // The feed's JSON form: one object with the texts "version" and "url"
 // (required) and "notes" and "sha256" (absent or null for none). Other
-// members are ignored. A member of another type raises a JsonCodingError.
+// members are ignored. A member of another type throws a JsonCodingError.
 nlohmann::json toJson(const UpdateInfo& entry);
 UpdateInfo readUpdateInfo(const JsonObjectReader& object);
 

@@ -34,7 +34,7 @@ private:
 // owner goes.
 class HelperProcess {
 public:
-    // Starts `arguments[0]` (a path, not searched) with the arguments; raises
+    // Starts `arguments[0]` (a path, not searched) with the arguments; throws
     // std::system_error when it cannot be started. A program that cannot be
     // run exits at once with status 127.
     explicit HelperProcess(const std::vector<std::string>& arguments);

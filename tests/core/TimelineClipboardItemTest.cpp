@@ -56,7 +56,7 @@ SceneClipboardGroup groupWithAText() {
     return SceneClipboardGroup(project, {project.scenes[1].id});
 }
 
-// What reading `text` raises: its failure and description; none when it reads.
+// What reading `text` throws: its failure and description; none when it reads.
 std::optional<std::pair<JsonFailure, std::string>> readingFailure(const std::string& text) {
     try {
         readTimelineClipboardItem(text);

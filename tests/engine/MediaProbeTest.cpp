@@ -55,7 +55,7 @@ protected:
 
     static std::filesystem::path path(const std::string& name) { return *folder_ / name; }
 
-    // The error `inspect` raises for `file`; fails the test when it raises none.
+    // The error `inspect` throws for `file`; fails the test when it throws none.
     static VideoComposerError inspectError(const std::filesystem::path& file) {
         try {
             VideoComposer().inspect(file);

@@ -28,7 +28,7 @@ inline constexpr int binCount = 320;
 // and channels, into `bins` peaks; the slices are counted from the file's
 // start time over the file's duration. Only regular files are read, and
 // stopping `stop` ends the read within one buffer (also a blocking one).
-// Never returns a partial waveform. Raises engine::VideoComposerError
+// Never returns a partial waveform. Throws engine::VideoComposerError
 // (`missingFile`; `unsupported` with the file name for a file without sound,
 // one that is not media, or sound without a decoder; `export_` with "The
 // waveform could not be read." when the sound cannot be read or decoded), or

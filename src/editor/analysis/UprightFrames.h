@@ -26,8 +26,8 @@ QImage turnedUpright(const QImage& stored, const media::AffineTransform& preferr
 // clip comes out portrait). Not thread-safe; one reader per thread of use.
 class UprightFrameReader {
 public:
-    // Opens `path` (regular files only). Raises what media::VideoDecoder
-    // raises: MediaPathError, MediaLoadError or CancellationError.
+    // Opens `path` (regular files only). Throws what media::VideoDecoder
+    // throws: MediaPathError, MediaLoadError or CancellationError.
     explicit UprightFrameReader(const std::filesystem::path& path, std::stop_token stop = {});
 
     // The upright size of the stream's pictures.
@@ -36,7 +36,7 @@ public:
     // The picture shown at `time` of the file's timeline, upright. With a
     // valid `bound`, a larger picture is first scaled down, aspect kept, so
     // that its upright size fits within it (a smaller one keeps its size).
-    // Raises MediaLoadError or CancellationError.
+    // Throws MediaLoadError or CancellationError.
     QImage frame(media::MediaTime time, QSize bound = {});
 
 private:

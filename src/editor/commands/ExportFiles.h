@@ -24,7 +24,7 @@ public:
     static constexpr const char* scratchFolderPrefix = "NorvoFramblyExport-";
 
     // Creates the staging file named for `destination` and `stagingID`, and
-    // the scratch folder in `temporaryFolder` (made when missing). Raises
+    // the scratch folder in `temporaryFolder` (made when missing). Throws
     // std::runtime_error with the text for the user when either fails; then
     // nothing is left behind.
     ExportFiles(std::filesystem::path destination, const Uuid& stagingID,
@@ -39,7 +39,7 @@ public:
 
     // Puts the finished staging file in the destination's place with one
     // rename in its folder, which replaces a file there or makes the name new
-    // in a single step. Raises std::runtime_error with the text for the user
+    // in a single step. Throws std::runtime_error with the text for the user
     // when the rename fails; the destination is then as it was.
     void commit();
     // Removes the staging file (unless committed) and the scratch folder,

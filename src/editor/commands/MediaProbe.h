@@ -17,8 +17,8 @@ struct ProbedMedia {
     std::optional<QByteArray> thumbnail; // none when it could not be drawn
 };
 
-// Probes `path` and draws its thumbnail for the kind found. Raises what the
-// engine raises for a file that is no readable media; a missing thumbnail is
+// Probes `path` and draws its thumbnail for the kind found. Throws what the
+// engine throws for a file that is no readable media; a missing thumbnail is
 // no failure. Off the GUI thread.
 ProbedMedia probe(CompositionEngine& engine, const QString& path);
 

@@ -8,7 +8,7 @@ namespace norvo::editor {
 // The pictures the editor makes for the user (title cards, freeze frames):
 // each a new PNG file in a folder of its kind. Usable on any thread.
 
-// Makes `folder` with any missing parents. Raises std::runtime_error
+// Makes `folder` with any missing parents. Throws std::runtime_error
 // ("The folder “Title Cards” could not be created: <reason>.") when the file
 // system refuses.
 void createPictureFolder(const QString& folder);

@@ -19,7 +19,7 @@ class AppFolders;
 QImage titleCardImage(CanvasPreset canvas, const RGBAColor& background, bool endCard);
 
 // Draws the picture and writes it into `folder` (made with any missing
-// parents) as "Title Card <identifier>.png"; returns its path. Raises
+// parents) as "Title Card <identifier>.png"; returns its path. Throws
 // std::runtime_error: the folder's refusal as createPictureFolder tells it,
 // or "The file couldn’t be saved." when the picture cannot be made or
 // written. Runs on any thread.

@@ -39,7 +39,7 @@ private:
     }
 };
 
-// Runs one engine call; what it raises leaves with a text for the user.
+// Runs one engine call; what it throws leaves with a text for the user.
 template <class Call> decltype(auto) userFacing(Call&& call) {
     try {
         return std::forward<Call>(call)();

@@ -18,12 +18,12 @@ namespace norvo::editor {
 // the input level every 0.05 s. GUI thread only.
 //
 // `start` opens the input before it makes the file, so an input that fails
-// leaves no file. It raises VoiceRecorderError (`noMicrophone` without any
+// leaves no file. It throws VoiceRecorderError (`noMicrophone` without any
 // input, `permissionDenied` when the input would not open, `couldNotStart`
 // when it failed once open or a recording already runs) or std::system_error
 // when the folder or the file cannot be made. When the file stops growing
 // (a full disk), the sound before is kept and `stop` returns it with the
-// reason as its `failure`; `stop` raises std::system_error when the file could
+// reason as its `failure`; `stop` throws std::system_error when the file could
 // not be completed, or when too little was written to keep.
 class MicrophoneVoiceRecorder final : public VoiceRecorder {
 public:

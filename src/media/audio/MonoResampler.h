@@ -14,7 +14,7 @@ namespace norvo::media {
 // calls, so steady conversion allocates nothing of its own.
 class MonoResampler {
 public:
-    // Raises AudioDecodeError when FFmpeg refuses the conversion.
+    // Throws AudioDecodeError when FFmpeg refuses the conversion.
     MonoResampler(int outputRate, std::int64_t typicalInputFrames);
 
     MonoResampler(const MonoResampler&) = delete;

@@ -18,7 +18,7 @@ class WaveformReader {
 public:
     // Opens the file and its first audio stream (regular files only; stopping
     // `stop` also ends blocking reads), and its decoder when there is anything
-    // to read. Raises MediaPathError for a path refused before opening,
+    // to read. Throws MediaPathError for a path refused before opening,
     // MediaLoadError for a file without a readable audio stream or decoder, and
     // CancellationError.
     WaveformReader(const std::filesystem::path& path, int bins, std::stop_token stop = {});
@@ -33,7 +33,7 @@ public:
 
     // Decodes the next buffer of sound into the peaks; false once the stream
     // has ended or when there are no slices. A buffer without a finite time is
-    // passed over. Raises CancellationError once `stop` fired, and
+    // passed over. Throws CancellationError once `stop` fired, and
     // AudioDecodeError when the stream cannot be read, or when it ends without
     // any of its packets decoding.
     bool readBuffer();

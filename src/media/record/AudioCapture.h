@@ -42,7 +42,7 @@ public:
 using AudioCaptureOpener = std::function<std::unique_ptr<AudioCapture>()>;
 
 // Opens the system's default audio input through QAudioSource, as 48 kHz mono
-// float or 32-bit integer samples, and starts it; raises AudioCaptureError.
+// float or 32-bit integer samples, and starts it; throws AudioCaptureError.
 std::unique_ptr<AudioCapture> openDefaultAudioCapture();
 
 } // namespace norvo::media

@@ -13,7 +13,7 @@ namespace norvo::media {
 // full scale; louder ones are clipped to full scale, never wrapped. The chunk
 // sizes are written by `finish`; a file never finished keeps sizes of 0.
 //
-// Failures raise std::system_error with the system's reason. An append that
+// Failures throw std::system_error with the system's reason. An append that
 // fails leaves the file as it was before it, so it can still be finished.
 class WaveFileWriter {
 public:

@@ -14,7 +14,7 @@ struct ps_decoder_s;
 
 namespace norvo::speech {
 
-// Raised when the model does not load or the decoder refuses its input.
+// Thrown when the model does not load or the decoder refuses its input.
 class DecoderError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -30,7 +30,7 @@ struct SpeechModelFiles {
 // logging off and silence kept, so that frame times are file times.
 class PocketSphinxDecoder {
 public:
-    // Loads the model; raises DecoderError when it does not load. (The
+    // Loads the model; throws DecoderError when it does not load. (The
     // library may also end the process on damaged model data.)
     explicit PocketSphinxDecoder(const SpeechModelFiles& model);
     ~PocketSphinxDecoder();
