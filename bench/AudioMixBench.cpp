@@ -43,7 +43,7 @@ const std::vector<Source> sources{
     {"stereo44.mp3", "-ac 2 -ar 44100 -c:a libmp3lame -b:a 192k", seconds, 1},
     {"mono44.wav", "-ac 1 -ar 44100", seconds, 1},
     {"surround48.m4a", "-ac 6 -ar 48000 -c:a aac -b:a 384k", seconds, 1},
-    {"faster48.m4a", "-ac 2 -ar 48000 -c:a aac -b:a 192k", seconds * tempo, tempo},
+    {"faster48.m4a", "-ac 2 -ar 48000 -c:a aac -b:a 192k", seconds* tempo, tempo},
 };
 
 void run(const std::string& command) {
@@ -59,7 +59,8 @@ void makeSources(const fs::path& folder) {
         command += " -f lavfi -i anoisesrc=c=pink:a=0.2:r=48000:seed=" + std::to_string(i + 1) +
                    ":d=" + std::to_string(sources[i].length);
     for (std::size_t i = 0; i < sources.size(); ++i)
-        command += " -map " + std::to_string(i) + " " + sources[i].options + " '" + (folder / sources[i].name).string() + "'";
+        command += " -map " + std::to_string(i) + " " + sources[i].options + " '" +
+                   (folder / sources[i].name).string() + "'";
     run(command);
 }
 
@@ -73,7 +74,8 @@ double renderMix(const fs::path& folder) {
     for (const Source& source : sources) {
         CompositionTrack& track = composition.addTrack(MediaType::audio);
         const MediaTime sourceLength = MediaTime::seconds(source.length);
-        track.insertTimeRange({MediaTime::zero(), sourceLength}, {folder / source.name, 0}, MediaTime::zero());
+        track.insertTimeRange({MediaTime::zero(), sourceLength}, {folder / source.name, 0},
+                              MediaTime::zero());
         if (source.rate != 1) track.scaleTimeRange({MediaTime::zero(), sourceLength}, length);
         AudioMixInputParameters parameters = AudioMixInputParameters::forTrack(track.trackID());
         parameters.keepsPitch = true;
@@ -87,7 +89,8 @@ double renderMix(const fs::path& folder) {
     double squares = 0;
     for (std::int64_t first = 0; first < frames; first += blockFrames) {
         const auto block = renderer.render(first, std::min(blockFrames, frames - first));
-        for (std::size_t i = 0; i < block.size(); i += 2) squares += static_cast<double>(block[i]) * block[i];
+        for (std::size_t i = 0; i < block.size(); i += 2)
+            squares += static_cast<double>(block[i]) * block[i];
     }
     return std::sqrt(squares / static_cast<double>(frames));
 }
@@ -99,7 +102,8 @@ std::string commandLineMix(const fs::path& folder) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::string label = "a" + std::to_string(i);
         command += " -threads 1 -i '" + (folder / sources[i].name).string() + "'";
-        graph += "[" + std::to_string(i) + ":a]aresample=48000,aformat=sample_fmts=flt:channel_layouts=stereo";
+        graph +=
+            "[" + std::to_string(i) + ":a]aresample=48000,aformat=sample_fmts=flt:channel_layouts=stereo";
         if (sources[i].rate != 1) graph += ",atempo=" + std::to_string(sources[i].rate);
         graph += ",volume=0.5,afade=t=in:d=1,afade=t=out:st=59:d=1[" + label + "];";
         inputs += "[" + label + "]";
@@ -120,11 +124,12 @@ int main(int argc, char** argv) {
 
     const fs::path folder = fs::temp_directory_path() / "norvo-audiomix-bench";
     fs::create_directories(folder);
-    std::printf("Preparing six sources of %.0f s (one of %.0f s at rate %.1f)...\n", seconds, seconds * tempo, tempo);
+    std::printf("Preparing six sources of %.0f s (one of %.0f s at rate %.1f)...\n", seconds, seconds * tempo,
+                tempo);
     makeSources(folder);
 
-    std::printf("%-6s %10s %10s %10s %10s %12s %12s %10s\n", "round", "ours s", "ffmpeg s", "ours cpu", "ffmpeg cpu",
-                "ours x rt", "ffmpeg x rt", "wall ratio");
+    std::printf("%-6s %10s %10s %10s %10s %12s %12s %10s\n", "round", "ours s", "ffmpeg s", "ours cpu",
+                "ffmpeg cpu", "ours x rt", "ffmpeg x rt", "wall ratio");
     Times bestOurs{1e9, 0}, bestTheirs{1e9, 0};
     double level = 0;
     for (int round = 1; round <= rounds; ++round) {
@@ -133,8 +138,8 @@ int main(int argc, char** argv) {
         const Times b = measure(RUSAGE_CHILDREN, [&] { run(command); });
         if (a.wall < bestOurs.wall) bestOurs = a;
         if (b.wall < bestTheirs.wall) bestTheirs = b;
-        std::printf("%-6d %10.3f %10.3f %10.3f %10.3f %12.1f %12.1f %10.3f\n", round, a.wall, b.wall, a.cpu, b.cpu,
-                    seconds / a.wall, seconds / b.wall, a.wall / b.wall);
+        std::printf("%-6d %10.3f %10.3f %10.3f %10.3f %12.1f %12.1f %10.3f\n", round, a.wall, b.wall, a.cpu,
+                    b.cpu, seconds / a.wall, seconds / b.wall, a.wall / b.wall);
     }
     std::printf("best: renderer %.1f x real time, ffmpeg %.1f x real time on one core; wall ratio %.3f; "
                 "mix level %.3f\n",

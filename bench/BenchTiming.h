@@ -26,8 +26,7 @@ inline double cpuSeconds(int who) {
 }
 
 // Times `work`, counting the CPU time of `who`.
-template <class Work>
-Times measure(int who, Work&& work) {
+template <class Work> Times measure(int who, Work&& work) {
     const double cpuBefore = cpuSeconds(who);
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -36,8 +35,7 @@ Times measure(int who, Work&& work) {
 }
 
 // The medians of wall and CPU time over the rounds.
-template <class Work>
-Times medianTimes(int rounds, int who, Work&& work) {
+template <class Work> Times medianTimes(int rounds, int who, Work&& work) {
     std::vector<double> wall;
     std::vector<double> cpu;
     for (int i = 0; i < rounds; ++i) {

@@ -10,8 +10,8 @@
 // Usage: bench_ColourBench [frames]
 
 #include "PinnedCores.h"
-#include "engine/export/VideoEffects.h"
 #include "engine/color/VisualRenderer.h"
+#include "engine/export/VideoEffects.h"
 
 #include <QImage>
 
@@ -43,18 +43,25 @@ constexpr int distinctFrames = 12;
 const QRectF foreground(0, 656.25, 1080, 607.5);
 constexpr double blurAmount = 0.5; // the scene default
 constexpr double blurDim = 0.15;
-const VisualAdjustments allNine{.exposure = 0.3, .contrast = 0.2, .highlights = 0.3, .shadows = 0.2,
-                                .saturation = 0.15, .temperature = 0.3, .tint = 0.1, .sharpness = 0.4,
+const VisualAdjustments allNine{.exposure = 0.3,
+                                .contrast = 0.2,
+                                .highlights = 0.3,
+                                .shadows = 0.2,
+                                .saturation = 0.15,
+                                .temperature = 0.3,
+                                .tint = 0.1,
+                                .sharpness = 0.4,
                                 .vignette = 0.3};
 
 // ffmpeg's counterparts of the two halves of the pass.
 std::string ffmpegBlur() {
     const double sigma = VisualRenderer::backgroundBlurRadius(blurAmount, width, height);
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "[0:v]split[a][b];[a]crop=1080:608:0:656,scale=3411:1920,crop=1080:1920,gblur=sigma=%.2f,"
-                  "colorchannelmixer=rr=%.2f:gg=%.2f:bb=%.2f[bg];[b]crop=1080:608:0:656[fg];[bg][fg]overlay=0:656",
-                  sigma, 1 - blurDim, 1 - blurDim, 1 - blurDim);
+    std::snprintf(
+        text, sizeof text,
+        "[0:v]split[a][b];[a]crop=1080:608:0:656,scale=3411:1920,crop=1080:1920,gblur=sigma=%.2f,"
+        "colorchannelmixer=rr=%.2f:gg=%.2f:bb=%.2f[bg];[b]crop=1080:608:0:656[fg];[bg][fg]overlay=0:656",
+        sigma, 1 - blurDim, 1 - blurDim, 1 - blurDim);
     return text;
 }
 const std::string ffmpegAdjust =
@@ -64,9 +71,12 @@ const std::string ffmpegAdjust =
 enum class Mode { adjustments, blur, both };
 const char* name(Mode mode) {
     switch (mode) {
-    case Mode::adjustments: return "nine adjustments";
-    case Mode::blur: return "blurred background";
-    case Mode::both: return "adjustments + background";
+    case Mode::adjustments:
+        return "nine adjustments";
+    case Mode::blur:
+        return "blurred background";
+    case Mode::both:
+        return "adjustments + background";
     }
     return "";
 }
@@ -84,15 +94,17 @@ double cpuMilliseconds(int who) {
            1e3;
 }
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool run(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
 
 // Camera-like frames made by ffmpeg: a moving test picture with grain,
 // fitted into the portrait canvas with black above and below.
 bool makeFrames(const fs::path& file) {
     return run("ffmpeg -v error -y -f lavfi -i testsrc2=s=1080x608:r=30 -frames:v " +
                std::to_string(distinctFrames) +
-               " -vf \"noise=alls=14:allf=t,pad=1080:1920:0:656:black,format=bgra\" -f rawvideo '" + file.string() +
-               "'");
+               " -vf \"noise=alls=14:allf=t,pad=1080:1920:0:656:black,format=bgra\" -f rawvideo '" +
+               file.string() + "'");
 }
 
 std::vector<QImage> readFrames(const fs::path& file) {
@@ -100,7 +112,8 @@ std::vector<QImage> readFrames(const fs::path& file) {
     std::vector<QImage> frames;
     for (int i = 0; i < distinctFrames; ++i) {
         QImage frame(width, height, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < height; ++y) in.read(reinterpret_cast<char*>(frame.scanLine(y)), width * 4);
+        for (int y = 0; y < height; ++y)
+            in.read(reinterpret_cast<char*>(frame.scanLine(y)), width * 4);
         if (!in) break;
         frames.push_back(frame);
     }
@@ -117,7 +130,8 @@ Cost ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int co
     built.sceneLooks = {{scene.kind, scene.adjustments}};
     built.placements = {{.start = 0, .duration = 1000}};
     if (mode != Mode::adjustments)
-        built.blurRegions = {{.start = 0, .end = 1000, .foreground = foreground, .amount = blurAmount, .dim = blurDim}};
+        built.blurRegions = {
+            {.start = 0, .end = 1000, .foreground = foreground, .amount = blurAmount, .dim = blurDim}};
 
     QImage work(width, height, QImage::Format_ARGB32_Premultiplied);
     Clock::duration spent{};
@@ -141,10 +155,10 @@ Cost ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int co
 Cost ffmpeg(const fs::path& frames, const std::string& graph, unsigned threads, unsigned cores, int count) {
     const int loops = (count + distinctFrames - 1) / distinctFrames;
     const std::string pin = cores ? "taskset -c 0-" + std::to_string(cores - 1) + " " : "";
-    const std::string threading =
-        threads ? " -threads " + std::to_string(threads) + " -filter_threads " + std::to_string(threads) +
-                      " -filter_complex_threads " + std::to_string(threads)
-                : "";
+    const std::string threading = threads ? " -threads " + std::to_string(threads) + " -filter_threads " +
+                                                std::to_string(threads) + " -filter_complex_threads " +
+                                                std::to_string(threads)
+                                          : "";
     const auto timed = [&](const std::string& filter) {
         const std::string command = pin + "ffmpeg -v error -nostdin" + threading +
                                     " -f rawvideo -pix_fmt bgra -s 1080x1920 -stream_loop " +
@@ -159,7 +173,8 @@ Cost ffmpeg(const fs::path& frames, const std::string& graph, unsigned threads, 
     const Cost reading = timed("-vf null");
     const Cost filtering = timed("-filter_complex \"" + graph + "\"");
     const double read = loops * distinctFrames;
-    return {std::max(filtering.wall - reading.wall, 0.0) / read, std::max(filtering.cpu - reading.cpu, 0.0) / read};
+    return {std::max(filtering.wall - reading.wall, 0.0) / read,
+            std::max(filtering.cpu - reading.cpu, 0.0) / read};
 }
 
 } // namespace
@@ -187,8 +202,8 @@ int main(int argc, char** argv) {
     };
     const Setting settings[] = {{"1 thread", 1, 1}, {"2 cores", 2, 2}, {"all cores", 0, 0}};
     std::printf("1080x1920, %d frames per measurement, %u hardware threads\n", count, all);
-    std::printf("%-10s %-26s %9s %11s %7s | %9s %11s %7s\n", "setting", "work", "ours ms", "ffmpeg ms", "ratio",
-                "ours cpu", "ffmpeg cpu", "ratio");
+    std::printf("%-10s %-26s %9s %11s %7s | %9s %11s %7s\n", "setting", "work", "ours ms", "ffmpeg ms",
+                "ratio", "ours cpu", "ffmpeg cpu", "ratio");
     for (const Setting& setting : settings) {
         pinToCores(setting.cores ? setting.cores : all);
         for (const Mode mode : {Mode::adjustments, Mode::blur, Mode::both}) {
@@ -198,14 +213,16 @@ int main(int argc, char** argv) {
                                                                 : ffmpegBlur() + "," + ffmpegAdjust;
             const Cost theirs = ffmpeg(raw, graph, setting.threads, setting.cores, count);
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-10s %-26s %9.2f %11.2f %7.2f | %9.2f %11.2f %7.2f\n", setting.label, name(mode), mine.wall,
-                        theirs.wall, ratio(mine.wall, theirs.wall), mine.cpu, theirs.cpu, ratio(mine.cpu, theirs.cpu));
+            std::printf("%-10s %-26s %9.2f %11.2f %7.2f | %9.2f %11.2f %7.2f\n", setting.label, name(mode),
+                        mine.wall, theirs.wall, ratio(mine.wall, theirs.wall), mine.cpu, theirs.cpu,
+                        ratio(mine.cpu, theirs.cpu));
             std::fflush(stdout);
         }
     }
-    std::printf("ms: wall milliseconds per frame; cpu: CPU milliseconds per frame over all threads.\n"
-                "ratio = ours / ffmpeg (below 1: ours is faster). Targets for the full pass: 15 ms on 8 cores, "
-                "40 ms on 2.\n");
+    std::printf(
+        "ms: wall milliseconds per frame; cpu: CPU milliseconds per frame over all threads.\n"
+        "ratio = ours / ffmpeg (below 1: ours is faster). Targets for the full pass: 15 ms on 8 cores, "
+        "40 ms on 2.\n");
     fs::remove_all(folder);
     return 0;
 }

@@ -22,9 +22,9 @@
 // Usage: bench_CompositorBench [frames] [cropped]
 
 #include "PinnedCores.h"
+#include "media/composite/VideoFrameRenderer.h"
 #include "media/decode/DecodingFrameReader.h"
 #include "media/decode/VideoDecoder.h"
-#include "media/composite/VideoFrameRenderer.h"
 
 #include <QImage>
 
@@ -52,7 +52,9 @@ constexpr int fps = 30;
 constexpr int preloadedFrames = 24; // distinct frames per clip when decoding is excluded
 const char* const looks[] = {"", ",hue=h=120", ",hue=h=240:s=0.6"};
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool run(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
 
 // Milliseconds of processor time (user and system, all threads) used so far
 // by this process (RUSAGE_SELF) or by its finished children (RUSAGE_CHILDREN).
@@ -72,7 +74,9 @@ struct Cost {
     Cost per(int frames) const { return {std::max(wall, 0.0) / frames, std::max(processor, 0.0) / frames}; }
 };
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // Camera-like clips: a moving test picture with grain at a phone's bit rate
 // (16 Mbit/s), a keyframe every second.
@@ -81,8 +85,8 @@ bool makeClip(const fs::path& file, const fs::path& raw, int index, int frames) 
                                " -vf \"noise=alls=6:allf=t" + looks[index] + ",format=yuv420p\" -frames:v ";
     return run("ffmpeg -v error -y -nostdin " + source + std::to_string(frames) +
                " -c:v libx264 -preset veryfast -b:v 16M -maxrate 20M -bufsize 32M -g 30 " + quoted(file)) &&
-           run("ffmpeg -v error -y -nostdin -i " + quoted(file) + " -frames:v " + std::to_string(preloadedFrames) +
-               " -f rawvideo " + quoted(raw));
+           run("ffmpeg -v error -y -nostdin -i " + quoted(file) + " -frames:v " +
+               std::to_string(preloadedFrames) + " -f rawvideo " + quoted(raw));
 }
 
 // Pictures decoded once before the measurement, shown in a loop.
@@ -101,7 +105,8 @@ private:
 std::vector<QImage> preload(const fs::path& clip) {
     VideoDecoder decoder(clip);
     std::vector<QImage> frames;
-    for (int k = 0; k < preloadedFrames; ++k) frames.push_back(decoder.frame(MediaTime(k, fps)).copy());
+    for (int k = 0; k < preloadedFrames; ++k)
+        frames.push_back(decoder.frame(MediaTime(k, fps)).copy());
     return frames;
 }
 
@@ -138,7 +143,8 @@ Cost ours(const Layout& layout, VideoFrameReaderFactory readers, unsigned thread
     renderer.render(MediaTime::zero());
     const auto start = Clock::now();
     const double processor = processorMs(RUSAGE_SELF);
-    for (int k = 1; k < frames; ++k) renderer.render(MediaTime(k, fps));
+    for (int k = 1; k < frames; ++k)
+        renderer.render(MediaTime(k, fps));
     return Cost{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
                 processorMs(RUSAGE_SELF) - processor}
         .per(frames - 1);
@@ -148,7 +154,8 @@ std::string overlayGraph(int layers, bool cropped) {
     std::string graph;
     for (int i = 0; i < layers; ++i) {
         if (i > 0) graph += ";";
-        graph += "[" + std::to_string(i) + ":v]" + (cropped ? "crop=960:1080:480:0,scale=1706" : "scale=3414") +
+        graph += "[" + std::to_string(i) + ":v]" +
+                 (cropped ? "crop=960:1080:480:0,scale=1706" : "scale=3414") +
                  ":1920:flags=bilinear,crop=1080:1920";
         if (i > 0) graph += ",format=yuva420p,lut=a=val*0.5";
         if (layers > 1) graph += "[l" + std::to_string(i) + "]";
@@ -185,7 +192,8 @@ Cost ffmpeg(const std::vector<std::string>& inputs, int layers, bool cropped, un
         if (overlay) {
             outputs = " -filter_complex \"" + overlayGraph(layers, cropped) + "\"" + limit;
         } else {
-            for (int i = 0; i < layers; ++i) outputs += " -map " + std::to_string(i) + ":v" + limit;
+            for (int i = 0; i < layers; ++i)
+                outputs += " -map " + std::to_string(i) + ":v" + limit;
         }
         return timed(line + outputs);
     };
@@ -217,9 +225,11 @@ int main(int argc, char** argv) {
                             std::to_string(loops - 1) + " -i " + quoted(raw));
     }
     std::vector<std::vector<QImage>> pictures;
-    for (const fs::path& clip : clips) pictures.push_back(preload(clip));
+    for (const fs::path& clip : clips)
+        pictures.push_back(preload(clip));
     std::map<std::string, const std::vector<QImage>*> byName;
-    for (std::size_t i = 0; i < clips.size(); ++i) byName[clips[i].string()] = &pictures[i];
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        byName[clips[i].string()] = &pictures[i];
     const VideoFrameReaderFactory preloaded = [&byName](const SourceTrack& source) {
         return std::make_unique<PreloadedReader>(*byName.at(source.file.string()));
     };
@@ -233,29 +243,33 @@ int main(int argc, char** argv) {
     std::printf("1080x1920 canvas, 1920x1080 H.264 layers %sunder the fill transform, %d frames, %u hardware "
                 "threads\n",
                 cropped ? "cropped to their middle half " : "", frames, all);
-    std::printf("%-10s %-6s %-9s | %8s %10s %6s | %8s %10s %6s | %8s\n", "setting", "layers", "decoding", "ours ms",
-                "ffmpeg ms", "ratio", "ours cpu", "ffmpeg cpu", "ratio", "ours fps");
+    std::printf("%-10s %-6s %-9s | %8s %10s %6s | %8s %10s %6s | %8s\n", "setting", "layers", "decoding",
+                "ours ms", "ffmpeg ms", "ratio", "ours cpu", "ffmpeg cpu", "ratio", "ours fps");
     for (const Setting& setting : settings) {
         pinToCores(setting.cores);
         for (int layers = 1; layers <= 3; ++layers) {
             const Layout laid = layout(clips, layers, frames, cropped);
             for (const bool decoding : {false, true}) {
-                const Cost mine = ours(laid, decoding ? decodingFrameReaders() : preloaded, setting.cores, frames);
-                const Cost theirs = ffmpeg(decoding ? decodedInputs : rawInputs, layers, cropped, setting.cores,
-                                           setting.cores == 1, frames);
+                const Cost mine =
+                    ours(laid, decoding ? decodingFrameReaders() : preloaded, setting.cores, frames);
+                const Cost theirs = ffmpeg(decoding ? decodedInputs : rawInputs, layers, cropped,
+                                           setting.cores, setting.cores == 1, frames);
                 const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-                std::printf("%-10s %-6d %-9s | %8.2f %10.2f %6.2f | %8.2f %10.2f %6.2f | %8.1f\n", setting.label,
-                            layers, decoding ? "included" : "excluded", mine.wall, theirs.wall,
+                std::printf("%-10s %-6d %-9s | %8.2f %10.2f %6.2f | %8.2f %10.2f %6.2f | %8.1f\n",
+                            setting.label, layers, decoding ? "included" : "excluded", mine.wall, theirs.wall,
                             ratio(mine.wall, theirs.wall), mine.processor, theirs.processor,
                             ratio(mine.processor, theirs.processor), 1000.0 / mine.wall);
                 std::fflush(stdout);
             }
         }
     }
-    std::printf("ms: wall clock per frame; cpu: processor time per frame over all threads. ratio = ours / ffmpeg "
-                "(below 1: ours is faster).\nTarget: two layers with decoding at 60 fps or more on 8 cores, 30 on 2.\n");
+    std::printf(
+        "ms: wall clock per frame; cpu: processor time per frame over all threads. ratio = ours / ffmpeg "
+        "(below 1: ours is faster).\nTarget: two layers with decoding at 60 fps or more on 8 cores, 30 on "
+        "2.\n");
     double load[3] = {};
-    if (getloadavg(load, 3) > 0) std::printf("load average at the end: %.1f (other work on the machine slows both sides)\n", load[0]);
+    if (getloadavg(load, 3) > 0)
+        std::printf("load average at the end: %.1f (other work on the machine slows both sides)\n", load[0]);
     fs::remove_all(folder);
     return 0;
 }

@@ -52,9 +52,10 @@ std::string quoted(const fs::path& path) {
 }
 
 bool makeClip(const fs::path& clip) {
-    return run("ffmpeg -v error -y -nostdin -f lavfi -i testsrc2=s=1080x1920:r=30:d=4 -vf \"noise=alls=8:allf=t,"
-               "format=yuv420p\" -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M " +
-               quoted(clip));
+    return run(
+        "ffmpeg -v error -y -nostdin -f lavfi -i testsrc2=s=1080x1920:r=30:d=4 -vf \"noise=alls=8:allf=t,"
+        "format=yuv420p\" -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M " +
+        quoted(clip));
 }
 
 double median(std::vector<double> values) {
@@ -71,8 +72,8 @@ double mean(const std::vector<double>& values) {
 }
 
 struct Result {
-    std::vector<double> firstMs;  // the decoder's first drag
-    std::vector<double> laterMs;  // its later drags
+    std::vector<double> firstMs; // the decoder's first drag
+    std::vector<double> laterMs; // its later drags
     std::int64_t laterSeeks = 0;
 };
 
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
         }
     }
     const fs::path clip = folder / "copies.mp4";
-    if (!run("ffmpeg -v error -y -nostdin -stream_loop " + std::to_string(copies - 1) + " -i " + quoted(source) +
-             " -map 0:v -c copy " + quoted(clip))) {
+    if (!run("ffmpeg -v error -y -nostdin -stream_loop " + std::to_string(copies - 1) + " -i " +
+             quoted(source) + " -map 0:v -c copy " + quoted(clip))) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
@@ -127,22 +128,25 @@ int main(int argc, char** argv) {
     std::printf("drags of %d steps of %d frames back from 15 frames before the end of each copy\n\n",
                 dragFrames / stepFrames, stepFrames);
     std::printf("  %-24s %-20s %-34s %s\n", "", "first drag", "later drags", "");
-    std::printf("  %-24s %9s %10s %10s %10s %10s %8s\n", "recent frames kept", "median ms", "worst ms", "median ms",
-                "worst ms", "mean ms", "seeks");
+    std::printf("  %-24s %9s %10s %10s %10s %10s %8s\n", "recent frames kept", "median ms", "worst ms",
+                "median ms", "worst ms", "mean ms", "seeks");
 
     const auto print = [&](const std::string& label, const Result& result) {
-        std::printf("  %-24s %9.1f %10.1f %10.1f %10.1f %10.1f %4lld/%zu\n", label.c_str(), median(result.firstMs),
-                    worst(result.firstMs), median(result.laterMs), worst(result.laterMs), mean(result.laterMs),
-                    static_cast<long long>(result.laterSeeks), result.laterMs.size());
+        std::printf("  %-24s %9.1f %10.1f %10.1f %10.1f %10.1f %4lld/%zu\n", label.c_str(),
+                    median(result.firstMs), worst(result.firstMs), median(result.laterMs),
+                    worst(result.laterMs), mean(result.laterMs), static_cast<long long>(result.laterSeeks),
+                    result.laterMs.size());
     };
     const Result reference = scrub(clip, copyFrames, 0);
     print("none (reference)", reference);
     for (std::size_t megabytes : {32, 64, 96, 128, 192}) {
         char label[64];
-        std::snprintf(label, sizeof label, "%zu MB (~%.0f frames)", megabytes, double(megabytes) / frameMegabytes);
+        std::snprintf(label, sizeof label, "%zu MB (~%.0f frames)", megabytes,
+                      double(megabytes) / frameMegabytes);
         const Result result = scrub(clip, copyFrames, megabytes * megabyte);
         print(label, result);
-        std::printf("  %-24s later drags' mean / reference: %.2f\n", "", mean(result.laterMs) / mean(reference.laterMs));
+        std::printf("  %-24s later drags' mean / reference: %.2f\n", "",
+                    mean(result.laterMs) / mean(reference.laterMs));
     }
     fs::remove_all(folder);
     return 0;

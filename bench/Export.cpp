@@ -8,9 +8,9 @@
 #include "ExportSplit.h"
 #include "ProjectFile.h"
 
-#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/BuiltVideo.h"
 
 #include <QGuiApplication>
 

@@ -84,7 +84,8 @@ Times timeWriter(const std::vector<QImage>& frames, const fs::path& movie) {
         settings.framesPerSecond = fps;
         settings.averageBitRate = bitRate;
         MovieWriter writer(movie, settings);
-        for (const QImage& frame : frames) writer.appendFrame(frame);
+        for (const QImage& frame : frames)
+            writer.appendFrame(frame);
         writer.finish();
     });
 }
@@ -92,12 +93,13 @@ Times timeWriter(const std::vector<QImage>& frames, const fs::path& movie) {
 Times timeCommandLine(const fs::path& raw, const fs::path& movie) {
     fs::remove(movie);
     const std::string command =
-        "ffmpeg -v error -y -f rawvideo -pix_fmt bgra -s " + std::to_string(width) + "x" + std::to_string(height) +
-        " -r " + std::to_string(fps) + " -i '" + raw.string() +
+        "ffmpeg -v error -y -f rawvideo -pix_fmt bgra -s " + std::to_string(width) + "x" +
+        std::to_string(height) + " -r " + std::to_string(fps) + " -i '" + raw.string() +
         "' -vf scale=out_color_matrix=bt709:out_range=tv:flags=bilinear -pix_fmt yuv420p"
-        " -c:v libx264 -profile:v high -b:v " + std::to_string(bitRate) +
-        " -threads 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 -color_range tv '" + movie.string() +
-        "'";
+        " -c:v libx264 -profile:v high -b:v " +
+        std::to_string(bitRate) +
+        " -threads 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 -color_range tv '" +
+        movie.string() + "'";
     return measure(RUSAGE_CHILDREN, [&] {
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "ffmpeg failed\n");
@@ -108,7 +110,8 @@ Times timeCommandLine(const fs::path& raw, const fs::path& movie) {
 
 int frameCount(const fs::path& movie) {
     const std::string command = "ffprobe -v error -count_packets -select_streams v:0 -show_entries "
-                                "stream=nb_read_packets -of csv=p=0 '" + movie.string() + "'";
+                                "stream=nb_read_packets -of csv=p=0 '" +
+                                movie.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     int count = -1;
     if (pipe != nullptr) {
@@ -137,8 +140,8 @@ int main(int argc, char** argv) {
             out.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
     }
 
-    std::printf("%-6s %12s %12s %12s %12s %10s %10s\n", "round", "writer s", "ffmpeg s", "writer cpu", "ffmpeg cpu",
-                "wall ratio", "cpu ratio");
+    std::printf("%-6s %12s %12s %12s %12s %10s %10s\n", "round", "writer s", "ffmpeg s", "writer cpu",
+                "ffmpeg cpu", "wall ratio", "cpu ratio");
     Times bestOurs{1e9, 0}, bestTheirs{1e9, 0};
     for (int round = 1; round <= rounds; ++round) {
         const Times a = timeWriter(frames, ours);
@@ -150,11 +153,12 @@ int main(int argc, char** argv) {
     }
     const int oursFrames = frameCount(ours);
     const int theirFrames = frameCount(theirs);
-    std::printf("frames: writer %d, ffmpeg %d (expected %d); sizes: writer %.2f MB, ffmpeg %.2f MB\n", oursFrames,
-                theirFrames, count, static_cast<double>(fs::file_size(ours)) / 1e6,
+    std::printf("frames: writer %d, ffmpeg %d (expected %d); sizes: writer %.2f MB, ffmpeg %.2f MB\n",
+                oursFrames, theirFrames, count, static_cast<double>(fs::file_size(ours)) / 1e6,
                 static_cast<double>(fs::file_size(theirs)) / 1e6);
     std::printf("best wall: writer %.3f s (%.1f fps), ffmpeg %.3f s (%.1f fps), ratio %.3f\n", bestOurs.wall,
-                count / bestOurs.wall, bestTheirs.wall, count / bestTheirs.wall, bestOurs.wall / bestTheirs.wall);
+                count / bestOurs.wall, bestTheirs.wall, count / bestTheirs.wall,
+                bestOurs.wall / bestTheirs.wall);
     fs::remove_all(folder);
     return oursFrames == count && theirFrames == count ? 0 : 1;
 }

@@ -26,8 +26,8 @@
 
 #include "engine/build/BuiltVideo.h"
 #include "engine/build/CompositionBuild.h"
-#include "media/playback/Player.h"
 #include "media/decode/VideoDecoder.h"
+#include "media/playback/Player.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -13,8 +13,8 @@
 
 #include "BenchTiming.h"
 
-#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
+#include "engine/build/BuiltVideo.h"
 
 #include <QGuiApplication>
 

@@ -13,9 +13,9 @@
 #include "ResidentMemory.h"
 #include "Slideshows.h"
 
+#include "engine/VideoComposer.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/build/CompositionBuild.h"
-#include "engine/VideoComposer.h"
 
 #include <QGuiApplication>
 

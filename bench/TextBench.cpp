@@ -25,7 +25,8 @@ std::vector<TextOverlay> blocks() {
     std::vector<TextOverlay> result;
     const char* texts[] = {"A title over the picture", "A subtitle with its box\non two lines",
                            "Captions run along the bottom of the frame"};
-    const TextStylePreset presets[] = {TextStylePreset::title, TextStylePreset::subtitle, TextStylePreset::caption};
+    const TextStylePreset presets[] = {TextStylePreset::title, TextStylePreset::subtitle,
+                                       TextStylePreset::caption};
     for (int i = 0; i < 3; ++i) {
         TextOverlay t = TextOverlay::make({.text = texts[i], .start = 0, .duration = 1000});
         t.apply(presets[i]);
@@ -48,32 +49,36 @@ double ourMillisecondsPerFrame() {
     };
     drawFrames(5); // warm the cache
     const auto fillOnly = bench::measure(RUSAGE_SELF, [&] {
-        for (int i = 0; i < frames; ++i) frame.fill(QColor(40, 60, 80));
+        for (int i = 0; i < frames; ++i)
+            frame.fill(QColor(40, 60, 80));
     });
     const auto timed = bench::measure(RUSAGE_SELF, [&] { drawFrames(frames); });
     return (timed.wall - fillOnly.wall) * 1000 / frames;
 }
 
 double ffmpegSeconds(const std::string& filter) {
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=0x283C50:s=1080x1920:r=30:d=" +
-                                std::to_string(frames / 30.0) + " -vf \"format=rgb32" + filter +
-                                "\" -f null - -threads 1";
-    return bench::measure(RUSAGE_CHILDREN, [&] {
-               if (std::system(command.c_str()) != 0) std::fputs("ffmpeg failed\n", stderr);
-           }).wall;
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i color=c=0x283C50:s=1080x1920:r=30:d=" +
+        std::to_string(frames / 30.0) + " -vf \"format=rgb32" + filter + "\" -f null - -threads 1";
+    return bench::measure(RUSAGE_CHILDREN,
+                          [&] {
+                              if (std::system(command.c_str()) != 0) std::fputs("ffmpeg failed\n", stderr);
+                          })
+        .wall;
 }
 
 double ffmpegMillisecondsPerFrame() {
     const std::string font = "/usr/share/fonts/opentype/inter/Inter-Bold.otf";
     auto drawtext = [&](const std::string& text, int size, int y, const std::string& box) {
         return ",drawtext=fontfile=" + font + ":text='" + text + "':fontsize=" + std::to_string(size) +
-               ":fontcolor=white:x=(w-text_w)/2:y=" + std::to_string(y) + ":shadowcolor=black@0.65:shadowx=2:shadowy=2" +
-               box;
+               ":fontcolor=white:x=(w-text_w)/2:y=" + std::to_string(y) +
+               ":shadowcolor=black@0.65:shadowx=2:shadowy=2" + box;
     };
-    const std::string filters = drawtext("A title over the picture", 84, 230, "") +
-                                drawtext("A subtitle with its box", 52, 460, ":box=1:boxcolor=black@0.28:boxborderw=24") +
-                                drawtext("Captions run along the bottom of the frame", 46, 1500,
-                                         ":box=1:boxcolor=black@0.68:boxborderw=24");
+    const std::string filters =
+        drawtext("A title over the picture", 84, 230, "") +
+        drawtext("A subtitle with its box", 52, 460, ":box=1:boxcolor=black@0.28:boxborderw=24") +
+        drawtext("Captions run along the bottom of the frame", 46, 1500,
+                 ":box=1:boxcolor=black@0.68:boxborderw=24");
     const double base = ffmpegSeconds("");
     const double withText = ffmpegSeconds(filters);
     return (withText - base) * 1000 / frames;
@@ -87,7 +92,8 @@ int main(int argc, char* argv[]) {
     const double reference = ffmpegMillisecondsPerFrame();
     std::printf("text blocks: 3 on 1080x1920, warm cache, %d frames\n", frames);
     std::printf("  ours:             %.3f ms per frame\n", ours);
-    std::printf("  ffmpeg drawtext:  %.3f ms per frame (extra time over the same frames without text)\n", reference);
+    std::printf("  ffmpeg drawtext:  %.3f ms per frame (extra time over the same frames without text)\n",
+                reference);
     std::printf("  ratio ours/ffmpeg: %.2f\n", ours / reference);
     return 0;
 }

@@ -28,11 +28,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using norvo::media::MediaTime;
 using norvo::bench::ffmpeg;
 using norvo::bench::measure;
 using norvo::bench::run;
 using norvo::bench::Times;
+using norvo::media::MediaTime;
 using norvo::media::VideoDecoder;
 
 constexpr int fps = 30;
@@ -63,36 +63,39 @@ int main(int argc, char** argv) {
     const fs::path clip = folder / "clip.mp4";
     const std::string quotedClip = "'" + clip.string() + "'";
     std::printf("making a %d s 1080p30 H.264 clip (16 Mbit/s, keyframe every second, B-frames)…\n", seconds);
-    run(ffmpeg("-f lavfi -i testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(seconds) +
-               " -vf noise=alls=8:allf=t -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M "
-               "-pix_fmt yuv420p " + quotedClip));
+    run(ffmpeg(
+        "-f lavfi -i testsrc2=size=1920x1080:rate=30:duration=" + std::to_string(seconds) +
+        " -vf noise=alls=8:allf=t -c:v libx264 -preset veryfast -g 30 -b:v 16M -maxrate 20M -bufsize 20M "
+        "-pix_fmt yuv420p " +
+        quotedClip));
 
     // Sequential decoding.
     const Times ours = measure(RUSAGE_SELF, [&] {
         VideoDecoder decoder(clip);
-        for (int k = 0; k < frames; ++k) decoder.frame(MediaTime(k * (600 / fps), 600));
+        for (int k = 0; k < frames; ++k)
+            decoder.frame(MediaTime(k * (600 / fps), 600));
     });
     const Times cliDecode =
         measure(RUSAGE_CHILDREN, [&] { run(ffmpeg("-threads 0 -i " + quotedClip + " -f null -")); });
-    const Times cliBgra = measure(RUSAGE_CHILDREN, [&] {
-        run(ffmpeg("-threads 0 -i " + quotedClip + " -pix_fmt bgra -f null -"));
-    });
+    const Times cliBgra = measure(
+        RUSAGE_CHILDREN, [&] { run(ffmpeg("-threads 0 -i " + quotedClip + " -pix_fmt bgra -f null -")); });
 
     std::printf("\nsequential decoding of %d frames\n", frames);
-    std::printf("  %-34s %7.1f fps  wall %6.2f s  cpu %6.2f s\n", "VideoDecoder (to BGRA)", frames / ours.wall,
-                ours.wall, ours.cpu);
+    std::printf("  %-34s %7.1f fps  wall %6.2f s  cpu %6.2f s\n", "VideoDecoder (to BGRA)",
+                frames / ours.wall, ours.wall, ours.cpu);
     std::printf("  %-34s %7.1f fps  wall %6.2f s  cpu %6.2f s\n", "ffmpeg -f null (decode only)",
                 frames / cliDecode.wall, cliDecode.wall, cliDecode.cpu);
-    std::printf("  %-34s %7.1f fps  wall %6.2f s  cpu %6.2f s\n", "ffmpeg -pix_fmt bgra -f null", frames / cliBgra.wall,
-                cliBgra.wall, cliBgra.cpu);
-    std::printf("  wall ratio ours / decode only: %.2f   ours / with BGRA: %.2f\n", ours.wall / cliDecode.wall,
-                ours.wall / cliBgra.wall);
+    std::printf("  %-34s %7.1f fps  wall %6.2f s  cpu %6.2f s\n", "ffmpeg -pix_fmt bgra -f null",
+                frames / cliBgra.wall, cliBgra.wall, cliBgra.cpu);
+    std::printf("  wall ratio ours / decode only: %.2f   ours / with BGRA: %.2f\n",
+                ours.wall / cliDecode.wall, ours.wall / cliBgra.wall);
 
     // Random access: times anywhere but the first and last second, in random order.
     std::mt19937 random(11);
     std::uniform_int_distribution<int> frameIndex(fps, frames - fps - 1);
     std::vector<int> targets(static_cast<std::size_t>(seeks));
-    for (int& target : targets) target = frameIndex(random);
+    for (int& target : targets)
+        target = frameIndex(random);
 
     std::vector<double> ourLatencies;
     std::vector<double> ourCpu;
@@ -100,7 +103,8 @@ int main(int argc, char** argv) {
         VideoDecoder decoder(clip);
         decoder.frame(MediaTime::zero());
         for (int target : targets) {
-            const Times one = measure(RUSAGE_SELF, [&] { decoder.frame(MediaTime(target * (600 / fps), 600)); });
+            const Times one =
+                measure(RUSAGE_SELF, [&] { decoder.frame(MediaTime(target * (600 / fps), 600)); });
             ourLatencies.push_back(one.wall * 1000);
             ourCpu.push_back(one.cpu * 1000);
         }
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
         char time[32];
         std::snprintf(time, sizeof time, "%.4f", at);
         const Times one = measure(RUSAGE_CHILDREN, [&] {
-            run(ffmpeg("-threads 0 -ss " + std::string(time) + " -i " + quotedClip + " -frames:v 1 -f null -"));
+            run(ffmpeg("-threads 0 -ss " + std::string(time) + " -i " + quotedClip +
+                       " -frames:v 1 -f null -"));
         });
         return Times{one.wall * 1000, one.cpu * 1000};
     };
@@ -128,8 +133,10 @@ int main(int argc, char** argv) {
     const double startup = median(startupWall);
     std::vector<double> cliSeekOnly;
     std::vector<double> cliCpuOnly;
-    for (double latency : cliLatencies) cliSeekOnly.push_back(std::max(0.0, latency - startup));
-    for (double cpu : cliCpu) cliCpuOnly.push_back(std::max(0.0, cpu - median(startupCpu)));
+    for (double latency : cliLatencies)
+        cliSeekOnly.push_back(std::max(0.0, latency - startup));
+    for (double cpu : cliCpu)
+        cliCpuOnly.push_back(std::max(0.0, cpu - median(startupCpu)));
 
     std::printf("\nrandom-access seeks (%d, keyframe every 30 frames)\n", seeks);
     std::printf("  %-34s mean %6.1f ms  median %6.1f ms  p95 %6.1f ms\n", "VideoDecoder", mean(ourLatencies),
@@ -141,8 +148,8 @@ int main(int argc, char** argv) {
     std::printf("  latency ratio ours / command line less start-up: mean %.2f  median %.2f\n",
                 mean(ourLatencies) / std::max(mean(cliSeekOnly), 1e-3),
                 median(ourLatencies) / std::max(median(cliSeekOnly), 1e-3));
-    std::printf("  cpu per seek: ours %.1f ms, command line less start-up %.1f ms, ratio %.2f\n", mean(ourCpu),
-                mean(cliCpuOnly), mean(ourCpu) / std::max(mean(cliCpuOnly), 1e-3));
+    std::printf("  cpu per seek: ours %.1f ms, command line less start-up %.1f ms, ratio %.2f\n",
+                mean(ourCpu), mean(cliCpuOnly), mean(ourCpu) / std::max(mean(cliCpuOnly), 1e-3));
 
     fs::remove_all(folder);
     return 0;

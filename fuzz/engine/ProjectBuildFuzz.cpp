@@ -13,9 +13,9 @@
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
 #include "core/Timeline.h"
+#include "engine/VideoComposerError.h"
 #include "engine/build/CompositionBuild.h"
 #include "engine/build/LayerTransforms.h"
-#include "engine/VideoComposerError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -15,7 +15,9 @@ MusicTrack MusicTrack::make(MusicTrack m) {
     return m;
 }
 
-double MusicTrack::availableDuration() const { return atLeast(sourceDuration - trimStart - trimEnd, 0); }
+double MusicTrack::availableDuration() const {
+    return atLeast(sourceDuration - trimStart - trimEnd, 0);
+}
 
 double MusicTrack::timelineDuration(double projectDuration) const {
     const double remaining = atLeast(projectDuration - start, 0);

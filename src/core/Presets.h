@@ -76,9 +76,13 @@ VisualAdjustments adjustments(ColorPreset look);
 constexpr std::array<FrameRate, 5> allFrameRates() {
     return {FrameRate::fps24, FrameRate::fps25, FrameRate::fps30, FrameRate::fps50, FrameRate::fps60};
 }
-constexpr int rawValue(FrameRate rate) { return static_cast<int>(rate); }
+constexpr int rawValue(FrameRate rate) {
+    return static_cast<int>(rate);
+}
 std::optional<FrameRate> frameRateFromRawValue(long long raw);
-constexpr double framesPerSecond(FrameRate rate) { return static_cast<double>(rawValue(rate)); }
+constexpr double framesPerSecond(FrameRate rate) {
+    return static_cast<double>(rawValue(rate));
+}
 std::string displayName(FrameRate rate); // "24 fps"
 
 int dimensionScale(ExportPreset preset);
@@ -86,16 +90,14 @@ double bitsPerPixel(ExportPreset preset);
 
 // --- Case tables ----------------------------------------------------------
 
-template <>
-struct EnumTable<MediaKind> {
+template <> struct EnumTable<MediaKind> {
     static constexpr std::array<EnumCase<MediaKind>, 2> cases{{
         {MediaKind::video, "video", ""},
         {MediaKind::image, "image", ""},
     }};
 };
 
-template <>
-struct EnumTable<CanvasPreset> {
+template <> struct EnumTable<CanvasPreset> {
     static constexpr std::array<EnumCase<CanvasPreset>, 4> cases{{
         {CanvasPreset::portrait, "portrait", "Portrait \u00B7 9:16"},
         {CanvasPreset::landscape, "landscape", "Landscape \u00B7 16:9"},
@@ -104,24 +106,21 @@ struct EnumTable<CanvasPreset> {
     }};
 };
 
-template <>
-struct EnumTable<FitMode> {
+template <> struct EnumTable<FitMode> {
     static constexpr std::array<EnumCase<FitMode>, 2> cases{{
         {FitMode::fill, "fill", "Fill"},
         {FitMode::fit, "fit", "Fit with background color"},
     }};
 };
 
-template <>
-struct EnumTable<BackgroundTreatment> {
+template <> struct EnumTable<BackgroundTreatment> {
     static constexpr std::array<EnumCase<BackgroundTreatment>, 2> cases{{
         {BackgroundTreatment::color, "color", "Solid color"},
         {BackgroundTreatment::blur, "blur", "Blurred media"},
     }};
 };
 
-template <>
-struct EnumTable<OverlayLayoutPreset> {
+template <> struct EnumTable<OverlayLayoutPreset> {
     using L = OverlayLayoutPreset;
     static constexpr std::array<EnumCase<L>, 9> cases{{
         {L::full, "full", "Full canvas"},
@@ -131,13 +130,14 @@ struct EnumTable<OverlayLayoutPreset> {
         {L::bottom, "bottom", "Half size \u00B7 Bottom"},
         {L::pictureInPictureTopLeft, "pictureInPictureTopLeft", "Picture in picture \u00B7 Top left"},
         {L::pictureInPictureTopRight, "pictureInPictureTopRight", "Picture in picture \u00B7 Top right"},
-        {L::pictureInPictureBottomLeft, "pictureInPictureBottomLeft", "Picture in picture \u00B7 Bottom left"},
-        {L::pictureInPictureBottomRight, "pictureInPictureBottomRight", "Picture in picture \u00B7 Bottom right"},
+        {L::pictureInPictureBottomLeft, "pictureInPictureBottomLeft",
+         "Picture in picture \u00B7 Bottom left"},
+        {L::pictureInPictureBottomRight, "pictureInPictureBottomRight",
+         "Picture in picture \u00B7 Bottom right"},
     }};
 };
 
-template <>
-struct EnumTable<CropPreset> {
+template <> struct EnumTable<CropPreset> {
     static constexpr std::array<EnumCase<CropPreset>, 8> cases{{
         {CropPreset::original, "original", "Original"},
         {CropPreset::free, "free", "Free"},
@@ -150,8 +150,7 @@ struct EnumTable<CropPreset> {
     }};
 };
 
-template <>
-struct EnumTable<ColorPreset> {
+template <> struct EnumTable<ColorPreset> {
     static constexpr std::array<EnumCase<ColorPreset>, 6> cases{{
         {ColorPreset::original, "original", "Original"},
         {ColorPreset::vivid, "vivid", "Vivid"},
@@ -162,8 +161,7 @@ struct EnumTable<ColorPreset> {
     }};
 };
 
-template <>
-struct EnumTable<ExportPreset> {
+template <> struct EnumTable<ExportPreset> {
     static constexpr std::array<EnumCase<ExportPreset>, 4> cases{{
         {ExportPreset::social1080, "social1080", "Social \u00B7 1080p"},
         {ExportPreset::social4K, "social4K", "Social \u00B7 4K"},
@@ -172,8 +170,7 @@ struct EnumTable<ExportPreset> {
     }};
 };
 
-template <>
-struct EnumTable<TransitionKind> {
+template <> struct EnumTable<TransitionKind> {
     static constexpr std::array<EnumCase<TransitionKind>, 7> cases{{
         {TransitionKind::cut, "cut", "Cut"},
         {TransitionKind::dissolve, "dissolve", "Dissolve"},
@@ -185,8 +182,7 @@ struct EnumTable<TransitionKind> {
     }};
 };
 
-template <>
-struct EnumTable<PhotoMotion> {
+template <> struct EnumTable<PhotoMotion> {
     static constexpr std::array<EnumCase<PhotoMotion>, 5> cases{{
         {PhotoMotion::none, "none", "None"},
         {PhotoMotion::zoomIn, "zoomIn", "Slow zoom in"},
@@ -196,8 +192,7 @@ struct EnumTable<PhotoMotion> {
     }};
 };
 
-template <>
-struct EnumTable<TextAnimation> {
+template <> struct EnumTable<TextAnimation> {
     static constexpr std::array<EnumCase<TextAnimation>, 3> cases{{
         {TextAnimation::none, "none", "None"},
         {TextAnimation::fade, "fade", "Fade"},
@@ -205,8 +200,7 @@ struct EnumTable<TextAnimation> {
     }};
 };
 
-template <>
-struct EnumTable<TextAlignment> {
+template <> struct EnumTable<TextAlignment> {
     static constexpr std::array<EnumCase<TextAlignment>, 3> cases{{
         {TextAlignment::left, "left", "Left"},
         {TextAlignment::center, "center", "Center"},
@@ -214,8 +208,7 @@ struct EnumTable<TextAlignment> {
     }};
 };
 
-template <>
-struct EnumTable<TextStylePreset> {
+template <> struct EnumTable<TextStylePreset> {
     static constexpr std::array<EnumCase<TextStylePreset>, 5> cases{{
         {TextStylePreset::title, "title", "Title"},
         {TextStylePreset::subtitle, "subtitle", "Subtitle"},

@@ -6,7 +6,9 @@
 
 namespace norvo {
 
-int normalizedRotation(long long degrees) { return static_cast<int>(((degrees % 360) + 360) % 360); }
+int normalizedRotation(long long degrees) {
+    return static_cast<int>(((degrees % 360) + 360) % 360);
+}
 
 Scene Scene::make(Scene s) {
     s.backgroundBlur = clamped(s.backgroundBlur, 0, 1);
@@ -22,8 +24,9 @@ Scene Scene::make(Scene s) {
     s.cropY = clamped(s.cropY, 0, 0.99);
     s.cropWidth = clamped(s.cropWidth, 0.01, 1 - s.cropX);
     s.cropHeight = clamped(s.cropHeight, 0.01, 1 - s.cropY);
-    std::stable_sort(s.transformKeyframes.begin(), s.transformKeyframes.end(),
-                     [](const TransformKeyframe& a, const TransformKeyframe& b) { return a.progress < b.progress; });
+    std::stable_sort(
+        s.transformKeyframes.begin(), s.transformKeyframes.end(),
+        [](const TransformKeyframe& a, const TransformKeyframe& b) { return a.progress < b.progress; });
     s.audioFadeIn = atLeast(s.audioFadeIn, 0);
     s.audioFadeOut = atLeast(s.audioFadeOut, 0);
     s.clampAudioFades();

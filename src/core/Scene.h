@@ -59,7 +59,7 @@ struct Scene {
     double cropWidth = 1;  // 0.01…1 − cropX
     double cropHeight = 1; // 0.01…1 − cropY
     VisualAdjustments adjustments;
-    double opacity = 1; // 0…1
+    double opacity = 1;                                // 0…1
     std::vector<TransformKeyframe> transformKeyframes; // sorted by progress
     double volume = 1;                                 // not limited
     bool muted = false;

@@ -29,12 +29,16 @@ struct TextStyle {
 TextStyle style(TextStylePreset preset) {
     using A = TextAlignment;
     switch (preset) {
-    case TextStylePreset::title: return {84, 0.55, A::center, 0.08, 0.12, 0.84, {0, 0, 0, 0.35}, false, true};
-    case TextStylePreset::subtitle: return {52, 0.25, A::center, 0.1, 0.24, 0.8, {0, 0, 0, 0.28}, true, true};
-    case TextStylePreset::caption: return {46, 0.45, A::center, 0.08, 0.78, 0.84, {0, 0, 0, 0.68}, true, false};
+    case TextStylePreset::title:
+        return {84, 0.55, A::center, 0.08, 0.12, 0.84, {0, 0, 0, 0.35}, false, true};
+    case TextStylePreset::subtitle:
+        return {52, 0.25, A::center, 0.1, 0.24, 0.8, {0, 0, 0, 0.28}, true, true};
+    case TextStylePreset::caption:
+        return {46, 0.45, A::center, 0.08, 0.78, 0.84, {0, 0, 0, 0.68}, true, false};
     case TextStylePreset::lowerThird:
         return {48, 0.48, A::left, 0.06, 0.72, 0.62, {0.05, 0.32, 0.86, 0.9}, true, false};
-    case TextStylePreset::quote: return {64, 0.35, A::center, 0.12, 0.34, 0.76, {0, 0, 0, 0.42}, true, true};
+    case TextStylePreset::quote:
+        return {64, 0.35, A::center, 0.12, 0.34, 0.76, {0, 0, 0, 0.42}, true, true};
     }
     return style(TextStylePreset::title);
 }

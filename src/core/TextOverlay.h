@@ -20,10 +20,10 @@ struct TextOverlay {
     std::string text;
     double start = 0;
     double duration = 3;
-    double x = 0.1;       // left edge, fraction of the canvas width
-    double y = 0.72;      // top edge, fraction of the canvas height
-    double width = 0.8;   // fraction of the canvas width
-    double rotation = 0;  // −180…180
+    double x = 0.1;      // left edge, fraction of the canvas width
+    double y = 0.72;     // top edge, fraction of the canvas height
+    double width = 0.8;  // fraction of the canvas width
+    double rotation = 0; // −180…180
     std::string fontName = "System";
     double fontSize = 64;
     double weight = 0.4;
@@ -32,9 +32,9 @@ struct TextOverlay {
     RGBAColor background{0, 0, 0, 0.35};
     bool backgroundEnabled = true;
     RGBAColor strokeColor = RGBAColor::black();
-    double strokeWidth = 0;  // 0…20
-    double tracking = 0;     // −10…40
-    double lineSpacing = 0;  // −20…80
+    double strokeWidth = 0; // 0…20
+    double tracking = 0;    // −10…40
+    double lineSpacing = 0; // −20…80
     double cornerRadius = 18;
     bool shadow = true;
     TextAnimation animation = TextAnimation::fade;

@@ -13,7 +13,9 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+bool isHyphenPosition(std::size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 } // namespace
 
@@ -26,7 +28,8 @@ Uuid Uuid::random() {
     Bytes bytes;
     for (std::size_t i = 0; i < bytes.size(); i += 8) {
         std::uint64_t word = engine();
-        for (std::size_t k = 0; k < 8; ++k) bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
+        for (std::size_t k = 0; k < 8; ++k)
+            bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
@@ -44,7 +47,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
         }
         int value = hexValue(text[i]);
         if (value < 0) return std::nullopt;
-        bytes[nibble / 2] = static_cast<std::uint8_t>(bytes[nibble / 2] | (nibble % 2 == 0 ? value << 4 : value));
+        bytes[nibble / 2] =
+            static_cast<std::uint8_t>(bytes[nibble / 2] | (nibble % 2 == 0 ? value << 4 : value));
         ++nibble;
     }
     return Uuid(bytes);
@@ -72,6 +76,7 @@ bool Uuid::isNil() const {
 
 std::size_t std::hash<norvo::Uuid>::operator()(const norvo::Uuid& id) const noexcept {
     std::size_t h = 1469598103934665603ULL;
-    for (auto byte : id.bytes()) h = (h ^ byte) * 1099511628211ULL;
+    for (auto byte : id.bytes())
+        h = (h ^ byte) * 1099511628211ULL;
     return h;
 }

@@ -36,7 +36,4 @@ private:
 
 } // namespace norvo
 
-template <>
-struct std::hash<norvo::Uuid> {
-    std::size_t operator()(const norvo::Uuid& id) const noexcept;
-};
+template <> struct std::hash<norvo::Uuid> { std::size_t operator()(const norvo::Uuid& id) const noexcept; };

@@ -18,6 +18,8 @@ VisualAdjustments VisualAdjustments::make(const VisualAdjustments& f) {
     };
 }
 
-bool VisualAdjustments::isNeutral() const { return *this == neutral(); }
+bool VisualAdjustments::isNeutral() const {
+    return *this == neutral();
+}
 
 } // namespace norvo

@@ -18,7 +18,8 @@ struct VisualOverlay {
 
     // As the initialiser: start raised to 0, the duration taken from the scene
     // when not given, then raised to at least 0.1 s. No linked scene.
-    static VisualOverlay make(Uuid id, Scene scene, double start, std::optional<double> duration = std::nullopt);
+    static VisualOverlay make(Uuid id, Scene scene, double start,
+                              std::optional<double> duration = std::nullopt);
 
     double end() const { return start + duration; }
 

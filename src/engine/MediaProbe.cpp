@@ -29,7 +29,8 @@ MediaInspection VideoComposer::inspect(const std::filesystem::path& file, std::s
         if (media::isImageFile(file)) return {MediaKind::image, photoDuration, false};
         const media::MediaFacts facts = probeMovie(file, stop);
         if (!facts.video) throw VideoComposerError::unsupported(file.string());
-        const double duration = std::isnan(facts.duration) ? shortestVideo : std::max(facts.duration, shortestVideo);
+        const double duration =
+            std::isnan(facts.duration) ? shortestVideo : std::max(facts.duration, shortestVideo);
         return {MediaKind::video, duration, isHDR(facts.video->color)};
     } catch (const media::MediaPathError& error) {
         throw VideoComposerError::from(error);

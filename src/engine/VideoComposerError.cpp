@@ -15,9 +15,11 @@ std::string describe(VideoComposerErrorCase errorCase, const std::string& payloa
     using Case = VideoComposerErrorCase;
     switch (errorCase) {
     case Case::missingFile:
-        return "The source file " + std::string(openQuote) + payload + std::string(closeQuote) + " could not be found.";
+        return "The source file " + std::string(openQuote) + payload + std::string(closeQuote) +
+               " could not be found.";
     case Case::unsupported:
-        return std::string(openQuote) + payload + std::string(closeQuote) + " does not contain supported video or audio.";
+        return std::string(openQuote) + payload + std::string(closeQuote) +
+               " does not contain supported video or audio.";
     case Case::writer:
         return "A still image could not be rendered: " + payload;
     case Case::export_:
@@ -29,14 +31,16 @@ std::string describe(VideoComposerErrorCase errorCase, const std::string& payloa
 }
 
 bool carriesFileName(VideoComposerErrorCase errorCase) {
-    return errorCase == VideoComposerErrorCase::missingFile || errorCase == VideoComposerErrorCase::unsupported;
+    return errorCase == VideoComposerErrorCase::missingFile ||
+           errorCase == VideoComposerErrorCase::unsupported;
 }
 
 } // namespace
 
 std::string lastPathComponent(std::string_view path) {
     std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;
+    while (end > 1 && path[end - 1] == '/')
+        --end;
     path = path.substr(0, end);
     if (path == "/") return std::string(path);
     const std::size_t slash = path.rfind('/');
@@ -44,10 +48,9 @@ std::string lastPathComponent(std::string_view path) {
 }
 
 VideoComposerError::VideoComposerError(Case errorCase, std::string payload)
-    : case_(errorCase),
-      payload_(errorCase == Case::cancelled       ? std::string()
-               : carriesFileName(errorCase) ? lastPathComponent(payload)
-                                            : std::move(payload)),
+    : case_(errorCase), payload_(errorCase == Case::cancelled ? std::string()
+                                 : carriesFileName(errorCase) ? lastPathComponent(payload)
+                                                              : std::move(payload)),
       description_(describe(case_, payload_)) {}
 
 VideoComposerError VideoComposerError::missingFile(std::string_view path) {
@@ -66,7 +69,9 @@ VideoComposerError VideoComposerError::exportFailed(std::string message) {
     return VideoComposerError(Case::export_, std::move(message));
 }
 
-VideoComposerError VideoComposerError::cancelled() { return VideoComposerError(Case::cancelled); }
+VideoComposerError VideoComposerError::cancelled() {
+    return VideoComposerError(Case::cancelled);
+}
 
 VideoComposerError VideoComposerError::from(const media::MediaPathError& error) {
     const Case errorCase =

@@ -119,12 +119,13 @@ QWidget* CaptionDetailPane::buildCaption(const TextOverlay& caption) {
     text_->setFont(font());
     text_->setFixedHeight(textHeight);
     const QColor border = withOpacity(palette().color(QPalette::WindowText), 0.18);
-    text_->setStyleSheet(QStringLiteral("QPlainTextEdit#captions\\.text { border: 1px solid rgba(%1, %2, %3, %4); "
-                                        "border-radius: 5px; padding: 4px; }")
-                             .arg(border.red())
-                             .arg(border.green())
-                             .arg(border.blue())
-                             .arg(border.alpha()));
+    text_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit#captions\\.text { border: 1px solid rgba(%1, %2, %3, %4); "
+                       "border-radius: 5px; padding: 4px; }")
+            .arg(border.red())
+            .arg(border.green())
+            .arg(border.blue())
+            .arg(border.alpha()));
     rows->addWidget(text_);
 
     auto* timing = new QHBoxLayout;

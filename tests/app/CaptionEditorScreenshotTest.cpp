@@ -96,7 +96,8 @@ TEST_F(CaptionEditorScreenshots, ThreeCaptionsOneSelectedAndWhileGenerating) {
     // A caption without duration: the footer names the rule, Apply waits.
     const Uuid selected = *editor->state().selectedID();
     editor->state().binding(selected, &TextOverlay::duration, 0.0).set(0);
-    model->status().errorMessage.set(QStringLiteral("The subtitles could not be exported: the disk is full."));
+    model->status().errorMessage.set(
+        QStringLiteral("The subtitles could not be exported: the disk is full."));
     save(editor, QStringLiteral("caption-editor-problem"));
     editor->state().binding(selected, &TextOverlay::duration, 0.0).set(2.6);
     save(editor, QStringLiteral("caption-editor-error"));

@@ -9,17 +9,17 @@ using namespace norvo;
 
 namespace {
 
-template <StoredEnum E>
-std::vector<std::string_view> rawValues() {
+template <StoredEnum E> std::vector<std::string_view> rawValues() {
     std::vector<std::string_view> values;
-    for (E value : allCases<E>()) values.push_back(rawValue(value));
+    for (E value : allCases<E>())
+        values.push_back(rawValue(value));
     return values;
 }
 
-template <StoredEnum E>
-std::vector<std::string_view> displayNames() {
+template <StoredEnum E> std::vector<std::string_view> displayNames() {
     std::vector<std::string_view> values;
-    for (E value : allCases<E>()) values.push_back(displayName(value));
+    for (E value : allCases<E>())
+        values.push_back(displayName(value));
     return values;
 }
 
@@ -30,31 +30,38 @@ using Names = std::vector<std::string_view>;
 TEST(Enumerations, CasesAreInDeclarationOrderWithStoredAndDisplayNames) {
     EXPECT_EQ(rawValues<MediaKind>(), (Names{"video", "image"}));
     EXPECT_EQ(rawValues<CanvasPreset>(), (Names{"portrait", "landscape", "square", "portraitFourFive"}));
-    EXPECT_EQ(displayNames<CanvasPreset>(),
-              (Names{"Portrait \u00B7 9:16", "Landscape \u00B7 16:9", "Square \u00B7 1:1", "Portrait \u00B7 4:5"}));
+    EXPECT_EQ(displayNames<CanvasPreset>(), (Names{"Portrait \u00B7 9:16", "Landscape \u00B7 16:9",
+                                                   "Square \u00B7 1:1", "Portrait \u00B7 4:5"}));
     EXPECT_EQ(rawValues<FitMode>(), (Names{"fill", "fit"}));
     EXPECT_EQ(displayNames<FitMode>(), (Names{"Fill", "Fit with background color"}));
     EXPECT_EQ(displayNames<BackgroundTreatment>(), (Names{"Solid color", "Blurred media"}));
-    EXPECT_EQ(rawValues<OverlayLayoutPreset>(),
-              (Names{"full", "left", "right", "top", "bottom", "pictureInPictureTopLeft", "pictureInPictureTopRight",
-                     "pictureInPictureBottomLeft", "pictureInPictureBottomRight"}));
-    EXPECT_EQ(displayName(OverlayLayoutPreset::pictureInPictureBottomRight), "Picture in picture \u00B7 Bottom right");
-    EXPECT_EQ(rawValues<CropPreset>(),
-              (Names{"original", "free", "square", "fourFive", "threeFour", "threeTwo", "sixteenNine", "nineSixteen"}));
-    EXPECT_EQ(displayNames<CropPreset>(), (Names{"Original", "Free", "1:1", "4:5", "3:4", "3:2", "16:9", "9:16"}));
-    EXPECT_EQ(rawValues<ColorPreset>(), (Names{"original", "vivid", "warm", "cool", "cinematic", "monochrome"}));
-    EXPECT_EQ(displayNames<ExportPreset>(), (Names{"Social \u00B7 1080p", "Social \u00B7 4K", "High Quality", "Small File"}));
+    EXPECT_EQ(
+        rawValues<OverlayLayoutPreset>(),
+        (Names{"full", "left", "right", "top", "bottom", "pictureInPictureTopLeft",
+               "pictureInPictureTopRight", "pictureInPictureBottomLeft", "pictureInPictureBottomRight"}));
+    EXPECT_EQ(displayName(OverlayLayoutPreset::pictureInPictureBottomRight),
+              "Picture in picture \u00B7 Bottom right");
+    EXPECT_EQ(rawValues<CropPreset>(), (Names{"original", "free", "square", "fourFive", "threeFour",
+                                              "threeTwo", "sixteenNine", "nineSixteen"}));
+    EXPECT_EQ(displayNames<CropPreset>(),
+              (Names{"Original", "Free", "1:1", "4:5", "3:4", "3:2", "16:9", "9:16"}));
+    EXPECT_EQ(rawValues<ColorPreset>(),
+              (Names{"original", "vivid", "warm", "cool", "cinematic", "monochrome"}));
+    EXPECT_EQ(displayNames<ExportPreset>(),
+              (Names{"Social \u00B7 1080p", "Social \u00B7 4K", "High Quality", "Small File"}));
     EXPECT_EQ(rawValues<ExportPreset>(), (Names{"social1080", "social4K", "highQuality", "smallFile"}));
     EXPECT_EQ(rawValues<TransitionKind>(),
               (Names{"cut", "dissolve", "fadeBlack", "pushLeft", "pushRight", "slideUp", "wipe"}));
-    EXPECT_EQ(displayNames<TransitionKind>(),
-              (Names{"Cut", "Dissolve", "Fade through background", "Push left", "Push right", "Slide up", "Wipe"}));
-    EXPECT_EQ(displayNames<PhotoMotion>(), (Names{"None", "Slow zoom in", "Slow zoom out", "Pan left", "Pan right"}));
+    EXPECT_EQ(displayNames<TransitionKind>(), (Names{"Cut", "Dissolve", "Fade through background",
+                                                     "Push left", "Push right", "Slide up", "Wipe"}));
+    EXPECT_EQ(displayNames<PhotoMotion>(),
+              (Names{"None", "Slow zoom in", "Slow zoom out", "Pan left", "Pan right"}));
     EXPECT_EQ(rawValues<PhotoMotion>(), (Names{"none", "zoomIn", "zoomOut", "panLeft", "panRight"}));
     EXPECT_EQ(rawValues<TextAnimation>(), (Names{"none", "fade", "rise"}));
     EXPECT_EQ(displayNames<TextAlignment>(), (Names{"Left", "Center", "Right"}));
     EXPECT_EQ(rawValues<TextStylePreset>(), (Names{"title", "subtitle", "caption", "lowerThird", "quote"}));
-    EXPECT_EQ(displayNames<TextStylePreset>(), (Names{"Title", "Subtitle", "Caption", "Lower Third", "Quote"}));
+    EXPECT_EQ(displayNames<TextStylePreset>(),
+              (Names{"Title", "Subtitle", "Caption", "Lower Third", "Quote"}));
 }
 
 TEST(Enumerations, RawValuesMatchExactly) {
@@ -127,13 +134,16 @@ TEST(PresetTables, CropRatios) {
 TEST(PresetTables, ColorLooks) {
     EXPECT_EQ(adjustments(ColorPreset::original), VisualAdjustments::neutral());
     EXPECT_TRUE(adjustments(ColorPreset::original).isNeutral());
-    EXPECT_EQ(adjustments(ColorPreset::vivid), (VisualAdjustments{0, 0.18, -0.08, 0.08, 0.28, 0, 0, 0.28, 0}));
+    EXPECT_EQ(adjustments(ColorPreset::vivid),
+              (VisualAdjustments{0, 0.18, -0.08, 0.08, 0.28, 0, 0, 0.28, 0}));
     EXPECT_EQ(adjustments(ColorPreset::warm), (VisualAdjustments{0, 0.08, 0, 0, 0.12, 0.24, 0.04, 0, 0}));
     EXPECT_EQ(adjustments(ColorPreset::cool), (VisualAdjustments{0, 0.1, 0, 0, 0.06, -0.22, -0.03, 0, 0}));
     EXPECT_EQ(adjustments(ColorPreset::cinematic),
               (VisualAdjustments{0, 0.24, -0.2, 0.13, -0.12, 0.08, -0.05, 0.18, 0.32}));
-    EXPECT_EQ(adjustments(ColorPreset::monochrome), (VisualAdjustments{0, 0.2, -0.08, 0.08, -1.0, 0, 0, 0.2, 0}));
-    for (ColorPreset look : allCases<ColorPreset>()) EXPECT_EQ(adjustments(look).exposure, 0);
+    EXPECT_EQ(adjustments(ColorPreset::monochrome),
+              (VisualAdjustments{0, 0.2, -0.08, 0.08, -1.0, 0, 0, 0.2, 0}));
+    for (ColorPreset look : allCases<ColorPreset>())
+        EXPECT_EQ(adjustments(look).exposure, 0);
 }
 
 TEST(PresetTables, ExportPresets) {
@@ -149,9 +159,16 @@ TEST(PresetTables, ExportPresets) {
 }
 
 TEST(TextStyles, ApplySetsTheTenStyleFieldsOnly) {
-    TextOverlay original = TextOverlay::make({.text = "Hello", .start = 2, .duration = 4, .rotation = 12,
-                                              .fontName = "Georgia", .strokeWidth = 3, .tracking = 2,
-                                              .lineSpacing = 5, .cornerRadius = 7, .animation = TextAnimation::rise,
+    TextOverlay original = TextOverlay::make({.text = "Hello",
+                                              .start = 2,
+                                              .duration = 4,
+                                              .rotation = 12,
+                                              .fontName = "Georgia",
+                                              .strokeWidth = 3,
+                                              .tracking = 2,
+                                              .lineSpacing = 5,
+                                              .cornerRadius = 7,
+                                              .animation = TextAnimation::rise,
                                               .isCaption = true});
     for (TextStylePreset preset : allCases<TextStylePreset>()) {
         TextOverlay once = original;
@@ -187,11 +204,12 @@ TEST(TextStyles, PresetValues) {
     };
     using A = TextAlignment;
     using P = TextStylePreset;
-    for (const Row& r : {Row{P::title, 84, 0.55, A::center, 0.08, 0.12, 0.84, {0, 0, 0, 0.35}, false, true},
-                         Row{P::subtitle, 52, 0.25, A::center, 0.1, 0.24, 0.8, {0, 0, 0, 0.28}, true, true},
-                         Row{P::caption, 46, 0.45, A::center, 0.08, 0.78, 0.84, {0, 0, 0, 0.68}, true, false},
-                         Row{P::lowerThird, 48, 0.48, A::left, 0.06, 0.72, 0.62, {0.05, 0.32, 0.86, 0.9}, true, false},
-                         Row{P::quote, 64, 0.35, A::center, 0.12, 0.34, 0.76, {0, 0, 0, 0.42}, true, true}}) {
+    for (const Row& r :
+         {Row{P::title, 84, 0.55, A::center, 0.08, 0.12, 0.84, {0, 0, 0, 0.35}, false, true},
+          Row{P::subtitle, 52, 0.25, A::center, 0.1, 0.24, 0.8, {0, 0, 0, 0.28}, true, true},
+          Row{P::caption, 46, 0.45, A::center, 0.08, 0.78, 0.84, {0, 0, 0, 0.68}, true, false},
+          Row{P::lowerThird, 48, 0.48, A::left, 0.06, 0.72, 0.62, {0.05, 0.32, 0.86, 0.9}, true, false},
+          Row{P::quote, 64, 0.35, A::center, 0.12, 0.34, 0.76, {0, 0, 0, 0.42}, true, true}}) {
         TextOverlay t;
         t.apply(r.preset);
         EXPECT_EQ(t.fontSize, r.fontSize);

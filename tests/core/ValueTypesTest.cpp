@@ -17,7 +17,9 @@ using namespace norvo;
 namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-Scene photo(double imageDuration) { return Scene::make({.kind = MediaKind::image, .imageDuration = imageDuration}); }
+Scene photo(double imageDuration) {
+    return Scene::make({.kind = MediaKind::image, .imageDuration = imageDuration});
+}
 } // namespace
 
 TEST(Uuid, RandomIsVersion4AndFormatsUpperCase) {
@@ -66,7 +68,8 @@ TEST(Scene, InitialiserClampsAndNormalises) {
         {"scale high", with([](Scene& s) { s.scale = 9; }), with([](Scene& s) { s.scale = 4; })},
         {"scale NaN", with([](Scene& s) { s.scale = notANumber; }), with([](Scene& s) { s.scale = 0.25; })},
         {"blur", with([](Scene& s) { s.backgroundBlur = 2; }), with([](Scene& s) { s.backgroundBlur = 1; })},
-        {"dim", with([](Scene& s) { s.backgroundDim = 0.95; }), with([](Scene& s) { s.backgroundDim = 0.8; })},
+        {"dim", with([](Scene& s) { s.backgroundDim = 0.95; }),
+         with([](Scene& s) { s.backgroundDim = 0.8; })},
         {"offsets", with([](Scene& s) { s.offsetX = -3, s.offsetY = 3; }),
          with([](Scene& s) { s.offsetX = -1, s.offsetY = 1; })},
         {"motion", with([](Scene& s) { s.motionAmount = 0; }), with([](Scene& s) { s.motionAmount = 0.05; })},
@@ -80,7 +83,8 @@ TEST(Scene, InitialiserClampsAndNormalises) {
          with([](Scene& s) { s.cropY = 0.25, s.cropHeight = 0.01; })},
         {"volume unclamped", with([](Scene& s) { s.volume = 3; }), with([](Scene& s) { s.volume = 3; })},
     };
-    for (const Case& c : cases) EXPECT_EQ(Scene::make(c.given), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(Scene::make(c.given), c.expected) << c.what;
 }
 
 TEST(Scene, KeyframesAreSortedStably) {
@@ -95,7 +99,8 @@ TEST(Scene, KeyframesAreSortedStably) {
 }
 
 TEST(Scene, FadesAreLimitedToHalfTheScene) {
-    Scene s = Scene::make({.kind = MediaKind::image, .imageDuration = 4, .audioFadeIn = 10, .audioFadeOut = -1});
+    Scene s =
+        Scene::make({.kind = MediaKind::image, .imageDuration = 4, .audioFadeIn = 10, .audioFadeOut = -1});
     EXPECT_EQ(s.audioFadeIn, 2);
     EXPECT_EQ(s.audioFadeOut, 0);
     // The limit uses the clamped rate: 4 s of source at rate 2 lasts 2 s.
@@ -112,7 +117,8 @@ TEST(Scene, Durations) {
     EXPECT_NEAR(video.duration(), 0.1, 1e-12);
     EXPECT_EQ(photo(0.1).duration(), 0.25);
     EXPECT_EQ(photo(2.5).duration(), 2.5);
-    EXPECT_EQ(Scene::make({.sourceDuration = 6, .trimStart = 1, .trimEnd = 1, .playbackRate = 2}).duration(), 2);
+    EXPECT_EQ(Scene::make({.sourceDuration = 6, .trimStart = 1, .trimEnd = 1, .playbackRate = 2}).duration(),
+              2);
     // The photo's own duration does not count for a video, nor the trims for a photo's length.
     EXPECT_EQ(Scene::make({.kind = MediaKind::image, .sourceDuration = 0, .imageDuration = 3}).duration(), 3);
 }
@@ -122,14 +128,16 @@ TEST(Scene, CropTestAndReset) {
         double x, y, w, h;
         bool custom;
     };
-    for (const Case& c : {Case{0.00005, 0, 0.99995, 1, false}, Case{0, 0, 0.999, 1, true}, Case{0, 0.001, 0.999, 0.999, true},
-                          Case{0, 0, 1, 0.5, true}, Case{0, 0, 1, 1, false}}) {
+    for (const Case& c :
+         {Case{0.00005, 0, 0.99995, 1, false}, Case{0, 0, 0.999, 1, true}, Case{0, 0.001, 0.999, 0.999, true},
+          Case{0, 0, 1, 0.5, true}, Case{0, 0, 1, 1, false}}) {
         Scene s;
         s.cropX = c.x, s.cropY = c.y, s.cropWidth = c.w, s.cropHeight = c.h;
         s.cropPreset = CropPreset::original; // the preset is not looked at
         EXPECT_EQ(s.hasCustomCrop(), c.custom) << c.x << " " << c.y << " " << c.w << " " << c.h;
     }
-    Scene s = Scene::make({.cropPreset = CropPreset::square, .cropX = 0.2, .cropY = 0.1, .cropWidth = 0.5, .cropHeight = 0.5});
+    Scene s = Scene::make(
+        {.cropPreset = CropPreset::square, .cropX = 0.2, .cropY = 0.1, .cropWidth = 0.5, .cropHeight = 0.5});
     s.resetCrop();
     EXPECT_EQ(s.cropPreset, CropPreset::original);
     EXPECT_FALSE(s.hasCustomCrop());
@@ -158,7 +166,8 @@ TEST(VisualAdjustments, ClampsAndNeutrality) {
 }
 
 TEST(TransformKeyframe, Clamps) {
-    TransformKeyframe k = TransformKeyframe::make({.progress = 1.5, .scale = 0.1, .x = 2, .y = -2, .rotation = 725, .opacity = 3});
+    TransformKeyframe k = TransformKeyframe::make(
+        {.progress = 1.5, .scale = 0.1, .x = 2, .y = -2, .rotation = 725, .opacity = 3});
     EXPECT_EQ(k.progress, 1);
     EXPECT_EQ(k.scale, 0.25);
     EXPECT_EQ(k.x, 1);
@@ -178,7 +187,8 @@ TEST(VisualOverlay, DurationComesFromTheSceneAndHasAMinimum) {
 }
 
 TEST(TextOverlay, InitialiserClampsAndBackgroundDefault) {
-    TextOverlay t = TextOverlay::make({.rotation = 200, .strokeWidth = 25, .tracking = -20, .lineSpacing = 90});
+    TextOverlay t =
+        TextOverlay::make({.rotation = 200, .strokeWidth = 25, .tracking = -20, .lineSpacing = 90});
     EXPECT_EQ(t.rotation, 180);
     EXPECT_EQ(t.strokeWidth, 20);
     EXPECT_EQ(t.tracking, -10);
@@ -197,13 +207,14 @@ TEST(AudioClip, ClampKeepsAMinimumOfSource) {
     EXPECT_EQ(c.trimEnd, 0.7);
     EXPECT_NEAR(c.availableSourceDuration(), 0.05, 1e-12);
 
-    AudioClip tiny = AudioClip::make({.sourceDuration = 0.02, .trimStart = 0.01, .trimEnd = 0.01, .playbackRate = 2});
+    AudioClip tiny =
+        AudioClip::make({.sourceDuration = 0.02, .trimStart = 0.01, .trimEnd = 0.01, .playbackRate = 2});
     EXPECT_EQ(tiny.trimStart, 0);
     EXPECT_EQ(tiny.trimEnd, 0);
     EXPECT_EQ(tiny.duration(), 0.025);
 
-    AudioClip limits = AudioClip::make({.sourceDuration = -3, .start = -1, .playbackRate = 0.1, .volume = 4,
-                                        .fadeIn = -2, .fadeOut = 9});
+    AudioClip limits = AudioClip::make(
+        {.sourceDuration = -3, .start = -1, .playbackRate = 0.1, .volume = 4, .fadeIn = -2, .fadeOut = 9});
     EXPECT_EQ(limits.sourceDuration, 0);
     EXPECT_EQ(limits.start, 0);
     EXPECT_EQ(limits.playbackRate, 0.5);
@@ -217,7 +228,8 @@ TEST(AudioClip, ClampKeepsAMinimumOfSource) {
 }
 
 TEST(MusicTrack, TrimsAndTimelineDuration) {
-    MusicTrack m = MusicTrack::make({.sourceDuration = 1, .trimStart = 0.7, .trimEnd = 0.7, .duckingLevel = 2});
+    MusicTrack m =
+        MusicTrack::make({.sourceDuration = 1, .trimStart = 0.7, .trimEnd = 0.7, .duckingLevel = 2});
     EXPECT_NEAR(m.trimStart, 0.25, 1e-12);
     EXPECT_EQ(m.trimEnd, 0.7);
     EXPECT_EQ(m.duckingLevel, 1);
@@ -229,12 +241,14 @@ TEST(MusicTrack, TrimsAndTimelineDuration) {
 
     MusicTrack late = MusicTrack::make({.sourceDuration = 10, .start = 5});
     EXPECT_EQ(late.timelineDuration(3), 0);
-    MusicTrack once = MusicTrack::make({.sourceDuration = 10, .start = 2, .trimStart = 1, .trimEnd = 1, .loop = false});
+    MusicTrack once =
+        MusicTrack::make({.sourceDuration = 10, .start = 2, .trimStart = 1, .trimEnd = 1, .loop = false});
     EXPECT_EQ(once.timelineDuration(60), 8);
     EXPECT_EQ(once.timelineDuration(5), 3);
     once.loop = true;
     EXPECT_EQ(once.timelineDuration(60), 58);
-    EXPECT_EQ(MusicTrack::make({.volume = 3, .fadeIn = -1}).volume, 3) << "volume and fades are stored unchanged";
+    EXPECT_EQ(MusicTrack::make({.volume = 3, .fadeIn = -1}).volume, 3)
+        << "volume and fades are stored unchanged";
 }
 
 TEST(Trims, LargestTrimLeavesTheMinimumOfWhatTheOtherLeaves) {

@@ -1,7 +1,7 @@
 #include "editor/analysis/AudioWaveform.h"
 #include "engine/VideoComposerError.h"
-#include "media/jobs/Cancellation.h"
 #include "media/audio/WaveformReader.h"
+#include "media/jobs/Cancellation.h"
 
 #include "support/AudioFixtures.h"
 

@@ -1,10 +1,10 @@
 #include "engine/proxies/AdjustedOverlayMovie.h"
 
-#include "engine/export/ExportPlan.h"
 #include "engine/VideoComposerError.h"
 #include "engine/color/VisualRenderer.h"
-#include "media/jobs/Cancellation.h"
+#include "engine/export/ExportPlan.h"
 #include "media/decode/VideoDecoder.h"
+#include "media/jobs/Cancellation.h"
 #include "support/MediaFixtures.h"
 #include "support/MovieReadBack.h"
 

@@ -40,7 +40,8 @@ TEST(AudioChainsTest, PiecesOfOneStretchJoinAcrossTransitionsOnly) {
     EXPECT_EQ(chainsOf(dissolves), (std::vector<SceneIndexRange>{{0, 3}}));
 
     std::vector<Scene> cuts = dissolves;
-    for (Scene& scene : cuts) scene.transition = TransitionKind::cut;
+    for (Scene& scene : cuts)
+        scene.transition = TransitionKind::cut;
     EXPECT_TRUE(chainsOf(cuts).empty());
 
     // Two runs, a stranger between them.

@@ -9,8 +9,12 @@ using Command = media::Schedule<float>::Command;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-Command set(float value, double time) { return {Command::Kind::set, value, value, {at(time), MediaTime::zero()}}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+Command set(float value, double time) {
+    return {Command::Kind::set, value, value, {at(time), MediaTime::zero()}};
+}
 Command ramp(float from, float to, double start, double duration) {
     return {Command::Kind::ramp, from, to, {at(start), at(duration)}};
 }
@@ -51,7 +55,9 @@ TEST(ClipAudioEnvelopeTest, CommandsOfTheWorkedExamples) {
          {.duration = 1, .volume = 0.7, .fadeIn = 3},
          {ramp(0, 0.7f, 10, 0.5), set(0.7f, 10.5)}},
         {"every length 0", {.duration = 4, .volume = 0.6}, {set(0.6f, 10)}},
-        {"volume 0", {.duration = 4, .volume = 0, .fadeIn = 1, .fadeOut = 1}, {set(0, 10), set(0, 11), set(0, 13)}},
+        {"volume 0",
+         {.duration = 4, .volume = 0, .fadeIn = 1, .fadeOut = 1},
+         {set(0, 10), set(0, 11), set(0, 13)}},
         {"incoming crossfade and fade-out",
          {.duration = 4, .overlap = 0.6, .volume = 1, .fadeOut = 2},
          {ramp(0, 1, 10, 0.6), set(1, 10.6), ramp(1, 0, 12, 2)}},

@@ -19,7 +19,8 @@ namespace {
 
 ColorStageList listOf(std::initializer_list<ColorStage> stages) {
     ColorStageList list;
-    for (const ColorStage& s : stages) list.push_back(s);
+    for (const ColorStage& s : stages)
+        list.push_back(s);
     return list;
 }
 
@@ -38,7 +39,9 @@ QImage colorChart() {
     });
 }
 
-double linear(int byte) { return srgbToLinear(byte / 255.0); }
+double linear(int byte) {
+    return srgbToLinear(byte / 255.0);
+}
 double luminance(pixels::Rgba p) {
     return lumaRed * linear(p.r) + lumaGreen * linear(p.g) + lumaBlue * linear(p.b);
 }
@@ -94,7 +97,8 @@ TEST(ColorKernels, HighlightsAndShadowsMoveTheirOwnTones) {
     for (const QImage* image : {&darkHighlights, &brightHighlights, &liftedShadows, &deepShadows}) {
         EXPECT_EQ(at(*image, 0, 0).r, 0);
         EXPECT_EQ(at(*image, 255, 0).r, 255);
-        for (int x = 1; x < 256; ++x) EXPECT_GE(at(*image, x, 0).r, at(*image, x - 1, 0).r) << x;
+        for (int x = 1; x < 256; ++x)
+            EXPECT_GE(at(*image, x, 0).r, at(*image, x - 1, 0).r) << x;
     }
 }
 
@@ -109,7 +113,8 @@ TEST(ColorKernels, WhiteBalanceWarmsCoolsAndTints) {
     EXPECT_LT(magenta.g + 10, std::min(magenta.r, magenta.b));
     EXPECT_GT(green.g, std::max(green.r, green.b) + 10);
     // The shift keeps a grey's brightness roughly where it was.
-    for (const auto& p : {warm, cool, magenta, green}) EXPECT_NEAR(luminance(p), linear(128), 0.03);
+    for (const auto& p : {warm, cool, magenta, green})
+        EXPECT_NEAR(luminance(p), linear(128), 0.03);
 }
 
 TEST(ColorKernels, ContrastAndSaturation) {
@@ -121,7 +126,8 @@ TEST(ColorKernels, ContrastAndSaturation) {
             ASSERT_LE(std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}), 1) << x << "," << y;
             ASSERT_EQ(p.a, at(chart, x, y).a);
         }
-    const auto vivid = at(applied(pixels::filled(2, 2, 160, 120, 100), listOf({ColorControlsStage{1, 2}})), 0, 0);
+    const auto vivid =
+        at(applied(pixels::filled(2, 2, 160, 120, 100), listOf({ColorControlsStage{1, 2}})), 0, 0);
     EXPECT_GT(vivid.r - vivid.b, 60 + 20);
 
     const QImage tones = pixels::made(3, 1, [](int x, int) {
@@ -138,7 +144,8 @@ TEST(ColorKernels, ContrastAndSaturation) {
 }
 
 TEST(ColorKernels, SharpeningRaisesEdgeOvershootOnLuminanceOnly) {
-    const QImage edge = pixels::made(40, 12, [](int x, int) { return x < 20 ? packed(60, 60, 60) : packed(180, 180, 180); });
+    const QImage edge =
+        pixels::made(40, 12, [](int x, int) { return x < 20 ? packed(60, 60, 60) : packed(180, 180, 180); });
     const QImage sharp = applied(edge, listOf({SharpenStage{1.2}}));
     EXPECT_GT(at(sharp, 20, 6).r, 180 + 10);
     EXPECT_LT(at(sharp, 19, 6).r, 60 - 10);
@@ -171,21 +178,28 @@ TEST(ColorKernels, VignetteDarkensTowardsTheCornersOnly) {
 }
 
 TEST(ColorKernels, TransparencyIsKept) {
-    const QImage clear = pixels::made(8, 8, [](int x, int) { return x < 4 ? packed(0, 0, 0, 0) : packed(64, 32, 16, 128); });
-    const QImage result = applied(clear, listOf({ExposureStage{1}, ColorControlsStage{1.2, 1.5}, SharpenStage{1}}));
+    const QImage clear =
+        pixels::made(8, 8, [](int x, int) { return x < 4 ? packed(0, 0, 0, 0) : packed(64, 32, 16, 128); });
+    const QImage result =
+        applied(clear, listOf({ExposureStage{1}, ColorControlsStage{1.2, 1.5}, SharpenStage{1}}));
     EXPECT_EQ(at(result, 1, 3).a, 0);
     EXPECT_EQ(at(result, 6, 3).a, 128);
     EXPECT_LE(at(result, 6, 3).r, 128); // still premultiplied
 }
 
 TEST(ColorKernels, SameResultInPlaceAndOnAnyNumberOfThreads) {
-    const QImage tall = pixels::made(37, 301, [](int x, int y) {
-        return packed((x * 53 + y * 7) % 256, (y * 3) % 256, (x * y) % 256);
-    });
-    const ColorStageList all = colorStages({.exposure = 0.3, .contrast = 0.2, .highlights = 0.5, .shadows = 0.4,
-                                              .saturation = -0.3, .temperature = 0.6, .tint = 0.2,
-                                              .sharpness = 0.8, .vignette = 0.6},
-                                             37, 301);
+    const QImage tall = pixels::made(
+        37, 301, [](int x, int y) { return packed((x * 53 + y * 7) % 256, (y * 3) % 256, (x * y) % 256); });
+    const ColorStageList all = colorStages({.exposure = 0.3,
+                                            .contrast = 0.2,
+                                            .highlights = 0.5,
+                                            .shadows = 0.4,
+                                            .saturation = -0.3,
+                                            .temperature = 0.6,
+                                            .tint = 0.2,
+                                            .sharpness = 0.8,
+                                            .vignette = 0.6},
+                                           37, 301);
     QImage single(tall.size(), QImage::Format_ARGB32_Premultiplied);
     VisualRenderer::Context one(1);
     one.applyStages(tall, single, all);
@@ -203,8 +217,10 @@ TEST(ColorKernels, GaussianBlurSpreadsAStepByItsRadius) {
     for (const double radius : {4.0, 6.48, 24.0, 60.48}) {
         SCOPED_TRACE(radius);
         const int size = 600;
-        const QImage step = pixels::made(size, 8, [&](int x, int) { return x < size / 2 ? packed(0, 0, 0) : packed(255, 255, 255); });
-        const QImage blurred = VisualRenderer::blurredCover(step, step.size(), radius, 0, pixels::sharedContext());
+        const QImage step = pixels::made(
+            size, 8, [&](int x, int) { return x < size / 2 ? packed(0, 0, 0) : packed(255, 255, 255); });
+        const QImage blurred =
+            VisualRenderer::blurredCover(step, step.size(), radius, 0, pixels::sharedContext());
         // In linear light a blurred step is the normal distribution: 15.9 %
         // and 84.1 % of the way lie one standard deviation either side.
         const auto crossing = [&](double level) {
@@ -224,29 +240,36 @@ TEST(ColorKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
     // A 4:3 picture, left half red, right half blue, covering a 9:16 canvas:
     // it is scaled up until the height fits, so the centre column shows the
     // border between the halves and the sides show each half's colour.
-    const QImage picture = pixels::made(160, 120, [](int x, int) { return x < 80 ? packed(220, 0, 0) : packed(0, 0, 220); });
+    const QImage picture =
+        pixels::made(160, 120, [](int x, int) { return x < 80 ? packed(220, 0, 0) : packed(0, 0, 220); });
     const QImage cover = VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0, pixels::sharedContext());
     ASSERT_EQ(cover.size(), QSize(90, 160));
     EXPECT_GT(at(cover, 5, 80).r, 200);
     EXPECT_GT(at(cover, 84, 80).b, 200);
     EXPECT_NEAR(at(cover, 44, 80).r, at(cover, 45, 80).b, 40);
-    const QImage dimmed = VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0.5, pixels::sharedContext());
+    const QImage dimmed =
+        VisualRenderer::blurredCover(picture, QSize(90, 160), 4, 0.5, pixels::sharedContext());
     EXPECT_EQ(at(dimmed, 5, 80).a, 255);
     EXPECT_NEAR(linear(at(dimmed, 5, 80).r), 0.5 * linear(at(cover, 5, 80).r), 0.01);
 }
 
 TEST(ColorKernels, OneContextServesSeveralThreadsAtOnce) {
     const QImage chart = colorChart();
-    const VisualAdjustments looks[] = {{.exposure = 1}, {.saturation = -1}, {.sharpness = 1, .vignette = 1},
+    const VisualAdjustments looks[] = {{.exposure = 1},
+                                       {.saturation = -1},
+                                       {.sharpness = 1, .vignette = 1},
                                        {.contrast = 0.5, .temperature = 1}};
     QImage expected[4], results[4];
-    for (int i = 0; i < 4; ++i) expected[i] = VisualRenderer::adjusted(chart, looks[i], pixels::sharedContext());
+    for (int i = 0; i < 4; ++i)
+        expected[i] = VisualRenderer::adjusted(chart, looks[i], pixels::sharedContext());
     {
         std::vector<std::jthread> threads;
         for (int i = 0; i < 4; ++i)
             threads.emplace_back([&, i] {
-                for (int round = 0; round < 5; ++round) results[i] = VisualRenderer::adjusted(chart, looks[i], pixels::sharedContext());
+                for (int round = 0; round < 5; ++round)
+                    results[i] = VisualRenderer::adjusted(chart, looks[i], pixels::sharedContext());
             });
     }
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(pixels::sameBytes(results[i], expected[i])) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pixels::sameBytes(results[i], expected[i])) << i;
 }

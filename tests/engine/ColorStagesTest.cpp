@@ -14,8 +14,7 @@ using namespace norvo::engine;
 namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-template <class Stage>
-Stage only(const ColorStageList& stages) {
+template <class Stage> Stage only(const ColorStageList& stages) {
     EXPECT_EQ(stages.size(), 1u);
     return std::get<Stage>(stages[0]);
 }
@@ -28,7 +27,8 @@ TEST(ColorStages, NeutralAndIneffectiveSetsGiveNoStages) {
     EXPECT_TRUE(colorStages({.vignette = -0.2}, 1920, 1080).empty());
     EXPECT_TRUE(colorStages({.sharpness = -0.5, .vignette = -1}, 1920, 1080).empty());
     // A value that is not a number counts as neutral.
-    EXPECT_TRUE(colorStages({.exposure = notANumber, .tint = notANumber, .vignette = notANumber}, 1920, 1080).empty());
+    EXPECT_TRUE(colorStages({.exposure = notANumber, .tint = notANumber, .vignette = notANumber}, 1920, 1080)
+                    .empty());
     EXPECT_EQ(colorStages({.exposure = 1, .sharpness = notANumber}, 1920, 1080).size(), 1u);
 }
 
@@ -46,7 +46,8 @@ TEST(ColorStages, ParametersFollowTheAdjustments) {
               (WhiteBalanceStage{6500, 0, 4000, 0}));
     EXPECT_EQ(only<WhiteBalanceStage>(colorStages({.temperature = -1, .tint = 1}, 10, 10)),
               (WhiteBalanceStage{6500, 0, 9000, 120}));
-    EXPECT_EQ(only<WhiteBalanceStage>(colorStages({.tint = -0.5}, 10, 10)), (WhiteBalanceStage{6500, 0, 6500, -60}));
+    EXPECT_EQ(only<WhiteBalanceStage>(colorStages({.tint = -0.5}, 10, 10)),
+              (WhiteBalanceStage{6500, 0, 6500, -60}));
 
     EXPECT_EQ(only<ColorControlsStage>(colorStages({.contrast = 1}, 10, 10)), (ColorControlsStage{1.75, 1}));
     EXPECT_EQ(only<ColorControlsStage>(colorStages({.contrast = -1, .saturation = -1}, 10, 10)),
@@ -63,8 +64,14 @@ TEST(ColorStages, ParametersFollowTheAdjustments) {
 }
 
 TEST(ColorStages, AllNineRunInTheirFixedOrder) {
-    const VisualAdjustments all{.exposure = 0.5, .contrast = 0.2, .highlights = 0.4, .shadows = -0.2,
-                                .saturation = 0.1, .temperature = 0.3, .tint = -0.1, .sharpness = 0.5,
+    const VisualAdjustments all{.exposure = 0.5,
+                                .contrast = 0.2,
+                                .highlights = 0.4,
+                                .shadows = -0.2,
+                                .saturation = 0.1,
+                                .temperature = 0.3,
+                                .tint = -0.1,
+                                .sharpness = 0.5,
                                 .vignette = 0.25};
     const ColorStageList stages = colorStages(all, 100, 200);
     ASSERT_EQ(stages.size(), 6u);
@@ -90,8 +97,9 @@ TEST(ColorStages, BackgroundBlurRadiusFollowsTheShorterSide) {
 
 TEST(ColorStages, NeutralSetsReturnTheSameImage) {
     const QImage image = pixels::made(7, 5, [](int x, int y) { return pixels::packed(x * 30, y * 50, 90); });
-    for (const VisualAdjustments& a : {VisualAdjustments{}, VisualAdjustments{.sharpness = -1, .vignette = -1},
-                                       VisualAdjustments{.contrast = notANumber}}) {
+    for (const VisualAdjustments& a :
+         {VisualAdjustments{}, VisualAdjustments{.sharpness = -1, .vignette = -1},
+          VisualAdjustments{.contrast = notANumber}}) {
         const QImage result = VisualRenderer::adjusted(image, a);
         EXPECT_EQ(result.constBits(), image.constBits()); // no copy, no filter
         EXPECT_EQ(result.size(), image.size());

@@ -1,10 +1,10 @@
 #include "engine/build/CompositionBuild.h"
+#include "engine/VideoComposerError.h"
 #include "engine/build/LayerTransforms.h"
 #include "engine/build/RenderSize.h"
-#include "engine/VideoComposerError.h"
-#include "media/jobs/Cancellation.h"
-#include "media/decode/DecodingFrameReader.h"
 #include "media/composite/VideoFrameRenderer.h"
+#include "media/decode/DecodingFrameReader.h"
+#include "media/jobs/Cancellation.h"
 
 #include "core/ProjectError.h"
 #include "support/MediaFixtures.h"
@@ -54,11 +54,15 @@ protected:
     static fs::path path(const std::string& name) { return media_->path() / name; }
 
     static Scene clip(const std::string& name, double sourceDuration = 2) {
-        return Scene::make({.path = path(name).string(), .kind = MediaKind::video, .sourceDuration = sourceDuration,
+        return Scene::make({.path = path(name).string(),
+                            .kind = MediaKind::video,
+                            .sourceDuration = sourceDuration,
                             .transition = TransitionKind::cut});
     }
     static Scene still(double seconds = 2) {
-        return Scene::make({.path = path("photo.png").string(), .kind = MediaKind::image, .imageDuration = seconds,
+        return Scene::make({.path = path("photo.png").string(),
+                            .kind = MediaKind::image,
+                            .imageDuration = seconds,
                             .transition = TransitionKind::cut});
     }
     static FramblyProject project(std::vector<Scene> scenes) {
@@ -107,7 +111,8 @@ TEST(RenderSize, CanvasTimesPresetTimesScaleRoundedToEvenSides) {
         FramblyProject p;
         p.canvas = c.canvas;
         p.exportPreset = c.preset;
-        EXPECT_EQ(renderSize(p, c.scale), (media::PixelSize{c.width, c.height})) << rawValue(c.canvas) << c.scale;
+        EXPECT_EQ(renderSize(p, c.scale), (media::PixelSize{c.width, c.height}))
+            << rawValue(c.canvas) << c.scale;
     }
 }
 
@@ -141,8 +146,8 @@ TEST_F(CompositionBuildTest, ValidationComesFirstAndMissingFilesAreNamed) {
 
 TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetTheirOwn) {
     // Five scenes from different files: 0, 2, 4 on track A; 1, 3 on track B.
-    BuiltVideo five = build(project({clip("red.mp4"), clip("blue.mp4"), clip("red.mp4"), clip("blue.mp4"),
-                                     clip("red.mp4")}));
+    BuiltVideo five = build(
+        project({clip("red.mp4"), clip("blue.mp4"), clip("red.mp4"), clip("blue.mp4"), clip("red.mp4")}));
     auto tracks = audioTracks(five);
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0], (std::vector<std::pair<double, double>>{{0, 2}, {4, 6}, {8, 10}}));
@@ -229,9 +234,11 @@ TEST_F(CompositionBuildTest, AnOverlayShowsUntilItsEndOnTheGrid) {
     // it vanished a frame early.
     FramblyProject p = project({clip("long.mp4", 4)});
     p.frameRate = FrameRate::fps25;
-    p.overlays = {VisualOverlay::make(Uuid::random(), clip("red.mp4"), 1.3306148653983467, 0.6702324377866129)};
+    p.overlays = {
+        VisualOverlay::make(Uuid::random(), clip("red.mp4"), 1.3306148653983467, 0.6702324377866129)};
     const BuiltVideo built = build(p);
-    const media::LayerInstruction& overlay = built.videoComposition.instructions.at(0).layerInstructions.at(0);
+    const media::LayerInstruction& overlay =
+        built.videoComposition.instructions.at(0).layerInstructions.at(0);
     const media::MediaTime lastFrame(50, 25);
     EXPECT_NE(built.composition.track(overlay.trackID)->segmentAt(lastFrame), nullptr);
     EXPECT_EQ(overlay.opacity.valueAt(lastFrame), 1.0f);
@@ -294,9 +301,11 @@ TEST_F(CompositionBuildTest, ScenesAndOverlaysAreLayeredAndTimed) {
 
     const auto& layers = built.videoComposition.instructions.at(0).layerInstructions;
     std::vector<std::int32_t> order;
-    for (const media::LayerInstruction& layer : layers) order.push_back(layer.trackID);
-    EXPECT_EQ(order, (std::vector<std::int32_t>{videos[4]->trackID(), videos[3]->trackID(), videos[2]->trackID(),
-                                                videos[1]->trackID(), videos[0]->trackID()}));
+    for (const media::LayerInstruction& layer : layers)
+        order.push_back(layer.trackID);
+    EXPECT_EQ(order,
+              (std::vector<std::int32_t>{videos[4]->trackID(), videos[3]->trackID(), videos[2]->trackID(),
+                                         videos[1]->trackID(), videos[0]->trackID()}));
     EXPECT_EQ(layers[0].opacity.valueAt(layerTime(5.5)), 1.0f);
     EXPECT_EQ(layers[0].opacity.valueAt(layerTime(6)), 0.0f);
     EXPECT_EQ(built.videoComposition.renderSize, (media::PixelSize{192, 108}));
@@ -310,12 +319,14 @@ TEST_F(CompositionBuildTest, PhotoStillsAreCachedAndReused) {
     p.overlays = {VisualOverlay::make(Uuid::random(), still(), 0, 4)};
     build(p);
     std::vector<fs::path> first;
-    for (const auto& entry : fs::directory_iterator(cache_.path())) first.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(cache_.path()))
+        first.push_back(entry.path());
     ASSERT_EQ(first.size(), 2u) << "one still movie and one overlay still";
     const auto stamp = fs::last_write_time(first[0]);
     build(p);
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(cache_.path())) ++count;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(cache_.path()))
+        ++count;
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(fs::last_write_time(first[0]), stamp) << "reused, not written again";
 
@@ -350,8 +361,9 @@ TEST_F(CompositionBuildTest, FittedVideoOnBlurGetsABlurRegionAndPhotosDoNot) {
 TEST_F(CompositionBuildTest, CancellationEndsTheBuild) {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(buildComposition(project({clip("red.mp4")}), scratch_.path(), std::nullopt, 0.1, stop.get_token()),
-                 media::CancellationError);
+    EXPECT_THROW(
+        buildComposition(project({clip("red.mp4")}), scratch_.path(), std::nullopt, 0.1, stop.get_token()),
+        media::CancellationError);
 }
 
 TEST_F(CompositionBuildTest, LaterOverlaysCoverEarlierOnesAndAllCoverTheScenes) {
@@ -368,7 +380,8 @@ TEST_F(CompositionBuildTest, LaterOverlaysCoverEarlierOnesAndAllCoverTheScenes) 
     p.overlays = {overlay("blue.mp4", OverlayLayoutPreset::left),
                   overlay("long.mp4", OverlayLayoutPreset::pictureInPictureTopLeft)};
     BuiltVideo built = build(p);
-    media::VideoFrameRenderer renderer(built.composition, built.videoComposition, media::decodingFrameReaders(), 2);
+    media::VideoFrameRenderer renderer(built.composition, built.videoComposition,
+                                       media::decodingFrameReaders(), 2);
     const QImage& frame = renderer.render(layerTime(1));
     ASSERT_EQ(frame.size(), QSize(192, 108));
     const auto dominant = [&](int x, int y) {

@@ -1,8 +1,8 @@
 // Built compositions rendered through the compositor, probed at known times.
 
 #include "engine/build/CompositionBuild.h"
-#include "media/decode/DecodingFrameReader.h"
 #include "media/composite/VideoFrameRenderer.h"
+#include "media/decode/DecodingFrameReader.h"
 
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"

@@ -5,8 +5,8 @@
 // horizontally; each way must look the same on the canvas.
 
 #include "engine/build/CompositionBuild.h"
-#include "media/decode/DecodingFrameReader.h"
 #include "media/composite/VideoFrameRenderer.h"
+#include "media/decode/DecodingFrameReader.h"
 
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"

@@ -1,6 +1,6 @@
+#include "engine/VideoComposerError.h"
 #include "engine/build/DetachedAudio.h"
 #include "engine/build/MusicBed.h"
-#include "engine/VideoComposerError.h"
 
 #include "support/AudioFixtures.h"
 
@@ -16,9 +16,15 @@ namespace testing_ = norvo::testing;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-media::MediaTimeRange range(double start, double duration) { return {at(start), at(duration)}; }
-Command set(float value, double time) { return {Command::Kind::set, value, value, {at(time), MediaTime::zero()}}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+media::MediaTimeRange range(double start, double duration) {
+    return {at(start), at(duration)};
+}
+Command set(float value, double time) {
+    return {Command::Kind::set, value, value, {at(time), MediaTime::zero()}};
+}
 Command ramp(float from, float to, double start, double duration) {
     return {Command::Kind::ramp, from, to, range(start, duration)};
 }
@@ -56,8 +62,8 @@ protected:
     static std::vector<std::array<double, 4>> segmentsOf(const media::CompositionTrack& track) {
         std::vector<std::array<double, 4>> result;
         for (const media::CompositionSegment& s : track.segments())
-            result.push_back({s.source.start.seconds(), s.source.duration.seconds(), s.destination.start.seconds(),
-                              s.destination.duration.seconds()});
+            result.push_back({s.source.start.seconds(), s.source.duration.seconds(),
+                              s.destination.start.seconds(), s.destination.duration.seconds()});
         return result;
     }
 
@@ -140,10 +146,12 @@ TEST_F(DetachedAudioAndMusicTest, RefusedFilesAddNothing) {
                           Case{"mislabelled.wav", VideoComposerError::Case::unsupported}}) {
         AudioClip audio = clip(0, 1);
         audio.path = file(c.name);
-        expectRefused([&] { engine::addDetachedAudio(audio, composition_, at(5), parameters_); }, c.expected, c.name);
+        expectRefused([&] { engine::addDetachedAudio(audio, composition_, at(5), parameters_); }, c.expected,
+                      c.name);
         MusicTrack bed = music();
         bed.path = file(c.name);
-        expectRefused([&] { engine::addMusic(bed, composition_, at(5), {}, parameters_); }, c.expected, c.name);
+        expectRefused([&] { engine::addMusic(bed, composition_, at(5), {}, parameters_); }, c.expected,
+                      c.name);
     }
     EXPECT_TRUE(composition_.tracks().empty());
     EXPECT_TRUE(parameters_.empty());
@@ -164,8 +172,10 @@ TEST_F(DetachedAudioAndMusicTest, MusicLoopsItsSegmentUpToTheEnd) {
     const media::CompositionTrack* later = engine::addMusic(bed, composition, at(10), {}, parameters);
     EXPECT_EQ(segmentsOf(*later), (Segments{{0.5, 3, 1.5, 3}, {0.5, 3, 4.5, 3}, {0.5, 2.5, 7.5, 2.5}}));
     std::vector<Command> expected{set(0, 1.5)};
-    for (const MusicVolumeRamp& r : MusicVolumeEnvelope::ramps(1.5, 10, bed.volume, bed.fadeIn, bed.fadeOut, {}, 0.25))
-        expected.push_back(ramp(static_cast<float>(r.from), static_cast<float>(r.to), r.start, r.end - r.start));
+    for (const MusicVolumeRamp& r :
+         MusicVolumeEnvelope::ramps(1.5, 10, bed.volume, bed.fadeIn, bed.fadeOut, {}, 0.25))
+        expected.push_back(
+            ramp(static_cast<float>(r.from), static_cast<float>(r.to), r.start, r.end - r.start));
     EXPECT_EQ(parameters[0].volume.commands(), expected);
 }
 
@@ -197,8 +207,10 @@ TEST_F(DetachedAudioAndMusicTest, DuckingFollowsTheDialogueOnlyWhenOn) {
     EXPECT_NE(ducked, commandsWith(true, {}));
     media::Schedule<float> schedule;
     for (const Command& command : ducked) {
-        if (command.kind == Command::Kind::set) schedule.set(command.to, command.range.start);
-        else schedule.ramp(command.from, command.to, command.range);
+        if (command.kind == Command::Kind::set)
+            schedule.set(command.to, command.range.start);
+        else
+            schedule.ramp(command.from, command.to, command.range);
     }
     EXPECT_FLOAT_EQ(schedule.valueAt(at(5)), 0.65f * 0.25f);
     EXPECT_FLOAT_EQ(schedule.valueAt(at(3)), 0.65f);

@@ -1,6 +1,6 @@
 #include "engine/build/FileMemo.h"
-#include "engine/build/BuildMedia.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/BuildMedia.h"
 
 #include "support/MediaFixtures.h"
 

@@ -18,17 +18,22 @@ const SourceGeometry landscapeSource{1920, 1080, AffineTransform::identity()};
 struct Point {
     double x, y;
 };
-Point apply(const AffineTransform& t, double x, double y) { return {t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty}; }
+Point apply(const AffineTransform& t, double x, double y) {
+    return {t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty};
+}
 
 Scene video(FitMode fit = FitMode::fill) {
     return Scene::make({.path = "/v.mov", .kind = MediaKind::video, .sourceDuration = 10, .fit = fit});
 }
 
 Scene photo() {
-    return Scene::make({.path = "/p.jpg", .kind = MediaKind::image, .imageDuration = 4, .photoMotion = PhotoMotion::zoomIn});
+    return Scene::make(
+        {.path = "/p.jpg", .kind = MediaKind::image, .imageDuration = 4, .photoMotion = PhotoMotion::zoomIn});
 }
 
-MediaTime at(double seconds) { return layerTime(seconds); }
+MediaTime at(double seconds) {
+    return layerTime(seconds);
+}
 
 void expectNear(const AffineTransform& t, const AffineTransform& expected, double tolerance = 1e-9) {
     EXPECT_NEAR(t.a, expected.a, tolerance);
@@ -40,7 +45,8 @@ void expectNear(const AffineTransform& t, const AffineTransform& expected, doubl
 }
 
 TransformKeyframe keyframe(double progress, double scale = 1, double rotation = 0, double opacity = 1) {
-    return TransformKeyframe::make({.progress = progress, .scale = scale, .rotation = rotation, .opacity = opacity});
+    return TransformKeyframe::make(
+        {.progress = progress, .scale = scale, .rotation = rotation, .opacity = opacity});
 }
 
 } // namespace
@@ -81,8 +87,9 @@ TEST(LayerTransforms, FramingLimitsAndCropOrigins) {
         double expectedScale, expectedX;
     };
     const double k = 1920.0 / 1080.0;
-    for (const Case& c : {Case{"scale 5 acts as 4", 5, 0, 4, 0}, Case{"scale 0.1 acts as 0.25", 0.1, 0, 0.25, 0},
-                          Case{"x beyond 1 acts as 1", 1, 3, 1, 1}}) {
+    for (const Case& c :
+         {Case{"scale 5 acts as 4", 5, 0, 4, 0}, Case{"scale 0.1 acts as 0.25", 0.1, 0, 0.25, 0},
+          Case{"x beyond 1 acts as 1", 1, 3, 1, 1}}) {
         Scene s = video();
         TransformKeyframe kf = keyframe(0, 1);
         kf.scale = c.keyScale; // stored past its limits, as a file could hold it
@@ -248,7 +255,8 @@ TEST(LayerSchedules, PhotoMotionIsOneRampOverThePlacement) {
     const Scene p = photo();
     LayerTransformer transformer(p, {1080, 1920}, portrait);
     LayerInstruction layer;
-    applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 3.5, .duration = 4, .overlap = 0.5}, 0.125);
+    applySceneTransformSchedule(layer, transformer,
+                                ScenePlacement{.start = 3.5, .duration = 4, .overlap = 0.5}, 0.125);
     ASSERT_EQ(layer.transform.commands().size(), 1u);
     const auto& ramp = layer.transform.commands()[0];
     EXPECT_EQ(ramp.kind, media::Schedule<AffineTransform>::Command::Kind::ramp);
@@ -261,10 +269,11 @@ TEST(LayerSchedules, PhotoMotionIsOneRampOverThePlacement) {
     applyMotionTransition(TransitionKind::pushLeft, layer, &previous, transformer.at(0.125),
                           AffineTransform::identity(), {0, 0, 1080, 1920}, {0, 0, 1920, 1080}, at(3.5), 0.5,
                           portrait);
-    expectNear(layer.transform.valueAt(at(5)), interpolate(transformer.at(0), transformer.at(1), 1.5 / 4), 1e-6);
-    expectNear(layer.transform.valueAt(at(3.5)), {transformer.at(0.125).a, 0, 0, transformer.at(0.125).d,
-                                                  transformer.at(0.125).tx + 1080 * transformer.at(0.125).a,
-                                                  transformer.at(0.125).ty});
+    expectNear(layer.transform.valueAt(at(5)), interpolate(transformer.at(0), transformer.at(1), 1.5 / 4),
+               1e-6);
+    expectNear(layer.transform.valueAt(at(3.5)),
+               {transformer.at(0.125).a, 0, 0, transformer.at(0.125).d,
+                transformer.at(0.125).tx + 1080 * transformer.at(0.125).a, transformer.at(0.125).ty});
 }
 
 TEST(LayerSchedules, PushWithKeyframesStartsItsOwnRampsAfterThePush) {
@@ -272,7 +281,8 @@ TEST(LayerSchedules, PushWithKeyframesStartsItsOwnRampsAfterThePush) {
     s.transformKeyframes = {keyframe(0.5, 2)};
     LayerTransformer transformer(s, landscapeSource, portrait);
     LayerInstruction layer;
-    applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, 0.25);
+    applySceneTransformSchedule(layer, transformer,
+                                ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, 0.25);
     const auto& commands = layer.transform.commands();
     ASSERT_EQ(commands.size(), 2u) << "0 to 0.25 belongs to the push";
     EXPECT_EQ(commands[0].range.start, at(3.5) + at(0.5));
@@ -281,7 +291,8 @@ TEST(LayerSchedules, PushWithKeyframesStartsItsOwnRampsAfterThePush) {
 
     // Its opacity is not skipped: a push is not a fade.
     LayerInstruction opacity;
-    applyOpacity(opacity, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, TransitionKind::pushLeft);
+    applyOpacity(opacity, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5},
+                 TransitionKind::pushLeft);
     EXPECT_EQ(opacity.opacity.commands().front().range.start, at(3.5));
     EXPECT_EQ(opacity.opacity.commands().size(), 3u); // two ramps and the final 0
 }
@@ -290,7 +301,8 @@ TEST(LayerSchedules, DissolveWithKeyframesSkipsOpacityUntilTheFadeEnds) {
     Scene s = video();
     s.transformKeyframes = {keyframe(0.5, 2, 0, 0.5)};
     LayerInstruction layer;
-    applyOpacity(layer, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, TransitionKind::dissolve);
+    applyOpacity(layer, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5},
+                 TransitionKind::dissolve);
     const auto& c = layer.opacity.commands();
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[0].range.start, at(3.5) + at(0.5)); // 0.25 → 0.5
@@ -302,7 +314,8 @@ TEST(LayerSchedules, DissolveWithKeyframesSkipsOpacityUntilTheFadeEnds) {
     EXPECT_EQ(c[3].to, 0.0f);
     // All transform pairs stay for a fade.
     LayerInstruction transforms;
-    applySceneTransformSchedule(transforms, LayerTransformer(s, landscapeSource, portrait), ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, std::nullopt);
+    applySceneTransformSchedule(transforms, LayerTransformer(s, landscapeSource, portrait),
+                                ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, std::nullopt);
     EXPECT_EQ(transforms.transform.commands().size(), 2u);
 }
 
@@ -310,7 +323,8 @@ TEST(LayerSchedules, FadeThroughBackgroundUsesHalves) {
     Scene s = video();
     s.opacity = 0.8;
     LayerInstruction incoming;
-    applyOpacity(incoming, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, TransitionKind::fadeBlack);
+    applyOpacity(incoming, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5},
+                 TransitionKind::fadeBlack);
     EXPECT_EQ(incoming.opacity.valueAt(at(3.6)), 0.0f);
     EXPECT_EQ(incoming.opacity.valueAt(at(3.74)), 0.0f) << "dark through the first half";
     EXPECT_NEAR(incoming.opacity.valueAt(at(3.875)), 0.4f, 1e-6) << "half-way up in the second half";
@@ -329,7 +343,8 @@ TEST(LayerSchedules, WipeRampsCropRectangles) {
     LayerInstruction incoming, outgoing;
     const VisibleSource entering = LayerTransformer(video(), landscapeSource, portrait).visibleSourceAt(0);
     const VisibleSource leaving = LayerTransformer(video(), {1280, 720}, portrait).visibleSourceAt(1);
-    applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, entering, leaving, at(2), 1, portrait);
+    applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, entering, leaving, at(2), 1,
+                          portrait);
     const media::CropRectangle half = incoming.crop.valueAt(at(2.5));
     EXPECT_NEAR(half.width, (1 + 1920) / 2.0, 1e-9);
     EXPECT_EQ(half.x, 0);
@@ -341,8 +356,12 @@ TEST(LayerSchedules, WipeRampsCropRectangles) {
 }
 
 TEST(LayerSchedules, OverlayOpacityEndsAtItsEnd) {
-    Scene s = Scene::make({.path = "/o.png", .kind = MediaKind::image, .imageDuration = 3, .fit = FitMode::fit,
-                           .scale = 0.42, .opacity = 0.7});
+    Scene s = Scene::make({.path = "/o.png",
+                           .kind = MediaKind::image,
+                           .imageDuration = 3,
+                           .fit = FitMode::fit,
+                           .scale = 0.42,
+                           .opacity = 0.7});
     LayerInstruction layer;
     applyOverlaySchedule(layer, LayerTransformer(s, {400, 300}, portrait), 1.5, 2);
     EXPECT_EQ(layer.opacity.valueAt(at(0)), 0.0f);
@@ -356,7 +375,8 @@ TEST(LayerSchedules, KeyframeRotationTurnsRigidly) {
     s.transformKeyframes = {keyframe(0, 1, 0), keyframe(1, 1, 90)};
     LayerTransformer transformer(s, landscapeSource, portrait);
     LayerInstruction layer;
-    applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 0, .duration = 2, .overlap = 0}, std::nullopt);
+    applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 0, .duration = 2, .overlap = 0},
+                                std::nullopt);
     EXPECT_GE(layer.transform.commands().size(), 18u);
     // Between samples the picture keeps its shape: no skew, and the size the
     // transform has at that progress (a straight blend of 0° and 90° would

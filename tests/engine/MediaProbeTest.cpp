@@ -34,14 +34,18 @@ protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         const auto out = [](const std::string& name) { return " " + fixtures::quoted(path(name)); };
-        fixtures::runFfmpeg("-f lavfi -i testsrc2=size=64x48:rate=25:duration=2 -pix_fmt yuv420p -c:v libx264" +
-                            out("clip.mp4"));
-        fixtures::runFfmpeg("-f lavfi -i testsrc2=size=64x48:rate=50 -frames:v 1 -pix_fmt yuv420p -c:v libx264" +
-                            out("short.mp4"));
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc2=size=64x48:rate=25:duration=2 -pix_fmt yuv420p -c:v libx264" +
+            out("clip.mp4"));
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc2=size=64x48:rate=50 -frames:v 1 -pix_fmt yuv420p -c:v libx264" +
+            out("short.mp4"));
         fixtures::runFfmpeg("-f lavfi -i sine=duration=1 -c:a pcm_s16le" + out("tone.wav"));
         fixtures::runFfmpeg("-f lavfi -i sine=duration=1 -c:a aac" + out("tone.m4a"));
-        fixtures::runFfmpeg("-f lavfi -i sine=duration=1 -f lavfi -i color=red:size=32x32:duration=0.04 -frames:v 1 -map 0 -map 1 "
-                            "-c:a aac -c:v png -disposition:v attached_pic" + out("cover.m4a"));
+        fixtures::runFfmpeg("-f lavfi -i sine=duration=1 -f lavfi -i color=red:size=32x32:duration=0.04 "
+                            "-frames:v 1 -map 0 -map 1 "
+                            "-c:a aac -c:v png -disposition:v attached_pic" +
+                            out("cover.m4a"));
         fixtures::runFfmpeg("-f lavfi -i color=blue:size=40x30 -frames:v 1 -c:v mjpeg -pix_fmt yuvj420p" +
                             out("photo.jpg"));
         QImage picture(40, 30, QImage::Format_RGB32);
@@ -94,7 +98,8 @@ TEST_F(MediaProbeTest, FilesWithoutVideoAreUnsupportedByName) {
     for (const char* name : {"tone.wav", "tone.m4a", "cover.m4a"}) {
         const VideoComposerError error = inspectError(path(name));
         EXPECT_EQ(error.errorCase(), ErrorCase::unsupported) << name;
-        EXPECT_EQ(error.errorDescription(), "\u201C" + std::string(name) + "\u201D does not contain supported video or audio.");
+        EXPECT_EQ(error.errorDescription(),
+                  "\u201C" + std::string(name) + "\u201D does not contain supported video or audio.");
     }
     // Not media at all: FFmpeg's own error comes through.
     std::ofstream(path("notes.txt")) << "just some words, not a movie\n";
@@ -110,7 +115,8 @@ TEST_F(MediaProbeTest, HDRFollowsTheTransferOrADeepBT2020Matrix) {
     };
     const Row rows[] = {
         {"hlg8", "yuv420p", "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc", true},
-        {"hlg10", "yuv420p10le", "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc", true},
+        {"hlg10", "yuv420p10le", "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc",
+         true},
         {"pq8", "yuv420p", "-color_primaries bt2020 -color_trc smpte2084 -colorspace bt2020nc", true},
         {"pq10", "yuv420p10le", "-color_primaries bt2020 -color_trc smpte2084 -colorspace bt2020nc", true},
         {"wide10", "yuv420p10le", "-color_primaries bt2020 -color_trc bt709 -colorspace bt2020nc", true},
@@ -136,7 +142,8 @@ TEST_F(MediaProbeTest, PathsThatAreNotRegularFilesAreRefusedBeforeOpening) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // A playlist whose segments would be fetched from the listener and read from disk.
     std::ofstream(path("list.m3u8")) << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n"
-                                     << url << "\n#EXTINF:2.0,\n" << path("clip.mp4").string() << "\n#EXT-X-ENDLIST\n";
+                                     << url << "\n#EXTINF:2.0,\n"
+                                     << path("clip.mp4").string() << "\n#EXT-X-ENDLIST\n";
 
     struct Row {
         std::string path;
@@ -148,7 +155,8 @@ TEST_F(MediaProbeTest, PathsThatAreNotRegularFilesAreRefusedBeforeOpening) {
         {"/dev/null", ErrorCase::unsupported, "null"},
         {folder_->path().string(), ErrorCase::unsupported, folder_->path().filename().string()},
         {url, ErrorCase::missingFile, "x.mp4"},
-        {"concat:" + path("clip.mp4").string() + "|" + path("clip.mp4").string(), ErrorCase::missingFile, "clip.mp4"},
+        {"concat:" + path("clip.mp4").string() + "|" + path("clip.mp4").string(), ErrorCase::missingFile,
+         "clip.mp4"},
         {path("absent.mov").string(), ErrorCase::missingFile, "absent.mov"},
         {path("list.m3u8").string(), ErrorCase::unsupported, "list.m3u8"},
     };

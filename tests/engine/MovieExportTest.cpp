@@ -1,8 +1,8 @@
+#include "engine/VideoComposer.h"
+#include "engine/VideoComposerError.h"
 #include "engine/build/CompositionBuild.h"
 #include "engine/export/ExportPlan.h"
 #include "engine/export/ExportProgress.h"
-#include "engine/VideoComposer.h"
-#include "engine/VideoComposerError.h"
 #include "media/write/MovieWriterError.h"
 
 #include "support/GuiApplication.h"

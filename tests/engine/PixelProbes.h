@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -40,7 +40,8 @@ inline QImage made(int width, int height, const std::function<std::uint32_t(int,
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) line[x] = color(x, y);
+        for (int x = 0; x < width; ++x)
+            line[x] = color(x, y);
     }
     return image;
 }

@@ -1,8 +1,8 @@
 #include "engine/stills/StillMovies.h"
 
+#include "engine/VideoComposerError.h"
 #include "engine/proxies/CachedMovie.h"
 #include "engine/stills/StillCacheNames.h"
-#include "engine/VideoComposerError.h"
 #include "media/jobs/Cancellation.h"
 #include "media/write/MovieWriterError.h"
 #include "support/MovieProbe.h"
@@ -42,7 +42,8 @@ protected:
         image.fill(Qt::blue);
         QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(0, 0, width / 2, height, transparentLeft ? QColor(Qt::transparent) : QColor(Qt::red));
+        painter.fillRect(0, 0, width / 2, height,
+                         transparentLeft ? QColor(Qt::transparent) : QColor(Qt::red));
         painter.end();
         const fs::path path = folder_ / name;
         EXPECT_TRUE(image.save(QString::fromStdString(path.string())));
@@ -51,7 +52,8 @@ protected:
 
     std::vector<fs::path> cacheEntries() const {
         std::vector<fs::path> entries;
-        for (const auto& entry : fs::directory_iterator(folder_ / "cache")) entries.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(folder_ / "cache"))
+            entries.push_back(entry.path());
         return entries;
     }
 
@@ -79,11 +81,12 @@ TEST(StillFrameCount, OneFramePerFrameTimeBeforeTheEndAndAtLeastOne) {
         FrameRate rate;
         std::int64_t frames;
     } cases[] = {
-        {1, FrameRate::fps30, 30},   {0.01, FrameRate::fps24, 1}, {0, FrameRate::fps24, 1},
-        {0.1, FrameRate::fps30, 3},  {1.0 / 3, FrameRate::fps24, 8}, {0.25, FrameRate::fps25, 7},
-        {1, FrameRate::fps60, 60},   {-1, FrameRate::fps50, 1},
+        {1, FrameRate::fps30, 30},  {0.01, FrameRate::fps24, 1},    {0, FrameRate::fps24, 1},
+        {0.1, FrameRate::fps30, 3}, {1.0 / 3, FrameRate::fps24, 8}, {0.25, FrameRate::fps25, 7},
+        {1, FrameRate::fps60, 60},  {-1, FrameRate::fps50, 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(stillFrameCount(c.duration, c.rate), c.frames) << c.duration;
+    for (const auto& c : cases)
+        EXPECT_EQ(stillFrameCount(c.duration, c.rate), c.frames) << c.duration;
 }
 
 TEST(OverlayStillSize, RoundsThenMakesEvenAndAtLeastTwo) {
@@ -91,10 +94,11 @@ TEST(OverlayStillSize, RoundsThenMakesEvenAndAtLeastTwo) {
         QSizeF extent;
         QSize size;
     } cases[] = {
-        {{301, 200}, {300, 200}}, {{1.4, 1.4}, {2, 2}}, {{2.5, 3.5}, {2, 4}},
-        {{0, 0}, {2, 2}},         {{1080.6, 1919.4}, {1080, 1918}}, {{3, 5}, {2, 4}},
+        {{301, 200}, {300, 200}},         {{1.4, 1.4}, {2, 2}}, {{2.5, 3.5}, {2, 4}}, {{0, 0}, {2, 2}},
+        {{1080.6, 1919.4}, {1080, 1918}}, {{3, 5}, {2, 4}},
     };
-    for (const auto& c : cases) EXPECT_EQ(overlayStillSize(c.extent), c.size) << c.extent.width();
+    for (const auto& c : cases)
+        EXPECT_EQ(overlayStillSize(c.extent), c.size) << c.extent.width();
 }
 
 TEST_F(StillMoviesTest, StillMovieFormatFramesAndLetterbox) {
@@ -103,7 +107,8 @@ TEST_F(StillMoviesTest, StillMovieFormatFramesAndLetterbox) {
     Scene scene = imageScene(image);
     scene.fit = FitMode::fit;
     scene.backgroundDim = 0.5; // no effect on a colour background
-    writeStillMovie(image, movie, 1, QSize(64, 96), FitMode::fit, RGBAColor{0, 1, 0, 1}, scene, FrameRate::fps30);
+    writeStillMovie(image, movie, 1, QSize(64, 96), FitMode::fit, RGBAColor{0, 1, 0, 1}, scene,
+                    FrameRate::fps30);
 
     const auto probe = probeMovie(movie);
     EXPECT_EQ(probe["format"]["format_name"].get<std::string>().substr(0, 3), "mov");
@@ -131,7 +136,8 @@ TEST_F(StillMoviesTest, FillCoversTheCanvasAndCropsTheOverflow) {
     const fs::path movie = folder_ / "fill.mov";
     Scene scene = imageScene(image);
     scene.backgroundTreatment = BackgroundTreatment::blur; // ignored when filling
-    writeStillMovie(image, movie, 0.5, QSize(64, 96), FitMode::fill, RGBAColor{0, 1, 0, 1}, scene, FrameRate::fps24);
+    writeStillMovie(image, movie, 0.5, QSize(64, 96), FitMode::fill, RGBAColor{0, 1, 0, 1}, scene,
+                    FrameRate::fps24);
 
     // Scale max(1.6, 4.8): a 192 × 96 picture centred, its outer thirds cut off.
     const auto frames = decodedFrames(movie, 64, 96);
@@ -164,7 +170,8 @@ TEST_F(StillMoviesTest, FittedPhotoOnBlurredDimmedBackground) {
                         FrameRate::fps30);
         const QImage frame = decodedFrames(movie, 64, 96).front();
         const double linear = 1 - dim;
-        const int background = static_cast<int>(std::lround(255 * (1.055 * std::pow(linear, 1 / 2.4) - 0.055)));
+        const int background =
+            static_cast<int>(std::lround(255 * (1.055 * std::pow(linear, 1 / 2.4) - 0.055)));
         expectNear(frame.pixelColor(32, 6), QColor(background, 0, 0), 14, "above the picture");
         expectNear(frame.pixelColor(32, 90), QColor(background, 0, 0), 14, "below the picture");
         expectNear(frame.pixelColor(32, 48), QColor(255, 0, 0), 12, "the picture");
@@ -179,7 +186,8 @@ TEST_F(StillMoviesTest, BlurredBackgroundBlendsThePhotosColors) {
     scene.backgroundBlur = 0.5;
     scene.backgroundDim = 0;
     const fs::path movie = folder_ / "blurred.mov";
-    writeStillMovie(image, movie, 0.1, QSize(64, 96), FitMode::fit, RGBAColor{0, 1, 0, 1}, scene, FrameRate::fps30);
+    writeStillMovie(image, movie, 0.1, QSize(64, 96), FitMode::fit, RGBAColor{0, 1, 0, 1}, scene,
+                    FrameRate::fps30);
     const QImage frame = decodedFrames(movie, 64, 96).front();
     // Above the picture the red and blue halves run into each other smoothly;
     // the picture itself stays sharp.
@@ -224,15 +232,16 @@ TEST_F(StillMoviesTest, RefusalsAndTheirErrors) {
     std::ofstream(notImage) << "not a picture";
     const Scene scene = imageScene(notImage);
     try {
-        writeStillMovie(notImage, folder_ / "a.mov", 1, QSize(16, 16), FitMode::fit, RGBAColor::black(), scene,
-                        FrameRate::fps30);
+        writeStillMovie(notImage, folder_ / "a.mov", 1, QSize(16, 16), FitMode::fit, RGBAColor::black(),
+                        scene, FrameRate::fps30);
         ADD_FAILURE() << "no error";
     } catch (const VideoComposerError& error) {
         EXPECT_EQ(error.errorCase(), VideoComposerErrorCase::unsupported);
         EXPECT_STREQ(error.what(), "\u201Cnotes.txt\u201D does not contain supported video or audio.");
     }
-    EXPECT_THROW(writeOverlayStillMovie(folder_ / "missing.png", folder_ / "b.mov", 1, scene, FrameRate::fps30),
-                 VideoComposerError);
+    EXPECT_THROW(
+        writeOverlayStillMovie(folder_ / "missing.png", folder_ / "b.mov", 1, scene, FrameRate::fps30),
+        VideoComposerError);
 
     const fs::path image = photo("p.png", 16, 16);
     // An odd canvas is refused by the H.264 encoder: the writer's message.
@@ -242,7 +251,8 @@ TEST_F(StillMoviesTest, RefusalsAndTheirErrors) {
         ADD_FAILURE() << "no error";
     } catch (const VideoComposerError& error) {
         EXPECT_EQ(error.errorCase(), VideoComposerErrorCase::writer);
-        EXPECT_STREQ(error.what(), "A still image could not be rendered: The video writer rejected its input.");
+        EXPECT_STREQ(error.what(),
+                     "A still image could not be rendered: The video writer rejected its input.");
     }
     // A destination that cannot be created passes the media layer's error on.
     EXPECT_THROW(writeStillMovie(image, folder_ / "no" / "d.mov", 1, QSize(16, 16), FitMode::fit,
@@ -254,13 +264,16 @@ TEST_F(StillMoviesTest, CachedStillIsWrittenOnceAndReused) {
     const fs::path image = photo("p.png", 40, 20);
     const Scene scene = imageScene(image);
     const fs::path cache = folder_ / "cache" / "stills";
-    const fs::path first = stillMovieInCache(image, scene, QSize(32, 32), RGBAColor::black(), FrameRate::fps30, cache);
-    EXPECT_EQ(first, cachedStillURL(image, scene, QSize(32, 32), RGBAColor::black(), FrameRate::fps30, cache));
+    const fs::path first =
+        stillMovieInCache(image, scene, QSize(32, 32), RGBAColor::black(), FrameRate::fps30, cache);
+    EXPECT_EQ(first,
+              cachedStillURL(image, scene, QSize(32, 32), RGBAColor::black(), FrameRate::fps30, cache));
     EXPECT_EQ(probedStream(probeMovie(first), "video")["nb_read_frames"], "30"); // min(5 s, 1 s)
 
     struct stat before {};
     ASSERT_EQ(stat(first.c_str(), &before), 0);
-    EXPECT_EQ(stillMovieInCache(image, scene, QSize(32, 32), RGBAColor::black(), FrameRate::fps30, cache), first);
+    EXPECT_EQ(stillMovieInCache(image, scene, QSize(32, 32), RGBAColor::black(), FrameRate::fps30, cache),
+              first);
     struct stat after {};
     ASSERT_EQ(stat(first.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -278,7 +291,8 @@ TEST_F(StillMoviesTest, CancellingMidWriteLeavesNoFile) {
     std::stop_source stop;
     std::thread canceller([&] {
         // Cancel as soon as the hidden work file exists: the writer has started.
-        while (cacheEntries().empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (cacheEntries().empty())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         stop.request_stop();
     });
     // A long still (the cache caps real ones at 1 s) so the write is surely
@@ -302,7 +316,8 @@ TEST_F(StillMoviesTest, TwoJobsMakingTheSameStillLeaveOneFile) {
     fs::path results[2];
     auto job = [&](int i) {
         start.arrive_and_wait();
-        results[i] = stillMovieInCache(image, scene, QSize(64, 64), RGBAColor::black(), FrameRate::fps30, cache);
+        results[i] =
+            stillMovieInCache(image, scene, QSize(64, 64), RGBAColor::black(), FrameRate::fps30, cache);
     };
     std::thread a(job, 0), b(job, 1);
     a.join();

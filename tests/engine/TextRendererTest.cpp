@@ -1,8 +1,8 @@
 #include "engine/text/TextRenderer.h"
 #include "engine/text/FontResolver.h"
 
-#include <QFontInfo>
 #include "support/GuiApplication.h"
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -18,9 +18,7 @@ namespace {
 // Qt's font machinery needs an application object; tests run offscreen.
 class TextRendererTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        norvo::testing::ensureGuiApplication();
-    }
+    static void SetUpTestSuite() { norvo::testing::ensureGuiApplication(); }
 };
 
 const QSizeF portrait(1080, 1920);
@@ -144,7 +142,8 @@ TEST_F(TextRendererTest, FadeAndRiseAnimations) {
     for (const Case& c : {Case{&shortFade, 2, 0}, Case{&shortFade, 2.025, 0.5}, Case{&shortFade, 2.1, 1},
                           Case{&shortFade, 2.175, 0.5}, Case{&longFade, 2.075, 0.5}, Case{&longFade, 5, 1},
                           Case{&longFade, 11.925, 0.5}, Case{&longFade, 12, 0}}) {
-        EXPECT_NEAR(TextRenderer::layout(*c.block, portrait, c.time, true, 100).opacity, c.opacity, 1e-9) << c.time;
+        EXPECT_NEAR(TextRenderer::layout(*c.block, portrait, c.time, true, 100).opacity, c.opacity, 1e-9)
+            << c.time;
     }
 
     TextOverlay rise = block(2, 10);
@@ -231,7 +230,8 @@ TEST_F(TextRendererTest, BackgroundTextAndShadowLandInTheBox) {
     const TextRenderLayout box = TextRenderer::layout(t, portrait, 1, false);
     const QRect inner(int(box.x) + 30, int(box.y) + 4, int(box.width) - 60, int(box.height) - 8);
     EXPECT_EQ(image.pixelColor(inner.topLeft()), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(int(box.x) - 2, int(box.y) + 40), QColor(Qt::black)) << "nothing left of the box";
+    EXPECT_EQ(image.pixelColor(int(box.x) - 2, int(box.y) + 40), QColor(Qt::black))
+        << "nothing left of the box";
     EXPECT_GT(changedPixels(image, inner, QColor(Qt::blue)), 500) << "white glyphs over the box";
 
     // Without a box, a shadow darkens the canvas around white glyphs on white.

@@ -34,7 +34,8 @@ struct Timeline {
 
     BuiltVideo built() const {
         BuiltVideo b;
-        for (const Scene& scene : scenes) b.sceneLooks.push_back({scene.kind, scene.adjustments});
+        for (const Scene& scene : scenes)
+            b.sceneLooks.push_back({scene.kind, scene.adjustments});
         b.placements = placements;
         b.blurRegions = regions;
         return b;
@@ -80,7 +81,8 @@ TEST(VideoEffects, AdjustsTheVideoSceneOnScreenWithBothPlacementEndsIncluded) {
         .placements = {placed(1, 2, 0)},
     };
     const QImage original = fittedFrame();
-    for (const double t : {1.0, 2.0, 3.0}) EXPECT_GT(at(timeline.frameAt(t), 10, 30).r, 240) << t;
+    for (const double t : {1.0, 2.0, 3.0})
+        EXPECT_GT(at(timeline.frameAt(t), 10, 30).r, 240) << t;
     EXPECT_TRUE(pixels::sameBytes(timeline.frameAt(0.99), original));
     EXPECT_TRUE(pixels::sameBytes(timeline.frameAt(3.01), original));
 }
@@ -95,7 +97,8 @@ TEST(VideoEffects, BlurredBackgroundFillsAroundTheForegroundMeasuredFromTheTop) 
     const QImage frame = timeline.frameAt(1);
     // The foreground band keeps the frame's own pixels.
     for (int y = 20; y < 70; ++y)
-        for (int x = 0; x < 90; x += 7) ASSERT_EQ(at(frame, x, y).r, at(original, x, y).r) << x << "," << y;
+        for (int x = 0; x < 90; x += 7)
+            ASSERT_EQ(at(frame, x, y).r, at(original, x, y).r) << x << "," << y;
     // Above and below it the picture's blurred cover shows: red on the left,
     // blue on the right, where the frame was black.
     for (const int y : {2, 10, 100, 150}) {

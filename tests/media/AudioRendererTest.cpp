@@ -15,8 +15,12 @@ namespace testing_ = norvo::testing;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-MediaTimeRange range(double start, double duration) { return {at(start), at(duration)}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+MediaTimeRange range(double start, double duration) {
+    return {at(start), at(duration)};
+}
 
 class AudioRendererTest : public ::testing::Test {
 protected:
@@ -44,7 +48,8 @@ protected:
         return samples;
     }
 
-    static std::vector<float> renderInBlocks(AudioRenderer& renderer, std::int64_t frames, std::int64_t block) {
+    static std::vector<float> renderInBlocks(AudioRenderer& renderer, std::int64_t frames,
+                                             std::int64_t block) {
         std::vector<float> samples;
         for (std::int64_t first = 0; first < frames; first += block) {
             const auto part = renderer.render(first, std::min(block, frames - first));
@@ -74,7 +79,8 @@ TEST_F(AudioRendererTest, AToneAtRateTwoLastsHalfAsLongAndKeepsItsPitch) {
     EXPECT_NEAR(testing_::toneFrequency(frames, 0, 48000), 1000, 20);
     EXPECT_NEAR(testing_::toneFrequency(frames, 0, 48000, 1), 1000, 20);
     // The source's louder first second fills the first half second.
-    EXPECT_NEAR(testing_::decibels(testing_::rms(frames, 4800, 14400) / testing_::rms(frames, 28800, 14400)), 6, 0.5);
+    EXPECT_NEAR(testing_::decibels(testing_::rms(frames, 4800, 14400) / testing_::rms(frames, 28800, 14400)),
+                6, 0.5);
 
     // A block in the middle of the segment, reached by seeking, still sounds right.
     const auto middle = renderer.render(at(0.25), 4800);
@@ -136,12 +142,14 @@ TEST_F(AudioRendererTest, LoopJoinsAddOrDropNoFrame) {
 
     // The same frames when the blocks come in any order (every block seeks).
     std::vector<std::int64_t> starts;
-    for (std::int64_t first = 0; first < 60000; first += 997) starts.push_back(first);
+    for (std::int64_t first = 0; first < 60000; first += 997)
+        starts.push_back(first);
     std::shuffle(starts.begin(), starts.end(), std::mt19937(42));
     for (const std::int64_t first : starts) {
         const std::int64_t count = std::min<std::int64_t>(997, 60000 - first);
         const auto block = renderer.render(first, count);
-        ASSERT_TRUE(std::equal(block.begin(), block.end(), expected.begin() + first * 2)) << "block at " << first;
+        ASSERT_TRUE(std::equal(block.begin(), block.end(), expected.begin() + first * 2))
+            << "block at " << first;
     }
 }
 

@@ -39,11 +39,13 @@ protected:
         return std::make_unique<AudioSourceReader>(std::move(input), stream);
     }
 
-    static std::vector<float> readAll(AudioSourceReader& reader, std::int64_t frames, std::int64_t block = 1000) {
+    static std::vector<float> readAll(AudioSourceReader& reader, std::int64_t frames,
+                                      std::int64_t block = 1000) {
         std::vector<float> samples(static_cast<std::size_t>(frames * 2));
         for (std::int64_t at = 0; at < frames; at += block)
-            reader.read(at, std::span<float>(samples).subspan(static_cast<std::size_t>(at * 2),
-                                                               static_cast<std::size_t>(std::min(block, frames - at) * 2)));
+            reader.read(at, std::span<float>(samples).subspan(
+                                static_cast<std::size_t>(at * 2),
+                                static_cast<std::size_t>(std::min(block, frames - at) * 2)));
         return samples;
     }
 
@@ -117,7 +119,8 @@ TEST_F(AudioSourceReaderTest, TellsWhenReadingOnCanGiveOnlySilence) {
     for (; !reader->atEnd(); position += 10000) {
         ASSERT_LT(position, 10 * 48000) << "no end in sight";
         reader->read(position, block);
-        if (const std::int64_t last = testing_::lastSoundingFrame(block); last >= 0) lastSound = position + last;
+        if (const std::int64_t last = testing_::lastSoundingFrame(block); last >= 0)
+            lastSound = position + last;
     }
     EXPECT_EQ(lastSound, 24000 - 1); // nothing is cut off
     EXPECT_LE(position, 24000 + 2 * 10000);

@@ -17,13 +17,14 @@ namespace fs = std::filesystem;
 
 class CacheFilesTest : public ::testing::Test {
 protected:
-
     void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     std::string read(const fs::path& path) {
         std::ifstream in(path);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::size_t entries() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {})); }
+    std::size_t entries() {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
+    }
 
     testing::TemporaryFolder temporary_;
     const fs::path& folder_ = temporary_.path();
@@ -53,19 +54,20 @@ TEST_F(CacheFilesTest, MoveNoReplaceNeverReplaces) {
 TEST_F(CacheFilesTest, HiddenWorkFileIsAHiddenSiblingWithTheFinalExtension) {
     HiddenWorkFile work(folder_ / "abc.mov");
     EXPECT_EQ(work.path().parent_path(), folder_);
-    EXPECT_TRUE(std::regex_match(work.path().filename().string(),
-                                 std::regex(R"(\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\.mov)")));
+    EXPECT_TRUE(std::regex_match(
+        work.path().filename().string(),
+        std::regex(R"(\.[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\.mov)")));
     EXPECT_NE(HiddenWorkFile(folder_ / "abc.mov").path(), work.path());
 }
 
 TEST_F(CacheFilesTest, HiddenWorkFileOutcomes) {
-    {   // abandoned: the hidden file goes
+    { // abandoned: the hidden file goes
         HiddenWorkFile work(folder_ / "x.mov");
         write(work.path(), "partial");
     }
     EXPECT_EQ(entries(), 0u);
 
-    {   // placed: only the final file stays
+    { // placed: only the final file stays
         HiddenWorkFile work(folder_ / "x.mov");
         write(work.path(), "mine");
         EXPECT_TRUE(work.place());
@@ -73,7 +75,7 @@ TEST_F(CacheFilesTest, HiddenWorkFileOutcomes) {
     EXPECT_EQ(read(folder_ / "x.mov"), "mine");
     EXPECT_EQ(entries(), 1u);
 
-    {   // another job was first: its file stays, this one goes
+    { // another job was first: its file stays, this one goes
         HiddenWorkFile work(folder_ / "x.mov");
         write(work.path(), "theirs");
         EXPECT_FALSE(work.place());
@@ -82,7 +84,7 @@ TEST_F(CacheFilesTest, HiddenWorkFileOutcomes) {
     EXPECT_EQ(read(folder_ / "x.mov"), "mine");
     EXPECT_EQ(entries(), 1u);
 
-    {   // nothing was written: placing fails with the file system's error
+    { // nothing was written: placing fails with the file system's error
         HiddenWorkFile work(folder_ / "y.mov");
         EXPECT_THROW(work.place(), fs::filesystem_error);
     }

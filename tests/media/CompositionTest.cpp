@@ -6,8 +6,12 @@ using namespace norvo::media;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-MediaTimeRange span(double start, double duration) { return {at(start), at(duration)}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+MediaTimeRange span(double start, double duration) {
+    return {at(start), at(duration)};
+}
 const SourceTrack clipA{"/media/a.mp4", 0};
 const SourceTrack clipB{"/media/b.mp4", 1};
 
@@ -34,8 +38,8 @@ TEST(Composition, TracksGetFreshIdentifiersAndCanBeRemoved) {
 TEST(Composition, InsertionKeepsTimeOrderAndMovesLaterMedia) {
     Composition composition;
     CompositionTrack& track = composition.addTrack(MediaType::audio);
-    track.insertTimeRange(span(1, 2), clipA, at(4)); // leaves 0–4 empty
-    track.insertTimeRange(span(0, 1), clipB, at(0)); // moves the first segment to 5
+    track.insertTimeRange(span(1, 2), clipA, at(4));  // leaves 0–4 empty
+    track.insertTimeRange(span(0, 1), clipB, at(0));  // moves the first segment to 5
     track.insertTimeRange(span(10, 1), clipB, at(6)); // splits it at its middle
     track.insertTimeRange(span(3, 1), clipA, at(8));  // appended at the end
     track.insertTimeRange(span(4, 1), clipB, at(10)); // after more empty time

@@ -1,7 +1,7 @@
 #include "media/decode/FrameReaderPool.h"
 
-#include "media/jobs/Cancellation.h"
 #include "media/decode/DecodingFrameReader.h"
+#include "media/jobs/Cancellation.h"
 
 #include "support/MediaFixtures.h"
 
@@ -14,9 +14,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -30,8 +30,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-SourceTrack source(const std::string& name) { return {name, 0}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+SourceTrack source(const std::string& name) {
+    return {name, 0};
+}
 
 // Waits, without a fixed sleep, until `done` holds; false after a generous deadline.
 bool eventually(const std::function<bool()>& done) {
@@ -53,22 +57,40 @@ class FakeSources {
 
 public:
     FrameReaderPool::Open opener() {
-        return [this](const SourceTrack& track, std::stop_token stop) { return open(track.file.string(), stop); };
+        return [this](const SourceTrack& track, std::stop_token stop) {
+            return open(track.file.string(), stop);
+        };
     }
 
     void holdOpens(bool hold) { set(opensHeld_, hold); }
     void holdReads(bool hold) { set(readsHeld_, hold); }
     // Held reads finish when released even after their reader's stop.
     void readsIgnoreStop() { set(readsIgnoreStop_, true); }
-    void failOpening(const std::string& name) { change([&] { failingOpens_.insert(name); }); }
-    void failReading(const std::string& name) { change([&] { failingReads_.insert(name); }); }
+    void failOpening(const std::string& name) {
+        change([&] { failingOpens_.insert(name); });
+    }
+    void failReading(const std::string& name) {
+        change([&] { failingReads_.insert(name); });
+    }
 
-    int openAttempts(const std::string& name) const { return get([&] { return openAttemptsLocked(name); }); }
-    int opens(const std::string& name) const { return get([&] { return static_cast<int>(opened_.count(name)); }); }
-    int opens() const { return get([&] { return static_cast<int>(opened_.size()); }); }
-    int closes() const { return get([&] { return closes_; }); }
-    int reads() const { return get([&] { return static_cast<int>(reads_.size()); }); }
-    std::vector<std::pair<std::string, MediaTime>> readLog() const { return get([&] { return reads_; }); }
+    int openAttempts(const std::string& name) const {
+        return get([&] { return openAttemptsLocked(name); });
+    }
+    int opens(const std::string& name) const {
+        return get([&] { return static_cast<int>(opened_.count(name)); });
+    }
+    int opens() const {
+        return get([&] { return static_cast<int>(opened_.size()); });
+    }
+    int closes() const {
+        return get([&] { return closes_; });
+    }
+    int reads() const {
+        return get([&] { return static_cast<int>(reads_.size()); });
+    }
+    std::vector<std::pair<std::string, MediaTime>> readLog() const {
+        return get([&] { return reads_; });
+    }
 
     // Waits until `done` holds of the counts above (read under the lock).
     bool waitUntil(const std::function<bool()>& done) {
@@ -83,7 +105,9 @@ private:
     public:
         Reader(FakeSources& sources, std::string name, std::stop_token stop)
             : sources_(sources), name_(std::move(name)), stop_(std::move(stop)) {}
-        ~Reader() override { sources_.change([this] { ++sources_.closes_; }); }
+        ~Reader() override {
+            sources_.change([this] { ++sources_.closes_; });
+        }
         const QImage* frameAt(MediaTime time) override {
             sources_.read(name_, stop_, time);
             return &picture_; // tells the readers apart
@@ -388,9 +412,10 @@ TEST_F(FrameReaderPoolTest, DestroyingThePoolInterruptsTheFirstReadOfAReaderOpen
 }
 
 TEST_F(FrameReaderPoolTest, OpeningThroughGivesEachReaderTheTokenItWasOpenedWith) {
-    const FrameReaderPool::Open open = openingThrough([this](std::stop_token stop) -> VideoFrameReaderFactory {
-        return [this, stop](const SourceTrack& track) { return sources.opener()(track, stop); };
-    });
+    const FrameReaderPool::Open open =
+        openingThrough([this](std::stop_token stop) -> VideoFrameReaderFactory {
+            return [this, stop](const SourceTrack& track) { return sources.opener()(track, stop); };
+        });
     std::stop_source stopsA;
     auto a = open(source("a"), stopsA.get_token());
     auto b = open(source("b"), {});
@@ -407,7 +432,8 @@ protected:
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         // 2 s at 25 fps, each frame a flat colour telling its number.
         fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," +
-                            fixtures::frameIndexColors() + "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " +
+                            fixtures::frameIndexColors() +
+                            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " +
                             fixtures::quoted(*folder_ / "index.mp4"));
     }
     static void TearDownTestSuite() { folder_.reset(); }
@@ -427,10 +453,12 @@ std::unique_ptr<fixtures::TemporaryFolder> FrameReaderPoolDecodingTest::folder_;
 TEST_F(FrameReaderPoolDecodingTest, AReaderKeptPastAStoppedItemDecodesTheRightFramesForTheNext) {
     int opens = 0;
     const FrameReaderPool::Open decoding = openingThrough({}); // the player's default readers
-    FrameReaderPool pool([&](const SourceTrack& track, std::stop_token stop) {
-        ++opens;
-        return decoding(track, std::move(stop));
-    }, 2);
+    FrameReaderPool pool(
+        [&](const SourceTrack& track, std::stop_token stop) {
+            ++opens;
+            return decoding(track, std::move(stop));
+        },
+        2);
     const SourceTrack clip{*folder_ / "index.mp4", 0};
 
     std::stop_source first;
@@ -524,8 +552,8 @@ private:
     int brokenAttempts_ = 0;
 };
 
-void place(Composition& composition, const std::string& file, double sourceStart, double at,
-           double length, CompositionTrack* track = nullptr) {
+void place(Composition& composition, const std::string& file, double sourceStart, double at, double length,
+           CompositionTrack* track = nullptr) {
     if (track == nullptr) track = &composition.addTrack(MediaType::video);
     track->insertTimeRange({seconds(sourceStart), seconds(length)}, SourceTrack{file, 0}, seconds(at));
 }
@@ -633,7 +661,8 @@ TEST(FrameReaderPoolTimeline, AStretchWhoseReaderWasNeverHandedOverOpensItsOwn) 
     // was already past it; either way it is closed and the second has its own.
     const std::vector<ReaderLog::Opening> openings = log.of("s.mp4");
     ASSERT_FALSE(openings.empty());
-    for (std::size_t i = 0; i + 1 < openings.size(); ++i) EXPECT_TRUE(openings[i].closed);
+    for (std::size_t i = 0; i + 1 < openings.size(); ++i)
+        EXPECT_TRUE(openings[i].closed);
     EXPECT_FALSE(openings.back().closed);
     EXPECT_EQ(openings.back().firstRequest, seconds(0.5));
 }

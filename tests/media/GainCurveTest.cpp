@@ -8,8 +8,12 @@ using namespace norvo::media;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-MediaTimeRange range(double start, double duration) { return {at(start), at(duration)}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+MediaTimeRange range(double start, double duration) {
+    return {at(start), at(duration)};
+}
 
 } // namespace
 
@@ -18,7 +22,7 @@ TEST(GainCurveTest, EveryFrameGetsTheScheduleValueAtItsTime) {
     schedule.set(0.5f, at(0.1));
     schedule.ramp(0.0f, 1.0f, range(1, 2));
     schedule.ramp(1.0f, 0.2f, range(2, 0.5)); // overrides the first ramp while it runs
-    schedule.set(0.7f, MediaTime(1, 7));       // an instant between two frames
+    schedule.set(0.7f, MediaTime(1, 7));      // an instant between two frames
     schedule.set(0.3f, at(3.5));
     schedule.ramp(0.3f, 0.0f, range(3.75, 0)); // a ramp of no length is an instant
     const GainCurve curve(schedule);

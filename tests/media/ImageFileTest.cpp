@@ -21,17 +21,24 @@ namespace fixtures = norvo::testing;
 namespace {
 
 // A picture whose left half is red and right half blue.
-QColor halves(int x, int width) { return x < width / 2 ? QColor(220, 20, 20) : QColor(20, 20, 220); }
+QColor halves(int x, int width) {
+    return x < width / 2 ? QColor(220, 20, 20) : QColor(20, 20, 220);
+}
 
 QImage halvesImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.setPixelColor(x, y, halves(x, width));
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, halves(x, width));
     return image;
 }
 
-bool isRed(QColor c) { return c.red() > 150 && c.blue() < 100; }
-bool isBlue(QColor c) { return c.blue() > 150 && c.red() < 100; }
+bool isRed(QColor c) {
+    return c.red() > 150 && c.blue() < 100;
+}
+bool isBlue(QColor c) {
+    return c.blue() > 150 && c.red() < 100;
+}
 
 } // namespace
 
@@ -67,7 +74,8 @@ TEST(ImageFile, DecodesWithinASizeLimit) {
         int limit;
         QSize expected;
     };
-    for (const Case& c : {Case{turned, 320, {200, 320}}, Case{turned, 1000, {250, 400}}, Case{heic, 120, {120, 60}}}) {
+    for (const Case& c :
+         {Case{turned, 320, {200, 320}}, Case{turned, 1000, {250, 400}}, Case{heic, 120, {120, 60}}}) {
         SCOPED_TRACE(c.file.filename().string() + " within " + std::to_string(c.limit));
         const QImage image = readImageFile(c.file, c.limit);
         ASSERT_EQ(image.size(), c.expected);

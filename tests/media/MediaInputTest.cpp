@@ -1,7 +1,7 @@
-#include "media/jobs/Cancellation.h"
-#include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
+#include "media/decode/MediaFacts.h"
 #include "media/decode/VideoDecoder.h"
+#include "media/jobs/Cancellation.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -33,15 +33,22 @@ protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         const auto out = [](const std::string& name) { return " " + fixtures::quoted(path(name)); };
-        fixtures::runFfmpeg("-f lavfi -i testsrc2=size=64x48:rate=25:duration=1 -f lavfi -i sine=duration=1.5 "
-                            "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest" + out("clip.mp4"));
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc2=size=64x48:rate=25:duration=1 -f lavfi -i sine=duration=1.5 "
+            "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest" +
+            out("clip.mp4"));
         // A phone portrait clip: landscape pictures turned by the display matrix.
-        fixtures::runFfmpeg("-i" + out("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270" + out("portrait.mp4"));
+        fixtures::runFfmpeg("-i" + out("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270" +
+                            out("portrait.mp4"));
         // Sound with cover art, which FFmpeg shows as a video stream.
-        fixtures::runFfmpeg("-f lavfi -i sine=duration=1 -f lavfi -i color=red:size=32x32:duration=0.04 -frames:v 1 -map 0 -map 1 "
-                            "-c:a aac -c:v png -disposition:v attached_pic" + out("covered.m4a"));
-        fixtures::runFfmpeg("-f lavfi -i testsrc2=size=32x32:rate=25 -frames:v 2 -c:v libx264 -pix_fmt yuv420p10le "
-                            "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc" + out("hlg.mp4"));
+        fixtures::runFfmpeg("-f lavfi -i sine=duration=1 -f lavfi -i color=red:size=32x32:duration=0.04 "
+                            "-frames:v 1 -map 0 -map 1 "
+                            "-c:a aac -c:v png -disposition:v attached_pic" +
+                            out("covered.m4a"));
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc2=size=32x32:rate=25 -frames:v 2 -c:v libx264 -pix_fmt yuv420p10le "
+            "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc" +
+            out("hlg.mp4"));
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -69,11 +76,13 @@ TEST_F(MediaInputTest, OnlyRegularFilesAreOpenedAndPlaylistsAreRefused) {
     const std::string url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/x.mp4";
     const std::filesystem::path fifo = path("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(path("list.m3u8")) << "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" << url
-                                     << "\n#EXT-X-ENDLIST\n";
-    std::ofstream(path("list.ffconcat")) << "ffconcat version 1.0\nfile " << path("clip.mp4").string() << "\n";
-    std::ofstream(path("session.sdp")) << "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 127.0.0.1\nt=0 0\n"
-                                       << "m=video " << listener.port() << " RTP/AVP 96\na=rtpmap:96 H264/90000\n";
+    std::ofstream(path("list.m3u8")) << "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n"
+                                     << url << "\n#EXT-X-ENDLIST\n";
+    std::ofstream(path("list.ffconcat"))
+        << "ffconcat version 1.0\nfile " << path("clip.mp4").string() << "\n";
+    std::ofstream(path("session.sdp"))
+        << "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 127.0.0.1\nt=0 0\n"
+        << "m=video " << listener.port() << " RTP/AVP 96\na=rtpmap:96 H264/90000\n";
 
     EXPECT_EQ(refusal(fifo), Reason::unsupported);
     EXPECT_EQ(refusal("/dev/zero"), Reason::unsupported);

@@ -17,10 +17,22 @@ TEST(MediaTime, SecondsRoundHalfAwayFromZero) {
         std::int64_t value;
     };
     const Row rows[] = {
-        {1.25, 2, 3},    {-1.25, 2, -3},  {0.75, 2, 2},   {-0.75, 2, -2},   {0.25, 2, 1},
-        {-0.25, 2, -1},  {2.0, 600, 1200}, {1.0 / 30, 600, 20}, {0.1, 600, 60}, {-0.1, 600, -60},
-        {std::nextafter(1.25, 0.0), 2, 2}, {std::nextafter(-1.25, 0.0), 2, -2}, {0.0, 600, 0},
-        {-0.0, 600, 0}, {1e-300, 600, 0}, {5e15, 600, 3'000'000'000'000'000'000},
+        {1.25, 2, 3},
+        {-1.25, 2, -3},
+        {0.75, 2, 2},
+        {-0.75, 2, -2},
+        {0.25, 2, 1},
+        {-0.25, 2, -1},
+        {2.0, 600, 1200},
+        {1.0 / 30, 600, 20},
+        {0.1, 600, 60},
+        {-0.1, 600, -60},
+        {std::nextafter(1.25, 0.0), 2, 2},
+        {std::nextafter(-1.25, 0.0), 2, -2},
+        {0.0, 600, 0},
+        {-0.0, 600, 0},
+        {1e-300, 600, 0},
+        {5e15, 600, 3'000'000'000'000'000'000},
         {305976736.50407171, 1'105'155'139, 338'151'762'761'923'747}, // needs more than 64 bits exactly
     };
     for (const Row& row : rows) {
@@ -33,9 +45,14 @@ TEST(MediaTime, SecondsRoundHalfAwayFromZero) {
 }
 
 TEST(MediaTime, RefusesNonFiniteOverflowingAndBadTimescales) {
-    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                          -std::numeric_limits<double>::infinity(), 1e300, -1e300, 2e16};
-    for (double seconds : bad) EXPECT_THROW(MediaTime::seconds(seconds), MediaTimeError) << seconds;
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          1e300,
+                          -1e300,
+                          2e16};
+    for (double seconds : bad)
+        EXPECT_THROW(MediaTime::seconds(seconds), MediaTimeError) << seconds;
     EXPECT_THROW(MediaTime(1, 0), MediaTimeError);
     EXPECT_THROW(MediaTime(1, -600), MediaTimeError);
     EXPECT_THROW(MediaTime::seconds(1, 0), MediaTimeError);

@@ -1,5 +1,5 @@
-#include "media/jobs/Cancellation.h"
 #include "media/write/MovieWriter.h"
+#include "media/jobs/Cancellation.h"
 #include "support/MovieProbe.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,8 @@ TEST_F(MovieWriterTest, H264MovieHasTheFramesCodecTagsAndPicturesItWasGiven) {
     const std::vector<QColor> colors = {Qt::red, Qt::green, Qt::blue, Qt::white, QColor(40, 80, 160)};
     {
         MovieWriter writer(movie, h264Settings(64, 48, 30));
-        for (int k = 0; k < 10; ++k) writer.appendFrame(filled(64, 48, colors[k % colors.size()]));
+        for (int k = 0; k < 10; ++k)
+            writer.appendFrame(filled(64, 48, colors[k % colors.size()]));
         writer.finish();
         EXPECT_EQ(writer.framesWritten(), 10);
     }
@@ -78,7 +79,8 @@ TEST_F(MovieWriterTest, H264MovieHasTheFramesCodecTagsAndPicturesItWasGiven) {
 
     const auto frames = decodedFrames(movie, 64, 48);
     ASSERT_EQ(frames.size(), 10u);
-    for (std::size_t k = 0; k < frames.size(); ++k) expectColor(frames[k], 32, 24, colors[k % colors.size()], 6);
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        expectColor(frames[k], 32, 24, colors[k % colors.size()], 6);
 }
 
 TEST_F(MovieWriterTest, ConvertsWithBt709CoefficientsInVideoRange) {
@@ -104,7 +106,7 @@ TEST_F(MovieWriterTest, TheMovieEndsAtItsEndInBothContainers) {
         MediaTime end;
     };
     const Case cases[] = {
-        {MovieContainer::mp4, "a.mp4", 24, 3, MediaTime(60, 600)},   // 0.1 s: last frame shortened
+        {MovieContainer::mp4, "a.mp4", 24, 3, MediaTime(60, 600)},      // 0.1 s: last frame shortened
         {MovieContainer::quickTime, "b.mov", 24, 1, MediaTime(6, 600)}, // 0.01 s: one short frame
         {MovieContainer::quickTime, "c.mov", 30, 30, MediaTime(600, 600)},
         {MovieContainer::mp4, "d.mp4", 30, 102, MediaTime::seconds(3.37)},
@@ -189,7 +191,8 @@ TEST_F(MovieWriterTest, AudioIsEncodedAsAacBesideTheVideo) {
         const std::int64_t until = (k + 1) * audioSampleRate / 25 + (k % 2 ? 37 : -37) * (k < 24);
         samples.clear();
         for (; position < until; ++position) {
-            const float value = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * position / audioSampleRate));
+            const float value =
+                0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * position / audioSampleRate));
             samples.push_back(value);
             samples.push_back(-value);
         }
@@ -219,7 +222,8 @@ TEST_F(MovieWriterTest, RefusalsNameTheirKind) {
     auto odd = h264Settings(63, 48, 30);
     auto noRate = h264Settings(64, 48, 0);
     const Case cases[] = {
-        {"missing folder", folder_ / "missing" / "x.mp4", h264Settings(64, 48, 30), MovieWriterError::Kind::cannotCreate},
+        {"missing folder", folder_ / "missing" / "x.mp4", h264Settings(64, 48, 30),
+         MovieWriterError::Kind::cannotCreate},
         {"odd H.264 width", folder_ / "odd.mp4", odd, MovieWriterError::Kind::inputRejected},
         {"no frame rate", folder_ / "rate.mp4", noRate, MovieWriterError::Kind::inputRejected},
     };
@@ -240,7 +244,8 @@ TEST_F(MovieWriterTest, RepeatedFramesStopWhenTheTokenFires) {
     MovieWriter writer(folder_ / "stopped.mp4", h264Settings(32, 32, 30));
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(writer.appendRepeatedFrame(filled(32, 32, Qt::red), 30, stop.get_token()), CancellationError);
+    EXPECT_THROW(writer.appendRepeatedFrame(filled(32, 32, Qt::red), 30, stop.get_token()),
+                 CancellationError);
     EXPECT_EQ(writer.framesWritten(), 0);
 }
 

@@ -41,7 +41,8 @@ TEST(RecentDecodedFramesTest, AFrameIsShownUpToTheNextFrameOrPacketOfItsRun) {
     const FramePtr frame = picture();
     RecentDecodedFrames recent(plenty);
     // Decode order 0 30 10 20 40: the packet at 20 gives no frame (passed over or damaged).
-    for (std::int64_t pts : {0, 30, 10, 20, 40}) recent.packetSent(pts);
+    for (std::int64_t pts : {0, 30, 10, 20, 40})
+        recent.packetSent(pts);
     recent.frameDecoded(*frame, 0);
     EXPECT_EQ(shown(recent, 5), std::nullopt); // nothing proven before the next frame comes
     recent.frameDecoded(*frame, 10);
@@ -83,7 +84,8 @@ TEST(RecentDecodedFramesTest, OnlyWhatOneRunShowsCountsAsProof) {
     {
         // Frames earlier than the run's first packet may refer to pictures before it: not kept.
         RecentDecodedFrames recent(plenty);
-        for (std::int64_t pts : {100, 90, 110}) recent.packetSent(pts);
+        for (std::int64_t pts : {100, 90, 110})
+            recent.packetSent(pts);
         recent.frameDecoded(*frame, 90);
         recent.frameDecoded(*frame, 100);
         recent.frameDecoded(*frame, 110);
@@ -116,7 +118,8 @@ TEST(RecentDecodedFramesTest, KeepsFramesWithinItsBudgetDroppingTheOldest) {
     // Room for three frames.
     RecentDecodedFrames recent(3 * (sizeof(AVFrame) + std::size_t(frame->buf[0]->size)) + 10);
     recent.packetSent(0);
-    for (std::int64_t pts = 0; pts < 6; ++pts) recent.frameDecoded(*frame, pts);
+    for (std::int64_t pts = 0; pts < 6; ++pts)
+        recent.frameDecoded(*frame, pts);
     for (std::int64_t pts = 0; pts < 6; ++pts) {
         const bool kept = pts == 3 || pts == 4; // 0 to 2 dropped; 5 has no successor yet
         EXPECT_EQ(shown(recent, pts).has_value(), kept) << pts;

@@ -1,5 +1,5 @@
-#include "media/composition/LayerInstruction.h"
 #include "media/composition/Schedule.h"
+#include "media/composition/LayerInstruction.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,12 @@ using namespace norvo::media;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-MediaTimeRange span(double start, double duration) { return {at(start), at(duration)}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+MediaTimeRange span(double start, double duration) {
+    return {at(start), at(duration)};
+}
 
 struct Probe {
     double time;
@@ -47,7 +51,8 @@ TEST(Schedule, SetsHoldUntilTheNextCommand) {
 TEST(Schedule, RampMovesLinearlyAndHoldsItsEndValue) {
     Schedule<float> schedule(1.0f);
     schedule.ramp(0.2f, 1.0f, span(10, 4));
-    expectValues(schedule, {{9.99, 1.0f}, {10, 0.2f}, {11, 0.4f}, {12, 0.6f}, {13.5, 0.9f}, {14, 1.0f}, {50, 1.0f}});
+    expectValues(schedule,
+                 {{9.99, 1.0f}, {10, 0.2f}, {11, 0.4f}, {12, 0.6f}, {13.5, 0.9f}, {14, 1.0f}, {50, 1.0f}});
 
     Schedule<float> down(1.0f);
     down.ramp(1.0f, 0.0f, span(1, 1));

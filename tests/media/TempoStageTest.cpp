@@ -14,7 +14,8 @@ namespace {
 std::vector<float> tone(double frequency, std::int64_t frames) {
     std::vector<float> samples(static_cast<std::size_t>(frames * 2));
     for (std::int64_t i = 0; i < frames; ++i) {
-        const auto value = static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * frequency * i / 48000.0));
+        const auto value =
+            static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * frequency * i / 48000.0));
         samples[static_cast<std::size_t>(2 * i)] = samples[static_cast<std::size_t>(2 * i + 1)] = value;
     }
     return samples;
@@ -27,10 +28,12 @@ std::vector<float> stretched(TempoStage& stage, const std::vector<float>& input)
     const std::span<const float> all(input);
     for (std::size_t at = 0; at < all.size(); at += 2 * 1234) {
         stage.push(all.subspan(at, std::min<std::size_t>(2 * 1234, all.size() - at)));
-        for (std::int64_t n; (n = stage.pull(block)) > 0;) output.insert(output.end(), block.begin(), block.begin() + n * 2);
+        for (std::int64_t n; (n = stage.pull(block)) > 0;)
+            output.insert(output.end(), block.begin(), block.begin() + n * 2);
     }
     stage.finish();
-    for (std::int64_t n; (n = stage.pull(block)) > 0;) output.insert(output.end(), block.begin(), block.begin() + n * 2);
+    for (std::int64_t n; (n = stage.pull(block)) > 0;)
+        output.insert(output.end(), block.begin(), block.begin() + n * 2);
     EXPECT_TRUE(stage.drained());
     return output;
 }
@@ -44,9 +47,10 @@ TEST(TempoStageTest, ChangesDurationAndKeepsOrFollowsThePitch) {
         double frequency;
     };
     const std::vector<float> input = tone(1000, 2 * 48000);
-    for (const Case c : {Case{2, true, 1000}, Case{0.5, true, 1000}, Case{1.5, true, 1000}, Case{2, false, 2000},
-                         Case{0.5, false, 500}}) {
-        SCOPED_TRACE(::testing::Message() << "tempo " << c.tempo << (c.keepsPitch ? " keeping" : " changing") << " pitch");
+    for (const Case c : {Case{2, true, 1000}, Case{0.5, true, 1000}, Case{1.5, true, 1000},
+                         Case{2, false, 2000}, Case{0.5, false, 500}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "tempo " << c.tempo << (c.keepsPitch ? " keeping" : " changing") << " pitch");
         TempoStage stage(c.tempo, c.keepsPitch);
         const std::vector<float> output = stretched(stage, input);
         const auto frames = static_cast<std::int64_t>(output.size() / 2);

@@ -1,5 +1,5 @@
-#include "media/jobs/Cancellation.h"
 #include "media/decode/VideoDecoder.h"
+#include "media/jobs/Cancellation.h"
 
 #include "support/MediaFixtures.h"
 
@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stop_token>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,7 @@ namespace fixtures = norvo::testing;
 
 namespace {
 
-constexpr int frameCount = 50; // 2 s at 25 frames per second
+constexpr int frameCount = 50;    // 2 s at 25 frames per second
 constexpr int ticksPerFrame = 24; // at timescale 600
 
 class VideoDecoderTest : public ::testing::Test {
@@ -33,25 +33,29 @@ protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         // B-frames and a keyframe every 10 frames, so that seeks land on keyframes.
-        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColors() +
-                            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
+        fixtures::runFfmpeg(
+            "-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColors() +
+            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
         // The same frames in MPEG-TS, whose timestamps start at 1.48 s.
         fixtures::runFfmpeg("-i " + fixtures::quoted(path("index.mp4")) + " -c copy -f mpegts " +
                             fixtures::quoted(path("index.ts")));
         // Video starting 0.5 s after the audio, which starts the file.
-        fixtures::runFfmpeg("-f lavfi -i sine=duration=3 -itsoffset 0.5 -i " + fixtures::quoted(path("index.mp4")) +
-                            " -map 0:a -map 1:v -c:v copy -c:a aac " + fixtures::quoted(path("late.mp4")));
+        fixtures::runFfmpeg("-f lavfi -i sine=duration=3 -itsoffset 0.5 -i " +
+                            fixtures::quoted(path("index.mp4")) + " -map 0:a -map 1:v -c:v copy -c:a aac " +
+                            fixtures::quoted(path("late.mp4")));
         // A moving picture with the frame's index in a colour-coded corner,
         // B-frames in a pyramid and a keyframe every 12 frames; the same
         // with open GOPs (pictures after a keyframe that are shown before it
         // refer to the GOP before), and in MPEG-TS.
-        const std::string scrubSource = "-f lavfi -i \"testsrc2=size=96x64:rate=25:duration=2.4\" -f lavfi -i "
-                                        "\"color=black:size=16x16:rate=25:duration=2.4," +
-                                        fixtures::frameIndexColors() +
-                                        "\" -filter_complex \"[0][1]overlay,format=yuv420p\" "
-                                        "-c:v libx264 -g 12 -bf 3 -crf 20 ";
+        const std::string scrubSource =
+            "-f lavfi -i \"testsrc2=size=96x64:rate=25:duration=2.4\" -f lavfi -i "
+            "\"color=black:size=16x16:rate=25:duration=2.4," +
+            fixtures::frameIndexColors() +
+            "\" -filter_complex \"[0][1]overlay,format=yuv420p\" "
+            "-c:v libx264 -g 12 -bf 3 -crf 20 ";
         fixtures::runFfmpeg(scrubSource + fixtures::quoted(path("scrub.mp4")));
-        fixtures::runFfmpeg(scrubSource + "-x264-params open-gop=1 " + fixtures::quoted(path("scrub-open.mp4")));
+        fixtures::runFfmpeg(scrubSource + "-x264-params open-gop=1 " +
+                            fixtures::quoted(path("scrub-open.mp4")));
         fixtures::runFfmpeg("-i " + fixtures::quoted(path("scrub.mp4")) + " -c copy -f mpegts " +
                             fixtures::quoted(path("scrub.ts")));
     }
@@ -59,7 +63,9 @@ protected:
 
     static std::filesystem::path path(const std::string& name) { return *folder_ / name; }
 
-    static int frameIndex(const QImage& image) { return frameIndexAt(image, image.width() / 2, image.height() / 2); }
+    static int frameIndex(const QImage& image) {
+        return frameIndexAt(image, image.width() / 2, image.height() / 2);
+    }
 
     // The frame index painted in the corner of the scrub clips.
     static int cornerIndex(const QImage& image) { return frameIndexAt(image, 8, 8); }
@@ -108,7 +114,8 @@ TEST_F(VideoDecoderTest, ReadingForwardGivesTheFrameShownAtEveryTime) {
 
 TEST_F(VideoDecoderTest, JumpsAnywhereGiveTheRightFrame) {
     std::vector<int> order(frameCount);
-    for (int k = 0; k < frameCount; ++k) order[k] = k;
+    for (int k = 0; k < frameCount; ++k)
+        order[k] = k;
     std::mt19937 random(7);
     std::shuffle(order.begin(), order.end(), random);
     for (const VideoDecoderOptions& options : settings) {
@@ -133,14 +140,16 @@ TEST_F(VideoDecoderTest, TimesCountFromTheFileStart) {
         {
             // MPEG-TS: the file starts at 1.48 s; its first frame is shown at zero.
             VideoDecoder decoder(path("index.ts"), {}, options);
-            for (int k : {0, 1, 25, 12, 49, 3}) EXPECT_EQ(frameIndex(decoder.frame(frameStart(k))), k);
+            for (int k : {0, 1, 25, 12, 49, 3})
+                EXPECT_EQ(frameIndex(decoder.frame(frameStart(k))), k);
         }
         {
             // A video stream that starts 0.5 s into the file shows its first frame until then.
             VideoDecoder decoder(path("late.mp4"), {}, options);
             const MediaTime halfSecond(300, 600);
             EXPECT_EQ(frameIndex(decoder.frame(MediaTime::zero())), 0);
-            for (int k : {0, 1, 2, 40, 10, 49}) EXPECT_EQ(frameIndex(decoder.frame(halfSecond + frameStart(k))), k);
+            for (int k : {0, 1, 2, 40, 10, 49})
+                EXPECT_EQ(frameIndex(decoder.frame(halfSecond + frameStart(k))), k);
             EXPECT_EQ(decoder.frameTime(), halfSecond + frameStart(49));
             EXPECT_EQ(frameIndex(decoder.frame(MediaTime(299, 600))), 0);
         }
@@ -185,19 +194,29 @@ constexpr int scrubFrames = 60; // 2.4 s at 25 frames per second
 // within a frame and jumps anywhere.
 std::vector<std::int64_t> scrubTicks(int frames) {
     std::vector<std::int64_t> ticks;
-    for (int k = 0; k < 8; ++k) ticks.push_back(k * ticksPerFrame + (k % 3) * 7);
+    for (int k = 0; k < 8; ++k)
+        ticks.push_back(k * ticksPerFrame + (k % 3) * 7);
     for (int k = frames - 2, step = 1; k >= -2; k -= step, step = step % 3 + 1)
         ticks.push_back(k * ticksPerFrame + 5);
-    for (int k : {frames + 20, frames - 1, frames - 3, -5, 2, 40, 38, 37, 35}) ticks.push_back(k * ticksPerFrame);
+    for (int k : {frames + 20, frames - 1, frames - 3, -5, 2, 40, 38, 37, 35})
+        ticks.push_back(k * ticksPerFrame);
     std::mt19937 random(3);
     std::int64_t at = 30 * ticksPerFrame;
     for (int i = 0; i < 200; ++i) {
         switch (random() % 6) {
-        case 0: at += ticksPerFrame; break;
+        case 0:
+            at += ticksPerFrame;
+            break;
         case 1:
-        case 2: at -= ticksPerFrame * (1 + std::int64_t(random() % 3)); break;
-        case 3: at += std::int64_t(random() % ticksPerFrame) - ticksPerFrame / 2; break;
-        default: at = std::int64_t(random() % ((frames + 10) * ticksPerFrame)) - 5 * ticksPerFrame; break;
+        case 2:
+            at -= ticksPerFrame * (1 + std::int64_t(random() % 3));
+            break;
+        case 3:
+            at += std::int64_t(random() % ticksPerFrame) - ticksPerFrame / 2;
+            break;
+        default:
+            at = std::int64_t(random() % ((frames + 10) * ticksPerFrame)) - 5 * ticksPerFrame;
+            break;
         }
         ticks.push_back(at);
     }
@@ -219,7 +238,7 @@ TEST_F(VideoDecoderTest, RecentFramesGiveTheSamePicturesAsDecodingAgain) {
     };
     const Row rows[] = {
         {"scrub.mp4", std::size_t(64) << 20}, // every frame fits
-        {"scrub.mp4", 60'000},                 // a handful of frames: old ones make way
+        {"scrub.mp4", 60'000},                // a handful of frames: old ones make way
         {"scrub-open.mp4", std::size_t(64) << 20},
         {"scrub.ts", std::size_t(64) << 20},
     };
@@ -270,9 +289,12 @@ TEST_F(VideoDecoderTest, StepsBackAmongRecentFramesLeaveDecodingWhereItStood) {
     // the steps back, decoding goes on from frame 21 without a seek.
     VideoDecoder decoder(path("scrub.mp4"), {}, {.recentFramesBytes = std::size_t(64) << 20});
     std::vector<int> order;
-    for (int k = 0; k <= 20; ++k) order.push_back(k);
-    for (int k = 19; k >= 0; k -= 2) order.push_back(k);
-    for (int k = 21; k < scrubFrames; ++k) order.push_back(k);
+    for (int k = 0; k <= 20; ++k)
+        order.push_back(k);
+    for (int k = 19; k >= 0; k -= 2)
+        order.push_back(k);
+    for (int k = 21; k < scrubFrames; ++k)
+        order.push_back(k);
     for (int k : order) {
         EXPECT_EQ(cornerIndex(decoder.frame(frameStart(k))), k);
         EXPECT_EQ(decoder.frameTime(), frameStart(k));
@@ -326,8 +348,9 @@ PictureStatistics referenceStatistics(const std::filesystem::path& clip, const s
 
 TEST_F(VideoDecoderTest, WideGamutAndHDRSourcesComeOutAsBT709) {
     // Pastel colours: tone mapping keeps them, showing HLG as if it were SDR washes them out.
-    const std::string source = "-f lavfi -i \"testsrc2=size=160x90:rate=25:duration=0.2,hue=s=0.35\" "
-                               "-c:v libx264 -crf 18 -pix_fmt yuv420p10le -color_primaries bt2020 -colorspace bt2020nc ";
+    const std::string source =
+        "-f lavfi -i \"testsrc2=size=160x90:rate=25:duration=0.2,hue=s=0.35\" "
+        "-c:v libx264 -crf 18 -pix_fmt yuv420p10le -color_primaries bt2020 -colorspace bt2020nc ";
     const std::string toYuv = ",format=yuv420p,scale=in_color_matrix=bt709:in_range=tv:out_range=pc";
     struct Row {
         const char* name;
@@ -337,10 +360,12 @@ TEST_F(VideoDecoderTest, WideGamutAndHDRSourcesComeOutAsBT709) {
     const Row rows[] = {
         {"hlg", "arib-std-b67",
          "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,"
-         "zscale=t=bt709:m=bt709:r=tv" + toYuv},
+         "zscale=t=bt709:m=bt709:r=tv" +
+             toYuv},
         {"pq", "smpte2084",
          "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,"
-         "zscale=t=bt709:m=bt709:r=tv" + toYuv},
+         "zscale=t=bt709:m=bt709:r=tv" +
+             toYuv},
         // BT.2020 with an SDR transfer: new primaries, no tone mapping.
         {"wide", "bt2020-10", "zscale=p=bt709:t=bt709:m=bt709:r=tv" + toYuv},
     };

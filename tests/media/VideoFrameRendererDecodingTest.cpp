@@ -1,5 +1,5 @@
-#include "media/decode/DecodingFrameReader.h"
 #include "media/composite/VideoFrameRenderer.h"
+#include "media/decode/DecodingFrameReader.h"
 
 #include "support/MediaFixtures.h"
 
@@ -14,19 +14,25 @@ namespace fixtures = norvo::testing;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-MediaTimeRange span(double start, double duration) { return {at(start), at(duration)}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+MediaTimeRange span(double start, double duration) {
+    return {at(start), at(duration)};
+}
 
 class VideoFrameRendererDecodingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<fixtures::TemporaryFolder>();
         // 2 s at 25 fps, each frame a flat colour telling its number.
-        fixtures::runFfmpeg("-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColors() +
-                            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
+        fixtures::runFfmpeg(
+            "-f lavfi -i \"color=black:size=64x48:rate=25:duration=2," + fixtures::frameIndexColors() +
+            "\" -pix_fmt yuv420p -c:v libx264 -g 10 -bf 3 -crf 12 " + fixtures::quoted(path("index.mp4")));
         // Moving detail, for comparing bytes.
-        fixtures::runFfmpeg("-f lavfi -i testsrc2=size=96x64:rate=30:duration=3 -pix_fmt yuv420p -c:v libx264 -g 15 -bf 2 " +
-                            fixtures::quoted(path("detail.mp4")));
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc2=size=96x64:rate=30:duration=3 -pix_fmt yuv420p -c:v libx264 -g 15 -bf 2 " +
+            fixtures::quoted(path("detail.mp4")));
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -65,7 +71,7 @@ TEST_F(VideoFrameRendererDecodingTest, ShowsTheSourceFrameOfTheMappedTime) {
         video.instructions[0].layerInstructions.push_back(LayerInstruction::forTrack(track->trackID()));
 
     VideoFrameRenderer renderer(composition, video, decodingFrameReaders(), 2);
-    EXPECT_EQ(frameIndexAtCentre(renderer.render(at(12))), 25); // source 1.0 s
+    EXPECT_EQ(frameIndexAtCentre(renderer.render(at(12))), 25);   // source 1.0 s
     EXPECT_EQ(frameIndexAtCentre(renderer.render(at(13.9))), 48); // source 1.95 s
     EXPECT_EQ(frameIndexAtCentre(renderer.render(at(22.5))), 49);
     EXPECT_EQ(frameIndexAtCentre(renderer.render(at(22.99))), 49);
@@ -89,7 +95,8 @@ TEST_F(VideoFrameRendererDecodingTest, SameTimeGivesSameBytesReadForwardOrAfterA
 
     const MediaTime probe = MediaTime(53, 30) + MediaTime(1, 120); // between two frames
     VideoFrameRenderer forward(composition, video, decodingFrameReaders(), 2);
-    for (int k = 40; k < 53; ++k) forward.render(MediaTime(k, 30));
+    for (int k = 40; k < 53; ++k)
+        forward.render(MediaTime(k, 30));
     const QImage readForward = forward.render(probe).copy();
 
     VideoFrameRenderer jumping(composition, video, decodingFrameReaders(), 3);

@@ -16,8 +16,12 @@ using norvo::RGBAColor;
 
 namespace {
 
-MediaTime at(double seconds) { return MediaTime::seconds(seconds); }
-MediaTimeRange span(double start, double duration) { return {at(start), at(duration)}; }
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+MediaTimeRange span(double start, double duration) {
+    return {at(start), at(duration)};
+}
 
 // Pictures made on demand from a source's file name, in place of decoding.
 using Painter = std::function<QImage(MediaTime)>;
@@ -84,7 +88,8 @@ struct Fixture {
         painters[name] = std::move(paint);
         CompositionTrack& track = composition.addTrack(MediaType::video);
         track.insertTimeRange({sourceStart, destination.duration}, {name, 0}, destination.start);
-        return video.instructions[0].layerInstructions.emplace_back(LayerInstruction::forTrack(track.trackID()));
+        return video.instructions[0].layerInstructions.emplace_back(
+            LayerInstruction::forTrack(track.trackID()));
     }
 
     VideoFrameRenderer renderer(unsigned threads = 2) {
@@ -132,7 +137,8 @@ TEST(VideoFrameRenderer, OpacityRampBlendsTopOverBottom) {
 
 TEST(VideoFrameRenderer, TranslucentSourcesCompositePremultiplied) {
     Fixture f(32, 32, {0, 0, 1, 1});
-    LayerInstruction& glass = f.addLayer("glass", constant(solid(32, 32, QColor(255, 0, 0, 128))), span(0, 10));
+    LayerInstruction& glass =
+        f.addLayer("glass", constant(solid(32, 32, QColor(255, 0, 0, 128))), span(0, 10));
     glass.opacity.set(0.5f, at(0));
     // Half-transparent red at half opacity over blue: a quarter red.
     VideoFrameRenderer renderer = f.renderer();
@@ -152,8 +158,10 @@ TEST(VideoFrameRenderer, CropRampWipesHalfOfEachAtMidway) {
     outgoing.crop.ramp({0, 0, w, h}, {w - 1, 0, 1, h}, span(2, 2));
     VideoFrameRenderer renderer = f.renderer();
     const QImage& mid = renderer.render(at(3));
-    for (int x : {0, 10, 38}) expectPixel(mid, x, 20, Qt::green);
-    for (int x : {42, 60, 79}) expectPixel(mid, x, 20, Qt::blue);
+    for (int x : {0, 10, 38})
+        expectPixel(mid, x, 20, Qt::green);
+    for (int x : {42, 60, 79})
+        expectPixel(mid, x, 20, Qt::blue);
     // At the end the incoming picture is whole and the outgoing one a single column.
     const QImage& end = renderer.render(at(5));
     expectPixel(end, 0, 0, Qt::green);
@@ -187,9 +195,11 @@ TEST(VideoFrameRenderer, QuarterTurnFillsPortraitCanvasWithoutBackground) {
     expectPixel(canvas, 0, 0, Qt::blue);
     expectPixel(canvas, 0, 1919, Qt::white);
     for (int y = 0; y < 1920; y += 7)
-        for (int x : {0, 1079}) ASSERT_NE(canvas.pixelColor(x, y), magenta) << x << "," << y;
+        for (int x : {0, 1079})
+            ASSERT_NE(canvas.pixelColor(x, y), magenta) << x << "," << y;
     for (int x = 0; x < 1080; x += 7)
-        for (int y : {0, 1919}) ASSERT_NE(canvas.pixelColor(x, y), magenta) << x << "," << y;
+        for (int y : {0, 1919})
+            ASSERT_NE(canvas.pixelColor(x, y), magenta) << x << "," << y;
 }
 
 TEST(VideoFrameRenderer, MapsCompositionTimeThroughScaledSegments) {
@@ -211,9 +221,9 @@ TEST(VideoFrameRenderer, DrawsNothingWhereATrackHasNoSegmentOrTheLayerIsHidden) 
     VideoFrameRenderer renderer = f.renderer();
     expectPixel(renderer.render(at(1)), 8, 8, magenta);
     expectPixel(renderer.render(at(3)), 8, 8, Qt::red);
-    expectPixel(renderer.render(at(4)), 8, 8, magenta); // the segment ends at 4
+    expectPixel(renderer.render(at(4)), 8, 8, magenta);           // the segment ends at 4
     EXPECT_EQ(f.requests.times, (std::vector<MediaTime>{at(1)})); // only the visible frame was fetched
-    expectPixel(renderer.render(at(200)), 8, 8, Qt::black); // outside every instruction
+    expectPixel(renderer.render(at(200)), 8, 8, Qt::black);       // outside every instruction
 }
 
 TEST(VideoFrameRenderer, KeepsAReaderWhileItsTrackHasASegment) {
@@ -222,7 +232,8 @@ TEST(VideoFrameRenderer, KeepsAReaderWhileItsTrackHasASegment) {
     clip.opacity.set(0, at(2)); // hidden for a moment
     clip.opacity.set(1, at(2.5));
     VideoFrameRenderer renderer = f.renderer();
-    for (double t : {1.0, 2.0, 2.5, 3.0}) renderer.render(at(t));
+    for (double t : {1.0, 2.0, 2.5, 3.0})
+        renderer.render(at(t));
     EXPECT_EQ(f.requests.opened, 1);
     EXPECT_EQ(f.requests.times, (std::vector<MediaTime>{at(0), at(1.5), at(2)}));
     renderer.render(at(5)); // past the segment: the reader is closed
@@ -238,9 +249,12 @@ TEST(VideoFrameRenderer, ScenesMeetingOnARoundedBoundaryLeaveNoBackgroundFrame) 
         for (int fps : {24, 25, 30, 50, 60}) {
             Fixture f(8, 8);
             const MediaTime end = boundary + at(1);
-            LayerInstruction& second = f.addLayer("second", constant(solid(8, 8, Qt::blue)), {boundary, at(1)});
-            LayerInstruction& first = f.addLayer("first", constant(solid(8, 8, Qt::red)), {MediaTime::zero(), boundary});
-            for (auto [layer, start, stop] : {std::tuple{&first, MediaTime::zero(), boundary}, {&second, boundary, end}}) {
+            LayerInstruction& second =
+                f.addLayer("second", constant(solid(8, 8, Qt::blue)), {boundary, at(1)});
+            LayerInstruction& first =
+                f.addLayer("first", constant(solid(8, 8, Qt::red)), {MediaTime::zero(), boundary});
+            for (auto [layer, start, stop] :
+                 {std::tuple{&first, MediaTime::zero(), boundary}, {&second, boundary, end}}) {
                 layer->opacity.set(0, MediaTime::zero());
                 layer->opacity.set(1, start);
                 layer->opacity.set(0, stop);

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,12 +35,15 @@ struct AudioFileSpec {
 inline std::filesystem::path audioFixtureFolder(const std::vector<AudioFileSpec>& specs) {
     std::string key;
     for (const AudioFileSpec& wanted : specs)
-        key += wanted.name + '|' + wanted.source + '|' + wanted.options + '|' + std::to_string(wanted.wavFormatTag) + '\n';
+        key += wanted.name + '|' + wanted.source + '|' + wanted.options + '|' +
+               std::to_string(wanted.wavFormatTag) + '\n';
     return sharedFixtureFolder("norvo-audio-fixtures", key, [&](const std::filesystem::path& work) {
         std::string arguments;
-        for (const AudioFileSpec& wanted : specs) arguments += " -f lavfi -i " + norvo::testing::quoted(wanted.source);
+        for (const AudioFileSpec& wanted : specs)
+            arguments += " -f lavfi -i " + norvo::testing::quoted(wanted.source);
         for (std::size_t i = 0; i < specs.size(); ++i)
-            arguments += " -map " + std::to_string(i) + " " + specs[i].options + " " + quoted(work / specs[i].name);
+            arguments +=
+                " -map " + std::to_string(i) + " " + specs[i].options + " " + quoted(work / specs[i].name);
         runFfmpeg(arguments);
         for (const AudioFileSpec& wanted : specs) {
             if (wanted.wavFormatTag == 0) continue;
@@ -59,8 +62,9 @@ inline std::vector<float> convertedByFfmpeg(const std::filesystem::path& file) {
     const std::filesystem::path converted = folder / "converted.f32";
     runFfmpeg("-i " + quoted(file) + " -ar 48000 -ac 2 -f f32le " + quoted(converted));
     std::vector<float> samples(std::filesystem::file_size(converted) / sizeof(float));
-    std::ifstream(converted, std::ios::binary).read(reinterpret_cast<char*>(samples.data()),
-                                                     static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    std::ifstream(converted, std::ios::binary)
+        .read(reinterpret_cast<char*>(samples.data()),
+              static_cast<std::streamsize>(samples.size() * sizeof(float)));
     return samples;
 }
 
@@ -74,11 +78,14 @@ inline double rms(std::span<const float> frames, std::int64_t first, std::int64_
     return std::sqrt(sum / static_cast<double>(count));
 }
 
-inline double decibels(double ratio) { return 20 * std::log10(ratio); }
+inline double decibels(double ratio) {
+    return 20 * std::log10(ratio);
+}
 
 // The frequency of a tone in frames [first, first + count) of one channel,
 // from the time between its first and last upward zero crossing.
-inline double toneFrequency(std::span<const float> frames, std::int64_t first, std::int64_t count, int channel = 0) {
+inline double toneFrequency(std::span<const float> frames, std::int64_t first, std::int64_t count,
+                            int channel = 0) {
     std::int64_t firstCrossing = -1, lastCrossing = -1, crossings = 0;
     for (std::int64_t i = first + 1; i < first + count; ++i) {
         const float before = frames[static_cast<std::size_t>((i - 1) * 2 + channel)];
@@ -94,7 +101,8 @@ inline double toneFrequency(std::span<const float> frames, std::int64_t first, s
 }
 
 // The last frame of one channel whose magnitude exceeds `threshold`, or -1.
-inline std::int64_t lastSoundingFrame(std::span<const float> frames, double threshold = 1e-4, int channel = 0) {
+inline std::int64_t lastSoundingFrame(std::span<const float> frames, double threshold = 1e-4,
+                                      int channel = 0) {
     for (auto i = static_cast<std::int64_t>(frames.size() / 2) - 1; i >= 0; --i)
         if (std::fabs(frames[static_cast<std::size_t>(i * 2 + channel)]) > threshold) return i;
     return -1;

@@ -6,9 +6,9 @@
 
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
-#include "engine/build/CompositionBuild.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/CompositionBuild.h"
 #include "support/ProjectChecks.h"
 #include "support/RandomProjects.h"
 

@@ -18,7 +18,6 @@ inline QImage redCornerPicture() {
     return image;
 }
 
-
 // A JPEG of `image` carrying the EXIF orientation `orientation` (6: shown
 // turned 90° clockwise).
 inline QByteArray jpegWithOrientation(const QImage& image, int orientation) {

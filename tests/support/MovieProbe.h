@@ -23,7 +23,8 @@ inline std::string commandOutput(const std::string& command) {
     if (pipe == nullptr) throw std::runtime_error("cannot run: " + command);
     std::string output;
     char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
     if (pclose(pipe) != 0) throw std::runtime_error("command failed: " + command);
     return output;
 }
@@ -31,8 +32,8 @@ inline std::string commandOutput(const std::string& command) {
 // ffprobe's view of a movie: "streams" (with frames counted by decoding) and
 // "format".
 inline nlohmann::json probeMovie(const std::filesystem::path& movie) {
-    return nlohmann::json::parse(commandOutput(
-        "ffprobe -v error -count_frames -show_streams -show_format -of json " + quoted(movie)));
+    return nlohmann::json::parse(
+        commandOutput("ffprobe -v error -count_frames -show_streams -show_format -of json " + quoted(movie)));
 }
 
 // The first stream of a kind ("video", "audio") in a probe result.
@@ -49,8 +50,8 @@ inline double probedNumber(const nlohmann::json& object, const std::string& key)
 // Decodes every frame of a movie's video into straight (not premultiplied)
 // RGBA, converted as the file's colour tags say.
 inline std::vector<QImage> decodedFrames(const std::filesystem::path& movie, int width, int height) {
-    const std::string bytes = commandOutput("ffmpeg -v error -i " + quoted(movie) +
-                                            " -f rawvideo -pix_fmt rgba -");
+    const std::string bytes =
+        commandOutput("ffmpeg -v error -i " + quoted(movie) + " -f rawvideo -pix_fmt rgba -");
     const std::size_t frameBytes = static_cast<std::size_t>(width) * height * 4;
     if (bytes.empty() || bytes.size() % frameBytes != 0)
         throw std::runtime_error("unexpected frame size from " + movie.string());

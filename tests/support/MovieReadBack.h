@@ -4,10 +4,10 @@
 // decoder), which is much quicker than starting the command-line tools, and
 // makes small source movies with the media layer's own writer.
 
-#include "media/ffmpeg/FFmpegHandles.h"
+#include "media/composition/MediaTime.h"
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
-#include "media/composition/MediaTime.h"
+#include "media/ffmpeg/FFmpegHandles.h"
 #include "media/write/MovieWriter.h"
 
 extern "C" {

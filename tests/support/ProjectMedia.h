@@ -6,9 +6,9 @@
 // ffmpeg command line and shared, so that many test processes and long
 // benchmark runs use the same files.
 
-#include "engine/build/AudioFileLoading.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/AudioFileLoading.h"
 #include "support/MediaFixtures.h"
 
 #include <array>

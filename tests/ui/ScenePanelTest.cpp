@@ -17,8 +17,8 @@
 #include "ui/InspectorColumn.h"
 #include "ui/MissingMediaBanner.h"
 #include "ui/MultiScenePanel.h"
-#include "ui/PercentText.h"
 #include "ui/PanelEmptyState.h"
+#include "ui/PercentText.h"
 
 #include <QComboBox>
 #include <QTabBar>

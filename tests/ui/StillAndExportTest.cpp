@@ -7,8 +7,8 @@
 
 #include "CanvasFixture.h"
 
-#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
+#include "engine/build/BuiltVideo.h"
 #include "support/ImageFixtures.h"
 #include "support/MediaFixtures.h"
 #include "support/MovieProbe.h"

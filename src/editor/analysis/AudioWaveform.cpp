@@ -2,8 +2,8 @@
 
 #include "engine/VideoComposerError.h"
 #include "media/audio/AudioSourceReader.h"
-#include "media/decode/MediaInput.h"
 #include "media/audio/WaveformReader.h"
+#include "media/decode/MediaInput.h"
 
 namespace norvo::editor::AudioWaveform {
 

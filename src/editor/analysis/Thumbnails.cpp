@@ -2,8 +2,8 @@
 
 #include "editor/analysis/PngDrawing.h"
 #include "editor/analysis/UprightFrames.h"
-#include "media/jobs/Cancellation.h"
 #include "media/decode/ImageFile.h"
+#include "media/jobs/Cancellation.h"
 
 #include <exception>
 

@@ -6,8 +6,8 @@
 #include "editor/commands/ExportFiles.h"
 #include "editor/commands/ProjectOwnFiles.h"
 #include "editor/jobs/ProgressRelay.h"
-#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/BuiltVideo.h"
 #include "media/jobs/Cancellation.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/services/Executor.h"
 #include "editor/jobs/JobOutcome.h"
+#include "editor/services/Executor.h"
 #include "editor/services/Scheduler.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "core/FramblyProject.h"
 #include "core/Presets.h"
-#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
+#include "engine/build/BuiltVideo.h"
 
 #include <QString>
 
@@ -32,9 +32,9 @@ public:
                                            const std::string& cacheNamespace, std::stop_token stop) = 0;
 
     virtual std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project,
-                                                    const QString& temporaryFolder,
-                                                    const std::optional<QString>& stillCacheFolder,
-                                                    double renderScale, std::stop_token stop) = 0;
+                                                            const QString& temporaryFolder,
+                                                            const std::optional<QString>& stillCacheFolder,
+                                                            double renderScale, std::stop_token stop) = 0;
 
     // Writes the movie; `progress` receives values from 0 to 0.99 on the
     // calling thread.

@@ -1,8 +1,8 @@
 #include "editor/services/EngineCompositionEngine.h"
 
-#include "engine/build/BuiltVideo.h"
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/BuiltVideo.h"
 #include "media/decode/MediaInput.h"
 
 #include <filesystem>

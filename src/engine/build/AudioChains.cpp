@@ -16,7 +16,8 @@ bool playsItsTrims(const PreparedAudioSource& source) {
 }
 
 // Whether scene `next` continues the sound of scene `previous` without a seam.
-bool joins(const Scene& previous, const Scene& next, const ScenePlacement& nextPlacement, double frameDuration) {
+bool joins(const Scene& previous, const Scene& next, const ScenePlacement& nextPlacement,
+           double frameDuration) {
     const PreparedAudioSource p = sceneAudioSource(previous);
     const PreparedAudioSource n = sceneAudioSource(next);
     return p.path == n.path && playsItsTrims(p) && playsItsTrims(n) &&

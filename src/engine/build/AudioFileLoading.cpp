@@ -18,7 +18,8 @@ std::optional<LoadedAudio> loadSound(const std::string& path, std::stop_token st
     try {
         input = media::openMediaInput(path, stop);
     } catch (const media::MediaPathError& refused) {
-        if (refused.reason() == media::MediaPathError::Reason::missingFile) throw VideoComposerError::missingFile(path);
+        if (refused.reason() == media::MediaPathError::Reason::missingFile)
+            throw VideoComposerError::missingFile(path);
         throw VideoComposerError::unsupported(path);
     }
     const int stream = media::firstAudioStream(*input);

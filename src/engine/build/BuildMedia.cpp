@@ -1,12 +1,12 @@
 #include "engine/build/BuildMedia.h"
 
 #include "core/Uuid.h"
+#include "engine/VideoComposerError.h"
 #include "engine/build/FileMemo.h"
 #include "engine/stills/StillMovies.h"
-#include "engine/VideoComposerError.h"
-#include "media/files/HiddenWorkFile.h"
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
+#include "media/files/HiddenWorkFile.h"
 
 #include <algorithm>
 

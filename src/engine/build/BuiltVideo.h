@@ -27,7 +27,7 @@ struct BuiltVideo {
     media::Composition composition;
     media::VideoComposition videoComposition;
     media::AudioMix audioMix;
-    media::MediaTime duration; // the project's length at timescale 600
+    media::MediaTime duration;                    // the project's length at timescale 600
     CanvasPreset canvas = CanvasPreset::portrait; // text blocks are laid out on it
     ExportPreset exportPreset = ExportPreset::social1080;
     std::vector<TextOverlay> texts;         // burnt into each exported frame

@@ -20,7 +20,8 @@ void applyClipAudioEnvelope(media::AudioMixInputParameters& parameters, const Sc
     const double outgoing = limited(outgoingOverlap);
 
     std::vector<double> breaks{0, length, fadeIn, length - fadeOut, incoming, length - outgoing};
-    for (double& point : breaks) point = std::clamp(point, 0.0, length);
+    for (double& point : breaks)
+        point = std::clamp(point, 0.0, length);
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 

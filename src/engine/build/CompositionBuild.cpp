@@ -2,6 +2,7 @@
 
 #include "core/ProjectError.h"
 #include "core/Timeline.h"
+#include "engine/VideoComposerError.h"
 #include "engine/build/AudioChains.h"
 #include "engine/build/ClipAudioEnvelope.h"
 #include "engine/build/DetachedAudio.h"
@@ -9,7 +10,6 @@
 #include "engine/build/MusicBed.h"
 #include "engine/build/RenderSize.h"
 #include "engine/build/SceneAudioSource.h"
-#include "engine/VideoComposerError.h"
 #include "media/composition/FrameGrid.h"
 #include "media/jobs/Cancellation.h"
 
@@ -28,7 +28,9 @@ using media::MediaTimeRange;
 
 namespace {
 
-MediaTime mediaTime(double seconds) { return layerTime(seconds); }
+MediaTime mediaTime(double seconds) {
+    return layerTime(seconds);
+}
 
 // A span of the timeline on the 1/600 s grid: from its rounded start to its
 // rounded end, so that spans meeting in seconds meet on the grid too and the
@@ -47,7 +49,9 @@ MediaTimeRange sceneSpan(double start, double end) {
     return span;
 }
 
-void createFolder(const fs::path& folder) { fs::create_directories(folder); }
+void createFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+}
 
 // One build call's working state, from validation to the finished result.
 class Build {
@@ -61,9 +65,11 @@ public:
 
     BuiltVideo run() {
         start();
-        for (std::size_t i = 0; i < project_.scenes.size(); ++i) addScene(i);
+        for (std::size_t i = 0; i < project_.scenes.size(); ++i)
+            addScene(i);
         total_ = mediaTime(Timeline::duration(project_));
-        for (const VisualOverlay& overlay : project_.overlays) addOverlay(overlay);
+        for (const VisualOverlay& overlay : project_.overlays)
+            addOverlay(overlay);
         return finish();
     }
 
@@ -71,7 +77,8 @@ private:
     void start() {
         media::throwIfCancelled(stop_);
         Timeline::validate(project_);
-        if (!isValidRenderScale(renderScale_)) throw VideoComposerError::exportFailed("Invalid render resolution.");
+        if (!isValidRenderScale(renderScale_))
+            throw VideoComposerError::exportFailed("Invalid render resolution.");
         render_ = renderSize(project_, renderScale_);
         placements_ = Timeline::placements(project_.scenes);
         trackA_ = &composition_.addTrack(media::MediaType::audio);
@@ -81,7 +88,8 @@ private:
         for (const SceneIndexRange& chain :
              contiguousAudioChains(project_.scenes, placements_, frameDuration_)) {
             chains_.emplace(chain.lower, chain);
-            for (std::size_t k = chain.lower; k < chain.upper; ++k) chained_.insert(k);
+            for (std::size_t k = chain.lower; k < chain.upper; ++k)
+                chained_.insert(k);
         }
         createFolder(temporaryDirectory_);
     }
@@ -116,7 +124,8 @@ private:
         const LayerTransformer transformer(scene, source.geometry, render_);
         const double fraction = std::min(placement.overlap / placement.duration, 1.0);
         const bool moving = placement.overlap > 0 && isMovingTransition(scene.transition);
-        applySceneTransformSchedule(layer, transformer, placement, moving ? std::optional(fraction) : std::nullopt);
+        applySceneTransformSchedule(layer, transformer, placement,
+                                    moving ? std::optional(fraction) : std::nullopt);
         endTransforms_.push_back(transformer.at(1));
         endSources_.push_back(transformer.visibleSourceAt(1));
 
@@ -129,9 +138,9 @@ private:
         if (placement.overlap > 0 && i > 0) {
             const bool previousFollows = project_.scenes[i - 1].transformKeyframes.empty();
             LayerInstruction* outgoing = previousFollows ? &sceneLayers_[i - 1] : nullptr;
-            applyMotionTransition(scene.transition, layer, outgoing, transformer.at(fraction), endTransforms_[i - 1],
-                                  transformer.visibleSourceAt(fraction), endSources_[i - 1], start,
-                                  placement.overlap, render_);
+            applyMotionTransition(scene.transition, layer, outgoing, transformer.at(fraction),
+                                  endTransforms_[i - 1], transformer.visibleSourceAt(fraction),
+                                  endSources_[i - 1], start, placement.overlap, render_);
             if (scene.transition == TransitionKind::fadeBlack && previousFollows)
                 applyFadeToBlackOutgoing(sceneLayers_[i - 1], placement.start, placement.overlap);
         }
@@ -154,7 +163,8 @@ private:
         const Scene& scene = project_.scenes[i];
         if (auto chain = chains_.find(i); chain != chains_.end()) {
             addChainSound(chain->second);
-        } else if (!chained_.contains(i) && scene.kind == MediaKind::video && !scene.muted && scene.volume > 0) {
+        } else if (!chained_.contains(i) && scene.kind == MediaKind::video && !scene.muted &&
+                   scene.volume > 0) {
             addSingleSound(i);
         }
     }
@@ -183,7 +193,8 @@ private:
         audioParameters_.push_back(std::move(parameters));
         for (std::size_t k = first; k <= last; ++k)
             if (project_.scenes[k].ducksMusic)
-                dialogueRanges_.push_back({placements_[k].start, placements_[k].start + placements_[k].duration});
+                dialogueRanges_.push_back(
+                    {placements_[k].start, placements_[k].start + placements_[k].duration});
     }
 
     void addSingleSound(std::size_t i) {
@@ -198,7 +209,8 @@ private:
             std::max(source.sourceDuration - source.trimStart - source.trimEnd, Scene::minimumSourceRange));
         track.insertTimeRange({mediaTime(source.trimStart), length}, sound->track, start);
         if (length != duration) track.scaleTimeRange({start, length}, duration);
-        if (scene.ducksMusic) dialogueRanges_.push_back({placement.start, placement.start + placement.duration});
+        if (scene.ducksMusic)
+            dialogueRanges_.push_back({placement.start, placement.start + placement.duration});
         media::AudioMixInputParameters& parameters = i % 2 == 0 ? parametersA_ : parametersB_;
         parameters.keepsPitch = true;
         const double outgoingOverlap = i + 1 < placements_.size() ? placements_[i + 1].overlap : 0;
@@ -225,8 +237,9 @@ private:
         const VideoSource source = media_.video(media, stop_);
         CompositionTrack& track = composition_.addTrack(media::MediaType::video);
 
-        const double span = photo ? overlay.duration
-                                  : std::min(scene.sourceRangeDuration() / scene.playbackRate, overlay.duration);
+        const double span =
+            photo ? overlay.duration
+                  : std::min(scene.sourceRangeDuration() / scene.playbackRate, overlay.duration);
         const double visible = std::min(totalSeconds - overlay.start, span);
         const auto [start, duration] = gridSpan(overlay.start, overlay.start + visible);
         const MediaTime length =
@@ -236,7 +249,8 @@ private:
         if (length != duration) track.scaleTimeRange({start, length}, duration);
 
         LayerInstruction layer = LayerInstruction::forTrack(track.trackID());
-        applyOverlaySchedule(layer, LayerTransformer(scene, source.geometry, render_), overlay.start, visible);
+        applyOverlaySchedule(layer, LayerTransformer(scene, source.geometry, render_), overlay.start,
+                             visible);
         overlayLayers_.insert(overlayLayers_.begin(), std::move(layer));
     }
 

@@ -18,13 +18,15 @@ std::optional<DuckingRange> addDetachedAudio(const AudioClip& clip, const Loaded
                                              std::vector<media::AudioMixInputParameters>& parameters) {
     const MediaTime at = MediaTime::seconds(std::min(duration.seconds(), std::max(clip.start, 0.0)));
     const double clipLength =
-        std::max(clip.sourceDuration - clip.trimStart - clip.trimEnd, AudioClip::minimumSourceRange) / clip.playbackRate;
+        std::max(clip.sourceDuration - clip.trimStart - clip.trimEnd, AudioClip::minimumSourceRange) /
+        clip.playbackRate;
     const double room = std::max((duration - at).seconds(), 0.0);
     const double length = std::min(room, clipLength);
     const MediaTime played = MediaTime::seconds(length);
     const MediaTime sourceLength = MediaTime::seconds(clip.playbackRate * length);
     // A sliver that rounds to no time at all cannot be laid.
-    if (length <= 0.001 || played == MediaTime::zero() || sourceLength == MediaTime::zero()) return std::nullopt;
+    if (length <= 0.001 || played == MediaTime::zero() || sourceLength == MediaTime::zero())
+        return std::nullopt;
 
     media::CompositionTrack& track = composition.addTrack(media::MediaType::audio);
     track.insertTimeRange({MediaTime::seconds(clip.trimStart), sourceLength}, audio.track, at);

@@ -22,17 +22,25 @@ constexpr double transitionEpsilon = 0.000001;
 // this: a straight blend of two rotation matrices would shrink it half-way.
 constexpr double maximumDegreesPerRamp = 5;
 
-AffineTransform translation(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
-AffineTransform scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+AffineTransform translation(double tx, double ty) {
+    return {1, 0, 0, 1, tx, ty};
+}
+AffineTransform scaling(double sx, double sy) {
+    return {sx, 0, 0, sy, 0, 0};
+}
 // Quarter turns are exact, so that the crop of a turned picture maps back onto
 // the source's pixel grid.
 AffineTransform rotation(double degrees) {
     if (std::fmod(degrees, 90.0) == 0) {
         switch (static_cast<int>(std::fmod(std::fmod(degrees / 90, 4) + 4, 4))) {
-        case 0: return {1, 0, 0, 1, 0, 0};
-        case 1: return {0, 1, -1, 0, 0, 0};
-        case 2: return {-1, 0, 0, -1, 0, 0};
-        default: return {0, -1, 1, 0, 0, 0};
+        case 0:
+            return {1, 0, 0, 1, 0, 0};
+        case 1:
+            return {0, 1, -1, 0, 0, 0};
+        case 2:
+            return {-1, 0, 0, -1, 0, 0};
+        default:
+            return {0, -1, 1, 0, 0, 0};
         }
     }
     const double radians = degrees * M_PI / 180.0;
@@ -98,7 +106,8 @@ double keyframeRotationDegrees(double rotation) {
 // 0, 1, every keyframe's progress and the extra times, each once, ascending.
 std::vector<double> sampleTimes(const Scene& scene, std::optional<double> extra) {
     std::vector<double> times{0, 1};
-    for (const TransformKeyframe& keyframe : scene.transformKeyframes) times.push_back(keyframe.progress);
+    for (const TransformKeyframe& keyframe : scene.transformKeyframes)
+        times.push_back(keyframe.progress);
     if (extra) times.push_back(*extra);
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
@@ -120,8 +129,8 @@ void rampPiece(LayerInstruction& layer, const LayerTransformer& transformer, dou
 
 // Transform ramps from progress a to b of a layer lasting `duration` from
 // `start`, split so that each piece turns by at most a few degrees.
-void rampTransform(LayerInstruction& layer, const LayerTransformer& transformer, double start, double duration,
-                   double a, double b) {
+void rampTransform(LayerInstruction& layer, const LayerTransformer& transformer, double start,
+                   double duration, double a, double b) {
     const Scene& scene = transformer.scene();
     const double turn = std::abs(keyframeRotationDegrees(scene.visualTransform(b).rotation) -
                                  keyframeRotationDegrees(scene.visualTransform(a).rotation));
@@ -143,7 +152,9 @@ void rampTransform(LayerInstruction& layer, const LayerTransformer& transformer,
 
 } // namespace
 
-MediaTime layerTime(double seconds) { return MediaTime::seconds(seconds, MediaTime::compositionTimescale); }
+MediaTime layerTime(double seconds) {
+    return MediaTime::seconds(seconds, MediaTime::compositionTimescale);
+}
 
 bool isMovingTransition(TransitionKind transition) {
     return transition == TransitionKind::pushLeft || transition == TransitionKind::pushRight ||
@@ -224,7 +235,8 @@ VisibleSource LayerTransformer::visibleSourceAt(double progress) const {
         return {whole, whole, whole};
     }
     const auto inSource = [&](double x, double width) {
-        return sourceRectangle(x, turned.cropY, width, turned.cropHeight, *back, source_.width, source_.height);
+        return sourceRectangle(x, turned.cropY, width, turned.cropHeight, *back, source_.width,
+                               source_.height);
     };
     const double edge = std::min(turned.cropWidth, 1.0);
     return {inSource(turned.cropX, turned.cropWidth), inSource(turned.cropX, edge),
@@ -232,7 +244,8 @@ VisibleSource LayerTransformer::visibleSourceAt(double progress) const {
 }
 
 void applySceneTransformSchedule(LayerInstruction& layer, const LayerTransformer& transformer,
-                                 const ScenePlacement& placement, std::optional<double> movingTransitionFraction) {
+                                 const ScenePlacement& placement,
+                                 std::optional<double> movingTransitionFraction) {
     const Scene& scene = transformer.scene();
     const double start = placement.start, d = placement.duration;
     // The crop holds from the start; while a push or slide brings the picture
@@ -262,15 +275,18 @@ void applyOpacity(LayerInstruction& layer, const Scene& scene, const ScenePlacem
     const double f = std::min(placement.overlap / d, 1.0);
 
     if (!scene.transformKeyframes.empty()) {
-        const std::vector<double> times = sampleTimes(scene, fadeIn ? std::optional<double>(f) : std::nullopt);
+        const std::vector<double> times =
+            sampleTimes(scene, fadeIn ? std::optional<double>(f) : std::nullopt);
         for (std::size_t i = 0; i + 1 < times.size(); ++i) {
             const double a = times[i], b = times[i + 1];
             if (fadeIn && b <= f + transitionEpsilon) continue;
             layer.opacity.ramp(static_cast<float>(scene.visualTransform(a).opacity),
-                               static_cast<float>(scene.visualTransform(b).opacity), layerRange(start, a * d, b * d));
+                               static_cast<float>(scene.visualTransform(b).opacity),
+                               layerRange(start, a * d, b * d));
         }
         if (fadeIn)
-            layer.opacity.ramp(0.0f, static_cast<float>(scene.visualTransform(f).opacity), {startTime, overlapTime});
+            layer.opacity.ramp(0.0f, static_cast<float>(scene.visualTransform(f).opacity),
+                               {startTime, overlapTime});
     } else {
         const float opacity = static_cast<float>(scene.opacity);
         layer.opacity.set(opacity, startTime);
@@ -287,9 +303,9 @@ void applyOpacity(LayerInstruction& layer, const Scene& scene, const ScenePlacem
 }
 
 void applyMotionTransition(TransitionKind transition, LayerInstruction& incoming, LayerInstruction* outgoing,
-                           const AffineTransform& tin, const AffineTransform& tout, const VisibleSource& incomingSource,
-                           const VisibleSource& outgoingSource, MediaTime start, double duration,
-                           media::PixelSize canvas) {
+                           const AffineTransform& tin, const AffineTransform& tout,
+                           const VisibleSource& incomingSource, const VisibleSource& outgoingSource,
+                           MediaTime start, double duration, media::PixelSize canvas) {
     const MediaTimeRange range{start, layerTime(duration)};
     const double Wr = canvas.width, Hr = canvas.height;
     auto push = [&](double inX, double inY, double outX, double outY) {
@@ -297,16 +313,23 @@ void applyMotionTransition(TransitionKind transition, LayerInstruction& incoming
         if (outgoing) outgoing->transform.ramp(tout, shiftedOnCanvas(tout, outX, outY), range);
     };
     switch (transition) {
-    case TransitionKind::pushLeft: push(Wr, 0, -Wr, 0); break;
-    case TransitionKind::pushRight: push(-Wr, 0, Wr, 0); break;
-    case TransitionKind::slideUp: push(0, -Hr, 0, Hr); break;
+    case TransitionKind::pushLeft:
+        push(Wr, 0, -Wr, 0);
+        break;
+    case TransitionKind::pushRight:
+        push(-Wr, 0, Wr, 0);
+        break;
+    case TransitionKind::slideUp:
+        push(0, -Hr, 0, Hr);
+        break;
     case TransitionKind::wipe:
         incoming.crop.ramp(incomingSource.leftEdge, incomingSource.whole, range);
         if (outgoing) outgoing->crop.ramp(outgoingSource.whole, outgoingSource.rightEdge, range);
         break;
     case TransitionKind::cut:
     case TransitionKind::dissolve:
-    case TransitionKind::fadeBlack: break;
+    case TransitionKind::fadeBlack:
+        break;
     }
 }
 
@@ -339,8 +362,8 @@ QRectF foregroundRect(const SourceGeometry& source, media::PixelSize canvas, con
     const double wc = scene.cropWidth * w1, hc = scene.cropHeight * h1;
     const double Wr = canvas.width, Hr = canvas.height;
     const double k = std::min(Wr / std::max(wc, 1.0), Hr / std::max(hc, 1.0)) * scene.scale;
-    const QRectF rect(Wr * scene.offsetX / 2 + (Wr - k * wc) / 2, Hr * scene.offsetY / 2 + (Hr - k * hc) / 2, k * wc,
-                      k * hc);
+    const QRectF rect(Wr * scene.offsetX / 2 + (Wr - k * wc) / 2, Hr * scene.offsetY / 2 + (Hr - k * hc) / 2,
+                      k * wc, k * hc);
     return rect.intersected(QRectF(0, 0, Wr, Hr));
 }
 

@@ -66,7 +66,8 @@ media::MediaTime layerTime(double seconds);
 // `movingTransitionFraction` is the part of the scene a push or slide into it
 // covers (absent when there is none).
 void applySceneTransformSchedule(media::LayerInstruction& layer, const LayerTransformer& transformer,
-                                 const ScenePlacement& placement, std::optional<double> movingTransitionFraction);
+                                 const ScenePlacement& placement,
+                                 std::optional<double> movingTransitionFraction);
 
 // The opacity schedule of a scene layer, with the fade-in of a dissolve or a
 // fade through the background.
@@ -81,9 +82,9 @@ void applyOpacity(media::LayerInstruction& layer, const Scene& scene, const Scen
 // edge, each within its crop.
 void applyMotionTransition(TransitionKind transition, media::LayerInstruction& incoming,
                            media::LayerInstruction* outgoing, const media::AffineTransform& incomingTransform,
-                           const media::AffineTransform& outgoingTransform, const VisibleSource& incomingSource,
-                           const VisibleSource& outgoingSource, media::MediaTime start, double duration,
-                           media::PixelSize canvas);
+                           const media::AffineTransform& outgoingTransform,
+                           const VisibleSource& incomingSource, const VisibleSource& outgoingSource,
+                           media::MediaTime start, double duration, media::PixelSize canvas);
 
 // The outgoing half of a fade through the background: the previous layer
 // fades from 1 to 0 over the first half of the overlap.

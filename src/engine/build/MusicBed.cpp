@@ -24,7 +24,8 @@ media::CompositionTrack* addMusic(const MusicTrack& music, const LoadedAudio& au
     if (!std::isfinite(audio.duration)) throw VideoComposerError::unsupported(music.path);
 
     const MediaTime at = MediaTime::seconds(std::min(duration.seconds(), std::max(music.start, 0.0)));
-    const MediaTime sourceStart = MediaTime::seconds(std::min(audio.duration, std::max(music.trimStart, 0.0)));
+    const MediaTime sourceStart =
+        MediaTime::seconds(std::min(audio.duration, std::max(music.trimStart, 0.0)));
     const MediaTime segment = MediaTime::seconds(
         std::max(audio.duration - sourceStart.seconds() - std::max(music.trimEnd, 0.0), 0.0));
     if (at >= duration || segment <= MediaTime::zero()) return nullptr;
@@ -39,10 +40,9 @@ media::CompositionTrack* addMusic(const MusicTrack& music, const LoadedAudio& au
 
     media::AudioMixInputParameters mix = media::AudioMixInputParameters::forTrack(track.trackID());
     mix.volume.set(0.0f, at);
-    const std::vector<MusicVolumeRamp> ramps =
-        MusicVolumeEnvelope::ramps(at.seconds(), cursor.seconds(), music.volume, music.fadeIn, music.fadeOut,
-                                   music.duckingEnabled ? dialogueRanges : std::vector<DuckingRange>{},
-                                   music.duckingLevel);
+    const std::vector<MusicVolumeRamp> ramps = MusicVolumeEnvelope::ramps(
+        at.seconds(), cursor.seconds(), music.volume, music.fadeIn, music.fadeOut,
+        music.duckingEnabled ? dialogueRanges : std::vector<DuckingRange>{}, music.duckingLevel);
     for (const MusicVolumeRamp& ramp : ramps) {
         const MediaTime start = MediaTime::seconds(ramp.start);
         const MediaTime end = MediaTime::seconds(ramp.end);

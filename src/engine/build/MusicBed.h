@@ -22,9 +22,10 @@ namespace norvo::engine {
 // its trims leave nothing. Throws VideoComposerError `missingFile` or
 // `unsupported` (see loadAudio) before anything is added; `unsupported` also
 // when the file does not tell its length.
-media::CompositionTrack* addMusic(const MusicTrack& music, media::Composition& composition, media::MediaTime duration,
-                                  const std::vector<DuckingRange>& dialogueRanges,
-                                  std::vector<media::AudioMixInputParameters>& parameters, std::stop_token stop = {});
+media::CompositionTrack* addMusic(const MusicTrack& music, media::Composition& composition,
+                                  media::MediaTime duration, const std::vector<DuckingRange>& dialogueRanges,
+                                  std::vector<media::AudioMixInputParameters>& parameters,
+                                  std::stop_token stop = {});
 
 // The same with the music's file already loaded.
 media::CompositionTrack* addMusic(const MusicTrack& music, const LoadedAudio& audio,

@@ -22,9 +22,12 @@ inline void linearPixel(std::uint32_t p, const std::array<float, 256>& linear, f
     } else if (a == 0) {
         out[0] = out[1] = out[2] = out[3] = 0;
     } else {
-        const auto plain = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        const auto plain = [a](std::uint32_t c) {
+            return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+        };
         const float alpha = a / 255.0f;
-        out[0] = linear[plain(b)] * alpha, out[1] = linear[plain(g)] * alpha, out[2] = linear[plain(r)] * alpha;
+        out[0] = linear[plain(b)] * alpha, out[1] = linear[plain(g)] * alpha,
+        out[2] = linear[plain(r)] * alpha;
         out[3] = alpha;
     }
 }
@@ -78,7 +81,8 @@ void BlurredBackground::prepare(const QImage& source, const QRectF& region, int 
         gridPosition((x + 0.5) / factor_ + margin_ - 0.5, gridWidth_, canvasCell_[x], canvasWeight_[x]);
 }
 
-void BlurredBackground::reduce(const QImage& source, int x0, int y0, int width, int height, ParallelRows& rows) {
+void BlurredBackground::reduce(const QImage& source, int x0, int y0, int width, int height,
+                               ParallelRows& rows) {
     const int n = reduction_;
     reducedWidth_ = (width + n - 1) / n;
     reducedHeight_ = (height + n - 1) / n;
@@ -104,14 +108,15 @@ void BlurredBackground::reduce(const QImage& source, int x0, int y0, int width, 
             for (int rx = 0; rx < reducedWidth_; ++rx) {
                 const int count = (std::min((rx + 1) * n, width) - rx * n) * (sy1 - sy0);
                 const float inverse = 1.0f / static_cast<float>(count);
-                for (int c = 0; c < 4; ++c) out[rx * 4 + c] *= inverse;
+                for (int c = 0; c < 4; ++c)
+                    out[rx * 4 + c] *= inverse;
             }
         }
     });
 }
 
-void BlurredBackground::fillGrid(const QRectF& region, int x0, int y0, double scale, double shiftX, double shiftY,
-                                 ParallelRows& rows) {
+void BlurredBackground::fillGrid(const QRectF& region, int x0, int y0, double scale, double shiftX,
+                                 double shiftY, ParallelRows& rows) {
     // Where each grid cell's centre falls in the reduced source.
     const auto sourcePosition = [&](int cell, double regionStart, int pixelStart, double shift, int size,
                                     int& index, float& weight) {
@@ -153,9 +158,11 @@ void BlurredBackground::blurGrid(double sigma, double dim, ParallelRows& rows) {
     const int reach = sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) : 0;
     kernel_.resize(2 * reach + 1);
     double total = 0;
-    for (int k = -reach; k <= reach; ++k) total += kernel_[k + reach] = static_cast<float>(std::exp(-k * k / (2 * sigma * sigma)));
+    for (int k = -reach; k <= reach; ++k)
+        total += kernel_[k + reach] = static_cast<float>(std::exp(-k * k / (2 * sigma * sigma)));
     if (reach == 0) kernel_[0] = 1, total = 1;
-    for (float& w : kernel_) w = static_cast<float>(w / total);
+    for (float& w : kernel_)
+        w = static_cast<float>(w / total);
 
     const int width = gridWidth_, height = gridHeight_;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
@@ -169,9 +176,11 @@ void BlurredBackground::blurGrid(double sigma, double dim, ParallelRows& rows) {
                 for (int k = -reach; k <= reach; ++k) {
                     const float* p = in + std::clamp(i + k, 0, width - 1) * 4;
                     const float w = kernel_[k + reach];
-                    for (int c = 0; c < 4; ++c) sum[c] += w * p[c];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += w * p[c];
                 }
-                for (int c = 0; c < 4; ++c) out[i * 4 + c] = sum[c];
+                for (int c = 0; c < 4; ++c)
+                    out[i * 4 + c] = sum[c];
             }
         }
     });
@@ -185,7 +194,8 @@ void BlurredBackground::blurGrid(double sigma, double dim, ParallelRows& rows) {
             for (int k = -reach; k <= reach; ++k) {
                 const float* in = &pass_[std::clamp(j + k, 0, height - 1) * stride];
                 const float w = kernel_[k + reach];
-                for (std::size_t n = 0; n < stride; ++n) out[n] += w * in[n];
+                for (std::size_t n = 0; n < stride; ++n)
+                    out[n] += w * in[n];
             }
             for (int i = 0; i < width; ++i) {
                 float* p = out + i * 4;

@@ -30,16 +30,18 @@ public:
 
 private:
     void reduce(const QImage& source, int x0, int y0, int width, int height, ParallelRows& rows);
-    void fillGrid(const QRectF& region, int x0, int y0, double scale, double shiftX, double shiftY, ParallelRows& rows);
+    void fillGrid(const QRectF& region, int x0, int y0, double scale, double shiftX, double shiftY,
+                  ParallelRows& rows);
     void blurGrid(double sigma, double dim, ParallelRows& rows);
 
-    int factor_ = 1;   // canvas pixels per grid cell
-    int margin_ = 0;   // grid cells outside the canvas on each side
+    int factor_ = 1;    // canvas pixels per grid cell
+    int margin_ = 0;    // grid cells outside the canvas on each side
     int reduction_ = 1; // source pixels per reduced pixel
     int reducedWidth_ = 0, reducedHeight_ = 0;
     int gridWidth_ = 0, gridHeight_ = 0;
     std::vector<float> reduced_, grid_, pass_, kernel_;
-    std::vector<int> columnCell_, canvasCell_; // grid columns to reduced columns; canvas columns to grid columns
+    std::vector<int> columnCell_,
+        canvasCell_; // grid columns to reduced columns; canvas columns to grid columns
     std::vector<float> columnWeight_, canvasWeight_;
 };
 

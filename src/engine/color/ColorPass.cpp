@@ -71,7 +71,9 @@ struct Shader {
         return encoded;
     }
 
-    float lumaOf(Pixel encoded) const { return encoded[0] * luma[0] + encoded[1] * luma[1] + encoded[2] * luma[2]; }
+    float lumaOf(Pixel encoded) const {
+        return encoded[0] * luma[0] + encoded[1] * luma[1] + encoded[2] * luma[2];
+    }
 
     bool hasToneCurve, hasMatrix;
     const float* toneGain;
@@ -148,7 +150,7 @@ struct ColorPass::Job {
 };
 
 void ColorPass::run(const ColorProgram& program, const QImage& source, QImage& target,
-                     const BlurredBackground* background, const QRect& foreground, ParallelRows& rows) {
+                    const BlurredBackground* background, const QRect& foreground, ParallelRows& rows) {
     if (program.empty() && !background) return;
     Job job;
     job.program = &program;
@@ -270,13 +272,16 @@ void ColorPass::band(const Job& job, int begin, int end, Scratch& scratch) const
     // kernel 1 4 6 4 1 each way.
     const auto slotOf = [](int y) { return y % window; };
     const auto shaded = [&](int y) { return scratch.encoded.data() + slotOf(y) * rowFloats; };
-    const auto lumaOf = [&](int y) { return scratch.luma.data() + static_cast<std::size_t>(slotOf(y)) * width; };
+    const auto lumaOf = [&](int y) {
+        return scratch.luma.data() + static_cast<std::size_t>(slotOf(y)) * width;
+    };
     const int last = job.height - 1;
     float* vertical = scratch.blurred.data();
     float* detail = vertical + width;
     int next = std::max(begin - 2, 0); // next row to shade
     for (int y = begin; y < end; ++y) {
-        for (; next <= std::min(y + 2, last); ++next) shadeRow(next, shaded(next), lumaOf(next));
+        for (; next <= std::min(y + 2, last); ++next)
+            shadeRow(next, shaded(next), lumaOf(next));
         const float* l0 = lumaOf(std::max(y - 2, 0));
         const float* l1 = lumaOf(std::max(y - 1, 0));
         const float* l2 = lumaOf(y);
@@ -289,11 +294,14 @@ void ColorPass::band(const Job& job, int begin, int end, Scratch& scratch) const
             return (at(x - 2) + at(x + 2) + 4 * (at(x - 1) + at(x + 1)) + 6 * vertical[x]) * (1.0f / 16);
         };
         const int inner = std::max(width - 2, 2);
-        for (int x = 0; x < std::min(2, width); ++x) detail[x] = l2[x] - blurredAt(x);
+        for (int x = 0; x < std::min(2, width); ++x)
+            detail[x] = l2[x] - blurredAt(x);
         for (int x = 2; x < inner; ++x)
             detail[x] = l2[x] - (vertical[x - 2] + vertical[x + 2] + 4 * (vertical[x - 1] + vertical[x + 1]) +
-                                 6 * vertical[x]) * (1.0f / 16);
-        for (int x = std::max(inner, 2); x < width; ++x) detail[x] = l2[x] - blurredAt(x);
+                                 6 * vertical[x]) *
+                                    (1.0f / 16);
+        for (int x = std::max(inner, 2); x < width; ++x)
+            detail[x] = l2[x] - blurredAt(x);
         finishRow(y, shaded(y), detail);
     }
 }

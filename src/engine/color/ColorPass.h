@@ -21,8 +21,8 @@ public:
     // and may be the same image. With a background, the pixels outside
     // `foreground` are taken from it instead of from the source. With an
     // empty program only those background pixels are written.
-    void run(const ColorProgram& program, const QImage& source, QImage& target, const BlurredBackground* background,
-             const QRect& foreground, ParallelRows& rows);
+    void run(const ColorProgram& program, const QImage& source, QImage& target,
+             const BlurredBackground* background, const QRect& foreground, ParallelRows& rows);
 
 private:
     struct Scratch {

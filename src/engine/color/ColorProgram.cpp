@@ -10,12 +10,8 @@ namespace norvo::engine {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 constexpr Matrix3 identityMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -67,7 +63,8 @@ void ColorProgram::update(const ColorStageList& newStages, int newWidth, int new
                    stage);
     }
     hasMatrix = combined != identityMatrix;
-    for (int i = 0; i < 9; ++i) matrix[i] = static_cast<float>(combined[i]);
+    for (int i = 0; i < 9; ++i)
+        matrix[i] = static_cast<float>(combined[i]);
     buildEncode(contrast);
     hasPointwise = exposureGain != 1 || hasToneCurve || hasMatrix || contrast != 1;
 }

@@ -61,8 +61,8 @@ struct VignetteStage {
     friend bool operator==(const VignetteStage&, const VignetteStage&) = default;
 };
 
-using ColorStage =
-    std::variant<ExposureStage, HighlightShadowStage, WhiteBalanceStage, ColorControlsStage, SharpenStage, VignetteStage>;
+using ColorStage = std::variant<ExposureStage, HighlightShadowStage, WhiteBalanceStage, ColorControlsStage,
+                                SharpenStage, VignetteStage>;
 
 // At most one stage of each kind, in running order; small enough to live on
 // the stack of every frame.

@@ -21,8 +21,7 @@ public:
     // at most `chunk` rows; worker is 0 … threadCount() − 1 and no two
     // chunks run on the same worker at once, so per-worker buffers need no
     // lock. Returns when all chunks are done.
-    template <class Body>
-    void run(int count, int chunk, Body&& body) {
+    template <class Body> void run(int count, int chunk, Body&& body) {
         if (count <= 0) return;
         chunk = std::max(chunk, 1);
         struct Job {

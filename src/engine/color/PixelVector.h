@@ -13,20 +13,25 @@ namespace norvo::engine {
 // One pixel as four floats in the memory order of premultiplied 32-bit ARGB
 // on a little-endian machine: blue, green, red, alpha. Arithmetic on it runs
 // on all four lanes at once.
-static_assert(std::endian::native == std::endian::little, "pixels are read and written in little-endian order");
+static_assert(std::endian::native == std::endian::little,
+              "pixels are read and written in little-endian order");
 
 using Pixel = float __attribute__((vector_size(16)));
 using PixelIndex = std::int32_t __attribute__((vector_size(16)));
 using PixelBytes = std::uint8_t __attribute__((vector_size(4)));
 
-inline Pixel splat(float v) { return Pixel{v, v, v, v}; }
+inline Pixel splat(float v) {
+    return Pixel{v, v, v, v};
+}
 
 inline Pixel loadPixel(const float* p) {
     Pixel v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void storePixel(float* p, Pixel v) { std::memcpy(p, &v, sizeof v); }
+inline void storePixel(float* p, Pixel v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 // Lanes kept within lower…upper; a lane that is not a number becomes lower.
 inline Pixel clampLanes(Pixel v, Pixel lower, Pixel upper) {
@@ -35,8 +40,7 @@ inline Pixel clampLanes(Pixel v, Pixel lower, Pixel upper) {
 }
 
 // Every lane set to lane N of v.
-template <int N>
-inline Pixel broadcast(Pixel v) {
+template <int N> inline Pixel broadcast(Pixel v) {
     return __builtin_shufflevector(v, v, N, N, N, N);
 }
 

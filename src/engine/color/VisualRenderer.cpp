@@ -73,8 +73,8 @@ void Context::applyOverBlurredBackground(QImage& frame, const QRectF& foreground
 
 void Context::drawBlurredCover(const QImage& source, QImage& canvas, double radius, double dim) {
     std::lock_guard lock(mutex_);
-    background_.prepare(source, QRectF(0, 0, source.width(), source.height()), canvas.width(), canvas.height(),
-                        radius, dim, rows_);
+    background_.prepare(source, QRectF(0, 0, source.width(), source.height()), canvas.width(),
+                        canvas.height(), radius, dim, rows_);
     noStages_.update({}, canvas.width(), canvas.height());
     pass_.run(noStages_, canvas, canvas, &background_, QRect(), rows_);
 }

@@ -56,7 +56,8 @@ Context& context();
 
 // `image` with the colour adjustments applied. A neutral set (after values
 // that are not numbers count as neutral) returns `image` itself.
-QImage adjusted(const QImage& image, const VisualAdjustments& adjustments, Context& context = VisualRenderer::context());
+QImage adjusted(const QImage& image, const VisualAdjustments& adjustments,
+                Context& context = VisualRenderer::context());
 
 // A scene's still source: turned clockwise by the scene's rotation, mirrored
 // left to right and then top to bottom as the flips say, cropped to the crop

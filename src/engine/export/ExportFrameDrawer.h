@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/build/BuiltVideo.h"
-#include "engine/text/TextRenderer.h"
 #include "engine/color/VisualRenderer.h"
+#include "engine/text/TextRenderer.h"
 
 #include <QImage>
 #include <QSizeF>

@@ -1,20 +1,20 @@
 #include "engine/VideoComposer.h"
 
+#include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/export/ExportFrameDrawer.h"
 #include "engine/export/ExportPlan.h"
 #include "engine/export/ExportProgress.h"
 #include "engine/export/SlotPipeline.h"
-#include "media/jobs/UsableCores.h"
-#include "engine/VideoComposerError.h"
 #include "media/audio/AudioFormat.h"
 #include "media/audio/AudioRenderer.h"
-#include "media/jobs/Cancellation.h"
+#include "media/composite/VideoFrameRenderer.h"
 #include "media/decode/DecodingFrameReader.h"
 #include "media/decode/FrameReaderPool.h"
 #include "media/decode/MediaInput.h"
+#include "media/jobs/Cancellation.h"
+#include "media/jobs/UsableCores.h"
 #include "media/write/MovieWriter.h"
-#include "media/composite/VideoFrameRenderer.h"
 
 #include <QImage>
 

@@ -4,7 +4,8 @@
 
 namespace norvo::engine {
 
-void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, VisualRenderer::Context& context) {
+void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame,
+                       VisualRenderer::Context& context) {
     const std::vector<SceneLook>& scenes = built.sceneLooks;
     const std::vector<ScenePlacement>& placements = built.placements;
     const std::vector<BlurRegion>& blurRegions = built.blurRegions;
@@ -29,9 +30,11 @@ void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, V
     const ColorStageList stages = colorStages(scene->adjustments, frame.width(), frame.height());
     if (!region && stages.empty()) return;
 
-    if (frame.format() != QImage::Format_ARGB32_Premultiplied) frame.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (frame.format() != QImage::Format_ARGB32_Premultiplied)
+        frame.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (region) {
-        const double radius = VisualRenderer::backgroundBlurRadius(region->amount, frame.width(), frame.height());
+        const double radius =
+            VisualRenderer::backgroundBlurRadius(region->amount, frame.width(), frame.height());
         context.applyOverBlurredBackground(frame, region->foreground, radius, region->dim, stages);
     } else {
         context.applyStages(frame, frame, stages);

@@ -15,6 +15,7 @@ namespace norvo::engine {
 // still movie already carries its look), or there is neither a blur region
 // nor an adjustment. Reads the built video's scene looks and placements (one
 // each per scene, in scene order) and its blur regions.
-void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame, VisualRenderer::Context& context);
+void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame,
+                       VisualRenderer::Context& context);
 
 } // namespace norvo::engine

@@ -1,16 +1,16 @@
 #include "engine/proxies/AdjustedOverlayMovie.h"
 
+#include "engine/VideoComposerError.h"
 #include "engine/color/ColorStages.h"
+#include "engine/color/VisualRenderer.h"
 #include "engine/export/ExportPlan.h"
 #include "engine/stills/StillMovies.h"
-#include "engine/VideoComposerError.h"
-#include "engine/color/VisualRenderer.h"
-#include "media/jobs/Cancellation.h"
 #include "media/composition/Composition.h"
 #include "media/composition/FrameGrid.h"
 #include "media/decode/MediaInput.h"
-#include "media/write/MovieWriter.h"
 #include "media/decode/VideoDecoder.h"
+#include "media/jobs/Cancellation.h"
+#include "media/write/MovieWriter.h"
 
 #include <QPainter>
 

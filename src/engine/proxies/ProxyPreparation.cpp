@@ -1,16 +1,16 @@
 #include "engine/VideoComposer.h"
 
 #include "core/Timeline.h"
-#include "engine/proxies/AdjustedOverlayMovie.h"
+#include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
-#include "engine/proxies/CachedMovie.h"
-#include "engine/proxies/ProxyCacheNames.h"
 #include "engine/build/RenderSize.h"
 #include "engine/build/SceneAudioSource.h"
-#include "engine/VideoComposerError.h"
-#include "media/jobs/Cancellation.h"
+#include "engine/proxies/AdjustedOverlayMovie.h"
+#include "engine/proxies/CachedMovie.h"
+#include "engine/proxies/ProxyCacheNames.h"
 #include "media/files/ScratchFolder.h"
 #include "media/files/StaleWorkFiles.h"
+#include "media/jobs/Cancellation.h"
 
 #include <algorithm>
 #include <string>

@@ -10,7 +10,9 @@ namespace norvo::engine {
 
 namespace {
 
-std::string flagText(bool value) { return value ? "true" : "false"; }
+std::string flagText(bool value) {
+    return value ? "true" : "false";
+}
 
 } // namespace
 
@@ -59,7 +61,8 @@ std::string stillCacheKey(const std::filesystem::path& imagePath, const FileFact
     return key;
 }
 
-Scene overlayStillKeyScene(const std::filesystem::path& imagePath, const Scene& overlayScene, double duration) {
+Scene overlayStillKeyScene(const std::filesystem::path& imagePath, const Scene& overlayScene,
+                           double duration) {
     Scene fields;
     fields.id = Uuid();
     fields.path = imagePath.string();
@@ -118,7 +121,8 @@ std::string overlayStillCacheKey(const std::filesystem::path& imagePath, const F
 std::filesystem::path cachedStillURL(const std::filesystem::path& imageURL, const Scene& scene, QSize canvas,
                                      const RGBAColor& background, FrameRate frameRate,
                                      const std::filesystem::path& folder) {
-    const std::string key = stillCacheKey(imageURL, fileFacts(imageURL), scene, canvas, background, frameRate);
+    const std::string key =
+        stillCacheKey(imageURL, fileFacts(imageURL), scene, canvas, background, frameRate);
     return folder / cacheFileName(key, ".mov");
 }
 

@@ -23,7 +23,8 @@ std::string stillCacheKey(const std::filesystem::path& imagePath, const FileFact
 // The scene that stands for a photo overlay in its key: a fresh image scene of
 // the photo with only the overlay's rotation, flips, crop and adjustments, and
 // min(duration, 1) as its photo duration.
-Scene overlayStillKeyScene(const std::filesystem::path& imagePath, const Scene& overlayScene, double duration);
+Scene overlayStillKeyScene(const std::filesystem::path& imagePath, const Scene& overlayScene,
+                           double duration);
 
 // The key of a photo overlay's still movie: "overlay-alpha-v1|", the frame
 // rate, the file's facts, then the key scene as compact JSON with sorted

@@ -1,14 +1,14 @@
 #include "engine/stills/StillMovies.h"
 
-#include "engine/proxies/CachedMovie.h"
-#include "engine/stills/StillCacheNames.h"
 #include "engine/VideoComposerError.h"
 #include "engine/color/VisualRenderer.h"
-#include "media/jobs/Cancellation.h"
+#include "engine/proxies/CachedMovie.h"
+#include "engine/stills/StillCacheNames.h"
 #include "media/composition/FrameGrid.h"
+#include "media/composition/MediaTime.h"
 #include "media/decode/ImageFile.h"
 #include "media/decode/MediaInput.h"
-#include "media/composition/MediaTime.h"
+#include "media/jobs/Cancellation.h"
 #include "media/write/MovieWriter.h"
 
 #include <QPainter>
@@ -31,8 +31,10 @@ struct WriterTexts {
     const char* inputRejected;
     const char* frameAllocation;
 };
-constexpr WriterTexts stillTexts{"The video writer rejected its input.", "A frame buffer could not be allocated."};
-constexpr WriterTexts overlayTexts{"The overlay writer rejected its input.", "An overlay frame could not be allocated."};
+constexpr WriterTexts stillTexts{"The video writer rejected its input.",
+                                 "A frame buffer could not be allocated."};
+constexpr WriterTexts overlayTexts{"The overlay writer rejected its input.",
+                                   "An overlay frame could not be allocated."};
 
 // Any photo that cannot be read, including a missing file, is unsupported.
 QImage decodedImage(const fs::path& imageURL) {
@@ -52,8 +54,9 @@ QColor pixelColor(const RGBAColor& color) {
 
 // Writes `frame` n times into a QuickTime movie ending at `duration`, with
 // the writer's failures turned into the engine's errors.
-void writeRepeated(const fs::path& destination, const QImage& frame, media::MovieVideoCodec codec, double duration,
-                   FrameRate frameRate, const WriterTexts& texts, const std::stop_token& stop) {
+void writeRepeated(const fs::path& destination, const QImage& frame, media::MovieVideoCodec codec,
+                   double duration, FrameRate frameRate, const WriterTexts& texts,
+                   const std::stop_token& stop) {
     media::MovieWriterSettings settings;
     settings.container = media::MovieContainer::quickTime;
     settings.codec = codec;
@@ -97,16 +100,17 @@ std::int64_t stillFrameCount(double duration, FrameRate frameRate) {
     return std::max<std::int64_t>(frames.frameCount(), 1);
 }
 
-QImage stillFrame(const QImage& prepared, QSize canvas, FitMode fit, const RGBAColor& background, const Scene& scene) {
+QImage stillFrame(const QImage& prepared, QSize canvas, FitMode fit, const RGBAColor& background,
+                  const Scene& scene) {
     const double W = canvas.width();
     const double H = canvas.height();
     const bool blurred = fit == FitMode::fit && scene.backgroundTreatment == BackgroundTreatment::blur;
     QImage frame;
     if (blurred && !prepared.isNull()) {
-        frame = VisualRenderer::blurredCover(prepared, canvas,
-                                             VisualRenderer::backgroundBlurRadius(scene.backgroundBlur, canvas.width(),
-                                                                                  canvas.height()),
-                                             scene.backgroundDim);
+        frame = VisualRenderer::blurredCover(
+            prepared, canvas,
+            VisualRenderer::backgroundBlurRadius(scene.backgroundBlur, canvas.width(), canvas.height()),
+            scene.backgroundDim);
     } else {
         frame = QImage(canvas, QImage::Format_ARGB32_Premultiplied);
         frame.fill(pixelColor(background));
@@ -150,7 +154,8 @@ void writeStillMovie(const fs::path& imageURL, const fs::path& destination, doub
                      std::stop_token stop) {
     media::throwIfCancelled(stop);
     const QImage image = decodedImage(imageURL);
-    const QImage frame = stillFrame(VisualRenderer::preparedSource(image, scene), canvas, fit, background, scene);
+    const QImage frame =
+        stillFrame(VisualRenderer::preparedSource(image, scene), canvas, fit, background, scene);
     writeRepeated(destination, frame, media::MovieVideoCodec::h264, duration, frameRate, stillTexts, stop);
 }
 
@@ -159,24 +164,26 @@ void writeOverlayStillMovie(const fs::path& imageURL, const fs::path& destinatio
     media::throwIfCancelled(stop);
     const QImage image = decodedImage(imageURL);
     const QImage frame = overlayStillFrame(VisualRenderer::preparedSource(image, scene));
-    writeRepeated(destination, frame, media::MovieVideoCodec::rleWithAlpha, duration, frameRate, overlayTexts, stop);
+    writeRepeated(destination, frame, media::MovieVideoCodec::rleWithAlpha, duration, frameRate, overlayTexts,
+                  stop);
 }
 
-fs::path stillMovieInCache(const fs::path& imageURL, const Scene& scene, QSize canvas, const RGBAColor& background,
-                           FrameRate frameRate, const fs::path& folder, std::stop_token stop) {
+fs::path stillMovieInCache(const fs::path& imageURL, const Scene& scene, QSize canvas,
+                           const RGBAColor& background, FrameRate frameRate, const fs::path& folder,
+                           std::stop_token stop) {
     return movieInCache(cachedStillURL(imageURL, scene, canvas, background, frameRate, folder),
                         [&](const fs::path& workFile) {
-                            writeStillMovie(imageURL, workFile, std::min(scene.duration(), 1.0), canvas, scene.fit,
-                                            background, scene, frameRate, stop);
+                            writeStillMovie(imageURL, workFile, std::min(scene.duration(), 1.0), canvas,
+                                            scene.fit, background, scene, frameRate, stop);
                         });
 }
 
-fs::path overlayStillMovieInCache(const fs::path& imageURL, const Scene& scene, double duration, FrameRate frameRate,
-                                  const fs::path& folder, std::stop_token stop) {
-    return movieInCache(cachedOverlayStillURL(imageURL, scene, duration, frameRate, folder),
-                        [&](const fs::path& workFile) {
-                            writeOverlayStillMovie(imageURL, workFile, std::min(duration, 1.0), scene, frameRate, stop);
-                        });
+fs::path overlayStillMovieInCache(const fs::path& imageURL, const Scene& scene, double duration,
+                                  FrameRate frameRate, const fs::path& folder, std::stop_token stop) {
+    return movieInCache(
+        cachedOverlayStillURL(imageURL, scene, duration, frameRate, folder), [&](const fs::path& workFile) {
+            writeOverlayStillMovie(imageURL, workFile, std::min(duration, 1.0), scene, frameRate, stop);
+        });
 }
 
 } // namespace norvo::engine

@@ -31,21 +31,22 @@ namespace norvo::engine {
 // rotation, flips, crop and colour, fitted into or filling `canvas`, over the
 // background colour or, when fitted on a blurred background, over a blurred,
 // dimmed cover of itself.
-void writeStillMovie(const std::filesystem::path& imageURL, const std::filesystem::path& destination, double duration,
-                     QSize canvas, FitMode fit, const RGBAColor& background, const Scene& scene, FrameRate frameRate,
-                     std::stop_token stop = {});
+void writeStillMovie(const std::filesystem::path& imageURL, const std::filesystem::path& destination,
+                     double duration, QSize canvas, FitMode fit, const RGBAColor& background,
+                     const Scene& scene, FrameRate frameRate, std::stop_token stop = {});
 
 // Writes the overlay-still movie of a photo overlay: the photo after the
 // scene's rotation, flips, crop and colour, with its transparency, at its own
 // size (overlayStillSize).
 void writeOverlayStillMovie(const std::filesystem::path& imageURL, const std::filesystem::path& destination,
-                            double duration, const Scene& scene, FrameRate frameRate, std::stop_token stop = {});
+                            double duration, const Scene& scene, FrameRate frameRate,
+                            std::stop_token stop = {});
 
 // The still movie of a photo scene in the still cache `folder` (made when
 // missing), written only when it is not there yet, lasting min(the scene's
 // duration, 1). Returns its path.
-std::filesystem::path stillMovieInCache(const std::filesystem::path& imageURL, const Scene& scene, QSize canvas,
-                                        const RGBAColor& background, FrameRate frameRate,
+std::filesystem::path stillMovieInCache(const std::filesystem::path& imageURL, const Scene& scene,
+                                        QSize canvas, const RGBAColor& background, FrameRate frameRate,
                                         const std::filesystem::path& folder, std::stop_token stop = {});
 
 // The overlay-still movie of a photo overlay of `duration` seconds in `folder`
@@ -53,10 +54,12 @@ std::filesystem::path stillMovieInCache(const std::filesystem::path& imageURL, c
 // min(duration, 1). Returns its path.
 std::filesystem::path overlayStillMovieInCache(const std::filesystem::path& imageURL, const Scene& scene,
                                                double duration, FrameRate frameRate,
-                                               const std::filesystem::path& folder, std::stop_token stop = {});
+                                               const std::filesystem::path& folder,
+                                               std::stop_token stop = {});
 
 // The picture of a still movie, drawn from the prepared source.
-QImage stillFrame(const QImage& prepared, QSize canvas, FitMode fit, const RGBAColor& background, const Scene& scene);
+QImage stillFrame(const QImage& prepared, QSize canvas, FitMode fit, const RGBAColor& background,
+                  const Scene& scene);
 
 // The size of an overlay-still movie for a prepared picture of `extent`: each
 // side rounded to the nearest whole pixel (halves away from zero), then down

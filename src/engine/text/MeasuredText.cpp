@@ -50,7 +50,8 @@ void MeasuredText::draw(QPainter& painter, const QRectF& rect) const {
     QPainterPath outline;
     for (int i = 0; i < layout_.lineCount(); ++i) {
         const QTextLine line = layout_.lineAt(i);
-        if (line.position().y() + line.height() > rect.height() + 0.5) break; // lines that do not fit are left out
+        if (line.position().y() + line.height() > rect.height() + 0.5)
+            break; // lines that do not fit are left out
         for (const QGlyphRun& run : line.glyphRuns()) {
             if (strokeWidth > 0) {
                 const QRawFont font = run.rawFont();
@@ -66,7 +67,8 @@ void MeasuredText::draw(QPainter& painter, const QRectF& rect) const {
     }
     if (strokeWidth > 0) {
         painter.fillPath(outline, styled_.color);
-        painter.strokePath(outline, QPen(styled_.stroke->color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.strokePath(
+            outline, QPen(styled_.stroke->color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
 }
 

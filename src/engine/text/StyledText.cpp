@@ -9,13 +9,18 @@ namespace norvo::engine {
 
 namespace {
 
-double unit(double component) { return std::isnan(component) ? 0.0 : std::clamp(component, 0.0, 1.0); }
+double unit(double component) {
+    return std::isnan(component) ? 0.0 : std::clamp(component, 0.0, 1.0);
+}
 
 Qt::Alignment alignmentFor(TextAlignment alignment) {
     switch (alignment) {
-    case TextAlignment::left: return Qt::AlignLeft;
-    case TextAlignment::center: return Qt::AlignHCenter;
-    case TextAlignment::right: return Qt::AlignRight;
+    case TextAlignment::left:
+        return Qt::AlignLeft;
+    case TextAlignment::center:
+        return Qt::AlignHCenter;
+    case TextAlignment::right:
+        return Qt::AlignRight;
     }
     return Qt::AlignHCenter;
 }
@@ -40,12 +45,14 @@ StyledText styledText(const TextOverlay& block) {
     styled.text = withLineSeparators(block.text);
     styled.font = resolveFont(QString::fromStdString(block.fontName), block.weight,
                               std::isfinite(block.fontSize) && block.fontSize > 0 ? block.fontSize : 1.0);
-    styled.font.setLetterSpacing(QFont::AbsoluteSpacing, std::isfinite(block.tracking) ? block.tracking : 0.0);
+    styled.font.setLetterSpacing(QFont::AbsoluteSpacing,
+                                 std::isfinite(block.tracking) ? block.tracking : 0.0);
     styled.option.setAlignment(alignmentFor(block.alignment));
     styled.option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     styled.color = toQColor(block.color);
     styled.lineSpacing = std::isfinite(block.lineSpacing) ? block.lineSpacing : 0.0;
-    if (block.strokeWidth > 0) styled.stroke = StyledText::Stroke{toQColor(block.strokeColor), block.strokeWidth};
+    if (block.strokeWidth > 0)
+        styled.stroke = StyledText::Stroke{toQColor(block.strokeColor), block.strokeWidth};
     return styled;
 }
 

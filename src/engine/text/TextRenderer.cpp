@@ -116,7 +116,9 @@ TextRenderer::Cache::Metrics& TextRenderer::Cache::metrics(const TextOverlay& bl
     return *entry;
 }
 
-StyledText TextRenderer::attributedString(const TextOverlay& block) { return styledText(block); }
+StyledText TextRenderer::attributedString(const TextOverlay& block) {
+    return styledText(block);
+}
 
 double TextRenderer::boxWidth(const TextOverlay& block, QSizeF canvas) {
     const double W = canvas.width();
@@ -138,7 +140,8 @@ TextRenderLayout TextRenderer::layout(const TextOverlay& block, QSizeF canvas, d
     double rise = 0;
     if (animated && block.animation != TextAnimation::none) {
         const double fade = std::max(std::min(block.duration * 0.25, 0.15), 0.01);
-        opacity = std::clamp(std::min((time - block.start) / fade, (block.start + block.duration - time) / fade), 0.0, 1.0);
+        opacity = std::clamp(
+            std::min((time - block.start) / fade, (block.start + block.duration - time) / fade), 0.0, 1.0);
         if (block.animation == TextAnimation::rise)
             rise = riseDistance * std::max(0.0, 1 - (time - block.start) / riseDuration);
     }
@@ -166,7 +169,8 @@ void TextRenderer::draw(const std::vector<TextOverlay>& blocks, double time, QPa
         if (block.start <= time && time < block.start + block.duration) visible.push_back(&block);
     if (cache) {
         std::unordered_set<Uuid> ids;
-        for (const TextOverlay* block : visible) ids.insert(block->id);
+        for (const TextOverlay* block : visible)
+            ids.insert(block->id);
         cache->retain(ids);
     }
     const double scale = deviceScale(painter);
@@ -184,11 +188,13 @@ void TextRenderer::draw(const std::vector<TextOverlay>& blocks, double time, QPa
             fresh->textHeight = fresh->text->height();
             metrics = fresh.get();
         }
-        const TextRenderLayout box = layout(*block, canvas, time, animated, boxHeightFor(metrics->textHeight));
+        const TextRenderLayout box =
+            layout(*block, canvas, time, animated, boxHeightFor(metrics->textHeight));
         const QRectF textRect = textRectFor(QRectF(0, 0, box.width, box.height), metrics->textHeight);
 
         painter.save();
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
         painter.setOpacity(painter.opacity() * box.opacity);
         painter.translate(box.x + box.width / 2, box.y + box.height / 2);
         painter.rotate(block->rotation);

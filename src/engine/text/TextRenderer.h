@@ -18,8 +18,8 @@ namespace norvo::engine {
 
 // A text block's box on the canvas, in canvas points, before its rotation.
 struct TextRenderLayout {
-    double x = 0;      // left edge
-    double y = 0;      // top edge, downwards from the top of the canvas
+    double x = 0; // left edge
+    double y = 0; // top edge, downwards from the top of the canvas
     double width = 0;
     double height = 0;
     double opacity = 1; // from the entry and exit animation

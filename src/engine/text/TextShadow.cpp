@@ -17,7 +17,8 @@ std::vector<float> gaussianKernel(double sigma) {
         kernel[i + radius] = static_cast<float>(w);
         sum += w;
     }
-    for (float& w : kernel) w = static_cast<float>(w / sum);
+    for (float& w : kernel)
+        w = static_cast<float>(w / sum);
     return kernel;
 }
 
@@ -62,7 +63,8 @@ QImage blurredShadow(const QImage& mask, double sigma, int margin, double streng
     for (int y = 0; y < height; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const float a = std::clamp(alpha[static_cast<std::size_t>(y) * width + x] * static_cast<float>(strength), 0.0f, 1.0f);
+            const float a = std::clamp(
+                alpha[static_cast<std::size_t>(y) * width + x] * static_cast<float>(strength), 0.0f, 1.0f);
             row[x] = qRgba(0, 0, 0, static_cast<int>(std::lround(a * 255)));
         }
     }

@@ -14,6 +14,8 @@ inline constexpr int audioChannelCount = 2;
 
 // The frame index of a time, rounded half away from zero. Exact for every
 // time of the composition timescale (600 divides 48000).
-inline std::int64_t audioFrameIndex(MediaTime time) { return time.converted(audioSampleRate).value(); }
+inline std::int64_t audioFrameIndex(MediaTime time) {
+    return time.converted(audioSampleRate).value();
+}
 
 } // namespace norvo::media

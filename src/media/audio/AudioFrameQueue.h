@@ -31,7 +31,8 @@ public:
             begin_ = 0;
             end_ = count;
             if (count + frames > capacity)
-                samples_.resize(static_cast<std::size_t>(std::max(capacity * 2, count + frames) * audioChannelCount));
+                samples_.resize(
+                    static_cast<std::size_t>(std::max(capacity * 2, count + frames) * audioChannelCount));
         }
         return samples_.data() + end_ * audioChannelCount;
     }

@@ -8,7 +8,8 @@ namespace norvo::media {
 
 AudioRenderer::AudioRenderer(const Composition& composition, const AudioMix& mix, std::stop_token stop) {
     for (const CompositionTrack* track : composition.tracks(MediaType::audio))
-        tracks_.push_back(std::make_unique<AudioTrackRenderer>(*track, mix.parametersFor(track->trackID()), stop));
+        tracks_.push_back(
+            std::make_unique<AudioTrackRenderer>(*track, mix.parametersFor(track->trackID()), stop));
 }
 
 std::span<const float> AudioRenderer::render(MediaTime t0, std::int64_t frames) {
@@ -20,7 +21,8 @@ std::span<const float> AudioRenderer::render(std::int64_t firstFrame, std::int64
     if (mix_.size() < size) mix_.resize(size);
     const std::span<float> output(mix_.data(), size);
     std::fill(output.begin(), output.end(), 0.0f);
-    for (const auto& track : tracks_) track->mixInto(firstFrame, output);
+    for (const auto& track : tracks_)
+        track->mixInto(firstFrame, output);
     return output;
 }
 

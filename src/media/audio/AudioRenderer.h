@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/composition/AudioMix.h"
 #include "media/audio/AudioTrackRenderer.h"
+#include "media/composition/AudioMix.h"
 #include "media/composition/Composition.h"
 #include "media/composition/MediaTime.h"
 

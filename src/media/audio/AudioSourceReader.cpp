@@ -47,7 +47,8 @@ AudioSourceReader::AudioSourceReader(InputFormatPtr input, int streamIndex)
     if (!input_ || streamIndex < 0 || streamIndex >= static_cast<int>(input_->nb_streams))
         throw AudioDecodeError("no such audio stream");
     stream_ = input_->streams[streamIndex];
-    if (stream_->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) throw AudioDecodeError("the stream is not audio");
+    if (stream_->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        throw AudioDecodeError("the stream is not audio");
     for (unsigned i = 0; i < input_->nb_streams; ++i)
         if (static_cast<int>(i) != streamIndex) input_->streams[i]->discard = AVDISCARD_ALL;
 
@@ -66,7 +67,9 @@ AudioSourceReader::AudioSourceReader(InputFormatPtr input, int streamIndex)
     sourceRate_ = stream_->codecpar->sample_rate;
 }
 
-AudioSourceReader::~AudioSourceReader() { av_channel_layout_uninit(resamplerLayout_.get()); }
+AudioSourceReader::~AudioSourceReader() {
+    av_channel_layout_uninit(resamplerLayout_.get());
+}
 
 bool AudioSourceReader::needsSeek(std::int64_t position) const {
     // Past the end of what was decoded since the last seek there is only
@@ -135,7 +138,8 @@ void AudioSourceReader::seek(std::int64_t position) {
     if (code < 0) fail("the audio stream cannot be sought", code);
     avcodec_flush_buffers(decoder_.get());
     if (resampler_) {
-        if (const int code = swr_init(resampler_.get()); code < 0) fail("the audio resampler cannot be reset", code);
+        if (const int code = swr_init(resampler_.get()); code < 0)
+            fail("the audio resampler cannot be reset", code);
     }
     pending_.clear();
     primed_ = false;
@@ -217,8 +221,9 @@ void AudioSourceReader::configureResampler(const AVFrame& frame) {
 
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* context = resampler_.release();
-    const int code = swr_alloc_set_opts2(&context, &stereo, AV_SAMPLE_FMT_FLT, audioSampleRate, &layout,
-                                         static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+    const int code =
+        swr_alloc_set_opts2(&context, &stereo, AV_SAMPLE_FMT_FLT, audioSampleRate, &layout,
+                            static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
     resampler_.reset(context);
     if (code < 0) {
         av_channel_layout_uninit(&layout);

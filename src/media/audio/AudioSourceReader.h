@@ -1,8 +1,8 @@
 #pragma once
 
 #include "media/audio/AudioFrameQueue.h"
-#include "media/ffmpeg/FFmpegHandles.h"
 #include "media/decode/MediaInput.h"
+#include "media/ffmpeg/FFmpegHandles.h"
 
 #include <cstdint>
 #include <limits>

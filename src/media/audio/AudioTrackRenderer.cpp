@@ -27,8 +27,8 @@ void growTo(std::vector<float>& buffer, std::int64_t frames) {
 
 } // namespace
 
-AudioTrackRenderer::AudioTrackRenderer(const CompositionTrack& track, const AudioMixInputParameters* parameters,
-                                       std::stop_token stop)
+AudioTrackRenderer::AudioTrackRenderer(const CompositionTrack& track,
+                                       const AudioMixInputParameters* parameters, std::stop_token stop)
     : gain_(parametersOrDefault(parameters).volume), keepsPitch_(parametersOrDefault(parameters).keepsPitch),
       stop_(std::move(stop)) {
     for (const CompositionSegment& segment : track.segments()) {
@@ -49,8 +49,9 @@ AudioTrackRenderer::AudioTrackRenderer(const CompositionTrack& track, const Audi
 void AudioTrackRenderer::mixInto(std::int64_t firstFrame, std::span<float> output) {
     const auto frames = static_cast<std::int64_t>(output.size() / audioChannelCount);
     const std::int64_t end = firstFrame + frames;
-    auto segment = std::upper_bound(segments_.begin(), segments_.end(), firstFrame,
-                                    [](std::int64_t frame, const Segment& s) { return frame < s.destinationEnd; });
+    auto segment =
+        std::upper_bound(segments_.begin(), segments_.end(), firstFrame,
+                         [](std::int64_t frame, const Segment& s) { return frame < s.destinationEnd; });
     if (segment == segments_.end() || segment->destinationBegin >= end) return;
     if (gain_.silentOver(firstFrame, frames)) return;
 
@@ -91,7 +92,8 @@ void AudioTrackRenderer::startTempo(std::size_t index, std::int64_t from) {
     }
     const std::int64_t start = std::max(segment.destinationBegin, from - tempoPreroll);
     tempoSegment_ = index;
-    tempoFeed_ = segment.sourceBegin + std::llround(static_cast<double>(start - segment.destinationBegin) * segment.tempo);
+    tempoFeed_ = segment.sourceBegin +
+                 std::llround(static_cast<double>(start - segment.destinationBegin) * segment.tempo);
     pullTempo(segment, from - start, nullptr);
 }
 
@@ -112,7 +114,8 @@ void AudioTrackRenderer::pullTempo(const Segment& segment, std::int64_t frames, 
             tempo_->finish();
         } else {
             // The stretched source ran out a few frames early: silence.
-            if (out != nullptr) std::fill_n(out + done * audioChannelCount, (frames - done) * audioChannelCount, 0.0f);
+            if (out != nullptr)
+                std::fill_n(out + done * audioChannelCount, (frames - done) * audioChannelCount, 0.0f);
             break;
         }
     }

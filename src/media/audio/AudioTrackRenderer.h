@@ -1,10 +1,10 @@
 #pragma once
 
-#include "media/composition/AudioMix.h"
 #include "media/audio/AudioSourceReader.h"
-#include "media/composition/Composition.h"
 #include "media/audio/GainCurve.h"
 #include "media/audio/TempoStage.h"
+#include "media/composition/AudioMix.h"
+#include "media/composition/Composition.h"
 
 #include <cstdint>
 #include <memory>

@@ -22,7 +22,9 @@ std::int64_t frameAtOrBefore(MediaTime t) {
     return static_cast<std::int64_t>(quotient);
 }
 
-bool onFrame(MediaTime t) { return static_cast<Wide>(t.value()) * audioSampleRate % t.timescale() == 0; }
+bool onFrame(MediaTime t) {
+    return static_cast<Wide>(t.value()) * audioSampleRate % t.timescale() == 0;
+}
 
 } // namespace
 
@@ -60,7 +62,8 @@ GainCurve::GainCurve(const Schedule<float>& schedule) {
         const std::int64_t end = onFrame(breaks[i + 1]) ? nextBreak : nextBreak + 1;
         if (end <= next) continue;
         const double first = valueAt(next);
-        const double slope = end - next > 1 ? (valueAt(end - 1) - first) / static_cast<double>(end - 1 - next) : 0;
+        const double slope =
+            end - next > 1 ? (valueAt(end - 1) - first) / static_cast<double>(end - 1 - next) : 0;
         pieces_.push_back({next, end, first, slope});
         next = end;
     }
@@ -74,10 +77,12 @@ std::vector<GainCurve::Piece>::const_iterator GainCurve::pieceAt(std::int64_t fr
 
 double GainCurve::gainAt(std::int64_t frame) const {
     const Piece& piece = *pieceAt(frame);
-    return piece.slope == 0 ? piece.value : piece.value + piece.slope * static_cast<double>(frame - piece.begin);
+    return piece.slope == 0 ? piece.value
+                            : piece.value + piece.slope * static_cast<double>(frame - piece.begin);
 }
 
-void GainCurve::mixInto(std::int64_t firstFrame, const float* input, float* output, std::int64_t frames) const {
+void GainCurve::mixInto(std::int64_t firstFrame, const float* input, float* output,
+                        std::int64_t frames) const {
     std::int64_t frame = firstFrame;
     const std::int64_t end = firstFrame + frames;
     for (auto piece = pieceAt(firstFrame); frame < end; ++piece) {
@@ -89,7 +94,8 @@ void GainCurve::mixInto(std::int64_t firstFrame, const float* input, float* outp
         if (piece->slope == 0) {
             const auto gain = static_cast<float>(piece->value);
             if (gain != 0.0f)
-                for (std::int64_t i = 0; i < count * 2; ++i) out[i] += in[i] * gain;
+                for (std::int64_t i = 0; i < count * 2; ++i)
+                    out[i] += in[i] * gain;
         } else {
             const double base = piece->valueAt(frame);
             for (std::int64_t i = 0; i < count; ++i) {

@@ -35,7 +35,8 @@ private:
         // The gain at `frame`; a flat piece may start at the lowest frame
         // number, so the distance is taken in floating point.
         double valueAt(std::int64_t frame) const {
-            return slope == 0 ? value : value + slope * (static_cast<double>(frame) - static_cast<double>(begin));
+            return slope == 0 ? value
+                              : value + slope * (static_cast<double>(frame) - static_cast<double>(begin));
         }
     };
 

@@ -75,17 +75,18 @@ void TempoStage::build() {
                                                       sourceArguments.c_str(), nullptr, graph_.get());
         code < 0)
         fail("audio tempo source", code);
-    if (const int code = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out", nullptr,
-                                                      nullptr, graph_.get());
+    if (const int code = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out",
+                                                      nullptr, nullptr, graph_.get());
         code < 0)
         fail("audio tempo sink", code);
 
-    const std::string description = (keepsPitch_ ? tempoFilters(tempo_) : varispeedFilters(tempo_)) +
-                                    ",aformat=sample_fmts=flt:channel_layouts=stereo:sample_rates=" +
-                                    std::to_string(audioSampleRate);
+    const std::string description =
+        (keepsPitch_ ? tempoFilters(tempo_) : varispeedFilters(tempo_)) +
+        ",aformat=sample_fmts=flt:channel_layouts=stereo:sample_rates=" + std::to_string(audioSampleRate);
     const int parsed = linkFilterChain(*graph_, *source_, *sink_, description.c_str());
     if (parsed < 0) fail("audio tempo filter", parsed);
-    if (const int code = avfilter_graph_config(graph_.get(), nullptr); code < 0) fail("audio tempo filter", code);
+    if (const int code = avfilter_graph_config(graph_.get(), nullptr); code < 0)
+        fail("audio tempo filter", code);
 }
 
 void TempoStage::push(std::span<const float> input) {
@@ -96,7 +97,8 @@ void TempoStage::push(std::span<const float> input) {
         inputFrame_->nb_samples = inputBlockFrames;
         if (const int code = av_frame_make_writable(inputFrame_.get()); code < 0) fail("audio frame", code);
         inputFrame_->nb_samples = count;
-        std::memcpy(inputFrame_->data[0], from, static_cast<std::size_t>(count * audioChannelCount) * sizeof(float));
+        std::memcpy(inputFrame_->data[0], from,
+                    static_cast<std::size_t>(count * audioChannelCount) * sizeof(float));
         inputFrame_->pts = nextInputPts_;
         if (const int code = av_buffersrc_write_frame(source_, inputFrame_.get()); code < 0)
             fail("audio tempo input", code);

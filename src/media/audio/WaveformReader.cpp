@@ -1,9 +1,9 @@
 #include "media/audio/WaveformReader.h"
 
 #include "media/audio/AudioSourceReader.h"
-#include "media/jobs/Cancellation.h"
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
+#include "media/jobs/Cancellation.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -18,7 +18,9 @@ constexpr int bandRows = 64;
 std::uint32_t premultipliedPixel(const RGBAColor& color) {
     const auto unit = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
     const double alpha = unit(color.alpha);
-    const auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(unit(v) * alpha * 255.0)); };
+    const auto channel = [&](double v) {
+        return static_cast<std::uint32_t>(std::lround(unit(v) * alpha * 255.0));
+    };
     return (static_cast<std::uint32_t>(std::lround(alpha * 255.0)) << 24) | (channel(color.red) << 16) |
            (channel(color.green) << 8) | channel(color.blue);
 }
@@ -28,7 +30,9 @@ bool isFinite(const AffineTransform& t) {
            std::isfinite(t.tx) && std::isfinite(t.ty);
 }
 
-QTransform toQTransform(const AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+QTransform toQTransform(const AffineTransform& t) {
+    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+}
 
 } // namespace
 
@@ -46,7 +50,8 @@ VideoFrameRenderer::VideoFrameRenderer(Composition composition, VideoComposition
 
 VideoFrameRenderer::~VideoFrameRenderer() = default;
 
-VideoFrameRenderer::Source& VideoFrameRenderer::sourceFor(std::int32_t trackID, const SourceTrack& sourceTrack) {
+VideoFrameRenderer::Source& VideoFrameRenderer::sourceFor(std::int32_t trackID,
+                                                          const SourceTrack& sourceTrack) {
     for (const std::unique_ptr<Source>& source : sources_)
         if (source->trackID == trackID && source->sourceTrack == sourceTrack) return *source;
     auto source = std::make_unique<Source>();
@@ -125,7 +130,8 @@ void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {
 }
 
 const QImage& VideoFrameRenderer::render(MediaTime t) {
-    for (const std::unique_ptr<Source>& source : sources_) source->kept = source->fetched = false;
+    for (const std::unique_ptr<Source>& source : sources_)
+        source->kept = source->fetched = false;
     fetchedSources_.clear();
     draws_.clear();
 

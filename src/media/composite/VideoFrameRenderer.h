@@ -35,8 +35,8 @@ class VideoFrameRenderer {
 public:
     // threadCount 0: one thread per usable core. Throws
     // std::invalid_argument for a render size below 1 × 1.
-    VideoFrameRenderer(Composition composition, VideoComposition videoComposition, VideoFrameReaderFactory openReader,
-                       unsigned threadCount = 0);
+    VideoFrameRenderer(Composition composition, VideoComposition videoComposition,
+                       VideoFrameReaderFactory openReader, unsigned threadCount = 0);
     ~VideoFrameRenderer();
 
     // The canvas at time t; valid until the next call. Throws what the
@@ -55,8 +55,8 @@ private:
         std::unique_ptr<VideoFrameReader> reader;
         MediaTime requestedTime;
         const QImage* picture = nullptr; // null when the stream gave no frame
-        bool kept = false;   // its track has a segment at the current time
-        bool fetched = false; // a layer draws it in the current frame
+        bool kept = false;               // its track has a segment at the current time
+        bool fetched = false;            // a layer draws it in the current frame
     };
 
     // What one layer draws in the current frame.

@@ -26,7 +26,7 @@ struct AffineTransform {
 // Each of the six numbers moved linearly.
 inline AffineTransform interpolate(const AffineTransform& from, const AffineTransform& to, double fraction) {
     const auto mix = [fraction](double x, double y) { return x + (y - x) * fraction; };
-    return {mix(from.a, to.a), mix(from.b, to.b), mix(from.c, to.c),
+    return {mix(from.a, to.a), mix(from.b, to.b),   mix(from.c, to.c),
             mix(from.d, to.d), mix(from.tx, to.tx), mix(from.ty, to.ty)};
 }
 

@@ -18,7 +18,9 @@ struct AudioMixInputParameters {
     bool keepsPitch = false;
     Schedule<float> volume{1.0f};
 
-    static AudioMixInputParameters forTrack(std::int32_t trackID) { return AudioMixInputParameters{.trackID = trackID}; }
+    static AudioMixInputParameters forTrack(std::int32_t trackID) {
+        return AudioMixInputParameters{.trackID = trackID};
+    }
 
     friend bool operator==(const AudioMixInputParameters&, const AudioMixInputParameters&) = default;
 };

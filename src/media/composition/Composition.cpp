@@ -39,7 +39,8 @@ MediaTime scaled(MediaTime x, MediaTime numerator, MediaTime denominator) {
     const Wide common = std::lcm<std::int64_t>(x.timescale(), numerator.timescale());
     const std::int32_t natural = common <= fineTimescale ? static_cast<std::int32_t>(common) : fineTimescale;
     const Wide top = checkedProduct(checkedProduct(x.value(), numerator.value()), denominator.timescale());
-    const Wide bottom = checkedProduct(checkedProduct(x.timescale(), numerator.timescale()), denominator.value());
+    const Wide bottom =
+        checkedProduct(checkedProduct(x.timescale(), numerator.timescale()), denominator.value());
     const Wide atNatural = checkedProduct(top, natural);
     if (atNatural % bottom == 0) return fromWide(atNatural / bottom, natural);
     return fromWide(roundedQuotient(checkedProduct(top, fineTimescale), bottom), fineTimescale);
@@ -52,12 +53,14 @@ MediaTime CompositionSegment::sourceTime(MediaTime t) const {
     return source.start + scaled(t - destination.start, source.duration, destination.duration);
 }
 
-MediaTime CompositionTrack::end() const { return segments_.empty() ? MediaTime::zero() : segments_.back().destination.end(); }
+MediaTime CompositionTrack::end() const {
+    return segments_.empty() ? MediaTime::zero() : segments_.back().destination.end();
+}
 
 const CompositionSegment* CompositionTrack::segmentAt(MediaTime t) const {
-    const auto after = std::upper_bound(segments_.begin(), segments_.end(), t, [](MediaTime time, const CompositionSegment& s) {
-        return time < s.destination.start;
-    });
+    const auto after = std::upper_bound(
+        segments_.begin(), segments_.end(), t,
+        [](MediaTime time, const CompositionSegment& s) { return time < s.destination.start; });
     if (after == segments_.begin()) return nullptr;
     const CompositionSegment& candidate = *(after - 1);
     return candidate.destination.contains(t) ? &candidate : nullptr;
@@ -87,10 +90,12 @@ void CompositionTrack::insertTimeRange(MediaTimeRange sourceRange, const SourceT
     }
     splitAt(at);
     for (CompositionSegment& segment : segments_) {
-        if (segment.destination.start >= at) segment.destination.start = segment.destination.start + sourceRange.duration;
+        if (segment.destination.start >= at)
+            segment.destination.start = segment.destination.start + sourceRange.duration;
     }
-    const auto position = std::find_if(segments_.begin(), segments_.end(),
-                                       [at](const CompositionSegment& s) { return s.destination.start > at; });
+    const auto position = std::find_if(segments_.begin(), segments_.end(), [at](const CompositionSegment& s) {
+        return s.destination.start > at;
+    });
     segments_.insert(position, CompositionSegment{source, sourceRange, {at, sourceRange.duration}});
 }
 
@@ -115,7 +120,9 @@ void CompositionTrack::scaleTimeRange(MediaTimeRange range, MediaTime duration) 
     }
 }
 
-CompositionTrack& Composition::addTrack(MediaType mediaType) { return tracks_.emplace_back(nextTrackID_++, mediaType); }
+CompositionTrack& Composition::addTrack(MediaType mediaType) {
+    return tracks_.emplace_back(nextTrackID_++, mediaType);
+}
 
 void Composition::removeTrack(std::int32_t trackID) {
     tracks_.remove_if([trackID](const CompositionTrack& t) { return t.trackID() == trackID; });
@@ -140,7 +147,8 @@ std::vector<const CompositionTrack*> Composition::tracks(MediaType mediaType) co
 
 MediaTime Composition::duration() const {
     MediaTime longest;
-    for (const CompositionTrack& t : tracks_) longest = std::max(longest, t.end());
+    for (const CompositionTrack& t : tracks_)
+        longest = std::max(longest, t.end());
     return longest;
 }
 

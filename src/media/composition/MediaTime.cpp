@@ -83,7 +83,8 @@ MediaTime MediaTime::seconds(double seconds, std::int32_t timescale) {
 MediaTime MediaTime::converted(std::int32_t timescale) const {
     checkTimescale(timescale);
     if (timescale == timescale_) return *this;
-    return MediaTime(checkedNarrow(divideRounded(static_cast<Wide>(value_) * timescale, timescale_)), timescale);
+    return MediaTime(checkedNarrow(divideRounded(static_cast<Wide>(value_) * timescale, timescale_)),
+                     timescale);
 }
 
 MediaTime operator+(MediaTime a, MediaTime b) {
@@ -107,6 +108,8 @@ std::strong_ordering operator<=>(MediaTime a, MediaTime b) {
     return left <=> right;
 }
 
-bool operator==(MediaTime a, MediaTime b) { return (a <=> b) == std::strong_ordering::equal; }
+bool operator==(MediaTime a, MediaTime b) {
+    return (a <=> b) == std::strong_ordering::equal;
+}
 
 } // namespace norvo::media

@@ -14,7 +14,9 @@ namespace norvo::media {
 inline float interpolate(float from, float to, double fraction) {
     return static_cast<float>(from + (static_cast<double>(to) - from) * fraction);
 }
-inline double interpolate(double from, double to, double fraction) { return from + (to - from) * fraction; }
+inline double interpolate(double from, double to, double fraction) {
+    return from + (to - from) * fraction;
+}
 
 // How far `t` lies into `range`, from 0 at its start to 1 at its end; exact
 // rational arithmetic, rounded only in the final division.
@@ -33,8 +35,7 @@ double fractionInto(MediaTimeRange range, MediaTime t);
 //     holds its final value (of equal ends, the one issued last);
 //  3. before any command has started, the schedule's default.
 // So a ramp holds its end value after it ends until another command takes over.
-template <typename T>
-class Schedule {
+template <typename T> class Schedule {
 public:
     struct Command {
         enum class Kind { set, ramp };
@@ -48,7 +49,9 @@ public:
 
     explicit Schedule(T defaultValue = T{}) : default_(defaultValue) {}
 
-    void set(const T& value, MediaTime at) { commands_.push_back({Command::Kind::set, value, value, {at, MediaTime::zero()}}); }
+    void set(const T& value, MediaTime at) {
+        commands_.push_back({Command::Kind::set, value, value, {at, MediaTime::zero()}});
+    }
 
     // Throws std::invalid_argument for a range of negative duration.
     void ramp(const T& from, const T& to, MediaTimeRange range) {

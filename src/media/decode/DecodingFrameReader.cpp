@@ -6,7 +6,8 @@
 
 namespace norvo::media {
 
-DecodingFrameReader::DecodingFrameReader(const SourceTrack& source, std::stop_token stop, VideoDecoderOptions options)
+DecodingFrameReader::DecodingFrameReader(const SourceTrack& source, std::stop_token stop,
+                                         VideoDecoderOptions options)
     : decoder_(openMediaInput(source.file, stop), source.stream, stop, options) {}
 
 VideoFrameReaderFactory decodingFrameReaders(std::stop_token stop) {

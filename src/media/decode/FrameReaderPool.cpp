@@ -1,7 +1,7 @@
 #include "media/decode/FrameReaderPool.h"
 
-#include "media/jobs/Cancellation.h"
 #include "media/decode/DecodingFrameReader.h"
+#include "media/jobs/Cancellation.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -162,12 +162,13 @@ private:
     PooledReader pooled_;
     std::mutex mutex_;
     bool reading_ = false;
-    bool revoked_ = false; // the item's stop fired
-    bool failed_ = false;  // a read threw
+    bool revoked_ = false;                             // the item's stop fired
+    bool failed_ = false;                              // a read threw
     std::optional<std::stop_callback<Revoke>> onStop_; // last: registered once the rest is ready
 };
 
-std::optional<PooledReader> FrameReaderPool::State::take(const SourceTrack& source, const std::stop_token& item) {
+std::optional<PooledReader> FrameReaderPool::State::take(const SourceTrack& source,
+                                                         const std::stop_token& item) {
     std::unique_lock lock(mutex);
     changed.wait(lock, item, [&] { return opening != source && !isDue(source); });
     throwIfCancelled(item);
@@ -238,7 +239,8 @@ PooledReader FrameReaderPool::State::keepForHeir(PooledReader&& pooled) noexcept
     const auto found = std::ranges::find(heirs, pooled.source, &Heirs::source);
     if (found == heirs.end()) return std::move(pooled);
     std::deque<MediaTime>& ends = found->ends;
-    while (!ends.empty() && ends.front() <= now) ends.pop_front(); // heirs that passed without it
+    while (!ends.empty() && ends.front() <= now)
+        ends.pop_front(); // heirs that passed without it
     if (ends.empty()) return std::move(pooled);
     try {
         held.push_back({ends.front(), std::move(pooled)}); // left as it was if this fails
@@ -331,7 +333,8 @@ FrameReaderPool::~FrameReaderPool() {
 }
 
 VideoFrameReaderFactory FrameReaderPool::factory(std::stop_token stop) {
-    return [state = state_, stop = std::move(stop)](const SourceTrack& source) -> std::unique_ptr<VideoFrameReader> {
+    return [state = state_,
+            stop = std::move(stop)](const SourceTrack& source) -> std::unique_ptr<VideoFrameReader> {
         throwIfCancelled(stop);
         std::optional<PooledReader> pooled = state->take(source, stop);
         if (!pooled) pooled = state->openNow(source, stop);

@@ -31,7 +31,9 @@ using HeifContextPtr = std::unique_ptr<heif_context, HeifContextDeleter>;
 using HeifHandlePtr = std::unique_ptr<heif_image_handle, HeifHandleDeleter>;
 using HeifImagePtr = std::unique_ptr<heif_image, HeifImageDeleter>;
 
-QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString qtPath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
 
 // The start of an ISO base media file names its brands; libheif tells from
 // them whether it is a HEIF picture it can read.
@@ -40,12 +42,13 @@ bool hasHeifSignature(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     file.read(head.data(), head.size());
     const auto length = static_cast<int>(file.gcount());
-    return length >= 12 &&
-           heif_check_filetype(reinterpret_cast<const std::uint8_t*>(head.data()), length) == heif_filetype_yes_supported;
+    return length >= 12 && heif_check_filetype(reinterpret_cast<const std::uint8_t*>(head.data()), length) ==
+                               heif_filetype_yes_supported;
 }
 
 void throwIfHeifFailed(const heif_error& error) {
-    if (error.code != heif_error_Ok) throw ImageReadError(error.message != nullptr ? error.message : "HEIF error");
+    if (error.code != heif_error_Ok)
+        throw ImageReadError(error.message != nullptr ? error.message : "HEIF error");
 }
 
 HeifHandlePtr openHeifPrimary(const std::filesystem::path& path, HeifContextPtr& context) {
@@ -71,14 +74,16 @@ QImage readHeif(const std::filesystem::path& path) {
     const HeifHandlePtr handle = openHeifPrimary(path, context);
     heif_image* decoded = nullptr;
     // Decoding applies the picture's rotation and mirroring.
-    throwIfHeifFailed(
-        heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr));
+    throwIfHeifFailed(heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+                                        heif_chroma_interleaved_RGBA, nullptr));
     const HeifImagePtr image(decoded);
     int stride = 0;
-    const std::uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const std::uint8_t* pixels =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    if (pixels == nullptr || width <= 0 || height <= 0) throw ImageReadError("the HEIF picture has no pixels");
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        throw ImageReadError("the HEIF picture has no pixels");
     // A view of libheif's pixels, converted (and so copied) before they are released.
     const QImage view(pixels, width, height, stride, QImage::Format_RGBA8888);
     QImage result = view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -108,7 +113,9 @@ bool isImageFile(const std::filesystem::path& path) {
     }
 }
 
-QImage readImageFile(const std::filesystem::path& path) { return readImageFile(path, 0); }
+QImage readImageFile(const std::filesystem::path& path) {
+    return readImageFile(path, 0);
+}
 
 QImage readImageFile(const std::filesystem::path& path, int maxPixelSize) {
     checkRegularFile(path);

@@ -43,9 +43,13 @@ int bitsPerComponent(const AVCodecParameters& parameters) {
 
 } // namespace
 
-int firstVideoStream(const AVFormatContext& input) { return firstStream(input, AVMEDIA_TYPE_VIDEO); }
+int firstVideoStream(const AVFormatContext& input) {
+    return firstStream(input, AVMEDIA_TYPE_VIDEO);
+}
 
-int firstAudioStream(const AVFormatContext& input) { return firstStream(input, AVMEDIA_TYPE_AUDIO); }
+int firstAudioStream(const AVFormatContext& input) {
+    return firstStream(input, AVMEDIA_TYPE_AUDIO);
+}
 
 VideoStreamFacts videoStreamFacts(const AVStream& stream) {
     const AVCodecParameters& parameters = *stream.codecpar;
@@ -65,14 +69,16 @@ VideoStreamFacts videoStreamFacts(const AVStream& stream) {
 
 MediaFacts mediaFacts(const AVFormatContext& input) {
     MediaFacts facts;
-    if (const int video = firstVideoStream(input); video >= 0) facts.video = videoStreamFacts(*input.streams[video]);
+    if (const int video = firstVideoStream(input); video >= 0)
+        facts.video = videoStreamFacts(*input.streams[video]);
     if (const int audio = firstAudioStream(input); audio >= 0) {
         const AVCodecParameters& parameters = *input.streams[audio]->codecpar;
         facts.audio = AudioStreamFacts{audio, parameters.sample_rate, parameters.ch_layout.nb_channels};
     }
     facts.duration = input.duration != AV_NOPTS_VALUE ? static_cast<double>(input.duration) / AV_TIME_BASE
                                                       : std::numeric_limits<double>::quiet_NaN();
-    facts.startTime = input.start_time != AV_NOPTS_VALUE ? static_cast<double>(input.start_time) / AV_TIME_BASE : 0;
+    facts.startTime =
+        input.start_time != AV_NOPTS_VALUE ? static_cast<double>(input.start_time) / AV_TIME_BASE : 0;
     return facts;
 }
 

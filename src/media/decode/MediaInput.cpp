@@ -1,7 +1,7 @@
 #include "media/decode/MediaInput.h"
 
-#include "media/jobs/Cancellation.h"
 #include "media/ffmpeg/FFmpegLog.h"
+#include "media/jobs/Cancellation.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -19,7 +19,8 @@ namespace norvo::media {
 namespace {
 
 // Demuxers that read further inputs named inside the file, or network sessions.
-constexpr std::array<std::string_view, 8> refusedDemuxers{"hls", "dash", "concat", "imf", "sdp", "rtp", "rtsp", "sap"};
+constexpr std::array<std::string_view, 8> refusedDemuxers{"hls", "dash", "concat", "imf",
+                                                          "sdp", "rtp",  "rtsp",   "sap"};
 
 bool isRefusedDemuxer(const AVInputFormat& format) {
     const std::string_view names = format.name;
@@ -34,7 +35,9 @@ bool isRefusedDemuxer(const AVInputFormat& format) {
     return false;
 }
 
-std::string fileUrl(const std::filesystem::path& path) { return "file:" + path.string(); }
+std::string fileUrl(const std::filesystem::path& path) {
+    return "file:" + path.string();
+}
 
 // The demuxer that will read the file, found from its first bytes and name.
 const AVInputFormat* probeFormat(const std::filesystem::path& path, const std::stop_token& stop) {

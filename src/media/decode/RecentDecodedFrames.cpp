@@ -18,7 +18,8 @@ std::size_t bytesOf(const AVFrame& frame) {
     std::size_t bytes = sizeof(AVFrame);
     for (const AVBufferRef* buffer : frame.buf)
         if (buffer != nullptr) bytes += buffer->size;
-    for (int i = 0; i < frame.nb_extended_buf; ++i) bytes += frame.extended_buf[i]->size;
+    for (int i = 0; i < frame.nb_extended_buf; ++i)
+        bytes += frame.extended_buf[i]->size;
     return bytes;
 }
 
@@ -83,8 +84,10 @@ void RecentDecodedFrames::settleLast(std::int64_t end, bool toEnd) {
     }
     Entry* entry = find(*lastOutput_);
     if (entry == nullptr || entry->untilEnd) return;
-    if (toEnd) entry->untilEnd = true;
-    else entry->until = std::max(entry->until, end);
+    if (toEnd)
+        entry->untilEnd = true;
+    else
+        entry->until = std::max(entry->until, end);
 }
 
 std::optional<RecentDecodedFrames::Shown> RecentDecodedFrames::shownAt(std::int64_t target) const {
@@ -107,7 +110,8 @@ void RecentDecodedFrames::keep(const AVFrame& frame, std::int64_t pts) {
     if (find(pts) != nullptr) return;
     const std::size_t bytes = bytesOf(frame);
     if (bytes > budget_) return;
-    while (count_ > 0 && bytes_ + bytes > budget_) dropOldest();
+    while (count_ > 0 && bytes_ + bytes > budget_)
+        dropOldest();
     Entry& entry = newEntry();
     if (av_frame_ref(entry.frame.get(), &frame) < 0) {
         --count_;

@@ -1,7 +1,7 @@
 #include "media/decode/VideoDecoder.h"
 
-#include "media/jobs/Cancellation.h"
 #include "media/decode/MediaInput.h"
+#include "media/jobs/Cancellation.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -28,12 +28,14 @@ std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-VideoDecoder::VideoDecoder(const std::filesystem::path& path, std::stop_token stop, VideoDecoderOptions options)
+VideoDecoder::VideoDecoder(const std::filesystem::path& path, std::stop_token stop,
+                           VideoDecoderOptions options)
     : input_(openMediaInput(path, stop)), stop_(std::move(stop)), recent_(options.recentFramesBytes) {
     start(firstVideoStream(*input_));
 }
 
-VideoDecoder::VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop, VideoDecoderOptions options)
+VideoDecoder::VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop,
+                           VideoDecoderOptions options)
     : input_(std::move(input)), stop_(std::move(stop)), recent_(options.recentFramesBytes) {
     start(streamIndex);
 }
@@ -89,7 +91,8 @@ MediaTime VideoDecoder::frameTime() const {
     if (!imagePts_) return MediaTime::zero();
     const AVRational timeBase = stream_->time_base;
     std::int64_t ticks = 0;
-    if (__builtin_sub_overflow(*imagePts_, origin_, &ticks) || __builtin_mul_overflow(ticks, timeBase.num, &ticks))
+    if (__builtin_sub_overflow(*imagePts_, origin_, &ticks) ||
+        __builtin_mul_overflow(ticks, timeBase.num, &ticks))
         throw MediaTimeError("time out of range");
     return MediaTime(ticks, timeBase.den);
 }
@@ -118,10 +121,14 @@ bool VideoDecoder::shouldSeek(std::int64_t target) const {
     if (current_.valid && target < current_.pts) return !(firstPts_ && current_.pts == *firstPts_);
     // Where decoding stands: the newest frame decoded, or the stream's start.
     std::int64_t position = 0;
-    if (next_.valid) position = next_.pts;
-    else if (current_.valid) position = current_.pts;
-    else if (atBeginning_) position = stream_->start_time == AV_NOPTS_VALUE ? origin_ : stream_->start_time;
-    else return true;
+    if (next_.valid)
+        position = next_.pts;
+    else if (current_.valid)
+        position = current_.pts;
+    else if (atBeginning_)
+        position = stream_->start_time == AV_NOPTS_VALUE ? origin_ : stream_->start_time;
+    else
+        return true;
     if (target < position || (endOfStream_ && !next_.valid)) return false;
     // Jump when a keyframe lies between here and the target; without an
     // index, when the target is more than a few seconds ahead.
@@ -269,6 +276,8 @@ bool VideoDecoder::sendNextPacket(std::int64_t target) {
     }
 }
 
-void VideoDecoder::throwIfFailed(int result, const char* what) const { media::throwIfFailed(result, stop_, what); }
+void VideoDecoder::throwIfFailed(int result, const char* what) const {
+    media::throwIfFailed(result, stop_, what);
+}
 
 } // namespace norvo::media

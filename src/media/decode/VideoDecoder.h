@@ -1,10 +1,10 @@
 #pragma once
 
-#include "media/ffmpeg/FFmpegHandles.h"
-#include "media/decode/MediaFacts.h"
 #include "media/composition/MediaTime.h"
+#include "media/decode/MediaFacts.h"
 #include "media/decode/RecentDecodedFrames.h"
 #include "media/decode/VideoFrameConverter.h"
+#include "media/ffmpeg/FFmpegHandles.h"
 
 #include <QImage>
 
@@ -54,7 +54,8 @@ public:
     explicit VideoDecoder(const std::filesystem::path& path, std::stop_token stop = {},
                           VideoDecoderOptions options = {});
     // Decodes stream `streamIndex` of an opened input, which the decoder takes over.
-    VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop = {}, VideoDecoderOptions options = {});
+    VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop = {},
+                 VideoDecoderOptions options = {});
 
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;

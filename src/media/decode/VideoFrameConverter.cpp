@@ -1,8 +1,8 @@
 #include "media/decode/VideoFrameConverter.h"
 
+#include "media/decode/MediaInput.h"
 #include "media/ffmpeg/FFmpegColor.h"
 #include "media/ffmpeg/FilterChain.h"
-#include "media/decode/MediaInput.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -24,7 +24,8 @@ namespace norvo::media {
 namespace {
 
 constexpr AVPixelFormat imageFormat = AV_PIX_FMT_BGRA; // QImage ARGB32 on a little-endian machine
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "BGRA frames are QImage ARGB32 only on little-endian machines");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "BGRA frames are QImage ARGB32 only on little-endian machines");
 
 // The filter chains behind the two colour conversions. Both end in 8-bit
 // planar RGB at full range, which the scaler only has to interleave.
@@ -35,14 +36,20 @@ constexpr const char* gamutChain = "zscale=p=bt709:t=bt709:m=bt709:r=full,format
 
 int scalerColorspace(AVColorSpace matrix, int height) {
     switch (matrix) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
+    case AVCOL_SPC_BT709:
+        return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC:
+        return SWS_CS_FCC;
     case AVCOL_SPC_BT470BG:
-    case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_SMPTE170M:
+        return SWS_CS_ITU601;
+    case AVCOL_SPC_SMPTE240M:
+        return SWS_CS_SMPTE240M;
     case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: return height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601; // untagged: HD is BT.709
+    case AVCOL_SPC_BT2020_CL:
+        return SWS_CS_BT2020;
+    default:
+        return height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601; // untagged: HD is BT.709
     }
 }
 
@@ -60,8 +67,10 @@ bool isFullRange(const AVFrame& frame, AVColorRange range) {
     switch (frame.format) {
     case AV_PIX_FMT_YUVJ420P:
     case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P: return true;
-    default: return false;
+    case AV_PIX_FMT_YUVJ444P:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -71,7 +80,8 @@ void premultiply(QImage& image) {
         for (int x = 0; x < image.width(); ++x, pixel += 4) {
             const unsigned alpha = pixel[3];
             if (alpha == 255) continue;
-            for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 127) / 255);
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 127) / 255);
         }
     }
 }
@@ -118,11 +128,13 @@ qsizetype paddedStride(int width) {
 
 QImage paddedImage(int width, int height) {
     const qsizetype stride = paddedStride(width);
-    const std::size_t size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) + rowAlignment;
+    const std::size_t size =
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) + rowAlignment;
     void* buffer = std::aligned_alloc(rowAlignment, (size + rowAlignment - 1) / rowAlignment * rowAlignment);
     if (buffer == nullptr) throw std::bad_alloc();
-    QImage image(static_cast<uchar*>(buffer), width, height, stride, QImage::Format_ARGB32_Premultiplied,
-                 [](void* pixels) { std::free(pixels); }, buffer);
+    QImage image(
+        static_cast<uchar*>(buffer), width, height, stride, QImage::Format_ARGB32_Premultiplied,
+        [](void* pixels) { std::free(pixels); }, buffer);
     if (image.isNull()) {
         std::free(buffer);
         throw std::bad_alloc();
@@ -181,10 +193,11 @@ void VideoFrameConverter::configureScaler(const AVFrame& source) {
         int brightness = 0;
         int contrast = 0;
         int saturation = 0;
-        sws_getColorspaceDetails(context, &inverse, &sourceRange, &table, &destinationRange, &brightness, &contrast,
-                                 &saturation);
+        sws_getColorspaceDetails(context, &inverse, &sourceRange, &table, &destinationRange, &brightness,
+                                 &contrast, &saturation);
         const int fullRange = isFullRange(source, toFFmpeg(key_.color.range)) ? 1 : 0;
-        sws_setColorspaceDetails(context, coefficients, fullRange, table, 1, brightness, contrast, saturation);
+        sws_setColorspaceDetails(context, coefficients, fullRange, table, 1, brightness, contrast,
+                                 saturation);
     }
     scalerWidth_ = width;
     scalerHeight_ = height;
@@ -194,11 +207,11 @@ void VideoFrameConverter::configureScaler(const AVFrame& source) {
 void VideoFrameConverter::configureFilter(const Key& key, const AVFrame& frame) {
     graph_.reset(avfilter_graph_alloc());
     if (!graph_) throw std::bad_alloc();
-    const std::string sourceArguments = "video_size=" + std::to_string(frame.width) + "x" +
-                                        std::to_string(frame.height) + ":pix_fmt=" + std::to_string(frame.format) +
-                                        ":time_base=1/1:pixel_aspect=1/1";
-    check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", sourceArguments.c_str(),
-                                       nullptr, graph_.get()),
+    const std::string sourceArguments =
+        "video_size=" + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+        ":pix_fmt=" + std::to_string(frame.format) + ":time_base=1/1:pixel_aspect=1/1";
+    check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in",
+                                       sourceArguments.c_str(), nullptr, graph_.get()),
           "colour conversion source");
     check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                        graph_.get()),
@@ -233,8 +246,8 @@ void VideoFrameConverter::scale(const AVFrame& source, QImage& image) {
     output_->format = imageFormat;
     output_->data[0] = image.bits();
     output_->linesize[0] = static_cast<int>(image.bytesPerLine());
-    output_->buf[0] = av_buffer_create(image.bits(), static_cast<std::size_t>(image.sizeInBytes()),
-                                       [](void*, std::uint8_t*) {}, nullptr, 0);
+    output_->buf[0] = av_buffer_create(
+        image.bits(), static_cast<std::size_t>(image.sizeInBytes()), [](void*, std::uint8_t*) {}, nullptr, 0);
     if (output_->buf[0] == nullptr) throw std::bad_alloc();
     const int result = sws_scale_frame(scaler_.get(), output_.get(), &source);
     av_frame_unref(output_.get());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media/ffmpeg/FFmpegHandles.h"
 #include "media/decode/MediaFacts.h"
+#include "media/ffmpeg/FFmpegHandles.h"
 
 #include <QImage>
 

@@ -8,7 +8,8 @@ extern "C" {
 
 namespace norvo::media {
 
-int linkFilterChain(AVFilterGraph& graph, AVFilterContext& source, AVFilterContext& sink, const char* description) {
+int linkFilterChain(AVFilterGraph& graph, AVFilterContext& source, AVFilterContext& sink,
+                    const char* description) {
     FilterInOutPtr outputs(avfilter_inout_alloc());
     FilterInOutPtr inputs(avfilter_inout_alloc());
     if (!outputs || !inputs) throw std::bad_alloc();

@@ -15,14 +15,16 @@ WorkerPool::WorkerPool(unsigned threadCount) {
 }
 
 WorkerPool::~WorkerPool() {
-    for (std::jthread& worker : workers_) worker.request_stop();
+    for (std::jthread& worker : workers_)
+        worker.request_stop();
     wake_.notify_all();
 }
 
 void WorkerPool::run(int count, const std::function<void(int)>& task) {
     if (count <= 0) return;
     if (workers_.empty() || count == 1) {
-        for (int i = 0; i < count; ++i) task(i);
+        for (int i = 0; i < count; ++i)
+            task(i);
         return;
     }
     {

@@ -6,10 +6,10 @@
 
 #include "media/composition/FrameGrid.h"
 #include "media/composition/MediaTime.h"
+#include "media/decode/VideoFrameReader.h"
 #include "media/playback/PlayerAudioOutput.h"
 #include "media/playback/PlayerClock.h"
 #include "media/playback/PlayerItem.h"
-#include "media/decode/VideoFrameReader.h"
 
 #include <QObject>
 #include <QString>

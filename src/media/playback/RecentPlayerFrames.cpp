@@ -6,7 +6,8 @@ namespace norvo::media {
 
 void RecentPlayerFrames::keep(std::shared_ptr<PlayerFrame> frame) {
     if (!frame || budget_ <= 0) return;
-    const auto same = std::ranges::find(frames_, frame->time, [](const Kept& kept) { return kept.frame->time; });
+    const auto same =
+        std::ranges::find(frames_, frame->time, [](const Kept& kept) { return kept.frame->time; });
     if (same != frames_.end()) {
         bytes_ -= same->bytes;
         frames_.erase(same);

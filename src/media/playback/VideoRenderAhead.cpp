@@ -1,7 +1,7 @@
 #include "media/playback/VideoRenderAhead.h"
 
-#include "media/jobs/Cancellation.h"
 #include "media/composite/VideoFrameRenderer.h"
+#include "media/jobs/Cancellation.h"
 
 #include <algorithm>
 #include <atomic>
@@ -195,7 +195,8 @@ void VideoRenderAhead::landOnFrameAtHand(std::deque<Entry> old, int oldDirection
     std::shared_ptr<PlayerFrame> best;
     MediaTime bestTime;
     const auto consider = [&](const std::shared_ptr<PlayerFrame>& frame, MediaTime time) {
-        if (!frame || !accepts(time) || (best && distance(time, target) >= distance(bestTime, target))) return;
+        if (!frame || !accepts(time) || (best && distance(time, target) >= distance(bestTime, target)))
+            return;
         best = frame;
         bestTime = time;
     };
@@ -265,7 +266,8 @@ std::vector<std::pair<SourceTrack, MediaTime>> VideoRenderAhead::readersWanted()
     // Sources read at the cursor have their readers in the renderer already.
     std::vector<SourceTrack> reading;
     for (const CompositionTrack* track : tracks)
-        if (const CompositionSegment* segment = track->segmentAt(cursor_)) reading.push_back(segment->sourceTrack);
+        if (const CompositionSegment* segment = track->segmentAt(cursor_))
+            reading.push_back(segment->sourceTrack);
     const MediaTime from = cursor_ - readerLead;
     const MediaTime to = cursor_ + readerLead;
     for (const CompositionTrack* track : tracks) {

@@ -2,9 +2,9 @@
 
 #include "media/composition/FrameGrid.h"
 #include "media/decode/FrameReaderPool.h"
+#include "media/decode/VideoFrameReader.h"
 #include "media/playback/PlayerItem.h"
 #include "media/playback/RecentPlayerFrames.h"
-#include "media/decode/VideoFrameReader.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -23,7 +23,8 @@ namespace {
 // as a 16.16 fixed-point factor per alpha value.
 constexpr std::array<std::uint32_t, 256> makeUnpremultiplyTable() {
     std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t a = 1; a < 256; ++a) table[a] = ((255u << 16) + a / 2) / a;
+    for (std::uint32_t a = 1; a < 256; ++a)
+        table[a] = ((255u << 16) + a / 2) / a;
     return table;
 }
 constexpr auto unpremultiplyTable = makeUnpremultiplyTable();
@@ -53,7 +54,8 @@ void MovieFrameConverter::configure(int width, int height, int target, int threa
     av_opt_set_int(scaler.get(), "sws_flags", SWS_BILINEAR, 0);
     av_opt_set_int(scaler.get(), "threads", threadCount, 0);
     if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)
-        throw MovieWriterError(MovieWriterError::Kind::inputRejected, "The pixel converter refused the frame size.");
+        throw MovieWriterError(MovieWriterError::Kind::inputRejected,
+                               "The pixel converter refused the frame size.");
     // Full-range RGB in, BT.709 video-range YUV out.
     const int* rgb = sws_getCoefficients(SWS_CS_DEFAULT);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
@@ -81,25 +83,28 @@ void MovieFrameConverter::convertToYuv(const QImage& image, AVFrame& target) {
     source_->height = height_;
     source_->linesize[0] = static_cast<int>(image.bytesPerLine());
     source_->data[0] = const_cast<std::uint8_t*>(image.constBits());
-    source_->buf[0] = av_buffer_create(source_->data[0], static_cast<std::size_t>(image.sizeInBytes()), keepData,
-                                       nullptr, AV_BUFFER_FLAG_READONLY);
+    source_->buf[0] = av_buffer_create(source_->data[0], static_cast<std::size_t>(image.sizeInBytes()),
+                                       keepData, nullptr, AV_BUFFER_FLAG_READONLY);
     if (source_->buf[0] == nullptr) throw std::bad_alloc();
     const int result = sws_scale_frame(scaler_.get(), &target, source_.get());
     av_frame_unref(source_.get());
     if (result < 0)
-        throw MovieWriterError(MovieWriterError::Kind::writing, "Converting a frame failed: " + ffmpegErrorText(result));
+        throw MovieWriterError(MovieWriterError::Kind::writing,
+                               "Converting a frame failed: " + ffmpegErrorText(result));
 }
 
 void MovieFrameConverter::unpremultiplyToArgb(const QImage& image, AVFrame& target) {
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const std::uint8_t* in = image.constScanLine(y); // B, G, R, A premultiplied
-        std::uint8_t* out = target.data[0] + static_cast<std::ptrdiff_t>(y) * target.linesize[0]; // A, R, G, B
+        std::uint8_t* out =
+            target.data[0] + static_cast<std::ptrdiff_t>(y) * target.linesize[0]; // A, R, G, B
         for (int x = 0; x < width; ++x, in += 4, out += 4) {
             const std::uint32_t alpha = in[3];
             const std::uint32_t factor = unpremultiplyTable[alpha];
             const auto straight = [factor](std::uint32_t c) {
-                return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * factor + (1u << 15)) >> 16));
+                return static_cast<std::uint8_t>(
+                    std::min<std::uint32_t>(255, (c * factor + (1u << 15)) >> 16));
             };
             out[0] = static_cast<std::uint8_t>(alpha);
             out[1] = straight(in[2]);

@@ -1,7 +1,7 @@
 #include "media/write/MovieWriter.h"
 
-#include "media/jobs/Cancellation.h"
 #include "media/ffmpeg/FFmpegLog.h"
+#include "media/jobs/Cancellation.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -36,7 +36,9 @@ std::int32_t fixed16(double value) {
     return static_cast<std::int32_t>(scaled);
 }
 
-bool isIdentity(const AffineTransform& t) { return t == AffineTransform::identity(); }
+bool isIdentity(const AffineTransform& t) {
+    return t == AffineTransform::identity();
+}
 
 } // namespace
 
@@ -46,7 +48,8 @@ MovieWriter::MovieWriter(const std::filesystem::path& destination, const MovieWr
     AVFormatContext* context = nullptr;
     const char* format = settings.container == MovieContainer::mp4 ? "mp4" : "mov";
     const int result = avformat_alloc_output_context2(&context, nullptr, format, nullptr);
-    if (result < 0 || context == nullptr) fail(Kind::cannotCreate, "The movie container could not be made", result);
+    if (result < 0 || context == nullptr)
+        fail(Kind::cannotCreate, "The movie container could not be made", result);
     output_.reset(context);
 
     openVideoEncoder();
@@ -60,7 +63,8 @@ void MovieWriter::openVideoEncoder() {
     const bool h264 = settings_.codec == MovieVideoCodec::h264;
     const AVCodec* codec = avcodec_find_encoder_by_name(h264 ? "libx264" : "qtrle");
     if (codec == nullptr)
-        throw MovieWriterError(Kind::inputRejected, h264 ? "No H.264 encoder is available." : "No animation encoder is available.");
+        throw MovieWriterError(Kind::inputRejected, h264 ? "No H.264 encoder is available."
+                                                         : "No animation encoder is available.");
     if (settings_.width <= 0 || settings_.height <= 0 || settings_.framesPerSecond <= 0)
         throw MovieWriterError(Kind::inputRejected, "The movie's size or frame rate is not positive.");
 
@@ -86,7 +90,8 @@ void MovieWriter::openVideoEncoder() {
     videoStream_ = openTrack(encoder, codec, "video");
     // A hint for the muxer: composition times (1/600 s) and frame times both
     // fall on this grid.
-    videoStream_->time_base = AVRational{1, std::lcm(MediaTime::compositionTimescale, settings_.framesPerSecond)};
+    videoStream_->time_base =
+        AVRational{1, std::lcm(MediaTime::compositionTimescale, settings_.framesPerSecond)};
     videoStream_->avg_frame_rate = encoder.framerate;
 
     if (!isIdentity(settings_.preferredTransform)) {
@@ -207,7 +212,8 @@ void MovieWriter::appendAudio(std::span<const float> interleavedStereo) {
         auto* right = reinterpret_cast<float*>(pendingAudio_->data[1]);
         const std::size_t available = (interleavedStereo.size() - offset) / 2;
         const int filled = pendingAudio_->nb_samples;
-        const int take = static_cast<int>(std::min<std::size_t>(available, static_cast<std::size_t>(capacity - filled)));
+        const int take =
+            static_cast<int>(std::min<std::size_t>(available, static_cast<std::size_t>(capacity - filled)));
         for (int i = 0; i < take; ++i) {
             left[filled + i] = interleavedStereo[offset + 2 * static_cast<std::size_t>(i)];
             right[filled + i] = interleavedStereo[offset + 2 * static_cast<std::size_t>(i) + 1];
@@ -243,7 +249,8 @@ void MovieWriter::drain(AVCodecContext& encoder, AVStream& stream, bool video) {
     for (;;) {
         const int received = avcodec_receive_packet(&encoder, packet_.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
-        if (received < 0) fail(Kind::writing, video ? "Encoding a video frame failed" : "Encoding audio failed", received);
+        if (received < 0)
+            fail(Kind::writing, video ? "Encoding a video frame failed" : "Encoding audio failed", received);
         writePacket(*packet_, encoder, stream, video);
     }
 }
@@ -255,8 +262,8 @@ void MovieWriter::writePacket(AVPacket& packet, const AVCodecContext& encoder, A
         std::int64_t duration = av_rescale_q(1, encoder.time_base, stream.time_base);
         if (settings_.end) {
             const std::int64_t pts = av_rescale_q(packet.pts, encoder.time_base, stream.time_base);
-            const std::int64_t end =
-                av_rescale_q(settings_.end->value(), AVRational{1, settings_.end->timescale()}, stream.time_base);
+            const std::int64_t end = av_rescale_q(
+                settings_.end->value(), AVRational{1, settings_.end->timescale()}, stream.time_base);
             duration = std::clamp<std::int64_t>(end - pts, 1, std::max<std::int64_t>(duration, 1));
         }
         av_packet_rescale_ts(&packet, encoder.time_base, stream.time_base);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "media/composition/AffineTransform.h"
 #include "media/audio/AudioFormat.h"
-#include "media/ffmpeg/FFmpegHandles.h"
+#include "media/composition/AffineTransform.h"
 #include "media/composition/MediaTime.h"
+#include "media/ffmpeg/FFmpegHandles.h"
 #include "media/write/MovieFrameConverter.h"
 #include "media/write/MovieWriterError.h"
 
@@ -22,8 +22,8 @@ namespace norvo::media {
 enum class MovieContainer { mp4, quickTime };
 
 enum class MovieVideoCodec {
-    h264,          // libx264, 4:2:0, average bit rate, BT.709 tags
-    rleWithAlpha,  // QuickTime Animation (qtrle), 8-bit ARGB, lossless
+    h264,         // libx264, 4:2:0, average bit rate, BT.709 tags
+    rleWithAlpha, // QuickTime Animation (qtrle), 8-bit ARGB, lossless
 };
 
 struct MovieWriterSettings {

@@ -17,7 +17,8 @@ public:
         finishing,       // flushing the encoders or writing the trailer failed
     };
 
-    MovieWriterError(Kind kind, const std::string& description) : std::runtime_error(description), kind_(kind) {}
+    MovieWriterError(Kind kind, const std::string& description)
+        : std::runtime_error(description), kind_(kind) {}
 
     Kind kind() const { return kind_; }
 

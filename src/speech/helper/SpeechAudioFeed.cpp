@@ -2,9 +2,9 @@
 
 #include "media/audio/AudioFormat.h"
 #include "media/audio/AudioSourceReader.h"
+#include "media/audio/MonoResampler.h"
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
-#include "media/audio/MonoResampler.h"
 
 #include <vector>
 

@@ -9,8 +9,8 @@
 #include "speech/helper/SpeechAudioFeed.h"
 
 #include "media/audio/AudioSourceReader.h"
-#include "media/ffmpeg/FFmpegLog.h"
 #include "media/decode/MediaInput.h"
+#include "media/ffmpeg/FFmpegLog.h"
 
 #include <cstdio>
 #include <exception>
