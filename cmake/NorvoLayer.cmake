@@ -15,6 +15,22 @@ function(norvo_sanitize_layer layer target)
   endif()
 endfunction()
 
+# norvo_include_root(<target> <PUBLIC|PRIVATE> <layer> [layers...]) gives
+# <target> an include root in the build tree that holds the named layers'
+# folders of src/ and nothing else. Every layer exposes its headers through its
+# own root, so "engine/X.h" resolves only in targets that are or link the
+# engine layer: an include pointing up the layers fails to compile.
+function(norvo_include_root target scope layer)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+  file(MAKE_DIRECTORY ${root})
+  foreach(each ${layer} ${ARGN})
+    if(NOT IS_SYMLINK ${root}/${each})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${each} ${root}/${each} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # norvo_layer(<name> [LINK libs...]) makes the static library norvo_<name> from
 # every .cpp under src/<name>/ (new files are picked up on the next build).
 function(norvo_layer name)
@@ -25,7 +41,7 @@ function(norvo_layer name)
     return()
   endif()
   add_library(norvo_${name} STATIC ${sources})
-  target_include_directories(norvo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  norvo_include_root(norvo_${name} PUBLIC ${name})
   target_link_libraries(norvo_${name} PUBLIC ${ARG_LINK})
   norvo_warnings(norvo_${name})
   norvo_sanitize_layer(${name} norvo_${name})

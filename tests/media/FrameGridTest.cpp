@@ -45,7 +45,9 @@ TEST(FrameGrid, CountsTheFramesThatStartBeforeTheEnd) {
                           Case{50, MediaTime::zero(), 0}, Case{30, MediaTime(-20, 600), 0}}) {
         const FrameGrid grid(FrameGrid::frameDurationAt(c.fps), c.duration);
         EXPECT_EQ(grid.frameCount(), c.frames) << c.fps << " fps, " << c.duration.value() << "/600 s";
-        if (c.frames > 0) EXPECT_EQ(grid.time(c.frames - 1), grid.lastFrameTime()) << c.fps << " fps";
+        if (c.frames > 0) {
+            EXPECT_EQ(grid.time(c.frames - 1), grid.lastFrameTime()) << c.fps << " fps";
+        }
     }
 }
 
