@@ -135,6 +135,60 @@ TEST(LayerTransforms, PhotosIgnoreTheirOwnRotationFlipsAndCropButNotKeyframeRota
     EXPECT_NEAR(std::atan2(back.b, back.a) * 180 / M_PI, -45, 1e-9);
 }
 
+TEST(LayerTransforms, AKeyframeTiltTurnsTheFramedPictureClockwiseAboutItsCentre) {
+    // Whatever the media, crop, flips and position, a tilt of 30° places each
+    // source point where the untilted layer places it, turned 30° clockwise on
+    // screen about the picture's centre: the picture keeps its size and what
+    // it shows, and a mirrored picture turns the same way as a plain one.
+    struct Case {
+        const char* what;
+        Scene scene;
+        SourceGeometry source;
+    };
+    Scene cropped = video(FitMode::fit);
+    cropped.cropY = 0.25;
+    cropped.cropHeight = 0.5;
+    Scene mirrored = video(FitMode::fill);
+    mirrored.flippedHorizontally = true;
+    Scene upsideDown = video(FitMode::fit);
+    upsideDown.flippedVertically = true;
+    upsideDown.rotation = 90;
+    Scene still = photo();
+    still.photoMotion = PhotoMotion::none;
+    const Case cases[] = {{"fitted and cropped video", cropped, landscapeSource},
+                          {"mirrored video", mirrored, landscapeSource},
+                          {"turned and flipped video", upsideDown, landscapeSource},
+                          {"photo", still, {1080, 1920}}};
+    for (const Case& c : cases) {
+        for (const double x : {0.0, 0.5}) {
+            Scene level = c.scene, tilted = c.scene;
+            TransformKeyframe flat = keyframe(0, 0.8);
+            flat.x = x;
+            TransformKeyframe turned = flat;
+            turned.rotation = 30;
+            level.transformKeyframes = {flat};
+            tilted.transformKeyframes = {turned};
+            const AffineTransform before = LayerTransformer(level, c.source, portrait).at(0.5);
+            const AffineTransform after = LayerTransformer(tilted, c.source, portrait).at(0.5);
+            const Point centre{540 + x * 540, 960};
+            const double radians = 30 * M_PI / 180;
+            for (const Point p :
+                 {Point{0, 0}, Point{c.source.width, 0}, Point{c.source.width / 3, c.source.height}}) {
+                const Point level = apply(before, p.x, p.y);
+                const double dx = level.x - centre.x, dy = level.y - centre.y;
+                const Point expected{centre.x + dx * std::cos(radians) - dy * std::sin(radians),
+                                     centre.y + dx * std::sin(radians) + dy * std::cos(radians)};
+                const Point actual = apply(after, p.x, p.y);
+                EXPECT_NEAR(actual.x, expected.x, 1e-6) << c.what << " at x " << x;
+                EXPECT_NEAR(actual.y, expected.y, 1e-6) << c.what << " at x " << x;
+            }
+            EXPECT_EQ(LayerTransformer(tilted, c.source, portrait).crop(),
+                      LayerTransformer(level, c.source, portrait).crop())
+                << c.what;
+        }
+    }
+}
+
 TEST(LayerTransforms, CropsAreTakenAsShownAndMappedBackToTheSourcesPixels) {
     // The left half of the picture as shown, of a 1920 × 1080 source stored or
     // turned in several ways; the wipe starts from its left column as shown.
@@ -161,7 +215,7 @@ TEST(LayerTransforms, CropsAreTakenAsShownAndMappedBackToTheSourcesPixels) {
         s.flippedHorizontally = c.flippedHorizontally;
         s.flippedVertically = c.flippedVertically;
         s.cropWidth = 0.5;
-        const VisibleSource visible = LayerTransformer(s, c.source, portrait).visibleSourceAt(0);
+        const VisibleSource visible = LayerTransformer(s, c.source, portrait).visibleSource();
         EXPECT_EQ(visible.whole, c.whole) << c.what;
         EXPECT_EQ(visible.leftEdge, c.leftEdge) << c.what;
     }
@@ -169,7 +223,7 @@ TEST(LayerTransforms, CropsAreTakenAsShownAndMappedBackToTheSourcesPixels) {
     // Uncropped, every way shows the whole source.
     Scene whole = video();
     whole.rotation = 90;
-    EXPECT_EQ(LayerTransformer(whole, phone, portrait).cropAt(0), (media::CropRectangle{0, 0, 1920, 1080}));
+    EXPECT_EQ(LayerTransformer(whole, phone, portrait).crop(), (media::CropRectangle{0, 0, 1920, 1080}));
 }
 
 TEST(LayerTransforms, AtOtherAnglesTheCropKeepsAllItShows) {
@@ -181,7 +235,7 @@ TEST(LayerTransforms, AtOtherAnglesTheCropKeepsAllItShows) {
     s.cropWidth = s.cropHeight = 0.5;
     const LayerTransformer transformer(s, landscapeSource, portrait);
     const AffineTransform t = transformer.at(0);
-    const media::CropRectangle crop = transformer.cropAt(0);
+    const media::CropRectangle crop = transformer.crop();
     EXPECT_LT(crop.width * crop.height, 1920.0 * 1080 * 0.9) << "it still crops";
     const double det = t.a * t.d - t.b * t.c;
     for (int y = 0; y <= 1920; y += 64)
@@ -196,7 +250,7 @@ TEST(LayerTransforms, AtOtherAnglesTheCropKeepsAllItShows) {
         }
 }
 
-TEST(LayerSchedules, CropsFollowTheLayerAndItsKeyframeRotation) {
+TEST(LayerSchedules, CropsHoldThroughTheLayerAndItsKeyframeTilt) {
     Scene s = video(FitMode::fit);
     s.cropWidth = 0.5;
     Scene turned = s;
@@ -209,13 +263,15 @@ TEST(LayerSchedules, CropsFollowTheLayerAndItsKeyframeRotation) {
     EXPECT_EQ(still.crop.valueAt(at(1)), (media::CropRectangle{0, 0, 960, 1080}));
     EXPECT_EQ(still.crop.valueAt(at(2.9)), (media::CropRectangle{0, 0, 960, 1080}));
 
-    // Turned by keyframes from 0° to 90°, it ends as the scene turned 90° shows it.
+    // Tilted by keyframes from 0° to 90°, it shows the same half all along:
+    // the tilt turns the cropped picture, it does not crop it again.
     s.transformKeyframes = {keyframe(0, 1, 0), keyframe(1, 1, 90)};
     LayerInstruction turning;
     applySceneTransformSchedule(turning, LayerTransformer(s, landscapeSource, portrait),
                                 ScenePlacement{.start = 1, .duration = 2, .overlap = 0}, std::nullopt);
     EXPECT_EQ(turning.crop.valueAt(at(1)), (media::CropRectangle{0, 0, 960, 1080}));
-    EXPECT_EQ(turning.crop.valueAt(at(3)), LayerTransformer(turned, landscapeSource, portrait).cropAt(0));
+    EXPECT_EQ(turning.crop.valueAt(at(2)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(turning.crop.valueAt(at(3)), (media::CropRectangle{0, 0, 960, 1080}));
 
     // An overlay's crop too.
     LayerInstruction overlay;
@@ -341,8 +397,8 @@ TEST(LayerSchedules, FadeThroughBackgroundUsesHalves) {
 
 TEST(LayerSchedules, WipeRampsCropRectangles) {
     LayerInstruction incoming, outgoing;
-    const VisibleSource entering = LayerTransformer(video(), landscapeSource, portrait).visibleSourceAt(0);
-    const VisibleSource leaving = LayerTransformer(video(), {1280, 720}, portrait).visibleSourceAt(1);
+    const VisibleSource entering = LayerTransformer(video(), landscapeSource, portrait).visibleSource();
+    const VisibleSource leaving = LayerTransformer(video(), {1280, 720}, portrait).visibleSource();
     applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, entering, leaving, at(2), 1,
                           portrait);
     const media::CropRectangle half = incoming.crop.valueAt(at(2.5));

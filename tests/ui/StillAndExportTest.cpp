@@ -1,9 +1,10 @@
 // The canvas's still of a scene against a frame of the exported movie. The
 // sources are one upright picture of coloured cells stored two ways that need
 // turning: a phone clip turned by its display matrix and a JPEG turned by its
-// EXIF orientation. Rotated, flipped, cropped and keyframed, each must show
-// the same region, turned the same way, on the still and in the movie; and a
-// crop drawn in the crop editor must take the region it was drawn on.
+// EXIF orientation. Rotated, flipped, cropped and keyframed, tilted or not,
+// each must show the same region, turned the same way, on the still and in
+// the movie; and a crop drawn in the crop editor must take the region it was
+// drawn on.
 
 #include "CanvasFixture.h"
 
@@ -201,8 +202,9 @@ protected:
 };
 
 // Turned a quarter, mirrored, cropped to its top half, fitted over the
-// project's colour and keyframed to move and grow.
-Scene editedScene(const fs::path& file, MediaKind kind) {
+// project's colour and keyframed to move and grow, and to tilt by `tilt`
+// degrees at 0.6 s.
+Scene editedScene(const fs::path& file, MediaKind kind, double tilt) {
     Scene scene = kind == MediaKind::video ? editor::test::video(1) : editor::test::photo(1);
     scene.path = file.string();
     scene.rotation = 90;
@@ -211,8 +213,10 @@ Scene editedScene(const fs::path& file, MediaKind kind) {
     scene.cropHeight = 0.5;
     scene.fit = FitMode::fit;
     scene.transformKeyframes = {
-        TransformKeyframe::make({.progress = 0, .scale = 0.7, .x = -0.4, .y = 0.3, .opacity = 1}),
-        TransformKeyframe::make({.progress = 1, .scale = 1.1, .x = 0.1, .y = 0, .opacity = 0.9}),
+        TransformKeyframe::make(
+            {.progress = 0, .scale = 0.7, .x = -0.4, .y = 0.3, .rotation = tilt - 30, .opacity = 1}),
+        TransformKeyframe::make(
+            {.progress = 1, .scale = 1.1, .x = 0.1, .y = 0, .rotation = tilt + 20, .opacity = 0.9}),
     };
     return Scene::make(scene);
 }
@@ -222,15 +226,18 @@ TEST_F(StillAndExport, ATurnedFlippedCroppedKeyframedSceneShowsTheSameOnTheStill
         const char* what;
         const char* file;
         MediaKind kind;
+        double tilt;
     };
     const QImage upright = uprightPicture();
     const QImage region = turnedAndMirrored(upright).copy(0, 0, upright.height(), upright.width() / 2);
-    for (const Case& c : {Case{"phone clip with a display matrix", "phone.mp4", MediaKind::video},
-                          Case{"JPEG with an EXIF orientation", "photo.jpg", MediaKind::image}}) {
+    for (const Case& c : {Case{"phone clip with a display matrix", "phone.mp4", MediaKind::video, 0},
+                          Case{"JPEG with an EXIF orientation", "photo.jpg", MediaKind::image, 0},
+                          Case{"phone clip tilted", "phone.mp4", MediaKind::video, 20},
+                          Case{"JPEG tilted", "photo.jpg", MediaKind::image, -20}}) {
         SCOPED_TRACE(c.what);
-        // 0.6 s: a frame boundary, where the keyframes give scale 0.94, x −0.1
-        // and y 0.12.
-        show(editedScene(media(c.file), c.kind), 0.6);
+        // 0.6 s: a frame boundary, where the keyframes give scale 0.94, x −0.1,
+        // y 0.12 and the tilt.
+        show(editedScene(media(c.file), c.kind, c.tilt), 0.6);
         EditableScenePreview* preview = still();
         ASSERT_NE(preview, nullptr);
         ASSERT_FALSE(preview->image().isNull());

@@ -127,7 +127,7 @@ private:
         applySceneTransformSchedule(layer, transformer, placement,
                                     moving ? std::optional(fraction) : std::nullopt);
         endTransforms_.push_back(transformer.at(1));
-        endSources_.push_back(transformer.visibleSourceAt(1));
+        endSources_.push_back(transformer.visibleSource());
 
         if (!photo && scene.fit == FitMode::fit && scene.backgroundTreatment == BackgroundTreatment::blur)
             blurRegions_.push_back({placement.start, placement.start + placement.duration,
@@ -139,8 +139,8 @@ private:
             const bool previousFollows = project_.scenes[i - 1].transformKeyframes.empty();
             LayerInstruction* outgoing = previousFollows ? &sceneLayers_[i - 1] : nullptr;
             applyMotionTransition(scene.transition, layer, outgoing, transformer.at(fraction),
-                                  endTransforms_[i - 1], transformer.visibleSourceAt(fraction),
-                                  endSources_[i - 1], start, placement.overlap, render_);
+                                  endTransforms_[i - 1], transformer.visibleSource(), endSources_[i - 1],
+                                  start, placement.overlap, render_);
             if (scene.transition == TransitionKind::fadeBlack && previousFollows)
                 applyFadeToBlackOutgoing(sceneLayers_[i - 1], placement.start, placement.overlap);
         }

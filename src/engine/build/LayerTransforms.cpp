@@ -118,13 +118,10 @@ MediaTimeRange layerRange(double start, double from, double to) {
     return {layerTime(start) + layerTime(from), layerTime(to - from)};
 }
 
-// One ramp of the transform from progress `from` to `to` over `range`, with a
-// ramp of the crop where turning the picture moves it.
+// One ramp of the transform from progress `from` to `to` over `range`.
 void rampPiece(LayerInstruction& layer, const LayerTransformer& transformer, double from, double to,
                MediaTimeRange range) {
     layer.transform.ramp(transformer.at(from), transformer.at(to), range);
-    const CropRectangle cropFrom = transformer.cropAt(from), cropTo = transformer.cropAt(to);
-    if (cropFrom != cropTo) layer.crop.ramp(cropFrom, cropTo, range);
 }
 
 // Transform ramps from progress a to b of a layer lasting `duration` from
@@ -174,11 +171,9 @@ struct LayerTransformer::Upright {
     double cropX, cropY, cropWidth, cropHeight;
 };
 
-LayerTransformer::Upright LayerTransformer::upright(const VisualTransform& v) const {
+LayerTransformer::Upright LayerTransformer::upright() const {
     const bool photo = scene_.kind == MediaKind::image;
-    const double baseRotation = photo ? 0 : scene_.rotation;
-    const double theta =
-        baseRotation + (scene_.transformKeyframes.empty() ? 0 : keyframeRotationDegrees(v.rotation));
+    const double theta = photo ? 0 : scene_.rotation;
     const bool flipH = !photo && scene_.flippedHorizontally;
     const bool flipV = !photo && scene_.flippedVertically;
     const double cx = photo ? 0 : scene_.cropX, cy = photo ? 0 : scene_.cropY;
@@ -207,7 +202,7 @@ LayerTransformer::Upright LayerTransformer::upright(const VisualTransform& v) co
 
 AffineTransform LayerTransformer::at(double progress) const {
     const VisualTransform v = scene_.visualTransform(progress);
-    const Upright turned = upright(v);
+    const Upright turned = upright();
     const double wc = turned.cropWidth, hc = turned.cropHeight;
 
     // Fit or fill, centred.
@@ -215,6 +210,13 @@ AffineTransform LayerTransformer::at(double progress) const {
     const double sx = Wr / std::max(wc, 1.0), sy = Hr / std::max(hc, 1.0);
     const double k = scene_.fit == FitMode::fit ? std::min(sx, sy) : std::max(sx, sy);
     const AffineTransform centring = translation((Wr - k * wc) / 2, (Hr - k * hc) / 2);
+
+    // A keyframe's tilt turns the framed picture clockwise about its centre,
+    // after its crop and flips: the picture keeps what it shows, its size and
+    // the sense of the turn, whether it is a photo or a video, mirrored or not.
+    const double tilt = scene_.transformKeyframes.empty() ? 0 : keyframeRotationDegrees(v.rotation);
+    const AffineTransform tilting =
+        translation(-Wr / 2, -Hr / 2).then(rotation(tilt)).then(translation(Wr / 2, Hr / 2));
 
     // Framing: scale about the canvas centre, then the offsets.
     const double s = clamped(v.scale, 0.25, 4);
@@ -224,11 +226,12 @@ AffineTransform LayerTransformer::at(double progress) const {
     return turned.fromSource.then(translation(-turned.cropX, -turned.cropY))
         .then(scaling(k, k))
         .then(centring)
+        .then(tilting)
         .then(framing);
 }
 
-VisibleSource LayerTransformer::visibleSourceAt(double progress) const {
-    const Upright turned = upright(scene_.visualTransform(progress));
+VisibleSource LayerTransformer::visibleSource() const {
+    const Upright turned = upright();
     const std::optional<AffineTransform> back = inverse(turned.fromSource);
     if (!back) {
         const CropRectangle whole{0, 0, source_.width, source_.height};
@@ -248,9 +251,8 @@ void applySceneTransformSchedule(LayerInstruction& layer, const LayerTransformer
                                  std::optional<double> movingTransitionFraction) {
     const Scene& scene = transformer.scene();
     const double start = placement.start, d = placement.duration;
-    // The crop holds from the start; while a push or slide brings the picture
-    // in, it is the crop the picture has where the push ends.
-    layer.crop.set(transformer.cropAt(movingTransitionFraction.value_or(0)), layerTime(start));
+    // The crop holds from the start.
+    layer.crop.set(transformer.crop(), layerTime(start));
     if (scene.transformKeyframes.empty()) {
         if (scene.kind == MediaKind::image && scene.photoMotion != PhotoMotion::none)
             layer.transform.ramp(transformer.at(0), transformer.at(1), {layerTime(start), layerTime(d)});
@@ -341,7 +343,7 @@ void applyOverlaySchedule(LayerInstruction& layer, const LayerTransformer& trans
                           double duration) {
     const Scene& scene = transformer.scene();
     layer.opacity.set(0.0f, MediaTime::zero());
-    layer.crop.set(transformer.cropAt(0), layerTime(start));
+    layer.crop.set(transformer.crop(), layerTime(start));
     const std::vector<double> times = sampleTimes(scene, std::nullopt);
     for (std::size_t i = 0; i + 1 < times.size(); ++i) {
         const double a = times[i], b = times[i + 1];

@@ -30,28 +30,30 @@ struct VisibleSource {
 };
 
 // Places a scene's source picture on the canvas at a progress through the
-// scene: orientation, rotation and flips, crop, fit or fill, then framing
-// (scale about the canvas centre and offsets), from the scene's interpolated
-// transform. Photos arrive as still movies already turned, mirrored and
-// cropped, so only their framing and keyframe rotation apply here.
+// scene: orientation, rotation and flips, crop, fit or fill, then the
+// keyframes' tilt about the picture's centre and framing (scale about the
+// canvas centre and offsets), from the scene's interpolated transform. Photos
+// arrive as still movies already turned, mirrored and cropped, so only their
+// framing and keyframe tilt apply here.
 class LayerTransformer {
 public:
     LayerTransformer(const Scene& scene, const SourceGeometry& source, media::PixelSize render);
 
     media::AffineTransform at(double progress) const;
 
-    // What of the source shows at a progress: the crop, taken in the picture
-    // as turned and mirrored and mapped back to the source's own pixels. Exact
-    // for quarter turns; at other angles the source rectangle that holds the
-    // crop.
-    VisibleSource visibleSourceAt(double progress) const;
-    media::CropRectangle cropAt(double progress) const { return visibleSourceAt(progress).whole; }
+    // What of the source shows: the crop, taken in the picture as turned and
+    // mirrored by the scene's own rotation and flips and mapped back to the
+    // source's own pixels. Exact for quarter turns; at other angles the source
+    // rectangle that holds the crop. A keyframe's tilt turns the cropped
+    // picture and leaves this alone.
+    VisibleSource visibleSource() const;
+    media::CropRectangle crop() const { return visibleSource().whole; }
 
     const Scene& scene() const { return scene_; }
 
 private:
     struct Upright;
-    Upright upright(const VisualTransform& v) const;
+    Upright upright() const;
 
     Scene scene_;
     SourceGeometry source_;
