@@ -17,11 +17,18 @@ void ExportFrameDrawer::draw(QImage& frame, double seconds) {
     drawTexts(frame, seconds);
 }
 
-void ExportFrameDrawer::drawTexts(QImage& frame, double seconds) {
-    const bool anyVisible = std::ranges::any_of(built_.texts, [&](const TextOverlay& block) {
+bool ExportFrameDrawer::drawsOn(QSize frame, double seconds) const {
+    return showsText(seconds) || hasVideoEffects(built_, seconds, frame.width(), frame.height());
+}
+
+bool ExportFrameDrawer::showsText(double seconds) const {
+    return std::ranges::any_of(built_.texts, [&](const TextOverlay& block) {
         return block.start <= seconds && seconds < block.start + block.duration;
     });
-    if (!anyVisible) {
+}
+
+void ExportFrameDrawer::drawTexts(QImage& frame, double seconds) {
+    if (!showsText(seconds)) {
         textCache_.retain({});
         return;
     }

@@ -24,7 +24,12 @@ public:
     // frame for its text.
     void draw(QImage& frame, double seconds);
 
+    // Whether `draw` changes a frame of this size at `seconds`: an effect
+    // applies or a text block shows.
+    bool drawsOn(QSize frame, double seconds) const;
+
 private:
+    bool showsText(double seconds) const;
     void drawTexts(QImage& frame, double seconds);
 
     const BuiltVideo& built_;

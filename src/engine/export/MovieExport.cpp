@@ -19,7 +19,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -55,9 +54,11 @@ const media::MediaTime readerLead = media::MediaTime::seconds(1.5);
 // Frames go through a ring of reused pictures: one thread composites them
 // (with their sources opened ahead of time on another), one draws effects and
 // text on them (when the plan says so) and the calling thread encodes them,
-// while another thread renders the sound a few frames ahead. Each video frame
-// is followed by the sound up to the next frame, so the two streams reach the
-// muxer interleaved.
+// while another thread renders the sound a few frames ahead. A frame that is
+// a plain scaled source with nothing drawn on it is composited straight into
+// the encoder's 4:2:0 frame of its slot; every other one into the slot's
+// canvas, which the writer converts. Each video frame is followed by the
+// sound up to the next frame, so the two streams reach the muxer interleaved.
 class MovieExport {
 public:
     MovieExport(const BuiltVideo& built, const fs::path& destination, std::function<void(double)> progress,
@@ -108,11 +109,10 @@ private:
         if (plan_.hasAudio) sound_.emplace(built_.composition, built_.audioMix, stop_);
         if (plan_.drawsFrames) drawer_.emplace(built_, plan_.nominalCanvas, cores);
 
-        frames_.reserve(frameSlots);
-        for (int i = 0; i < frameSlots; ++i) {
-            QImage& frame =
-                frames_.emplace_back(plan_.width, plan_.height, QImage::Format_ARGB32_Premultiplied);
-            if (frame.isNull()) throw std::bad_alloc();
+        frames_.resize(frameSlots);
+        for (FrameSlot& slot : frames_) {
+            slot.canvas = QImage(plan_.width, plan_.height, QImage::Format_ARGB32_Premultiplied);
+            if (slot.canvas.isNull()) throw std::bad_alloc();
         }
         framePipeline_.emplace(frameSlots, encodeStage() + 1);
         if (sound_) {
@@ -136,6 +136,8 @@ private:
         if (sound_) settings.audioBitRate = audioBitRate;
         try {
             writer_.emplace(destination, settings);
+            for (FrameSlot& slot : frames_)
+                slot.plain = writer_->makeVideoFrame();
         } catch (const MovieWriterError& error) {
             switch (error.kind()) {
             case MovieWriterError::Kind::cannotCreate:
@@ -162,12 +164,10 @@ private:
             if (!pipeline.acquire(composeStage, k)) return;
             const media::MediaTime t = plan_.frames.time(k);
             readers_->advanceTo(t);
-            const QImage& canvas = compositor_->render(t);
-            QImage& frame = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
-            if (canvas.size() != frame.size() || canvas.format() != frame.format() ||
-                canvas.bytesPerLine() != frame.bytesPerLine())
-                throw std::logic_error("The compositor's canvas does not match the movie's frames.");
-            std::memcpy(frame.bits(), canvas.constBits(), static_cast<std::size_t>(canvas.sizeInBytes()));
+            FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
+            const bool drawnOn = drawer_ && drawer_->drawsOn(slot.canvas.size(), secondsOf(k));
+            slot.isPlain = compositor_->render(t, slot.canvas, drawnOn ? nullptr : slot.plain.get()) ==
+                           media::VideoFrameRenderer::Output::plain;
             pipeline.release(composeStage, k);
         }
     }
@@ -176,7 +176,8 @@ private:
         SlotPipeline& pipeline = *framePipeline_;
         for (std::int64_t k = 0; k < plan_.frameCount; ++k) {
             if (!pipeline.acquire(drawStage, k)) return;
-            drawer_->draw(frames_[static_cast<std::size_t>(pipeline.slotOf(k))], secondsOf(k));
+            FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
+            if (!slot.isPlain) drawer_->draw(slot.canvas, secondsOf(k));
             pipeline.release(drawStage, k);
         }
     }
@@ -217,7 +218,11 @@ private:
         SlotPipeline& pipeline = *framePipeline_;
         if (!pipeline.acquire(encodeStage(), k, stop_)) throwStopped();
         try {
-            writer_->appendFrame(frames_[static_cast<std::size_t>(pipeline.slotOf(k))]);
+            FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
+            if (slot.isPlain)
+                writer_->appendFrame(*slot.plain);
+            else
+                writer_->appendFrame(slot.canvas);
         } catch (const MovieWriterError& error) {
             throwWriterError(error, "A video frame could not be written.");
         }
@@ -291,7 +296,15 @@ private:
     std::optional<ExportFrameDrawer> drawer_;
     std::optional<media::MovieWriter> writer_;
 
-    std::vector<QImage> frames_;
+    // One frame in flight: composited into `canvas` (then drawn on and
+    // converted by the writer), or, when `isPlain`, straight into `plain`.
+    struct FrameSlot {
+        QImage canvas;
+        media::FramePtr plain;
+        bool isPlain = false;
+    };
+
+    std::vector<FrameSlot> frames_;
     std::vector<std::vector<float>> soundBlocks_;
     std::optional<SlotPipeline> framePipeline_;
     std::optional<SlotPipeline> soundPipeline_;

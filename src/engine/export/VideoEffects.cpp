@@ -1,11 +1,19 @@
 #include "engine/export/VideoEffects.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace norvo::engine {
 
-void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame,
-                       VisualRenderer::Context& context) {
+namespace {
+
+// What the effects pass does to a frame: blur around a region, colour stages.
+struct Effects {
+    const BlurRegion* region = nullptr;
+    ColorStageList stages;
+};
+
+std::optional<Effects> effectsAt(const BuiltVideo& built, double seconds, int width, int height) {
     const std::vector<SceneLook>& scenes = built.sceneLooks;
     const std::vector<ScenePlacement>& placements = built.placements;
     const std::vector<BlurRegion>& blurRegions = built.blurRegions;
@@ -17,7 +25,7 @@ void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame,
             break;
         }
     }
-    if (!scene || scene->kind != MediaKind::video) return;
+    if (!scene || scene->kind != MediaKind::video) return std::nullopt;
 
     const BlurRegion* region = nullptr;
     for (std::size_t i = blurRegions.size(); i-- > 0;) {
@@ -27,8 +35,23 @@ void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame,
             break;
         }
     }
-    const ColorStageList stages = colorStages(scene->adjustments, frame.width(), frame.height());
-    if (!region && stages.empty()) return;
+    ColorStageList stages = colorStages(scene->adjustments, width, height);
+    if (!region && stages.empty()) return std::nullopt;
+    return Effects{region, std::move(stages)};
+}
+
+} // namespace
+
+bool hasVideoEffects(const BuiltVideo& built, double seconds, int width, int height) {
+    return effectsAt(built, seconds, width, height).has_value();
+}
+
+void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame,
+                       VisualRenderer::Context& context) {
+    const std::optional<Effects> effects = effectsAt(built, seconds, frame.width(), frame.height());
+    if (!effects) return;
+    const BlurRegion* region = effects->region;
+    const ColorStageList& stages = effects->stages;
 
     if (frame.format() != QImage::Format_ARGB32_Premultiplied)
         frame.convertTo(QImage::Format_ARGB32_Premultiplied);

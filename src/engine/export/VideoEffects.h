@@ -18,4 +18,7 @@ namespace norvo::engine {
 void applyVideoEffects(const BuiltVideo& built, double seconds, QImage& frame,
                        VisualRenderer::Context& context);
 
+// Whether applyVideoEffects changes a frame of this size at `seconds`.
+bool hasVideoEffects(const BuiltVideo& built, double seconds, int width, int height);
+
 } // namespace norvo::engine

@@ -1,5 +1,9 @@
 #include "media/composite/VideoFrameRenderer.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <QPainter>
 #include <QTransform>
 
@@ -44,8 +48,6 @@ VideoFrameRenderer::VideoFrameRenderer(Composition composition, VideoComposition
     if (size.width < 1 || size.height < 1) throw std::invalid_argument("render size below 1 × 1");
     for (const CompositionTrack* track : composition_.tracks(MediaType::video))
         videoTracks_.emplace(track->trackID(), track);
-    canvas_ = QImage(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
-    if (canvas_.isNull()) throw std::bad_alloc();
 }
 
 VideoFrameRenderer::~VideoFrameRenderer() = default;
@@ -83,21 +85,40 @@ void VideoFrameRenderer::collectDraws(const VideoCompositionInstruction& instruc
     }
 }
 
-void VideoFrameRenderer::fetch(Source& source) {
-    source.picture = nullptr;
+VideoFrameReader& VideoFrameRenderer::readerOf(Source& source) {
     if (!source.reader) {
         source.reader = openReader_(source.sourceTrack);
         if (!source.reader) throw std::runtime_error("No reader for " + source.sourceTrack.file.string());
     }
-    const QImage* picture = source.reader->frameAt(source.requestedTime);
+    return *source.reader;
+}
+
+void VideoFrameRenderer::fetch(Source& source) {
+    source.picture = nullptr;
+    const QImage* picture = readerOf(source).frameAt(source.requestedTime);
     if (picture != nullptr && !picture->isNull()) source.picture = picture;
 }
 
+bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) {
+    if (draws_.size() != 1 || draws_.front().opacity < 1) return false;
+    const Draw& draw = draws_.front();
+    const AffineTransform& t = draw.transform;
+    if (t.b != 0 || t.c != 0) return false;
+    const AVFrame* frame = readerOf(*draw.source).plainFrameAt(draw.source->requestedTime);
+    if (frame == nullptr) return false;
+    const std::optional<PlainScale> placement =
+        plainScale(t, draw.crop, {frame->width, frame->height}, videoComposition_.renderSize);
+    if (!placement) return false;
+    if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
+    plainScaler_.draw(*frame, *placement, background, target);
+    return true;
+}
+
 void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {
-    const int width = canvas_.width();
+    const int width = target_->width();
     const int top = band * bandRows;
-    const int rows = std::min(bandRows, canvas_.height() - top);
-    const qsizetype stride = canvas_.bytesPerLine();
+    const int rows = std::min(bandRows, target_->height() - top);
+    const qsizetype stride = target_->bytesPerLine();
     uchar* first = canvasBits_ + top * stride;
     for (int y = 0; y < rows; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(first + y * stride);
@@ -129,7 +150,7 @@ void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {
     }
 }
 
-const QImage& VideoFrameRenderer::render(MediaTime t) {
+std::uint32_t VideoFrameRenderer::prepare(MediaTime t) {
     for (const std::unique_ptr<Source>& source : sources_)
         source->kept = source->fetched = false;
     fetchedSources_.clear();
@@ -141,13 +162,35 @@ const QImage& VideoFrameRenderer::render(MediaTime t) {
         collectDraws(*instruction, t);
     }
     std::erase_if(sources_, [](const std::unique_ptr<Source>& source) { return !source->kept; });
+    return background;
+}
+
+const QImage& VideoFrameRenderer::render(MediaTime t) {
+    if (canvas_.isNull()) {
+        // Made on first use: an export renders into frames of its own.
+        const PixelSize size = videoComposition_.renderSize;
+        canvas_ = QImage(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+        if (canvas_.isNull()) throw std::bad_alloc();
+    }
+    render(t, canvas_, nullptr);
+    return canvas_;
+}
+
+VideoFrameRenderer::Output VideoFrameRenderer::render(MediaTime t, QImage& canvas, AVFrame* plain) {
+    const PixelSize size = videoComposition_.renderSize;
+    if (canvas.width() != size.width || canvas.height() != size.height ||
+        canvas.format() != QImage::Format_ARGB32_Premultiplied)
+        throw std::invalid_argument("the canvas does not match the render size");
+    const std::uint32_t background = prepare(t);
+    if (plain != nullptr && renderPlain(background, *plain)) return Output::plain;
 
     pool_.run(static_cast<int>(fetchedSources_.size()), [this](int i) { fetch(*fetchedSources_[i]); });
 
-    canvasBits_ = canvas_.bits(); // detaches from any copy a caller kept
-    const int bands = (canvas_.height() + bandRows - 1) / bandRows;
+    target_ = &canvas;
+    canvasBits_ = canvas.bits(); // detaches from any copy a caller kept
+    const int bands = (canvas.height() + bandRows - 1) / bandRows;
     pool_.run(bands, [this, background](int band) { paintBand(band, background); });
-    return canvas_;
+    return Output::canvas;
 }
 
 } // namespace norvo::media

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/composite/PlainFrameScaler.h"
 #include "media/composition/Composition.h"
 #include "media/composition/VideoComposition.h"
 #include "media/decode/VideoFrameReader.h"
@@ -24,6 +25,12 @@ namespace norvo::media {
 // or whose opacity is 0, draws nothing. Outside every instruction the canvas
 // is opaque black.
 //
+// An export may pass a 4:2:0 frame for the encoder as well: a frame that is
+// one opaque layer drawn at a scale and an offset only, from a source decoded
+// as plain BT.709 4:2:0 at video range, is then scaled straight into it from
+// the decoded planes (see PlainScale and PlainFrameScaler), without being
+// converted to BGRA and back.
+//
 // Readers and the canvas are kept from one frame to the next. A reader is
 // opened when its layer first shows and closed at the first frame where its
 // track has no segment (a layer hidden by opacity 0 keeps its reader).
@@ -42,6 +49,14 @@ public:
     // The canvas at time t; valid until the next call. Throws what the
     // readers throw.
     const QImage& render(MediaTime t);
+
+    enum class Output { canvas, plain };
+    // Renders the frame at time t into `canvas`, a premultiplied BGRA image
+    // of the render size, or, when `plain` is given (a writable 8-bit planar
+    // 4:2:0 frame of the render size) and the frame is a plain scaled source,
+    // into `plain` alone; says which. Throws std::invalid_argument for a
+    // canvas of another size or format, and what the readers throw.
+    Output render(MediaTime t, QImage& canvas, AVFrame* plain);
 
     const Composition& composition() const { return composition_; }
     const VideoComposition& videoComposition() const { return videoComposition_; }
@@ -69,7 +84,11 @@ private:
 
     Source& sourceFor(std::int32_t trackID, const SourceTrack& sourceTrack);
     void collectDraws(const VideoCompositionInstruction& instruction, MediaTime t);
+    // The instruction's background at t, with the draws collected.
+    std::uint32_t prepare(MediaTime t);
+    VideoFrameReader& readerOf(Source& source);
     void fetch(Source& source);
+    bool renderPlain(std::uint32_t background, AVFrame& target);
     void paintBand(int band, std::uint32_t background);
 
     Composition composition_;
@@ -80,6 +99,8 @@ private:
     VideoFrameReaderFactory openReader_;
     WorkerPool pool_;
     QImage canvas_;
+    QImage* target_ = nullptr; // the canvas drawn into
+    PlainFrameScaler plainScaler_;
     std::vector<std::unique_ptr<Source>> sources_;
     std::vector<Source*> fetchedSources_;
     std::vector<Draw> draws_; // bottom layer first

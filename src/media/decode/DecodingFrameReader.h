@@ -15,6 +15,7 @@ public:
                                  VideoDecoderOptions options = {});
 
     const QImage* frameAt(MediaTime sourceTime) override { return &decoder_.frame(sourceTime); }
+    const AVFrame* plainFrameAt(MediaTime sourceTime) override { return decoder_.plainFrame(sourceTime); }
 
 private:
     VideoDecoder decoder_;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <queue>
 #include <string>
+#include <type_traits>
 
 namespace norvo::media {
 
@@ -121,19 +122,11 @@ public:
     LentReader& operator=(const LentReader&) = delete;
 
     const QImage* frameAt(MediaTime sourceTime) override {
-        {
-            const std::lock_guard lock(mutex_);
-            if (revoked_) throw CancellationError();
-            reading_ = true;
-        }
-        try {
-            const QImage* picture = pooled_.reader->frameAt(sourceTime);
-            endRead(false);
-            return picture;
-        } catch (...) {
-            endRead(true);
-            throw;
-        }
+        return read([&] { return pooled_.reader->frameAt(sourceTime); });
+    }
+
+    const AVFrame* plainFrameAt(MediaTime sourceTime) override {
+        return read([&] { return pooled_.reader->plainFrameAt(sourceTime); });
     }
 
 private:
@@ -150,6 +143,22 @@ private:
             interrupt = reading_;
         }
         if (interrupt) pooled_.stop.request_stop();
+    }
+
+    template <class Read> std::invoke_result_t<Read> read(Read read) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (revoked_) throw CancellationError();
+            reading_ = true;
+        }
+        try {
+            const auto result = read();
+            endRead(false);
+            return result;
+        } catch (...) {
+            endRead(true);
+            throw;
+        }
     }
 
     void endRead(bool failed) noexcept {

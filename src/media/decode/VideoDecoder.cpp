@@ -97,17 +97,24 @@ MediaTime VideoDecoder::frameTime() const {
     return MediaTime(ticks, timeBase.den);
 }
 
-const QImage& VideoDecoder::frame(MediaTime time) {
+RecentDecodedFrames::Shown VideoDecoder::shownAt(MediaTime time) {
     throwIfCancelled(stop_);
     const std::int64_t target = targetTicks(time);
-    if (const auto kept = recent_.shownAt(target)) {
-        show(*kept->frame, kept->pts);
-        return image_;
-    }
+    if (const auto kept = recent_.shownAt(target)) return *kept;
     if (shouldSeek(target)) seek(target);
     decodeUpTo(target);
-    show(*current_.frame, current_.pts);
+    return {current_.frame.get(), current_.pts};
+}
+
+const QImage& VideoDecoder::frame(MediaTime time) {
+    const RecentDecodedFrames::Shown shown = shownAt(time);
+    show(*shown.frame, shown.pts);
     return image_;
+}
+
+const AVFrame* VideoDecoder::plainFrame(MediaTime time) {
+    const AVFrame* frame = shownAt(time).frame;
+    return converter_.isPlainBT709(*frame) ? frame : nullptr;
 }
 
 void VideoDecoder::show(const AVFrame& frame, std::int64_t pts) {

@@ -69,6 +69,14 @@ public:
     // CancellationError when the stop token fires.
     const QImage& frame(MediaTime time);
 
+    // The decoded frame shown at `time`, when it is 8-bit 4:2:0 in BT.709
+    // at video range with an SDR transfer (VideoFrameConverter::isPlainBT709),
+    // so that it can be scaled into an encoder's frame without any colour
+    // conversion; null otherwise. Does not convert it to a picture; a later
+    // `frame` call for the same time only converts. Valid until the next
+    // call. Throws as `frame` does.
+    const AVFrame* plainFrame(MediaTime time);
+
     // The presentation time of the picture last returned, in the file's timeline.
     MediaTime frameTime() const;
 
@@ -84,6 +92,8 @@ private:
         bool valid = false;
     };
 
+    // Decodes up to the frame shown at `time`.
+    RecentDecodedFrames::Shown shownAt(MediaTime time);
     void start(int streamIndex);
     void openDecoder();
     std::int64_t fileOrigin() const;

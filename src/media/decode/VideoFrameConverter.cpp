@@ -114,6 +114,13 @@ VideoColor VideoFrameConverter::colorOf(const AVFrame& frame) const {
     return color;
 }
 
+bool VideoFrameConverter::isPlainBT709(const AVFrame& frame) const {
+    if (frame.format != AV_PIX_FMT_YUV420P) return false;
+    const VideoColor color = colorOf(frame);
+    return pathFor(color) == Path::direct && !isFullRange(frame, toFFmpeg(color.range)) &&
+           scalerColorspace(toFFmpeg(color.matrix), frame.height) == SWS_CS_ITU709;
+}
+
 namespace {
 
 // libswscale's vectorised paths write whole blocks of pixels: up to 32 bytes

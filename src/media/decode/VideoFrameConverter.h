@@ -25,6 +25,13 @@ public:
     // MediaLoadError for a frame that cannot be converted.
     void convert(const AVFrame& frame, QImage& image);
 
+    // Whether `frame` is 8-bit planar 4:2:0 at video range, with BT.709
+    // coefficients (tagged, or untagged and at least 720 rows high) and
+    // neither a PQ/HLG transfer nor BT.2020 primaries: what an H.264 movie in
+    // BT.709 holds, so that scaling its planes gives the colours its converted
+    // picture would have.
+    bool isPlainBT709(const AVFrame& frame) const;
+
     // How frames of this colour description are converted.
     enum class Path { direct, gamutToBT709, toneMapToBT709 };
     static Path pathFor(const VideoColor& color);

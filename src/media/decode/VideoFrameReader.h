@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+struct AVFrame;
+
 #include <functional>
 #include <memory>
 
@@ -22,6 +24,13 @@ public:
     // BGRA (QImage::Format_ARGB32_Premultiplied) and stays valid and unchanged
     // until the next call.
     virtual const QImage* frameAt(MediaTime sourceTime) = 0;
+
+    // The decoded frame shown at `sourceTime` when it is plain BT.709 4:2:0
+    // at video range (see VideoFrameConverter::isPlainBT709), for scaling
+    // straight into an encoder's frame; null when it is not, or when the
+    // reader has no decoded frames to give (the default). Valid and unchanged
+    // until the next call; `frameAt` for the same time then gives its picture.
+    virtual const AVFrame* plainFrameAt(MediaTime /*sourceTime*/) { return nullptr; }
 };
 
 // Opens a reader for a source stream; throws when the stream cannot be read.

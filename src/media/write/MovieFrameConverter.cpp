@@ -33,16 +33,9 @@ constexpr auto unpremultiplyTable = makeUnpremultiplyTable();
 // buffer never frees what it points to.
 void keepData(void*, std::uint8_t*) {}
 
-} // namespace
-
-void MovieFrameConverter::configure(int width, int height, int target, int threadCount) {
-    width_ = width;
-    height_ = height;
-    target_ = target;
-    scaler_.reset();
-    if (target == AV_PIX_FMT_ARGB) return;
-    if (target != AV_PIX_FMT_YUV420P) throw std::invalid_argument("Unsupported encoder pixel format.");
-
+// Premultiplied BGRA at full range into BT.709 video-range 4:2:0, as every
+// H.264 frame is converted.
+SwsPtr bgraToYuvScaler(int width, int height, int threadCount) {
     SwsPtr scaler(sws_alloc_context());
     if (!scaler) throw std::bad_alloc();
     av_opt_set_int(scaler.get(), "srcw", width, 0);
@@ -60,7 +53,42 @@ void MovieFrameConverter::configure(int width, int height, int target, int threa
     const int* rgb = sws_getCoefficients(SWS_CS_DEFAULT);
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scaler.get(), rgb, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    scaler_ = std::move(scaler);
+    return scaler;
+}
+
+} // namespace
+
+MovieFrameConverter::YuvSample MovieFrameConverter::yuvOf(std::uint32_t premultipliedPixel) {
+    // A block as wide as the vectorised paths take, so that its middle comes
+    // out as a whole frame's would.
+    constexpr int width = 64;
+    constexpr int height = 16;
+    QImage block(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (block.isNull()) throw std::bad_alloc();
+    block.fill(premultipliedPixel);
+    MovieFrameConverter converter;
+    converter.configure(width, height, AV_PIX_FMT_YUV420P, 1);
+    FramePtr frame = makeFrame();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    converter.convert(block, *frame);
+    const auto at = [&](int plane, int x, int y) {
+        return frame->data[plane][static_cast<std::ptrdiff_t>(y) * frame->linesize[plane] + x];
+    };
+    return {at(0, width / 2, height / 2), at(1, width / 4, height / 4), at(2, width / 4, height / 4)};
+}
+
+void MovieFrameConverter::configure(int width, int height, int target, int threadCount) {
+    width_ = width;
+    height_ = height;
+    target_ = target;
+    scaler_.reset();
+    if (target == AV_PIX_FMT_ARGB) return;
+    if (target != AV_PIX_FMT_YUV420P) throw std::invalid_argument("Unsupported encoder pixel format.");
+
+    scaler_ = bgraToYuvScaler(width, height, threadCount);
     source_ = makeFrame();
 }
 

@@ -2,6 +2,8 @@
 
 #include "media/ffmpeg/FFmpegHandles.h"
 
+#include <cstdint>
+
 class QImage;
 
 namespace norvo::media {
@@ -22,6 +24,14 @@ public:
     // writable frame of the configured size and target format. Throws
     // MovieWriterError (writing) when the conversion fails.
     void convert(const QImage& image, AVFrame& target);
+
+    // The 4:2:0 value a picture filled with this premultiplied BGRA pixel
+    // (0xAARRGGBB) is converted to, away from its edges.
+    struct YuvSample {
+        std::uint8_t y = 0, cb = 0, cr = 0;
+        friend bool operator==(const YuvSample&, const YuvSample&) = default;
+    };
+    static YuvSample yuvOf(std::uint32_t premultipliedPixel);
 
 private:
     void convertToYuv(const QImage& image, AVFrame& target);

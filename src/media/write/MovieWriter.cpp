@@ -185,6 +185,25 @@ void MovieWriter::appendFrame(const QImage& frame) {
     ++framesWritten_;
 }
 
+FramePtr MovieWriter::makeVideoFrame() const {
+    FramePtr frame = makeFrame();
+    frame->format = video_->pix_fmt;
+    frame->width = video_->width;
+    frame->height = video_->height;
+    const int allocated = av_frame_get_buffer(frame.get(), 0);
+    if (allocated < 0) fail(Kind::frameAllocation, "A frame buffer could not be allocated", allocated);
+    return frame;
+}
+
+void MovieWriter::appendFrame(AVFrame& frame) {
+    if (finished_) throw std::logic_error("The movie is already finished.");
+    if (frame.format != video_->pix_fmt || frame.width != video_->width || frame.height != video_->height)
+        throw std::invalid_argument("A frame does not match the movie's size or pixel format.");
+    frame.pts = framesWritten_;
+    encodeVideo(&frame);
+    ++framesWritten_;
+}
+
 void MovieWriter::appendRepeatedFrame(const QImage& frame, std::int64_t count, std::stop_token stop) {
     if (finished_) throw std::logic_error("The movie is already finished.");
     if (count <= 0) return;

@@ -68,6 +68,16 @@ public:
     // Encodes the next frame.
     void appendFrame(const QImage& frame);
 
+    // A frame in the encoder's own format (8-bit planar 4:2:0 BT.709 at video
+    // range for H.264) of the movie's size, for a caller to fill and append.
+    FramePtr makeVideoFrame() const;
+
+    // Encodes the next frame from a frame in the encoder's own format, as
+    // makeVideoFrame gives; its timestamp is set here. The encoder may keep
+    // a reference to its buffers: make it writable before filling it again.
+    // Throws std::invalid_argument for a frame of another format or size.
+    void appendFrame(AVFrame& frame);
+
     // Encodes `count` frames showing the same picture. The picture is
     // converted once; between frames the stop token is checked and a
     // CancellationError thrown when it fired.

@@ -1,0 +1,212 @@
+#include "media/composite/VideoFrameRenderer.h"
+#include "media/decode/DecodingFrameReader.h"
+#include "media/write/MovieFrameConverter.h"
+
+#include "support/MediaFixtures.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace norvo::media;
+using norvo::RGBAColor;
+namespace fixtures = norvo::testing;
+
+namespace {
+
+MediaTime at(double seconds) {
+    return MediaTime::seconds(seconds);
+}
+
+FramePtr yuvFrame(PixelSize size) {
+    FramePtr frame = makeFrame();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = size.width;
+    frame->height = size.height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    return frame;
+}
+
+// The mean absolute difference of one plane of two 4:2:0 frames.
+double meanDifference(const AVFrame& a, const AVFrame& b, int plane) {
+    const int width = plane == 0 ? a.width : (a.width + 1) / 2;
+    const int height = plane == 0 ? a.height : (a.height + 1) / 2;
+    double sum = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            sum +=
+                std::abs(a.data[plane][y * a.linesize[plane] + x] - b.data[plane][y * b.linesize[plane] + x]);
+    return sum / (width * height);
+}
+
+struct Sample {
+    int y, cb, cr;
+    friend bool operator==(const Sample&, const Sample&) = default;
+};
+Sample sampleAt(const AVFrame& frame, int x, int y) {
+    return {frame.data[0][y * frame.linesize[0] + x], frame.data[1][y / 2 * frame.linesize[1] + x / 2],
+            frame.data[2][y / 2 * frame.linesize[2] + x / 2]};
+}
+
+// A composition of one source on one layer over `seconds`, with what the
+// test sets on the layer.
+struct OneLayer {
+    Composition composition;
+    VideoComposition video;
+
+    OneLayer(const std::filesystem::path& file, PixelSize size, RGBAColor background = RGBAColor::black()) {
+        CompositionTrack& track = composition.addTrack(MediaType::video);
+        track.insertTimeRange({at(0), at(1)}, {file, 0}, at(0));
+        video.renderSize = size;
+        video.instructions.push_back(
+            {{at(0), at(1)}, background, {LayerInstruction::forTrack(track.trackID())}});
+    }
+    LayerInstruction& layer() { return video.instructions[0].layerInstructions[0]; }
+};
+
+class PlainFrameRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<fixtures::TemporaryFolder>();
+        const std::string bt709 =
+            " -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv ";
+        // Moving detail in BT.709 at video range: plain sources.
+        fixtures::runFfmpeg("-f lavfi -i testsrc2=size=160x90:rate=30:duration=1 -vf boxblur=2:1 -pix_fmt "
+                            "yuv420p -c:v libx264 "
+                            "-g 10" +
+                            bt709 + fixtures::quoted(path("bt709.mp4")));
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc=size=161x91:rate=30:duration=1 -vf format=yuv420p,boxblur=2:1 -c:v ffv1" +
+            bt709 + fixtures::quoted(path("odd.mkv")));
+        // Untagged and under 720 rows (BT.601), and full range: not plain.
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc2=size=160x90:rate=30:duration=1 -pix_fmt yuv420p -c:v libx264 " +
+            fixtures::quoted(path("untagged.mp4")));
+        fixtures::runFfmpeg(
+            "-f lavfi -i testsrc2=size=160x90:rate=30:duration=1 -pix_fmt yuvj420p -c:v libx264 "
+            "-color_range pc " +
+            fixtures::quoted(path("full.mp4")));
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+
+    static std::filesystem::path path(const std::string& name) { return *folder_ / name; }
+
+    static std::unique_ptr<fixtures::TemporaryFolder> folder_;
+};
+
+std::unique_ptr<fixtures::TemporaryFolder> PlainFrameRenderTest::folder_;
+
+} // namespace
+
+// The same frames drawn straight into 4:2:0 and drawn on the BGRA canvas then
+// converted as the movie writer converts it: the same picture in the same
+// place, and the same background.
+TEST_F(PlainFrameRenderTest, ScalesPlainSourcesStraightIntoTheFrameAsTheCanvasWouldShowThem) {
+    struct Case {
+        const char* name;
+        const char* file;
+        PixelSize size;
+        AffineTransform transform;
+        CropRectangle crop = CropRectangle::wholeSource();
+        RGBAColor background = RGBAColor::black();
+        // A pixel of the frame that only the background covers.
+        int backgroundX = -1, backgroundY = -1;
+    };
+    const CropRectangle whole = CropRectangle::wholeSource();
+    const RGBAColor black = RGBAColor::black();
+    const Case cases[] = {
+        {"fit", "bt709.mp4", {90, 160}, {0.5625, 0, 0, 0.5625, 0, 54.6875}, whole, black, 45, 10},
+        {"fill", "bt709.mp4", {90, 160}, {160.0 / 90, 0, 0, 160.0 / 90, -97.2222, 0}},
+        {"same size", "bt709.mp4", {160, 90}, {}},
+        {"magnified", "bt709.mp4", {320, 180}, {2, 0, 0, 2, 0, 0}},
+        // Clipped by the frame from an odd source column: scaled aside, then a window copied.
+        {"magnified from an odd column", "bt709.mp4", {120, 90}, {3, 0, 0, 3, -3, -6}},
+        {"cropped on a colour",
+         "bt709.mp4",
+         {120, 100},
+         {1, 0, 0, 1, -22, 4},
+         {32, 16, 96, 54},
+         {0.2, 0.4, 0.8, 1},
+         60,
+         90},
+        {"odd sizes", "odd.mkv", {101, 63}, {0.6, 0, 0, 0.6, 2.2, 4.4}, whole, {1, 0.5, 0, 0.5}, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneLayer composition(path(c.file), c.size, c.background);
+        composition.layer().transform.set(c.transform, at(0));
+        composition.layer().crop.set(c.crop, at(0));
+        VideoFrameRenderer straight(composition.composition, composition.video, decodingFrameReaders(), 1);
+        VideoFrameRenderer painted(composition.composition, composition.video, decodingFrameReaders(), 1);
+        MovieFrameConverter converter;
+        converter.configure(c.size.width, c.size.height, AV_PIX_FMT_YUV420P, 1);
+        QImage canvas(c.size.width, c.size.height, QImage::Format_ARGB32_Premultiplied);
+        const FramePtr plain = yuvFrame(c.size);
+        const FramePtr converted = yuvFrame(c.size);
+
+        for (const double t : {0.0, 0.5}) {
+            ASSERT_EQ(straight.render(at(t), canvas, plain.get()), VideoFrameRenderer::Output::plain);
+            converter.convert(painted.render(at(t)), *converted);
+            // The canvas's round trip through BGRA softens colour edges, so
+            // chroma differs more; a picture two pixels off differs by 3.3
+            // to 17 in luma.
+            EXPECT_LT(meanDifference(*plain, *converted, 0), 3.2) << t;
+            EXPECT_LT(meanDifference(*plain, *converted, 1), 7.0) << t;
+            EXPECT_LT(meanDifference(*plain, *converted, 2), 7.0) << t;
+            if (c.backgroundX >= 0) {
+                EXPECT_EQ(sampleAt(*plain, c.backgroundX, c.backgroundY),
+                          sampleAt(*converted, c.backgroundX, c.backgroundY));
+            }
+        }
+    }
+}
+
+TEST_F(PlainFrameRenderTest, FramesThatNeedTheCanvasAreDrawnOnIt) {
+    struct Case {
+        const char* name;
+        const char* file;
+        AffineTransform transform;
+        float opacity = 1;
+        bool overlaid = false;
+    };
+    const Case cases[] = {
+        {"BT.601 source", "untagged.mp4", {}},
+        {"full-range source", "full.mp4", {}},
+        {"turned", "bt709.mp4", {0, 1, -1, 0, 90, 0}},
+        {"flipped", "bt709.mp4", {-1, 0, 0, 1, 160, 0}},
+        {"half opaque", "bt709.mp4", {}, 0.5f},
+        {"with an overlay", "bt709.mp4", {}, 1, true},
+        {"magnified far past the frame", "bt709.mp4", {1000, 0, 0, 1000, -50000, -30000}},
+    };
+    const PixelSize size{160, 90};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneLayer composition(path(c.file), size);
+        composition.layer().transform.set(c.transform, at(0));
+        composition.layer().opacity.set(c.opacity, at(0));
+        if (c.overlaid) {
+            CompositionTrack& over = composition.composition.addTrack(MediaType::video);
+            over.insertTimeRange({at(0), at(1)}, {path("bt709.mp4"), 0}, at(0));
+            LayerInstruction top = LayerInstruction::forTrack(over.trackID());
+            top.transform.set({0.25, 0, 0, 0.25, 8, 8}, at(0));
+            auto& layers = composition.video.instructions[0].layerInstructions;
+            layers.insert(layers.begin(), top);
+        }
+        VideoFrameRenderer renderer(composition.composition, composition.video, decodingFrameReaders(), 1);
+        VideoFrameRenderer reference(composition.composition, composition.video, decodingFrameReaders(), 1);
+        QImage canvas(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
+        const FramePtr plain = yuvFrame(size);
+        ASSERT_EQ(renderer.render(at(0.5), canvas, plain.get()), VideoFrameRenderer::Output::canvas);
+        EXPECT_EQ(canvas, reference.render(at(0.5)));
+    }
+}
