@@ -47,6 +47,12 @@ protected:
         clip("red", 440, path("red.mp4"));
         clip("blue", 660, path("blue.mp4"));
         clip("gray", 0, path("silent.mp4"));
+        // Red above blue, tagged BT.709 at video range: frames of it alone
+        // go straight from its planes into the movie's.
+        runFfmpeg("-f lavfi -i color=red:s=160x90:r=30:d=1.5 -vf drawbox=y=45:h=45:color=blue:t=fill "
+                  "-c:v libx264 -g 10 -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 "
+                  "-color_trc bt709 -color_range tv " +
+                  quoted(path("tagged.mp4")));
     }
     static void TearDownTestSuite() { delete media_; }
 
@@ -299,6 +305,45 @@ TEST_F(MovieExportTest, TextIsBurntInAtExactlyTheFramesItCovers) {
         EXPECT_TRUE(near(frames[18].pixelColor(x, static_cast<int>(900 * scale)), 255, 0, 0));
         fs::remove(output_.path() / "movie.mp4");
     }
+}
+
+TEST_F(MovieExportTest, PlainScaledFramesShowWhatDrawnOnFramesShow) {
+    // A fitted BT.709 clip: frames 12 to 23 carry a title at the top and are
+    // composited on a canvas, the others go straight from the clip's planes.
+    FramblyProject p = project({clip("tagged.mp4", 1.25)}, FrameRate::fps24);
+    p.canvas = CanvasPreset::portrait;
+    p.scenes[0].fit = FitMode::fit;
+    p.texts = {TextOverlay::make({.text = "Title",
+                                  .start = 0.5,
+                                  .duration = 0.5,
+                                  .x = 0.1,
+                                  .y = 0.05,
+                                  .width = 0.8,
+                                  .background = RGBAColor{0, 1, 0, 1},
+                                  .shadow = false,
+                                  .animation = TextAnimation::none})};
+    const std::vector<QImage> frames = decodedFrames(exportMovie(build(p)), 108, 192);
+    ASSERT_EQ(frames.size(), 30u);
+    // The picture spans rows 65.6 to 126.4: red above row 96, blue below.
+    // The title's box covers (15, 14) of the nominal canvas's inset.
+    struct Probe {
+        int x, y, r, g, b;
+    };
+    const Probe probes[] = {{54, 70, 255, 0, 0},  {54, 92, 255, 0, 0}, {54, 100, 0, 0, 255},
+                            {54, 122, 0, 0, 255}, {54, 60, 0, 0, 0},   {54, 132, 0, 0, 0}};
+    for (int k : {5, 18, 28})
+        for (const Probe& probe : probes) {
+            const QColor color = frames[static_cast<std::size_t>(k)].pixelColor(probe.x, probe.y);
+            EXPECT_TRUE(near(color, probe.r, probe.g, probe.b))
+                << "frame " << k << " at " << probe.y << " " << color.name().toStdString();
+            const QColor drawnOn = frames[18].pixelColor(probe.x, probe.y);
+            EXPECT_LE(std::abs(color.red() - drawnOn.red()) + std::abs(color.blue() - drawnOn.blue()), 12)
+                << "frame " << k << " at " << probe.y;
+        }
+    EXPECT_TRUE(near(frames[18].pixelColor(15, 14), 0, 255, 0))
+        << frames[18].pixelColor(15, 14).name().toStdString();
+    EXPECT_TRUE(near(frames[5].pixelColor(15, 14), 0, 0, 0))
+        << frames[5].pixelColor(15, 14).name().toStdString();
 }
 
 TEST_F(MovieExportTest, ProgressRisesToOneAfterTheMovieIsComplete) {
