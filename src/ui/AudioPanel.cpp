@@ -1,6 +1,7 @@
 #include "ui/AudioPanel.h"
 
 #include "core/AudioClip.h"
+#include "core/Trims.h"
 #include "editor/AppModel.h"
 #include "ui/AudioPeakMeter.h"
 #include "ui/BoundWidgets.h"
@@ -69,14 +70,6 @@ QString AudioPanel::speedText(double rate, const QLocale& locale) {
     return SecondsInput::display(rate, locale) + QStringLiteral("\u00D7");
 }
 
-double AudioPanel::longestTrimStart(const AudioClip& clip) {
-    return atLeastZero(clip.sourceDuration - clip.trimEnd - AudioClip::minimumSourceRange);
-}
-
-double AudioPanel::longestTrimEnd(const AudioClip& clip) {
-    return atLeastZero(clip.sourceDuration - clip.trimStart - AudioClip::minimumSourceRange);
-}
-
 double AudioPanel::fadeLimit(const AudioClip& clip) {
     return atLeastZero(std::min(clip.duration() * 0.5, longestFade));
 }
@@ -138,8 +131,8 @@ void AudioPanel::refresh() {
     title_->setText(title(*clip));
     fileName_->setText(mediaFileName(clip->path));
     missing_->setVisible(model_.missingMedia().missingAudioIDs().contains(id_));
-    trimStart_->setBounds(0, longestTrimStart(*clip));
-    trimEnd_->setBounds(0, longestTrimEnd(*clip));
+    trimStart_->setBounds(0, largestTrim(clip->sourceDuration, clip->trimEnd));
+    trimEnd_->setBounds(0, largestTrim(clip->sourceDuration, clip->trimStart));
     speedRow_->setValueText(speedText(clip->playbackRate, shown));
     volumeRow_->setValueText(wholePercent(clip->volume, shown));
     const double limit = fadeLimit(*clip);

@@ -72,10 +72,6 @@ public:
     // A playback rate with at most two fraction digits, then "×": "1×",
     // "0.75×", "1,25×" in German.
     static QString speedText(double rate, const QLocale& locale);
-    // The upper ends of the trim fields: what leaves at least 0.05 s of the
-    // source between the trims, never below 0.
-    static double longestTrimStart(const AudioClip& clip);
-    static double longestTrimEnd(const AudioClip& clip);
     // The longest fade: half the clip's length on the timeline, at most 10 s.
     static double fadeLimit(const AudioClip& clip);
 
