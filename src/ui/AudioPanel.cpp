@@ -1,24 +1,17 @@
 #include "ui/AudioPanel.h"
 
 #include "core/AudioClip.h"
-#include "core/Trims.h"
 #include "editor/AppModel.h"
-#include "ui/AudioPeakMeter.h"
 #include "ui/BoundWidgets.h"
 #include "ui/DoubleSlider.h"
 #include "ui/EditableNumberField.h"
 #include "ui/InspectorBindings.h"
 #include "ui/InspectorLayout.h"
-#include "ui/LineLimitedLabel.h"
-#include "ui/MediaNames.h"
-#include "ui/MissingMediaBanner.h"
 #include "ui/PercentText.h"
 #include "ui/SceneConnectionControl.h"
 #include "ui/SecondsInput.h"
-#include "ui/SystemFonts.h"
+#include "ui/SoundRows.h"
 #include "ui/ValueRow.h"
-#include "ui/WaveformCard.h"
-#include "ui/WaveformView.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -80,16 +73,6 @@ void AudioPanel::build(std::size_t index) {
     QWidget* header = InspectorLayout::sectionHeader(QStringLiteral("Audio"), QStringLiteral("waveform"));
     title_ = header->findChild<QLabel*>(QStringLiteral("title"));
     connection_ = new SceneConnectionControl(model_);
-    fileName_ = new LineLimitedLabel(2);
-    fileName_->setObjectName(QStringLiteral("fileName"));
-    fileName_->setFont(headlineFont(fileName_->font()));
-    waveform_ = new WaveformCard;
-    meter_ = new AudioPeakMeter;
-    missing_ = new MissingMediaBanner(QStringLiteral("Audio source is missing"), model_);
-
-    start_ = InspectorLayout::startField(model_, b.audioBinding(index, &AudioClip::start));
-    trimStart_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::trimStart), 0, 0);
-    trimEnd_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::trimEnd), 0, 0);
     speedRow_ = new ValueRow(QStringLiteral("Speed"), QString());
     volumeRow_ = new ValueRow(QStringLiteral("Volume"), QString());
     volume_ = new DoubleSlider(b.audioBinding(index, &AudioClip::volume), 0, 1);
@@ -107,13 +90,9 @@ void AudioPanel::build(std::size_t index) {
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(header);
     stack->addWidget(connection_);
-    stack->addWidget(fileName_);
-    stack->addWidget(waveform_);
-    stack->addWidget(meter_);
-    stack->addWidget(missing_);
-    stack->addWidget(new ValueRow(QStringLiteral("Timeline start"), start_));
-    stack->addWidget(new ValueRow(QStringLiteral("Trim start"), trimStart_));
-    stack->addWidget(new ValueRow(QStringLiteral("Trim end"), trimEnd_));
+    sound_ = SoundRows::add(
+        stack, model_, QStringLiteral("Audio source is missing"), b.audioBinding(index, &AudioClip::start),
+        b.audioBinding(index, &AudioClip::trimStart), b.audioBinding(index, &AudioClip::trimEnd));
     stack->addWidget(speedRow_);
     stack->addWidget(volumeRow_);
     stack->addWidget(volume_);
@@ -129,10 +108,8 @@ void AudioPanel::refresh() {
     const QLocale shown = locale();
 
     title_->setText(title(*clip));
-    fileName_->setText(mediaFileName(clip->path));
-    missing_->setVisible(model_.missingMedia().missingAudioIDs().contains(id_));
-    trimStart_->setBounds(0, largestTrim(clip->sourceDuration, clip->trimEnd));
-    trimEnd_->setBounds(0, largestTrim(clip->sourceDuration, clip->trimStart));
+    sound_.showFile(clip->path, model_.missingMedia().missingAudioIDs().contains(id_));
+    sound_.limitTrims(clip->sourceDuration, clip->trimStart, clip->trimEnd);
     speedRow_->setValueText(speedText(clip->playbackRate, shown));
     volumeRow_->setValueText(wholePercent(clip->volume, shown));
     const double limit = fadeLimit(*clip);
@@ -145,9 +122,7 @@ void AudioPanel::refreshWaveform() {
     if (clip == nullptr) return;
     const std::map<Uuid, std::vector<float>>& waveforms = model_.analysis().audioWaveforms();
     const auto found = waveforms.find(id_);
-    std::vector<float> samples = found == waveforms.end() ? std::vector<float>() : found->second;
-    if (waveform_->view()->waveform().samples != samples) waveform_->view()->setWaveform({samples, {}, 1});
-    meter_->setInputs(std::move(samples), clip->volume);
+    sound_.showSamples(found == waveforms.end() ? std::vector<float>() : found->second, clip->volume);
 }
 
 void AudioPanel::changeEvent(QEvent* event) {

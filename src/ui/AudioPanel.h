@@ -7,6 +7,7 @@
 
 // After the Qt headers, which moc needs to have read first.
 #include "core/Uuid.h"
+#include "ui/SoundRows.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,14 +24,10 @@ class AppModel;
 
 namespace norvo::ui {
 
-class AudioPeakMeter;
 class DoubleSlider;
 class EditableSecondsField;
-class LineLimitedLabel;
-class MissingMediaBanner;
 class SceneConnectionControl;
 class ValueRow;
-class WaveformCard;
 
 // The Audio tab with a clip selected: its scene link, file, waveform and
 // peak meter, the relink banner while its file is gone, its timeline start,
@@ -52,13 +49,13 @@ public:
 
     QLabel* titleLabel() const { return title_; }
     SceneConnectionControl* connectionControl() const { return connection_; }
-    LineLimitedLabel* fileName() const { return fileName_; }
-    WaveformCard* waveform() const { return waveform_; }
-    AudioPeakMeter* peakMeter() const { return meter_; }
-    MissingMediaBanner* missingBanner() const { return missing_; }
-    EditableSecondsField* startField() const { return start_; }
-    EditableSecondsField* trimStartField() const { return trimStart_; }
-    EditableSecondsField* trimEndField() const { return trimEnd_; }
+    LineLimitedLabel* fileName() const { return sound_.fileName; }
+    WaveformCard* waveform() const { return sound_.waveform; }
+    AudioPeakMeter* peakMeter() const { return sound_.meter; }
+    MissingMediaBanner* missingBanner() const { return sound_.missing; }
+    EditableSecondsField* startField() const { return sound_.start; }
+    EditableSecondsField* trimStartField() const { return sound_.trimStart; }
+    EditableSecondsField* trimEndField() const { return sound_.trimEnd; }
     ValueRow* speedRow() const { return speedRow_; }
     ValueRow* volumeRow() const { return volumeRow_; }
     DoubleSlider* volumeSlider() const { return volume_; }
@@ -87,13 +84,7 @@ private:
     Uuid id_;
     QLabel* title_ = nullptr;
     SceneConnectionControl* connection_ = nullptr;
-    LineLimitedLabel* fileName_ = nullptr;
-    WaveformCard* waveform_ = nullptr;
-    AudioPeakMeter* meter_ = nullptr;
-    MissingMediaBanner* missing_ = nullptr;
-    EditableSecondsField* start_ = nullptr;
-    EditableSecondsField* trimStart_ = nullptr;
-    EditableSecondsField* trimEnd_ = nullptr;
+    SoundRows sound_;
     ValueRow* speedRow_ = nullptr;
     ValueRow* volumeRow_ = nullptr;
     DoubleSlider* volume_ = nullptr;

@@ -1,22 +1,14 @@
 #include "ui/MusicPanel.h"
 
-#include "core/Trims.h"
 #include "editor/AppModel.h"
-#include "ui/AudioPeakMeter.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Divider.h"
 #include "ui/DoubleSlider.h"
 #include "ui/EditableNumberField.h"
 #include "ui/InspectorBindings.h"
 #include "ui/InspectorLayout.h"
-#include "ui/LineLimitedLabel.h"
-#include "ui/MediaNames.h"
-#include "ui/MissingMediaBanner.h"
 #include "ui/PercentText.h"
-#include "ui/SystemFonts.h"
 #include "ui/ValueRow.h"
-#include "ui/WaveformCard.h"
-#include "ui/WaveformView.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -69,18 +61,6 @@ MusicPanel::MusicPanel(editor::AppModel& model, QWidget* parent) : QWidget(paren
 void MusicPanel::build() {
     const InspectorBindings b(model_);
 
-    name_ = new LineLimitedLabel(nameLines);
-    name_->setObjectName(QStringLiteral("fileName"));
-    name_->setFont(headlineFont(name_->font()));
-    waveform_ = new WaveformCard;
-    meter_ = new AudioPeakMeter;
-    missing_ = new MissingMediaBanner(QString::fromUtf8(missingText), model_);
-
-    start_ = InspectorLayout::startField(model_, b.musicBinding(&MusicTrack::start));
-    // The trims' ranges follow each other at every refresh.
-    trimStart_ = InspectorLayout::durationField(b.musicBinding(&MusicTrack::trimStart), 0, 0);
-    trimEnd_ = InspectorLayout::durationField(b.musicBinding(&MusicTrack::trimEnd), 0, 0);
-
     volumeRow_ = new ValueRow(QStringLiteral("Volume"), QString());
     volume_ = new DoubleSlider(b.musicBinding(&MusicTrack::volume), 0, 1);
     volume_->setAccessibleName(QStringLiteral("Volume"));
@@ -99,13 +79,8 @@ void MusicPanel::build() {
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(musicHeader());
-    stack->addWidget(name_);
-    stack->addWidget(waveform_);
-    stack->addWidget(meter_);
-    stack->addWidget(missing_);
-    stack->addWidget(new ValueRow(QStringLiteral("Timeline start"), start_));
-    stack->addWidget(new ValueRow(QStringLiteral("Trim start"), trimStart_));
-    stack->addWidget(new ValueRow(QStringLiteral("Trim end"), trimEnd_));
+    sound_ = SoundRows::add(stack, model_, QString::fromUtf8(missingText), b.musicBinding(&MusicTrack::start),
+                            b.musicBinding(&MusicTrack::trimStart), b.musicBinding(&MusicTrack::trimEnd));
     stack->addWidget(volumeRow_);
     stack->addWidget(volume_);
     stack->addWidget(lowering_);
@@ -148,10 +123,8 @@ void MusicPanel::refresh() {
     const MusicTrack& music = *project.music;
     const QLocale shown = locale();
 
-    name_->setText(mediaFileName(music.path));
-    missing_->setVisible(model_.missingMedia().isMusicMissing());
-    trimStart_->setBounds(0, largestTrim(music.sourceDuration, music.trimEnd));
-    trimEnd_->setBounds(0, largestTrim(music.sourceDuration, music.trimStart));
+    sound_.showFile(music.path, model_.missingMedia().isMusicMissing());
+    sound_.limitTrims(music.sourceDuration, music.trimStart, music.trimEnd);
     volumeRow_->setValueText(wholePercent(music.volume, shown));
     for (QWidget* lowering : {static_cast<QWidget*>(duckedRow_), static_cast<QWidget*>(ducked_),
                               static_cast<QWidget*>(loweringNote_)})
@@ -163,9 +136,7 @@ void MusicPanel::refresh() {
 void MusicPanel::refreshSound() {
     const std::optional<MusicTrack>& music = model_.document().project().music;
     if (!music) return;
-    const editor::MediaAnalysis::Samples& samples = model_.analysis().musicWaveform();
-    if (waveform_->view()->waveform().samples != samples) waveform_->view()->setWaveform({samples, {}, 1});
-    meter_->setInputs(samples, music->volume);
+    sound_.showSamples(model_.analysis().musicWaveform(), music->volume);
 }
 
 void MusicPanel::changeEvent(QEvent* event) {

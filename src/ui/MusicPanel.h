@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+// After the Qt headers, which moc needs to have read first.
+#include "ui/SoundRows.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -13,13 +16,9 @@ class AppModel;
 
 namespace norvo::ui {
 
-class AudioPeakMeter;
 class DoubleSlider;
 class EditableSecondsField;
-class LineLimitedLabel;
-class MissingMediaBanner;
 class ValueRow;
-class WaveformCard;
 
 // The Music tab with a music track: its file and waveform, peak, place,
 // trims, volume, automatic lowering, fades and looping, then the beat markers
@@ -38,17 +37,17 @@ public:
     static constexpr const char* markersNote = "Markers appear in the timeline and become snap points.";
     static constexpr double fadeUpper = 10;
     // Lines of the file name, at most.
-    static constexpr int nameLines = 2;
+    static constexpr int nameLines = SoundRows::nameLines;
 
     explicit MusicPanel(editor::AppModel& model, QWidget* parent = nullptr);
 
-    LineLimitedLabel* fileName() const { return name_; }
-    WaveformCard* waveform() const { return waveform_; }
-    AudioPeakMeter* peakMeter() const { return meter_; }
-    MissingMediaBanner* missingBanner() const { return missing_; }
-    EditableSecondsField* startField() const { return start_; }
-    EditableSecondsField* trimStartField() const { return trimStart_; }
-    EditableSecondsField* trimEndField() const { return trimEnd_; }
+    LineLimitedLabel* fileName() const { return sound_.fileName; }
+    WaveformCard* waveform() const { return sound_.waveform; }
+    AudioPeakMeter* peakMeter() const { return sound_.meter; }
+    MissingMediaBanner* missingBanner() const { return sound_.missing; }
+    EditableSecondsField* startField() const { return sound_.start; }
+    EditableSecondsField* trimStartField() const { return sound_.trimStart; }
+    EditableSecondsField* trimEndField() const { return sound_.trimEnd; }
     ValueRow* volumeRow() const { return volumeRow_; }
     DoubleSlider* volumeSlider() const { return volume_; }
     QCheckBox* loweringToggle() const { return lowering_; }
@@ -74,13 +73,7 @@ private:
     void refreshSound();
 
     editor::AppModel& model_;
-    LineLimitedLabel* name_ = nullptr;
-    WaveformCard* waveform_ = nullptr;
-    AudioPeakMeter* meter_ = nullptr;
-    MissingMediaBanner* missing_ = nullptr;
-    EditableSecondsField* start_ = nullptr;
-    EditableSecondsField* trimStart_ = nullptr;
-    EditableSecondsField* trimEnd_ = nullptr;
+    SoundRows sound_;
     ValueRow* volumeRow_ = nullptr;
     DoubleSlider* volume_ = nullptr;
     QCheckBox* lowering_ = nullptr;
