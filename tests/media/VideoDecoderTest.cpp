@@ -85,11 +85,17 @@ std::unique_ptr<fixtures::TemporaryFolder> VideoDecoderTest::folder_;
 
 } // namespace
 
-// Every rule holds the same whether the decoder keeps recent frames or not.
-const VideoDecoderOptions settings[] = {{}, {.recentFramesBytes = std::size_t(64) << 20}};
+// Every rule holds the same whether the decoder keeps recent frames or not,
+// and whatever the number of threads (which sets how many frames the codec
+// holds back before the first comes out).
+const VideoDecoderOptions settings[] = {{},
+                                        {.recentFramesBytes = std::size_t(64) << 20},
+                                        {.threadCount = 1},
+                                        {.recentFramesBytes = std::size_t(64) << 20, .threadCount = 3}};
 
 std::string describe(const VideoDecoderOptions& options) {
-    return "recent frames: " + std::to_string(options.recentFramesBytes) + " bytes";
+    return "recent frames: " + std::to_string(options.recentFramesBytes) +
+           " bytes, threads: " + std::to_string(options.threadCount);
 }
 
 TEST_F(VideoDecoderTest, ReadingForwardGivesTheFrameShownAtEveryTime) {

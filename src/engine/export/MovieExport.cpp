@@ -42,6 +42,10 @@ constexpr int soundSlots = 8;
 // How far ahead of the frame being composited sources are opened: opening a
 // clip and decoding its first picture can take a good part of a second.
 const media::MediaTime readerLead = media::MediaTime::seconds(1.5);
+// Decoding threads per source. Each one holds decoded frames of its own
+// (about 3 MB apiece at 1080p); more than this only take memory, since the
+// encoder sets the pace.
+constexpr unsigned decoderThreadLimit = 4;
 
 [[noreturn]] void throwWriterError(const MovieWriterError& error, const char* fallback) {
     const std::string description = error.what();
@@ -99,7 +103,12 @@ private:
         // A run pinned to a few processors gets as many threads per pool.
         const unsigned cores = media::usableCoreCount();
         // Each reader is closed when its segment ends: none is kept idle.
-        readers_.emplace(media::openingThrough(media::decodingFrameReaders), 0);
+        const media::VideoDecoderOptions decoding{.threadCount =
+                                                      static_cast<int>(std::min(cores, decoderThreadLimit))};
+        readers_.emplace(media::openingThrough([decoding](std::stop_token stop) {
+                             return media::decodingFrameReadersWith(std::move(stop), decoding);
+                         }),
+                         0);
         readers_->follow(built_.composition, readerLead);
         try {
             compositor_.emplace(built_.composition, built_.videoComposition, readers_->factory(stop_), cores);

@@ -30,13 +30,15 @@ std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
 
 VideoDecoder::VideoDecoder(const std::filesystem::path& path, std::stop_token stop,
                            VideoDecoderOptions options)
-    : input_(openMediaInput(path, stop)), stop_(std::move(stop)), recent_(options.recentFramesBytes) {
+    : input_(openMediaInput(path, stop)), stop_(std::move(stop)), recent_(options.recentFramesBytes),
+      threadCount_(options.threadCount) {
     start(firstVideoStream(*input_));
 }
 
 VideoDecoder::VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop,
                            VideoDecoderOptions options)
-    : input_(std::move(input)), stop_(std::move(stop)), recent_(options.recentFramesBytes) {
+    : input_(std::move(input)), stop_(std::move(stop)), recent_(options.recentFramesBytes),
+      threadCount_(options.threadCount) {
     start(streamIndex);
 }
 
@@ -59,7 +61,7 @@ void VideoDecoder::openDecoder() {
     decoder_ = makeCodecContext(codec);
     throwIfFailed(avcodec_parameters_to_context(decoder_.get(), stream_->codecpar), "video decoder");
     decoder_->pkt_timebase = stream_->time_base;
-    decoder_->thread_count = 0; // one per core
+    decoder_->thread_count = std::max(threadCount_, 0); // 0: one per core
     decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     throwIfFailed(avcodec_open2(decoder_.get(), codec, nullptr), "video decoder");
 }

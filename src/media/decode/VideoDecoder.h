@@ -21,6 +21,9 @@ struct VideoDecoderOptions {
     // them need no seek (a 1080×1920 frame in 4:2:0 takes about 3.1 MB);
     // 0 keeps none, which suits reading in order.
     std::size_t recentFramesBytes = 0;
+    // Decoding threads; 0 takes one per core. Each thread holds frames of
+    // its own (about 3 MB each at 1080p), so fewer threads take less memory.
+    int threadCount = 0;
 };
 
 // Decodes one video stream and answers which picture is shown at a time.
@@ -119,6 +122,7 @@ private:
     PacketPtr packet_ = makePacket();
     VideoFrameConverter converter_;
     RecentDecodedFrames recent_;
+    int threadCount_ = 0;
     std::int64_t seekCount_ = 0;
 
     // The zero of the file's timeline, in stream ticks.
