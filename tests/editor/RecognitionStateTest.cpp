@@ -134,8 +134,11 @@ TEST(RecognitionState, ResultAndCancellationFromTwoThreadsResumeExactlyOnce) {
 
 TEST(RecognitionState, ATranscriptionFinishedAndCancelledFromTwoThreadsEndsOnceWithEitherOutcome) {
     std::mt19937 random(68);
-    int cancelledRounds = 0;
     for (int round = 0; round < 300; ++round) {
+        // Every third round the recogniser reports only once the stop has
+        // been requested, so the cancellation is known to come first however
+        // the machine schedules the two threads; the other rounds race.
+        const bool cancelFirst = round % 3 == 0;
         auto recognizer = std::make_shared<ScriptedSpeechRecognizer>();
         TranscriberHarness harness(recognizer);
         std::stop_source job;
@@ -145,11 +148,14 @@ TEST(RecognitionState, ATranscriptionFinishedAndCancelledFromTwoThreadsEndsOnceW
         ASSERT_NE(task, nullptr);
 
         std::atomic<int> done = 0;
+        std::atomic<bool> stopRequested = false;
         const unsigned seedA = random();
         const unsigned seedB = random();
         std::thread recogniser([&] {
             std::mt19937 own(seedA);
             jitter(own);
+            while (cancelFirst && !stopRequested)
+                std::this_thread::yield();
             task->report(ScriptedSpeechRecognizer::finalWords({{"go", 0.5, 0.2}}));
             ++done;
         });
@@ -157,6 +163,7 @@ TEST(RecognitionState, ATranscriptionFinishedAndCancelledFromTwoThreadsEndsOnceW
             std::mt19937 own(seedB);
             jitter(own);
             job.request_stop();
+            stopRequested = true;
             ++done;
         });
         // The GUI thread keeps running what the two post meanwhile.
@@ -174,12 +181,12 @@ TEST(RecognitionState, ATranscriptionFinishedAndCancelledFromTwoThreadsEndsOnceW
         if (task->cancelled) {
             ASSERT_EQ(outcome, "cancelled") << "round " << round;
         }
+        if (cancelFirst) {
+            ASSERT_EQ(outcome, "cancelled") << "round " << round;
+            ASSERT_TRUE(task->cancelled) << "round " << round;
+        }
         ASSERT_EQ(harness.scheduler->activeTimerCount(), 0u);
-        cancelledRounds += outcome == "cancelled";
     }
-    // Both sides won some rounds.
-    EXPECT_GT(cancelledRounds, 0);
-    EXPECT_LT(cancelledRounds, 300);
 }
 
 TEST(RecognitionState, TheTimeLimitAndALateResultEndTheTranscriptionOnce) {
