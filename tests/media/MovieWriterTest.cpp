@@ -2,6 +2,10 @@
 #include "media/jobs/Cancellation.h"
 #include "support/MovieProbe.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -247,6 +251,46 @@ TEST_F(MovieWriterTest, RepeatedFramesStopWhenTheTokenFires) {
     EXPECT_THROW(writer.appendRepeatedFrame(filled(32, 32, Qt::red), 30, stop.get_token()),
                  CancellationError);
     EXPECT_EQ(writer.framesWritten(), 0);
+}
+
+TEST_F(MovieWriterTest, FramesConvertedBesideTheWriterShowWhatItsOwnConversionShows) {
+    // One movie converted by the writer, one converted by the caller into a
+    // single reused frame while a reference to the last picture is still
+    // held, as an encoder may hold one.
+    const std::vector<QColor> colors = {Qt::red, QColor(40, 80, 160), Qt::white, QColor(10, 200, 90)};
+    const fs::path byWriter = folder_ / "writer.mp4";
+    const fs::path byCaller = folder_ / "caller.mp4";
+    {
+        MovieWriter writer(byWriter, h264Settings(64, 48, 30));
+        for (const QColor& color : colors)
+            writer.appendFrame(filled(64, 48, color));
+        writer.finish();
+    }
+    {
+        MovieWriter writer(byCaller, h264Settings(64, 48, 30));
+        MovieFrameConverter converter = writer.makeFrameConverter();
+        FramePtr frame = writer.makeVideoFrame();
+        FramePtr held = makeFrame();
+        for (const QColor& color : colors) {
+            converter.convert(filled(64, 48, color), *frame);
+            if (held->buf[0] != nullptr) {
+                // The held picture is still the one before.
+                const QColor before = colors[static_cast<std::size_t>(&color - colors.data() - 1)];
+                EXPECT_NEAR(held->data[0][24 * held->linesize[0] + 32],
+                            MovieFrameConverter::yuvOf(before.rgba()).y, 1);
+            }
+            av_frame_unref(held.get());
+            ASSERT_GE(av_frame_ref(held.get(), frame.get()), 0);
+            writer.appendFrame(*frame);
+        }
+        writer.finish();
+    }
+    const auto expected = decodedFrames(byWriter, 64, 48);
+    const auto actual = decodedFrames(byCaller, 64, 48);
+    ASSERT_EQ(expected.size(), colors.size());
+    ASSERT_EQ(actual.size(), colors.size());
+    for (std::size_t k = 0; k < colors.size(); ++k)
+        EXPECT_EQ(actual[k], expected[k]) << "frame " << k;
 }
 
 } // namespace

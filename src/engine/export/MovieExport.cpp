@@ -61,7 +61,7 @@ constexpr unsigned decoderThreadLimit = 4;
 // while another thread renders the sound a few frames ahead. A frame that is
 // a plain scaled source with nothing drawn on it is composited straight into
 // the encoder's 4:2:0 frame of its slot; every other one into the slot's
-// canvas, which the writer converts. Each video frame is followed by the
+// canvas, converted into that frame by the last producing thread. Each video frame is followed by the
 // sound up to the next frame, so the two streams reach the muxer interleaved.
 class MovieExport {
 public:
@@ -97,6 +97,8 @@ public:
     }
 
 private:
+    struct FrameSlot;
+
     // --- Setting up ------------------------------------------------------
 
     void setUpReading() {
@@ -147,6 +149,7 @@ private:
             writer_.emplace(destination, settings);
             for (FrameSlot& slot : frames_)
                 slot.plain = writer_->makeVideoFrame();
+            canvasConverter_.emplace(writer_->makeFrameConverter());
         } catch (const MovieWriterError& error) {
             switch (error.kind()) {
             case MovieWriterError::Kind::cannotCreate:
@@ -177,6 +180,7 @@ private:
             const bool drawnOn = drawer_ && drawer_->drawsOn(slot.canvas.size(), secondsOf(k));
             slot.isPlain = compositor_->render(t, slot.canvas, drawnOn ? nullptr : slot.plain.get()) ==
                            media::VideoFrameRenderer::Output::plain;
+            if (!drawer_) convertCanvas(slot);
             pipeline.release(composeStage, k);
         }
     }
@@ -187,8 +191,16 @@ private:
             if (!pipeline.acquire(drawStage, k)) return;
             FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
             if (!slot.isPlain) drawer_->draw(slot.canvas, secondsOf(k));
+            convertCanvas(slot);
             pipeline.release(drawStage, k);
         }
+    }
+
+    // Converts a frame composited on the canvas into the slot's encoder
+    // frame, on the last producing thread rather than the encoding one, so
+    // that the encoder is never kept waiting for it.
+    void convertCanvas(FrameSlot& slot) {
+        if (!slot.isPlain) canvasConverter_->convert(slot.canvas, *slot.plain);
     }
 
     void renderSound() {
@@ -227,11 +239,7 @@ private:
         SlotPipeline& pipeline = *framePipeline_;
         if (!pipeline.acquire(encodeStage(), k, stop_)) throwStopped();
         try {
-            FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
-            if (slot.isPlain)
-                writer_->appendFrame(*slot.plain);
-            else
-                writer_->appendFrame(slot.canvas);
+            writer_->appendFrame(*frames_[static_cast<std::size_t>(pipeline.slotOf(k))].plain);
         } catch (const MovieWriterError& error) {
             throwWriterError(error, "A video frame could not be written.");
         }
@@ -304,9 +312,10 @@ private:
     std::optional<media::AudioRenderer> sound_;
     std::optional<ExportFrameDrawer> drawer_;
     std::optional<media::MovieWriter> writer_;
+    std::optional<media::MovieFrameConverter> canvasConverter_;
 
     // One frame in flight: composited into `canvas` (then drawn on and
-    // converted by the writer), or, when `isPlain`, straight into `plain`.
+    // converted into `plain`), or, when `isPlain`, straight into `plain`.
     struct FrameSlot {
         QImage canvas;
         media::FramePtr plain;

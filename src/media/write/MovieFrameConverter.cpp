@@ -96,6 +96,8 @@ void MovieFrameConverter::convert(const QImage& image, AVFrame& target) {
     if (image.width() != width_ || image.height() != height_ ||
         image.format() != QImage::Format_ARGB32_Premultiplied)
         throw std::invalid_argument("A frame does not match the movie's size or pixel format.");
+    // An encoder may still hold the frame's buffers from its last use.
+    if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
     if (target_ == AV_PIX_FMT_ARGB)
         unpremultiplyToArgb(image, target);
     else

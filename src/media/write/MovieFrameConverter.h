@@ -20,9 +20,10 @@ public:
     // the size.
     void configure(int width, int height, int target, int threadCount);
 
-    // `image` must have the configured size and format; `target` is a
-    // writable frame of the configured size and target format. Throws
-    // MovieWriterError (writing) when the conversion fails.
+    // `image` must have the configured size and format; `target` is a frame
+    // of the configured size and target format, given new buffers first when
+    // an encoder still holds its own. Throws MovieWriterError (writing) when
+    // the conversion fails.
     void convert(const QImage& image, AVFrame& target);
 
     // The 4:2:0 value a picture filled with this premultiplied BGRA pixel

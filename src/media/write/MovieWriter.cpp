@@ -195,6 +195,12 @@ FramePtr MovieWriter::makeVideoFrame() const {
     return frame;
 }
 
+MovieFrameConverter MovieWriter::makeFrameConverter() const {
+    MovieFrameConverter converter;
+    converter.configure(settings_.width, settings_.height, video_->pix_fmt, settings_.threadCount);
+    return converter;
+}
+
 void MovieWriter::appendFrame(AVFrame& frame) {
     if (finished_) throw std::logic_error("The movie is already finished.");
     if (frame.format != video_->pix_fmt || frame.width != video_->width || frame.height != video_->height)

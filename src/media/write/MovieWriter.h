@@ -72,6 +72,11 @@ public:
     // range for H.264) of the movie's size, for a caller to fill and append.
     FramePtr makeVideoFrame() const;
 
+    // A converter of pictures into frames like makeVideoFrame's, the same
+    // conversion appendFrame(const QImage&) makes, for a caller that converts
+    // on a thread of its own. Each converter serves one thread at a time.
+    MovieFrameConverter makeFrameConverter() const;
+
     // Encodes the next frame from a frame in the encoder's own format, as
     // makeVideoFrame gives; its timestamp is set here. The encoder may keep
     // a reference to its buffers: make it writable before filling it again.
