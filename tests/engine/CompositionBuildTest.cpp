@@ -144,6 +144,26 @@ TEST_F(CompositionBuildTest, ValidationComesFirstAndMissingFilesAreNamed) {
     }
 }
 
+TEST_F(CompositionBuildTest, AmongSeveralBadFilesTheFirstInTheProjectIsNamed) {
+    // The files are learnt about ahead, several at once; what the build
+    // reports is still the first bad one in its own order.
+    runFfmpeg("-f lavfi -i sine=f=440:r=48000:d=1 -c:a aac " + quoted(scratch_.path() / "tone.m4a"));
+    Scene tone = clip("red.mp4");
+    tone.path = (scratch_.path() / "tone.m4a").string();
+    Scene gone = clip("blue.mp4");
+    gone.path = (scratch_.path() / "gone.mp4").string();
+    FramblyProject p = project({clip("red.mp4"), clip("long.mp4", 4), tone, clip("blue.mp4"), gone});
+    p.music = MusicTrack{.path = (scratch_.path() / "gone.m4a").string(), .sourceDuration = 10};
+    for (int round = 0; round < 5; ++round) {
+        try {
+            build(p);
+            ADD_FAILURE() << "round " << round;
+        } catch (const VideoComposerError& error) {
+            EXPECT_EQ(error, VideoComposerError::unsupported("tone.m4a")) << "round " << round;
+        }
+    }
+}
+
 TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetTheirOwn) {
     // Five scenes from different files: 0, 2, 4 on track A; 1, 3 on track B.
     BuiltVideo five = build(

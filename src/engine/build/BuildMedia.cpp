@@ -7,8 +7,12 @@
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
 #include "media/files/HiddenWorkFile.h"
+#include "media/jobs/UsableCores.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace norvo::engine {
 
@@ -21,6 +25,9 @@ namespace fs = std::filesystem;
 // for the whole process: every scene and every rebuild after an edit shares
 // what the first one learnt.
 constexpr std::size_t keptFiles = 4096;
+// Files opened at once when a build learns about its files ahead: opening is
+// mostly waiting for the disk and decoding a frame or two.
+constexpr std::size_t prefetchThreads = 8;
 
 VideoSource probedVideo(const fs::path& file, const std::stop_token& stop) {
     media::InputFormatPtr input;
@@ -50,6 +57,34 @@ public:
 
     std::optional<LoadedAudio> sound(const std::string& path, const std::stop_token& stop) const override {
         return sounds_.get(path, [&] { return loadSound(path, stop); });
+    }
+
+    // Each file is opened and probed on one of a few threads; the answers
+    // land in the memos the build's questions read.
+    void prefetch(const std::vector<fs::path>& videos, const std::vector<std::string>& sounds,
+                  const std::stop_token& stop) const override {
+        std::vector<std::function<void()>> jobs;
+        for (const fs::path& file : videos)
+            jobs.emplace_back([this, &file, &stop] { video(file, stop); });
+        for (const std::string& path : sounds)
+            jobs.emplace_back([this, &path, &stop] { sound(path, stop); });
+        if (jobs.size() < 2) return;
+        std::atomic<std::size_t> next = 0;
+        const auto work = [&] {
+            for (std::size_t k = next++; k < jobs.size() && !stop.stop_requested(); k = next++) {
+                try {
+                    jobs[k]();
+                } catch (...) {
+                    // Asked again by the build, which throws it then.
+                }
+            }
+        };
+        const std::size_t threads =
+            std::min<std::size_t>({jobs.size(), media::usableCoreCount(), prefetchThreads});
+        std::vector<std::jthread> helpers;
+        for (std::size_t k = 1; k < threads; ++k)
+            helpers.emplace_back(work);
+        work();
     }
 
     LoadedAudio audio(const std::string& path, const std::stop_token& stop) const override {
@@ -83,6 +118,9 @@ private:
 };
 
 } // namespace
+
+void BuildMedia::prefetch(const std::vector<fs::path>&, const std::vector<std::string>&,
+                          const std::stop_token&) const {}
 
 const BuildMedia& fileBuildMedia() {
     static const FileBuildMedia media;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace norvo::engine {
 
@@ -51,6 +52,12 @@ public:
     virtual std::optional<LoadedAudio> sound(const std::string& path, const std::stop_token& stop) const = 0;
     // The sound of an audio clip or the music (see loadAudio).
     virtual LoadedAudio audio(const std::string& path, const std::stop_token& stop) const = 0;
+    // Learns what `video` and `sound` would tell of these files ahead of a
+    // build's questions, several files at once, so that the questions find
+    // their answers ready. What fails is left for the question to throw.
+    // Without an override nothing is learnt ahead.
+    virtual void prefetch(const std::vector<std::filesystem::path>& videos,
+                          const std::vector<std::string>& sounds, const std::stop_token& stop) const;
     // The still movie of a photo scene (see StillMovies.h); returns its path.
     virtual std::filesystem::path sceneStill(const Scene& scene, const PhotoStill& still,
                                              const std::stop_token& stop) const = 0;

@@ -92,6 +92,28 @@ private:
                 chained_.insert(k);
         }
         createFolder(temporaryDirectory_);
+        prefetchMedia();
+    }
+
+    // The video files and sounds the build will ask about, learnt ahead all
+    // at once rather than one scene after another.
+    void prefetchMedia() {
+        std::set<fs::path> videos;
+        std::set<std::string> sounds;
+        const auto addVideo = [&](const Scene& scene) {
+            if (scene.kind == MediaKind::video && media_.exists(scene.path)) videos.insert(scene.path);
+        };
+        for (const Scene& scene : project_.scenes) {
+            addVideo(scene);
+            if (scene.kind == MediaKind::video && !scene.muted && scene.volume > 0)
+                sounds.insert(sceneAudioSource(scene).path);
+        }
+        for (const VisualOverlay& overlay : project_.overlays)
+            addVideo(overlay.scene);
+        for (const AudioClip& clip : project_.audioClips)
+            sounds.insert(clip.path);
+        if (project_.music) sounds.insert(project_.music->path);
+        media_.prefetch({videos.begin(), videos.end()}, {sounds.begin(), sounds.end()}, stop_);
     }
 
     // --- Scenes -----------------------------------------------------------
