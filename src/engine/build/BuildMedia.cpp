@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 namespace norvo::engine {
@@ -82,8 +83,12 @@ public:
         const std::size_t threads =
             std::min<std::size_t>({jobs.size(), media::usableCoreCount(), prefetchThreads});
         std::vector<std::jthread> helpers;
-        for (std::size_t k = 1; k < threads; ++k)
-            helpers.emplace_back(work);
+        try {
+            for (std::size_t k = 1; k < threads; ++k)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer helpers, then: the files are still learnt here.
+        }
         work();
     }
 
