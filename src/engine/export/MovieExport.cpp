@@ -61,8 +61,9 @@ constexpr unsigned decoderThreadLimit = 4;
 // while another thread renders the sound a few frames ahead. A frame that is
 // a plain scaled source with nothing drawn on it is composited straight into
 // the encoder's 4:2:0 frame of its slot; every other one into the slot's
-// canvas, converted into that frame by the last producing thread. Each video frame is followed by the
-// sound up to the next frame, so the two streams reach the muxer interleaved.
+// canvas, which the last producing thread converts into that frame. Each
+// video frame is followed by the sound up to the next frame, so the two
+// streams reach the muxer interleaved.
 class MovieExport {
 public:
     MovieExport(const BuiltVideo& built, const fs::path& destination, std::function<void(double)> progress,
