@@ -308,8 +308,8 @@ TEST_F(MovieExportTest, TextIsBurntInAtExactlyTheFramesItCovers) {
 }
 
 TEST_F(MovieExportTest, PlainScaledFramesShowWhatDrawnOnFramesShow) {
-    // A fitted BT.709 clip: frames 12 to 23 carry a title at the top and are
-    // composited on a canvas, the others go straight from the clip's planes.
+    // A fitted BT.709 clip: every frame goes straight from the clip's planes,
+    // and frames 12 to 23 get a title at the top, drawn on the rows it covers.
     FramblyProject p = project({clip("tagged.mp4", 1.25)}, FrameRate::fps24);
     p.canvas = CanvasPreset::portrait;
     p.scenes[0].fit = FitMode::fit;

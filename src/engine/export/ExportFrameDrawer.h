@@ -3,8 +3,10 @@
 #include "engine/build/BuiltVideo.h"
 #include "engine/color/VisualRenderer.h"
 #include "engine/text/TextRenderer.h"
+#include "media/composite/FrameBandCanvas.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 namespace norvo::engine {
@@ -28,6 +30,16 @@ public:
     // applies or a text block shows.
     bool drawsOn(QSize frame, double seconds) const;
 
+    // Whether all `draw` would do at `seconds` is text, which `drawText` can
+    // then put on the encoder's frame itself.
+    bool drawsOnlyText(QSize frame, double seconds) const;
+
+    // Draws the text blocks visible at `seconds` on a writable 8-bit 4:2:0
+    // BT.709 frame of the render size: they are drawn on a clear layer, and
+    // the band of rows they cover is converted to a picture, the layer laid
+    // over it and the band converted back; the other rows stay as they are.
+    void drawText(AVFrame& frame, QSize size, double seconds);
+
 private:
     bool showsText(double seconds) const;
     void drawTexts(QImage& frame, double seconds);
@@ -36,6 +48,9 @@ private:
     QSizeF nominalCanvas_;
     VisualRenderer::Context context_;
     TextRenderer::Cache textCache_;
+    QImage textLayer_; // clear but for the rows in `textRows_`
+    QRect textRows_;   // the rows the last text drawn on the layer covers
+    media::FrameBandCanvas band_;
 };
 
 } // namespace norvo::engine

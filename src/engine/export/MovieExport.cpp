@@ -59,11 +59,12 @@ constexpr unsigned decoderThreadLimit = 4;
 // (with their sources opened ahead of time on another), one draws effects and
 // text on them (when the plan says so) and the calling thread encodes them,
 // while another thread renders the sound a few frames ahead. A frame that is
-// a plain scaled source with nothing drawn on it is composited straight into
-// the encoder's 4:2:0 frame of its slot; every other one into the slot's
-// canvas, which the last producing thread converts into that frame. Each
-// video frame is followed by the sound up to the next frame, so the two
-// streams reach the muxer interleaved.
+// a plain scaled source with nothing but text drawn on it is composited
+// straight into the encoder's 4:2:0 frame of its slot (the text drawn on the
+// rows it covers there); every other one into the slot's canvas, which the
+// last producing thread converts into that frame. Each video frame is
+// followed by the sound up to the next frame, so the two streams reach the
+// muxer interleaved.
 class MovieExport {
 public:
     MovieExport(const BuiltVideo& built, const fs::path& destination, std::function<void(double)> progress,
@@ -178,9 +179,13 @@ private:
             const media::MediaTime t = plan_.frames.time(k);
             readers_->advanceTo(t);
             FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
-            const bool drawnOn = drawer_ && drawer_->drawsOn(slot.canvas.size(), secondsOf(k));
-            slot.isPlain = compositor_->render(t, slot.canvas, drawnOn ? nullptr : slot.plain.get()) ==
-                           media::VideoFrameRenderer::Output::plain;
+            const double seconds = secondsOf(k);
+            const bool drawnOn = drawer_ && drawer_->drawsOn(slot.canvas.size(), seconds);
+            const bool onlyText = drawnOn && drawer_->drawsOnlyText(slot.canvas.size(), seconds);
+            slot.isPlain =
+                compositor_->render(t, slot.canvas, drawnOn && !onlyText ? nullptr : slot.plain.get()) ==
+                media::VideoFrameRenderer::Output::plain;
+            slot.textOnPlain = slot.isPlain && onlyText;
             if (!drawer_) convertCanvas(slot);
             pipeline.release(composeStage, k);
         }
@@ -191,7 +196,10 @@ private:
         for (std::int64_t k = 0; k < plan_.frameCount; ++k) {
             if (!pipeline.acquire(drawStage, k)) return;
             FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
-            if (!slot.isPlain) drawer_->draw(slot.canvas, secondsOf(k));
+            if (slot.textOnPlain)
+                drawer_->drawText(*slot.plain, slot.canvas.size(), secondsOf(k));
+            else if (!slot.isPlain)
+                drawer_->draw(slot.canvas, secondsOf(k));
             convertCanvas(slot);
             pipeline.release(drawStage, k);
         }
@@ -316,11 +324,13 @@ private:
     std::optional<media::MovieFrameConverter> canvasConverter_;
 
     // One frame in flight: composited into `canvas` (then drawn on and
-    // converted into `plain`), or, when `isPlain`, straight into `plain`.
+    // converted into `plain`), or, when `isPlain`, straight into `plain`,
+    // with its text drawn there when `textOnPlain`.
     struct FrameSlot {
         QImage canvas;
         media::FramePtr plain;
         bool isPlain = false;
+        bool textOnPlain = false;
     };
 
     std::vector<FrameSlot> frames_;
