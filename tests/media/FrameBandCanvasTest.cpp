@@ -55,10 +55,11 @@ TEST(FrameBandCanvas, ABandComesBackAsTheWholeFrameWouldAndNoOtherRowChanges) {
     struct Case {
         int width, height, top, bandHeight;
     };
-    // A band in the middle, one at the bottom edge, an odd width, and frames
-    // far narrower than the vectors the converter writes.
-    for (const Case c : {Case{160, 90, 30, 24}, Case{160, 90, 70, 20}, Case{101, 64, 0, 64}, Case{2, 2, 0, 2},
-                         Case{6, 4, 2, 2}}) {
+    // Bands in the middle and at the bottom edge, widths that are odd or no
+    // multiple of the converter's vectors, and frames far narrower than them.
+    for (const Case c :
+         {Case{160, 90, 30, 24}, Case{160, 90, 70, 20}, Case{101, 64, 0, 64}, Case{101, 64, 20, 12},
+          Case{1080, 40, 10, 10}, Case{1078, 40, 10, 10}, Case{2, 2, 0, 2}, Case{6, 4, 2, 2}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " from " +
                      std::to_string(c.top));
         const FramePtr original = rampFrame(c.width, c.height);
