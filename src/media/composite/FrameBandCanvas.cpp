@@ -68,15 +68,15 @@ QImage& FrameBandCanvas::open(AVFrame& frame, int top, int height) {
         picture_ = QImage(pictureFrame_->data[0], frame.width, height, pictureFrame_->linesize[0],
                           QImage::Format_ARGB32_Premultiplied);
     }
-    toPicture_ = bandScaler(ownedToPicture_, frame.width, height, true);
-    toFrame_ = bandScaler(ownedToFrame_, frame.width, height, false);
+    SwsContext* toPicture = bandScaler(toPicture_, frame.width, height, true);
+    bandScaler(toFrame_, frame.width, height, false);
 
     std::uint8_t* from[4] = {};
     int fromStrides[4] = {};
     bandPlanes(frame, top, from, fromStrides);
     std::uint8_t* to[4] = {pictureFrame_->data[0]};
     const int toStrides[4] = {static_cast<int>(picture_.bytesPerLine())};
-    if (sws_scale(toPicture_, from, fromStrides, 0, height, to, toStrides) != height)
+    if (sws_scale(toPicture, from, fromStrides, 0, height, to, toStrides) != height)
         throw MediaLoadError("converting a band of a frame failed");
     frame_ = &frame;
     top_ = top;
@@ -92,7 +92,7 @@ void FrameBandCanvas::writeBack() {
     bandPlanes(*frame_, top_, to, toStrides);
     const int height = picture_.height();
     frame_ = nullptr;
-    if (sws_scale(toFrame_, from, fromStrides, 0, height, to, toStrides) != height)
+    if (sws_scale(toFrame_.get(), from, fromStrides, 0, height, to, toStrides) != height)
         throw MediaLoadError("converting a band back into its frame failed");
 }
 

@@ -28,12 +28,10 @@ public:
 private:
     AVFrame* frame_ = nullptr;
     int top_ = 0;
-    FramePtr pictureFrame_;           // BGRA, padded as libswscale writes
-    QImage picture_;                  // over `pictureFrame_`
-    SwsContext* toPicture_ = nullptr; // owned by `ownedToPicture_`
-    SwsPtr ownedToPicture_;
-    SwsContext* toFrame_ = nullptr; // owned by `ownedToFrame_`
-    SwsPtr ownedToFrame_;
+    FramePtr pictureFrame_; // BGRA, padded as libswscale writes
+    QImage picture_;        // over `pictureFrame_`
+    SwsPtr toPicture_;
+    SwsPtr toFrame_;
 };
 
 } // namespace norvo::media
