@@ -44,12 +44,9 @@ void ExportFrameDrawer::draw(QImage& frame, double seconds) {
     drawTexts(frame, seconds);
 }
 
-bool ExportFrameDrawer::drawsOn(QSize frame, double seconds) const {
-    return showsText(seconds) || hasVideoEffects(built_, seconds, frame.width(), frame.height());
-}
-
-bool ExportFrameDrawer::drawsOnlyText(QSize frame, double seconds) const {
-    return showsText(seconds) && !hasVideoEffects(built_, seconds, frame.width(), frame.height());
+ExportFrameDrawer::Drawing ExportFrameDrawer::drawingAt(QSize frame, double seconds) const {
+    if (hasVideoEffects(built_, seconds, frame.width(), frame.height())) return Drawing::effects;
+    return showsText(seconds) ? Drawing::onlyText : Drawing::nothing;
 }
 
 void ExportFrameDrawer::drawText(AVFrame& frame, QSize size, double seconds) {

@@ -26,13 +26,11 @@ public:
     // frame for its text.
     void draw(QImage& frame, double seconds);
 
-    // Whether `draw` changes a frame of this size at `seconds`: an effect
-    // applies or a text block shows.
-    bool drawsOn(QSize frame, double seconds) const;
-
-    // Whether all `draw` would do at `seconds` is text, which `drawText` can
-    // then put on the encoder's frame itself.
-    bool drawsOnlyText(QSize frame, double seconds) const;
+    // What `draw` would do to a frame of this size at `seconds`: nothing,
+    // only text (which `drawText` can put on the encoder's frame itself), or
+    // an effect, which needs the canvas.
+    enum class Drawing { nothing, onlyText, effects };
+    Drawing drawingAt(QSize frame, double seconds) const;
 
     // Draws the text blocks visible at `seconds` on a writable 8-bit 4:2:0
     // BT.709 frame of the render size: they are drawn on a clear layer, and

@@ -180,12 +180,13 @@ private:
             readers_->advanceTo(t);
             FrameSlot& slot = frames_[static_cast<std::size_t>(pipeline.slotOf(k))];
             const double seconds = secondsOf(k);
-            const bool drawnOn = drawer_ && drawer_->drawsOn(slot.canvas.size(), seconds);
-            const bool onlyText = drawnOn && drawer_->drawsOnlyText(slot.canvas.size(), seconds);
-            slot.isPlain =
-                compositor_->render(t, slot.canvas, drawnOn && !onlyText ? nullptr : slot.plain.get()) ==
-                media::VideoFrameRenderer::Output::plain;
-            slot.textOnPlain = slot.isPlain && onlyText;
+            using Drawing = ExportFrameDrawer::Drawing;
+            const Drawing drawing =
+                drawer_ ? drawer_->drawingAt(slot.canvas.size(), seconds) : Drawing::nothing;
+            slot.isPlain = compositor_->render(t, slot.canvas,
+                                               drawing == Drawing::effects ? nullptr : slot.plain.get()) ==
+                           media::VideoFrameRenderer::Output::plain;
+            slot.textOnPlain = slot.isPlain && drawing == Drawing::onlyText;
             if (!drawer_) convertCanvas(slot);
             pipeline.release(composeStage, k);
         }
