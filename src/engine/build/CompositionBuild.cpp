@@ -100,8 +100,9 @@ private:
     void prefetchMedia() {
         std::set<fs::path> videos;
         std::set<std::string> sounds;
+        // What is missing or refused is left for the build's own questions.
         const auto addVideo = [&](const Scene& scene) {
-            if (scene.kind == MediaKind::video && media_.exists(scene.path)) videos.insert(scene.path);
+            if (scene.kind == MediaKind::video) videos.insert(scene.path);
         };
         for (const Scene& scene : project_.scenes) {
             addVideo(scene);
