@@ -44,8 +44,11 @@ constexpr int soundSlots = 8;
 const media::MediaTime readerLead = media::MediaTime::seconds(1.5);
 // Decoding threads per source. Each one holds decoded frames of its own
 // (about 3 MB apiece at 1080p); more than this only take memory, since the
-// encoder sets the pace.
+// encoder sets the pace. Two threads decode a 1080p picture in about half the
+// time the encoder takes for a frame on all cores; a source up to that size
+// gets no more, which also leaves less memory to clear before its first frame.
 constexpr unsigned decoderThreadLimit = 4;
+constexpr unsigned fullHdDecoderThreadLimit = 2;
 
 [[noreturn]] void throwWriterError(const MovieWriterError& error, const char* fallback) {
     const std::string description = error.what();
@@ -107,8 +110,9 @@ private:
         // A run pinned to a few processors gets as many threads per pool.
         const unsigned cores = media::usableCoreCount();
         // Each reader is closed when its segment ends: none is kept idle.
-        const media::VideoDecoderOptions decoding{.threadCount =
-                                                      static_cast<int>(std::min(cores, decoderThreadLimit))};
+        const media::VideoDecoderOptions decoding{
+            .threadCount = static_cast<int>(std::min(cores, decoderThreadLimit)),
+            .fullHdThreadCount = static_cast<int>(std::min(cores, fullHdDecoderThreadLimit))};
         readers_.emplace(media::openingThrough([decoding](std::stop_token stop) {
                              return media::decodingFrameReadersWith(std::move(stop), decoding);
                          }),

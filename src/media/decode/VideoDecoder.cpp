@@ -26,19 +26,24 @@ std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
     return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
+// Whether a picture is no larger than 1920 × 1088, either way round.
+bool isFullHdAtMost(int width, int height) {
+    return std::max(width, height) <= 1920 && std::min(width, height) <= 1088;
+}
+
 } // namespace
 
 VideoDecoder::VideoDecoder(const std::filesystem::path& path, std::stop_token stop,
                            VideoDecoderOptions options)
     : input_(openMediaInput(path, stop)), stop_(std::move(stop)), recent_(options.recentFramesBytes),
-      threadCount_(options.threadCount) {
+      threadCount_(options.threadCount), fullHdThreadCount_(options.fullHdThreadCount) {
     start(firstVideoStream(*input_));
 }
 
 VideoDecoder::VideoDecoder(InputFormatPtr input, int streamIndex, std::stop_token stop,
                            VideoDecoderOptions options)
     : input_(std::move(input)), stop_(std::move(stop)), recent_(options.recentFramesBytes),
-      threadCount_(options.threadCount) {
+      threadCount_(options.threadCount), fullHdThreadCount_(options.fullHdThreadCount) {
     start(streamIndex);
 }
 
@@ -61,7 +66,9 @@ void VideoDecoder::openDecoder() {
     decoder_ = makeCodecContext(codec);
     throwIfFailed(avcodec_parameters_to_context(decoder_.get(), stream_->codecpar), "video decoder");
     decoder_->pkt_timebase = stream_->time_base;
-    decoder_->thread_count = std::max(threadCount_, 0); // 0: one per core
+    const bool fullHdAtMost = isFullHdAtMost(decoder_->width, decoder_->height);
+    const int threads = fullHdAtMost && fullHdThreadCount_ > 0 ? fullHdThreadCount_ : threadCount_;
+    decoder_->thread_count = std::max(threads, 0); // 0: one per core
     decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     throwIfFailed(avcodec_open2(decoder_.get(), codec, nullptr), "video decoder");
 }

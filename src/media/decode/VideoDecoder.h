@@ -24,6 +24,9 @@ struct VideoDecoderOptions {
     // Decoding threads; 0 takes one per core. Each thread holds frames of
     // its own (about 3 MB each at 1080p), so fewer threads take less memory.
     int threadCount = 0;
+    // Decoding threads for a stream of at most 1920 × 1088 pixels (either
+    // way round), when more than 0; larger ones get threadCount.
+    int fullHdThreadCount = 0;
 };
 
 // Decodes one video stream and answers which picture is shown at a time.
@@ -123,6 +126,7 @@ private:
     VideoFrameConverter converter_;
     RecentDecodedFrames recent_;
     int threadCount_ = 0;
+    int fullHdThreadCount_ = 0;
     std::int64_t seekCount_ = 0;
 
     // The zero of the file's timeline, in stream ticks.
