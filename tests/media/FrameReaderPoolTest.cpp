@@ -1,6 +1,7 @@
 #include "media/decode/FrameReaderPool.h"
 
 #include "media/decode/DecodingFrameReader.h"
+#include "media/ffmpeg/FFmpegHandles.h"
 #include "media/jobs/Cancellation.h"
 
 #include "support/MediaFixtures.h"
@@ -485,32 +486,43 @@ MediaTime seconds(double s) {
 }
 
 // Readers that log who opened them, where they were first asked to decode,
-// and when they were closed.
+// how many pictures they made and when they were closed. Files named
+// "plain…" have plain frames to give.
 class ReaderLog {
 public:
     struct Opening {
         std::thread::id thread;
         std::optional<MediaTime> firstRequest;
+        int pictures = 0;
         bool closed = false;
     };
 
     class Reader : public VideoFrameReader {
     public:
-        Reader(ReaderLog& log, std::size_t index) : log_(log), index_(index) {}
+        Reader(ReaderLog& log, std::size_t index, bool plain)
+            : log_(log), index_(index), plain_(plain ? makeFrame() : nullptr) {}
         ~Reader() override {
             log_.update(index_, [](Opening& o) { o.closed = true; });
         }
         const QImage* frameAt(MediaTime t) override {
             log_.update(index_, [&](Opening& o) {
                 if (!o.firstRequest) o.firstRequest = t;
+                ++o.pictures;
             });
             return &picture_;
+        }
+        const AVFrame* plainFrameAt(MediaTime t) override {
+            log_.update(index_, [&](Opening& o) {
+                if (!o.firstRequest) o.firstRequest = t;
+            });
+            return plain_.get();
         }
 
     private:
         ReaderLog& log_;
         std::size_t index_;
         QImage picture_{2, 2, QImage::Format_ARGB32_Premultiplied};
+        FramePtr plain_;
     };
 
     FrameReaderPool::Open opener() {
@@ -521,7 +533,8 @@ public:
                 throw std::runtime_error("cannot open broken.mp4");
             }
             openings_[source.file.string()].push_back({std::this_thread::get_id(), std::nullopt, false});
-            return std::make_unique<Reader>(*this, index(source.file.string()));
+            const std::string file = source.file.string();
+            return std::make_unique<Reader>(*this, index(file), file.starts_with("plain"));
         };
     }
 
@@ -665,4 +678,46 @@ TEST(FrameReaderPoolTimeline, AStretchWhoseReaderWasNeverHandedOverOpensItsOwn) 
         EXPECT_TRUE(openings[i].closed);
     EXPECT_FALSE(openings.back().closed);
     EXPECT_EQ(openings.back().firstRequest, seconds(0.5));
+}
+
+TEST(FrameReaderPoolTimeline, AStretchIsPrimedWithItsPlainFrameAndWithAPictureOnlyWithoutOne) {
+    Composition composition;
+    place(composition, "plain.mp4", 2, 0, 1);
+    place(composition, "tagged.mp4", 1, 0, 1); // no plain frame: the export will need its picture
+    ReaderLog log;
+    {
+        FrameReaderPool pool(log.opener(), 0);
+        pool.follow(composition, seconds(1));
+        const VideoFrameReaderFactory open = pool.factory({});
+        ASSERT_NE(open({"plain.mp4", 0}), nullptr); // each waits for its reader opened ahead
+        ASSERT_NE(open({"tagged.mp4", 0}), nullptr);
+    }
+    // A player's readers opened ahead still make their first picture.
+    ReaderLog playerLog;
+    {
+        FrameReaderPool pool(playerLog.opener(), 1);
+        pool.prepare({{{"plain.mp4", 0}, seconds(3)}});
+        ASSERT_TRUE(eventually([&] { return pool.idleCount() == 1; }));
+    }
+
+    struct Case {
+        const char* name;
+        ReaderLog& log;
+        const char* file;
+        double primedAt;
+        int pictures;
+    };
+    const Case cases[] = {
+        {"export, plain frame", log, "plain.mp4", 2, 0},
+        {"export, no plain frame", log, "tagged.mp4", 1, 1},
+        {"player", playerLog, "plain.mp4", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ReaderLog::Opening> openings = c.log.of(c.file);
+        ASSERT_EQ(openings.size(), 1u);
+        EXPECT_NE(openings[0].thread, std::this_thread::get_id()) << "opened ahead";
+        EXPECT_EQ(openings[0].firstRequest, seconds(c.primedAt));
+        EXPECT_EQ(openings[0].pictures, c.pictures);
+    }
 }

@@ -83,6 +83,7 @@ struct FrameReaderPool::State {
     // With the lock held: the next reader to open ahead, taken off its list
     // (stretches of the timeline first); none when nothing is due.
     std::optional<Ahead> nextAhead();
+    static void prime(VideoFrameReader& reader, const Ahead& ahead);
     void work(const std::stop_token& quit);
 
     const Open open;
@@ -287,6 +288,14 @@ std::optional<FrameReaderPool::State::Ahead> FrameReaderPool::State::nextAhead()
     return std::nullopt;
 }
 
+// Decodes the first frame a reader opened ahead will be asked for. A
+// stretch of a followed timeline is read by an export, which composites from
+// a decoded frame itself when it can: no picture is made for it then.
+void FrameReaderPool::State::prime(VideoFrameReader& reader, const Ahead& ahead) {
+    if (ahead.heldUntil && reader.plainFrameAt(ahead.primeAt) != nullptr) return;
+    reader.frameAt(ahead.primeAt);
+}
+
 void FrameReaderPool::State::work(const std::stop_token& quit) {
     for (;;) {
         std::optional<Ahead> ahead;
@@ -300,7 +309,7 @@ void FrameReaderPool::State::work(const std::stop_token& quit) {
         }
         try {
             pooled.reader = open(ahead->source, pooled.stop.get_token());
-            if (pooled.reader) pooled.reader->frameAt(ahead->primeAt);
+            if (pooled.reader) prime(*pooled.reader, *ahead);
         } catch (...) {
             pooled.reader.reset(); // opened again, and the failure thrown, when a renderer asks
         }

@@ -61,12 +61,13 @@ public:
     // reader of each stretch of a video track that reads one source (back to
     // back segments of one source share the renderer's reader) is opened once
     // the time passed to `advanceTo` comes within `lead` of the stretch's
-    // start, primed with the stretch's first frame, and held for it until the
-    // stretch ends. A stretch that starts once an earlier stretch of its
-    // source has ended takes that stretch's reader over when the renderer
-    // drops it, instead of having one opened (a slideshow of one photo opens
-    // its movie once or twice); stretches of one source that overlap each get
-    // their own. A failure to open ahead is forgotten, as with `prepare`.
+    // start, primed with the stretch's first frame (as a plain frame when it
+    // is one: no picture is made), and held for it until the stretch ends. A
+    // stretch that starts once an earlier stretch of its source has ended
+    // takes that stretch's reader over when the renderer drops it, instead of
+    // having one opened (a slideshow of one photo opens its movie once or
+    // twice); stretches of one source that overlap each get their own. A
+    // failure to open ahead is forgotten, as with `prepare`.
     void follow(const Composition& composition, MediaTime lead);
 
     // The composition time about to be rendered: stretches starting before
