@@ -17,6 +17,7 @@ extern "C" {
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace norvo::media;
 using norvo::RGBAColor;
@@ -71,7 +72,15 @@ struct OneLayer {
         video.instructions.push_back(
             {{at(0), at(1)}, background, {LayerInstruction::forTrack(track.trackID())}});
     }
-    LayerInstruction& layer() { return video.instructions[0].layerInstructions[0]; }
+    LayerInstruction& layer() { return video.instructions.back().layerInstructions.back(); }
+
+    // Adds a layer of `file` over the others.
+    LayerInstruction& addOnTop(const std::filesystem::path& file) {
+        CompositionTrack& track = composition.addTrack(MediaType::video);
+        track.insertTimeRange({at(0), at(1)}, {file, 0}, at(0));
+        auto& layers = video.instructions[0].layerInstructions;
+        return *layers.insert(layers.begin(), LayerInstruction::forTrack(track.trackID()));
+    }
 };
 
 class PlainFrameRenderTest : public ::testing::Test {
@@ -184,8 +193,7 @@ TEST_F(PlainFrameRenderTest, FramesThatNeedTheCanvasAreDrawnOnIt) {
         {"full-range source", "full.mp4", {}},
         {"turned", "bt709.mp4", {0, 1, -1, 0, 90, 0}},
         {"flipped", "bt709.mp4", {-1, 0, 0, 1, 160, 0}},
-        {"half opaque", "bt709.mp4", {}, 0.5f},
-        {"with an overlay", "bt709.mp4", {}, 1, true},
+        {"under an overlay that is not plain", "bt709.mp4", {}, 1, true},
         {"magnified far past the frame", "bt709.mp4", {1000, 0, 0, 1000, -50000, -30000}},
     };
     const PixelSize size{160, 90};
@@ -194,19 +202,87 @@ TEST_F(PlainFrameRenderTest, FramesThatNeedTheCanvasAreDrawnOnIt) {
         OneLayer composition(path(c.file), size);
         composition.layer().transform.set(c.transform, at(0));
         composition.layer().opacity.set(c.opacity, at(0));
-        if (c.overlaid) {
-            CompositionTrack& over = composition.composition.addTrack(MediaType::video);
-            over.insertTimeRange({at(0), at(1)}, {path("bt709.mp4"), 0}, at(0));
-            LayerInstruction top = LayerInstruction::forTrack(over.trackID());
-            top.transform.set({0.25, 0, 0, 0.25, 8, 8}, at(0));
-            auto& layers = composition.video.instructions[0].layerInstructions;
-            layers.insert(layers.begin(), top);
-        }
+        if (c.overlaid)
+            composition.addOnTop(path("untagged.mp4")).transform.set({0.25, 0, 0, 0.25, 8, 8}, at(0));
         VideoFrameRenderer renderer(composition.composition, composition.video, decodingFrameReaders(), 1);
         VideoFrameRenderer reference(composition.composition, composition.video, decodingFrameReaders(), 1);
         QImage canvas(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
         const FramePtr plain = yuvFrame(size);
         ASSERT_EQ(renderer.render(at(0.5), canvas, plain.get()), VideoFrameRenderer::Output::canvas);
         EXPECT_EQ(canvas, reference.render(at(0.5)));
+    }
+}
+
+// Layers at an opacity or over one another, made in 4:2:0 and drawn on the
+// canvas then converted: the same blend of the same pictures, and where a
+// layer does not reach, what lies under it.
+TEST_F(PlainFrameRenderTest, LayersOverOthersAreBlendedInTheFrameAsTheCanvasWouldShowThem) {
+    struct Layer {
+        const char* file;
+        AffineTransform transform;
+        float opacity;
+    };
+    struct Case {
+        const char* name;
+        PixelSize size;
+        RGBAColor background;
+        std::vector<Layer> layers; // bottom first
+        // A pixel outside every layer but the bottom one, and what the
+        // bottom layer alone shows there.
+        int underX = -1, underY = -1;
+    };
+    const AffineTransform fit{0.5625, 0, 0, 0.5625, 0, 54.6875};
+    const AffineTransform corner{0.25, 0, 0, 0.25, 8, 8};
+    const Case cases[] = {
+        {"fading in from a colour", {90, 160}, {0.2, 0.4, 0.8, 1}, {{"bt709.mp4", fit, 0.5f}}},
+        {"a dissolve", {90, 160}, RGBAColor::black(), {{"bt709.mp4", fit, 1}, {"odd.mkv", fit, 0.3f}}},
+        {"a small layer over a whole one",
+         {160, 90},
+         RGBAColor::black(),
+         {{"bt709.mp4", {}, 1}, {"odd.mkv", corner, 0.6f}},
+         120,
+         60},
+        {"three layers over a faded one",
+         {160, 90},
+         {1, 0.5, 0, 1},
+         {{"bt709.mp4", {}, 0.5f}, {"odd.mkv", {0.5, 0, 0, 0.5, 40, 20}, 1}, {"bt709.mp4", corner, 0.25f}},
+         150,
+         80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneLayer composition(path(c.layers.front().file), c.size, c.background);
+        composition.layer().transform.set(c.layers.front().transform, at(0));
+        composition.layer().opacity.set(c.layers.front().opacity, at(0));
+        for (std::size_t i = 1; i < c.layers.size(); ++i) {
+            LayerInstruction& layer = composition.addOnTop(path(c.layers[i].file));
+            layer.transform.set(c.layers[i].transform, at(0));
+            layer.opacity.set(c.layers[i].opacity, at(0));
+        }
+        OneLayer bottomAlone(path(c.layers.front().file), c.size, c.background);
+        bottomAlone.layer().transform.set(c.layers.front().transform, at(0));
+        bottomAlone.layer().opacity.set(c.layers.front().opacity, at(0));
+
+        VideoFrameRenderer straight(composition.composition, composition.video, decodingFrameReaders(), 2);
+        VideoFrameRenderer painted(composition.composition, composition.video, decodingFrameReaders(), 1);
+        VideoFrameRenderer bottom(bottomAlone.composition, bottomAlone.video, decodingFrameReaders(), 1);
+        MovieFrameConverter converter;
+        converter.configure(c.size.width, c.size.height, AV_PIX_FMT_YUV420P, 1);
+        QImage canvas(c.size.width, c.size.height, QImage::Format_ARGB32_Premultiplied);
+        const FramePtr plain = yuvFrame(c.size);
+        const FramePtr converted = yuvFrame(c.size);
+        const FramePtr under = yuvFrame(c.size);
+
+        for (const double t : {0.0, 0.5}) {
+            ASSERT_EQ(straight.render(at(t), canvas, plain.get()), VideoFrameRenderer::Output::plain);
+            converter.convert(painted.render(at(t)), *converted);
+            EXPECT_LT(meanDifference(*plain, *converted, 0), 3.2) << t;
+            EXPECT_LT(meanDifference(*plain, *converted, 1), 7.0) << t;
+            EXPECT_LT(meanDifference(*plain, *converted, 2), 7.0) << t;
+            if (c.underX >= 0) {
+                ASSERT_EQ(bottom.render(at(t), canvas, under.get()), VideoFrameRenderer::Output::plain);
+                EXPECT_EQ(sampleAt(*plain, c.underX, c.underY), sampleAt(*under, c.underX, c.underY)) << t;
+            }
+        }
     }
 }

@@ -1,7 +1,10 @@
 #include "media/composite/VideoFrameRenderer.h"
 
+#include "media/composite/PlainLayerBlend.h"
+
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
 }
 
 #include <QPainter>
@@ -36,6 +39,19 @@ bool isFinite(const AffineTransform& t) {
 
 QTransform toQTransform(const AffineTransform& t) {
     return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+}
+
+bool turnsOrShears(const AffineTransform& t) {
+    return t.b != 0 || t.c != 0;
+}
+
+FramePtr plainFrameOf(PixelSize size) {
+    FramePtr frame = makeFrame();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = size.width;
+    frame->height = size.height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    return frame;
 }
 
 } // namespace
@@ -100,10 +116,10 @@ void VideoFrameRenderer::fetch(Source& source) {
 }
 
 bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) {
-    if (draws_.size() != 1 || draws_.front().opacity < 1) return false;
+    if (draws_.size() != 1 || draws_.front().opacity < 1) return renderPlainLayers(background, target);
     const Draw& draw = draws_.front();
     const AffineTransform& t = draw.transform;
-    if (t.b != 0 || t.c != 0) return false;
+    if (turnsOrShears(t)) return false;
     const AVFrame* frame = readerOf(*draw.source).plainFrameAt(draw.source->requestedTime);
     if (frame == nullptr) return false;
     const std::optional<PlainScale> placement =
@@ -112,6 +128,64 @@ bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) 
     if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
     plainScaler_.draw(*frame, *placement, background, target);
     return true;
+}
+
+// A frame of several layers, or of one below full opacity, made in 4:2:0 when
+// every layer can be: the bottom layer, when opaque, is scaled straight into
+// the frame (else the frame is filled with the background), each other layer
+// is scaled into a picture of its own, all at once, and then blended in from
+// the bottom up, in bands of rows.
+bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& target) {
+    if (draws_.empty() ||
+        std::ranges::any_of(draws_, [](const Draw& d) { return turnsOrShears(d.transform); }))
+        return false;
+    pool_.run(static_cast<int>(fetchedSources_.size()), [this](int i) {
+        Source& source = *fetchedSources_[static_cast<std::size_t>(i)];
+        source.plain = readerOf(source).plainFrameAt(source.requestedTime);
+    });
+    plainPlacements_.clear();
+    for (const Draw& draw : draws_) {
+        const AVFrame* frame = draw.source->plain;
+        if (frame == nullptr) return false;
+        const std::optional<PlainScale> placement = plainScale(
+            draw.transform, draw.crop, {frame->width, frame->height}, videoComposition_.renderSize);
+        if (!placement) return false;
+        plainPlacements_.push_back(*placement);
+    }
+    if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
+
+    blendsBottomLayer_ = draws_.front().opacity < 1;
+    const std::size_t blended = draws_.size() - (blendsBottomLayer_ ? 0 : 1);
+    while (blendScalers_.size() < blended)
+        blendScalers_.emplace_back();
+    while (blendLayers_.size() < blended)
+        blendLayers_.push_back(plainFrameOf(videoComposition_.renderSize));
+    pool_.run(static_cast<int>(draws_.size()),
+              [&](int i) { drawPlainLayer(static_cast<std::size_t>(i), background, target); });
+    const MovieFrameConverter::YuvSample backgroundValue = MovieFrameConverter::yuvOf(background);
+    const int bands = (target.height + bandRows - 1) / bandRows;
+    pool_.run(bands, [&](int band) {
+        const int top = band * bandRows;
+        const int end = std::min(top + bandRows, target.height);
+        if (blendsBottomLayer_) fillPlainRows(target, top, end, backgroundValue);
+        const std::size_t first = blendsBottomLayer_ ? 0 : 1;
+        for (std::size_t i = first; i < draws_.size(); ++i)
+            blendPlainLayer(*blendLayers_[i - first], plainPlacements_[i], draws_[i].opacity, top, end,
+                            target);
+    });
+    return true;
+}
+
+// Scales layer `index` of the frame: the opaque bottom layer straight into
+// `target`, any other into its own picture.
+void VideoFrameRenderer::drawPlainLayer(std::size_t index, std::uint32_t background, AVFrame& target) {
+    const AVFrame& frame = *draws_[index].source->plain;
+    if (index == 0 && !blendsBottomLayer_) {
+        plainScaler_.draw(frame, plainPlacements_[0], background, target);
+        return;
+    }
+    const std::size_t k = index - (blendsBottomLayer_ ? 0 : 1);
+    blendScalers_[k].draw(frame, plainPlacements_[index], background, *blendLayers_[k]);
 }
 
 void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {

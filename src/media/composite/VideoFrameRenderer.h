@@ -25,11 +25,13 @@ namespace norvo::media {
 // or whose opacity is 0, draws nothing. Outside every instruction the canvas
 // is opaque black.
 //
-// An export may pass a 4:2:0 frame for the encoder as well: a frame that is
-// one opaque layer drawn at a scale and an offset only, from a source decoded
-// as plain BT.709 4:2:0 at video range, is then scaled straight into it from
-// the decoded planes (see PlainScale and PlainFrameScaler), without being
-// converted to BGRA and back.
+// An export may pass a 4:2:0 frame for the encoder as well: a frame whose
+// layers are all drawn at a scale and an offset only, from sources decoded as
+// plain BT.709 4:2:0 at video range, is then made in it from the decoded
+// planes, without being converted to BGRA and back: each layer is scaled
+// straight into it (see PlainScale and PlainFrameScaler), or, over another
+// layer or at an opacity below 1, scaled aside and blended in (see
+// PlainLayerBlend).
 //
 // Readers and the canvas are kept from one frame to the next. A reader is
 // opened when its layer first shows and closed at the first frame where its
@@ -70,6 +72,7 @@ private:
         std::unique_ptr<VideoFrameReader> reader;
         MediaTime requestedTime;
         const QImage* picture = nullptr; // null when the stream gave no frame
+        const AVFrame* plain = nullptr;  // its frame as it was decoded, when that is plain
         bool kept = false;               // its track has a segment at the current time
         bool fetched = false;            // a layer draws it in the current frame
     };
@@ -89,6 +92,8 @@ private:
     VideoFrameReader& readerOf(Source& source);
     void fetch(Source& source);
     bool renderPlain(std::uint32_t background, AVFrame& target);
+    bool renderPlainLayers(std::uint32_t background, AVFrame& target);
+    void drawPlainLayer(std::size_t index, std::uint32_t background, AVFrame& target);
     void paintBand(int band, std::uint32_t background);
 
     Composition composition_;
@@ -101,6 +106,12 @@ private:
     QImage canvas_;
     QImage* target_ = nullptr; // the canvas drawn into
     PlainFrameScaler plainScaler_;
+    // For frames of several layers made in 4:2:0: where each layer lands,
+    // and for each one blended in, its scaler and its scaled picture.
+    std::vector<PlainScale> plainPlacements_;
+    std::vector<PlainFrameScaler> blendScalers_;
+    std::vector<FramePtr> blendLayers_;
+    bool blendsBottomLayer_ = false;
     std::vector<std::unique_ptr<Source>> sources_;
     std::vector<Source*> fetchedSources_;
     std::vector<Draw> draws_; // bottom layer first
