@@ -1,3 +1,4 @@
+#include "media/composite/PlainFrameScaler.h"
 #include "media/composite/VideoFrameRenderer.h"
 #include "media/decode/DecodingFrameReader.h"
 #include "media/write/MovieFrameConverter.h"
@@ -27,15 +28,6 @@ namespace {
 
 MediaTime at(double seconds) {
     return MediaTime::seconds(seconds);
-}
-
-FramePtr yuvFrame(PixelSize size) {
-    FramePtr frame = makeFrame();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = size.width;
-    frame->height = size.height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
-    return frame;
 }
 
 // The mean absolute difference of one plane of two 4:2:0 frames.
@@ -81,6 +73,47 @@ struct OneLayer {
         auto& layers = video.instructions[0].layerInstructions;
         return *layers.insert(layers.begin(), LayerInstruction::forTrack(track.trackID()));
     }
+};
+
+// One composition rendered both ways: made in 4:2:0 by one renderer, and
+// drawn on the canvas by another, then converted as the movie writer
+// converts it.
+class BothWays {
+public:
+    BothWays(const OneLayer& composition, PixelSize size, unsigned threads = 1)
+        : straight_(composition.composition, composition.video, decodingFrameReaders(), threads),
+          painted_(composition.composition, composition.video, decodingFrameReaders(), 1),
+          canvas_(size.width, size.height, QImage::Format_ARGB32_Premultiplied), plain_(makePlainFrame(size)),
+          converted_(makePlainFrame(size)) {
+        converter_.configure(size.width, size.height, AV_PIX_FMT_YUV420P, 1);
+    }
+
+    // Renders time t both ways; false when the 4:2:0 frame needed the canvas.
+    bool render(double t) {
+        if (straight_.render(at(t), canvas_, plain_.get()) != VideoFrameRenderer::Output::plain) return false;
+        converter_.convert(painted_.render(at(t)), *converted_);
+        return true;
+    }
+
+    // The two show the same picture. The canvas's round trip through BGRA
+    // softens colour edges, so chroma differs more; a picture two pixels off
+    // differs by 3.3 to 17 in luma.
+    void expectAlike() const {
+        EXPECT_LT(meanDifference(*plain_, *converted_, 0), 3.2);
+        EXPECT_LT(meanDifference(*plain_, *converted_, 1), 7.0);
+        EXPECT_LT(meanDifference(*plain_, *converted_, 2), 7.0);
+    }
+
+    const AVFrame& plain() const { return *plain_; }
+    const AVFrame& converted() const { return *converted_; }
+
+private:
+    VideoFrameRenderer straight_;
+    VideoFrameRenderer painted_;
+    MovieFrameConverter converter_;
+    QImage canvas_;
+    FramePtr plain_;
+    FramePtr converted_;
 };
 
 class PlainFrameRenderTest : public ::testing::Test {
@@ -155,26 +188,14 @@ TEST_F(PlainFrameRenderTest, ScalesPlainSourcesStraightIntoTheFrameAsTheCanvasWo
         OneLayer composition(path(c.file), c.size, c.background);
         composition.layer().transform.set(c.transform, at(0));
         composition.layer().crop.set(c.crop, at(0));
-        VideoFrameRenderer straight(composition.composition, composition.video, decodingFrameReaders(), 1);
-        VideoFrameRenderer painted(composition.composition, composition.video, decodingFrameReaders(), 1);
-        MovieFrameConverter converter;
-        converter.configure(c.size.width, c.size.height, AV_PIX_FMT_YUV420P, 1);
-        QImage canvas(c.size.width, c.size.height, QImage::Format_ARGB32_Premultiplied);
-        const FramePtr plain = yuvFrame(c.size);
-        const FramePtr converted = yuvFrame(c.size);
-
+        BothWays both(composition, c.size);
         for (const double t : {0.0, 0.5}) {
-            ASSERT_EQ(straight.render(at(t), canvas, plain.get()), VideoFrameRenderer::Output::plain);
-            converter.convert(painted.render(at(t)), *converted);
-            // The canvas's round trip through BGRA softens colour edges, so
-            // chroma differs more; a picture two pixels off differs by 3.3
-            // to 17 in luma.
-            EXPECT_LT(meanDifference(*plain, *converted, 0), 3.2) << t;
-            EXPECT_LT(meanDifference(*plain, *converted, 1), 7.0) << t;
-            EXPECT_LT(meanDifference(*plain, *converted, 2), 7.0) << t;
+            SCOPED_TRACE(t);
+            ASSERT_TRUE(both.render(t));
+            both.expectAlike();
             if (c.backgroundX >= 0) {
-                EXPECT_EQ(sampleAt(*plain, c.backgroundX, c.backgroundY),
-                          sampleAt(*converted, c.backgroundX, c.backgroundY));
+                EXPECT_EQ(sampleAt(both.plain(), c.backgroundX, c.backgroundY),
+                          sampleAt(both.converted(), c.backgroundX, c.backgroundY));
             }
         }
     }
@@ -207,7 +228,7 @@ TEST_F(PlainFrameRenderTest, FramesThatNeedTheCanvasAreDrawnOnIt) {
         VideoFrameRenderer renderer(composition.composition, composition.video, decodingFrameReaders(), 1);
         VideoFrameRenderer reference(composition.composition, composition.video, decodingFrameReaders(), 1);
         QImage canvas(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
-        const FramePtr plain = yuvFrame(size);
+        const FramePtr plain = makePlainFrame(size);
         ASSERT_EQ(renderer.render(at(0.5), canvas, plain.get()), VideoFrameRenderer::Output::canvas);
         EXPECT_EQ(canvas, reference.render(at(0.5)));
     }
@@ -263,25 +284,16 @@ TEST_F(PlainFrameRenderTest, LayersOverOthersAreBlendedInTheFrameAsTheCanvasWoul
         bottomAlone.layer().transform.set(c.layers.front().transform, at(0));
         bottomAlone.layer().opacity.set(c.layers.front().opacity, at(0));
 
-        VideoFrameRenderer straight(composition.composition, composition.video, decodingFrameReaders(), 2);
-        VideoFrameRenderer painted(composition.composition, composition.video, decodingFrameReaders(), 1);
-        VideoFrameRenderer bottom(bottomAlone.composition, bottomAlone.video, decodingFrameReaders(), 1);
-        MovieFrameConverter converter;
-        converter.configure(c.size.width, c.size.height, AV_PIX_FMT_YUV420P, 1);
-        QImage canvas(c.size.width, c.size.height, QImage::Format_ARGB32_Premultiplied);
-        const FramePtr plain = yuvFrame(c.size);
-        const FramePtr converted = yuvFrame(c.size);
-        const FramePtr under = yuvFrame(c.size);
-
+        BothWays both(composition, c.size, 2);
+        BothWays bottom(bottomAlone, c.size);
         for (const double t : {0.0, 0.5}) {
-            ASSERT_EQ(straight.render(at(t), canvas, plain.get()), VideoFrameRenderer::Output::plain);
-            converter.convert(painted.render(at(t)), *converted);
-            EXPECT_LT(meanDifference(*plain, *converted, 0), 3.2) << t;
-            EXPECT_LT(meanDifference(*plain, *converted, 1), 7.0) << t;
-            EXPECT_LT(meanDifference(*plain, *converted, 2), 7.0) << t;
+            SCOPED_TRACE(t);
+            ASSERT_TRUE(both.render(t));
+            both.expectAlike();
             if (c.underX >= 0) {
-                ASSERT_EQ(bottom.render(at(t), canvas, under.get()), VideoFrameRenderer::Output::plain);
-                EXPECT_EQ(sampleAt(*plain, c.underX, c.underY), sampleAt(*under, c.underX, c.underY)) << t;
+                ASSERT_TRUE(bottom.render(t));
+                EXPECT_EQ(sampleAt(both.plain(), c.underX, c.underY),
+                          sampleAt(bottom.plain(), c.underX, c.underY));
             }
         }
     }

@@ -104,14 +104,18 @@ void PlainFrameScaler::scale(const AVFrame& source, const PlainScale& p, AVFrame
         throw MediaLoadError("scaling a picture failed");
 }
 
+FramePtr makePlainFrame(PixelSize size) {
+    FramePtr frame = makeFrame();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = size.width;
+    frame->height = size.height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    return frame;
+}
+
 AVFrame& PlainFrameScaler::scratchOf(int width, int height) {
-    if (!scratch_ || scratch_->width != width || scratch_->height != height) {
-        scratch_ = makeFrame();
-        scratch_->format = AV_PIX_FMT_YUV420P;
-        scratch_->width = width;
-        scratch_->height = height;
-        if (av_frame_get_buffer(scratch_.get(), 0) < 0) throw std::bad_alloc();
-    }
+    if (!scratch_ || scratch_->width != width || scratch_->height != height)
+        scratch_ = makePlainFrame({width, height});
     return *scratch_;
 }
 

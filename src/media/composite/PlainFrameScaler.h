@@ -9,6 +9,10 @@
 
 namespace norvo::media {
 
+// An 8-bit planar 4:2:0 frame of `size` with buffers of its own. Throws
+// std::bad_alloc.
+FramePtr makePlainFrame(PixelSize size);
+
 // Draws a frame made of one 4:2:0 source straight into a 4:2:0 frame: the
 // source's planes, cropped by offsets, scaled (bilinear, as the pictures are
 // converted) into the placed rectangle (or aside, and the window that shows

@@ -4,7 +4,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/pixfmt.h>
 }
 
 #include <QPainter>
@@ -43,15 +42,6 @@ QTransform toQTransform(const AffineTransform& t) {
 
 bool turnsOrShears(const AffineTransform& t) {
     return t.b != 0 || t.c != 0;
-}
-
-FramePtr plainFrameOf(PixelSize size) {
-    FramePtr frame = makeFrame();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = size.width;
-    frame->height = size.height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
-    return frame;
 }
 
 } // namespace
@@ -159,7 +149,7 @@ bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& ta
     while (blendScalers_.size() < blended)
         blendScalers_.emplace_back();
     while (blendLayers_.size() < blended)
-        blendLayers_.push_back(plainFrameOf(videoComposition_.renderSize));
+        blendLayers_.push_back(makePlainFrame(videoComposition_.renderSize));
     pool_.run(static_cast<int>(draws_.size()),
               [&](int i) { drawPlainLayer(static_cast<std::size_t>(i), background, target); });
     const MovieFrameConverter::YuvSample backgroundValue = MovieFrameConverter::yuvOf(background);
