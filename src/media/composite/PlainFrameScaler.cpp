@@ -51,6 +51,15 @@ void copyWindow(const AVFrame& scaled, const PlainScale& p, AVFrame& target) {
 
 void PlainFrameScaler::draw(const AVFrame& source, const PlainScale& placement, std::uint32_t background,
                             AVFrame& target) {
+    drawPicture(source, placement, target);
+    if (background_ != background) {
+        backgroundValue_ = MovieFrameConverter::yuvOf(background);
+        background_ = background;
+    }
+    fillAround(placement, target);
+}
+
+void PlainFrameScaler::drawPicture(const AVFrame& source, const PlainScale& placement, AVFrame& target) {
     if (source.format != AV_PIX_FMT_YUV420P || target.format != AV_PIX_FMT_YUV420P)
         throw std::invalid_argument("plain frames are 8-bit planar 4:2:0");
     const PlainScale& p = placement;
@@ -69,11 +78,6 @@ void PlainFrameScaler::draw(const AVFrame& source, const PlainScale& placement, 
         scale(source, p, scratch, 0, 0);
         copyWindow(scratch, p, target);
     }
-    if (background_ != background) {
-        backgroundValue_ = MovieFrameConverter::yuvOf(background);
-        background_ = background;
-    }
-    fillAround(p, target);
 }
 
 // Scales the placement's source part into `target` at (x, y), both even.

@@ -26,6 +26,11 @@ public:
     // Throws MediaLoadError when libswscale refuses the sizes.
     void draw(const AVFrame& source, const PlainScale& placement, std::uint32_t background, AVFrame& target);
 
+    // The picture alone, in its rectangle of `target`; the rest of `target`
+    // is left as it was, but for what the scaler may write past the ends of
+    // the picture's rows.
+    void drawPicture(const AVFrame& source, const PlainScale& placement, AVFrame& target);
+
 private:
     void scale(const AVFrame& source, const PlainScale& placement, AVFrame& target, int x, int y);
     AVFrame& scratchOf(int width, int height);

@@ -175,7 +175,7 @@ void VideoFrameRenderer::drawPlainLayer(std::size_t index, std::uint32_t backgro
         return;
     }
     const std::size_t k = index - (blendsBottomLayer_ ? 0 : 1);
-    blendScalers_[k].draw(frame, plainPlacements_[index], background, *blendLayers_[k]);
+    blendScalers_[k].drawPicture(frame, plainPlacements_[index], *blendLayers_[k]);
 }
 
 void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {
