@@ -15,10 +15,6 @@ namespace norvo::media {
 
 namespace {
 
-int halfUp(int v) {
-    return (v + 1) / 2;
-}
-
 // Fills columns [x0, x1) of rows [y0, y1) of one plane.
 void fill(AVFrame& frame, int plane, int x0, int x1, int y0, int y1, std::uint8_t value) {
     if (x1 <= x0) return;
@@ -32,8 +28,8 @@ void fill(AVFrame& frame, int plane, int x0, int x1, int y0, int y1, std::uint8_
 void copyWindow(const AVFrame& scaled, const PlainScale& p, AVFrame& target) {
     for (int plane = 0; plane < 3; ++plane) {
         const int shift = plane == 0 ? 0 : 1;
-        const int rows = plane == 0 ? p.height : halfUp(p.y + p.height) - p.y / 2;
-        const int bytes = plane == 0 ? p.width : halfUp(p.x + p.width) - p.x / 2;
+        const int rows = plane == 0 ? p.height : chromaLength(p.y + p.height) - p.y / 2;
+        const int bytes = plane == 0 ? p.width : chromaLength(p.x + p.width) - p.x / 2;
         const std::uint8_t* from = scaled.data[plane] +
                                    static_cast<std::ptrdiff_t>(p.windowY >> shift) * scaled.linesize[plane] +
                                    (p.windowX >> shift);
@@ -129,7 +125,7 @@ void PlainFrameScaler::fillAround(const PlainScale& p, AVFrame& target) const {
     const std::uint8_t values[3] = {backgroundValue_.y, backgroundValue_.cb, backgroundValue_.cr};
     for (int plane = 0; plane < 3; ++plane) {
         const bool chroma = plane > 0;
-        const auto scaled = [chroma](int v) { return chroma ? halfUp(v) : v; };
+        const auto scaled = [chroma](int v) { return chroma ? chromaLength(v) : v; };
         const int width = scaled(target.width);
         const int height = scaled(target.height);
         const int x0 = scaled(p.x);

@@ -13,10 +13,6 @@ namespace norvo::media {
 
 namespace {
 
-int halfUp(int v) {
-    return (v + 1) / 2;
-}
-
 // Mixes `count` samples of `from` into `to` with a weight out of 256.
 void mixRow(const std::uint8_t* from, std::uint8_t* to, int count, unsigned weight) {
     const unsigned keep = 256 - weight;
@@ -32,7 +28,7 @@ void blendPlainLayer(const AVFrame& layer, const PlainScale& placement, float op
     if (weight == 0) return;
     for (int plane = 0; plane < 3; ++plane) {
         const bool chroma = plane > 0;
-        const auto scaled = [chroma](int v) { return chroma ? halfUp(v) : v; };
+        const auto scaled = [chroma](int v) { return chroma ? chromaLength(v) : v; };
         const int x0 = scaled(placement.x);
         const int x1 = scaled(placement.x + placement.width);
         const int y0 = std::max(scaled(placement.y), scaled(firstRow));
@@ -50,9 +46,9 @@ void fillPlainRows(AVFrame& frame, int firstRow, int endRow, MovieFrameConverter
     const std::uint8_t values[3] = {colour.y, colour.cb, colour.cr};
     for (int plane = 0; plane < 3; ++plane) {
         const bool chroma = plane > 0;
-        const int width = chroma ? halfUp(frame.width) : frame.width;
-        const int first = chroma ? halfUp(firstRow) : firstRow;
-        const int end = chroma ? halfUp(endRow) : endRow;
+        const int width = chroma ? chromaLength(frame.width) : frame.width;
+        const int first = chroma ? chromaLength(firstRow) : firstRow;
+        const int end = chroma ? chromaLength(endRow) : endRow;
         for (int row = first; row < end; ++row)
             std::memset(frame.data[plane] + static_cast<std::ptrdiff_t>(row) * frame.linesize[plane],
                         values[plane], static_cast<std::size_t>(width));

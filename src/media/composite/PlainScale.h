@@ -38,6 +38,12 @@ struct PlainScale {
     friend bool operator==(const PlainScale&, const PlainScale&) = default;
 };
 
+// The chroma samples of 4:2:0 that cover `luma` samples (or the chroma row
+// or column holding luma position `luma`, for even positions).
+constexpr int chromaLength(int luma) {
+    return (luma + 1) / 2;
+}
+
 // The whole-pixel placement of a `source`-sized picture, cropped to `crop`
 // (source pixels, clamped to the picture) and drawn with `transform` onto a
 // `frame`-sized canvas, clipped to it. None when the transform turns, shears

@@ -144,8 +144,8 @@ bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& ta
     }
     if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
 
-    blendsBottomLayer_ = draws_.front().opacity < 1;
-    const std::size_t blended = draws_.size() - (blendsBottomLayer_ ? 0 : 1);
+    const std::size_t first = firstBlendedLayer();
+    const std::size_t blended = draws_.size() - first;
     while (blendScalers_.size() < blended)
         blendScalers_.emplace_back();
     while (blendLayers_.size() < blended)
@@ -157,8 +157,7 @@ bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& ta
     pool_.run(bands, [&](int band) {
         const int top = band * bandRows;
         const int end = std::min(top + bandRows, target.height);
-        if (blendsBottomLayer_) fillPlainRows(target, top, end, backgroundValue);
-        const std::size_t first = blendsBottomLayer_ ? 0 : 1;
+        if (first == 0) fillPlainRows(target, top, end, backgroundValue);
         for (std::size_t i = first; i < draws_.size(); ++i)
             blendPlainLayer(*blendLayers_[i - first], plainPlacements_[i], draws_[i].opacity, top, end,
                             target);
@@ -170,12 +169,18 @@ bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& ta
 // `target`, any other into its own picture.
 void VideoFrameRenderer::drawPlainLayer(std::size_t index, std::uint32_t background, AVFrame& target) {
     const AVFrame& frame = *draws_[index].source->plain;
-    if (index == 0 && !blendsBottomLayer_) {
+    const std::size_t first = firstBlendedLayer();
+    if (index < first) {
         plainScaler_.draw(frame, plainPlacements_[0], background, target);
         return;
     }
-    const std::size_t k = index - (blendsBottomLayer_ ? 0 : 1);
+    const std::size_t k = index - first;
     blendScalers_[k].drawPicture(frame, plainPlacements_[index], *blendLayers_[k]);
+}
+
+// The first layer blended in: the bottom one when it fades, else the next.
+std::size_t VideoFrameRenderer::firstBlendedLayer() const {
+    return draws_.front().opacity < 1 ? 0 : 1;
 }
 
 void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {

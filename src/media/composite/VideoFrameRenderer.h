@@ -94,6 +94,7 @@ private:
     bool renderPlain(std::uint32_t background, AVFrame& target);
     bool renderPlainLayers(std::uint32_t background, AVFrame& target);
     void drawPlainLayer(std::size_t index, std::uint32_t background, AVFrame& target);
+    std::size_t firstBlendedLayer() const;
     void paintBand(int band, std::uint32_t background);
 
     Composition composition_;
@@ -111,7 +112,6 @@ private:
     std::vector<PlainScale> plainPlacements_;
     std::vector<PlainFrameScaler> blendScalers_;
     std::vector<FramePtr> blendLayers_;
-    bool blendsBottomLayer_ = false;
     std::vector<std::unique_ptr<Source>> sources_;
     std::vector<Source*> fetchedSources_;
     std::vector<Draw> draws_; // bottom layer first
