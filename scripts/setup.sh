@@ -28,3 +28,5 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
+# The downloaded packages are not needed once installed; the builds need the room.
+$SUDO apt-get clean
