@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor end to end on a virtual display: the scripted run of
 # tests/uitest/EndToEndRun.cpp (its pictures in <build>/tests/screenshots/end-to-end),
-# which must end with status 0 and write nothing to standard error, then the
+# which must end with status 0 and write nothing to standard error but the
+# sound system's known line when no sound server can be started, then the
 # built editor started with --ui-testing and photographed from outside its
 # process, which must not be one flat colour.
 #
@@ -42,6 +43,10 @@ pictures="$build/tests/screenshots/end-to-end"
 mkdir -p "$pictures"
 status=0
 NORVO_SCREENSHOT_DIR="$pictures" "$run" >"$work/run.out" 2>"$work/run.err" || status=$?
+# Where no sound server runs, Qt Multimedia says so in this one line and the
+# player keeps time on its own clock; that line is the system's, not ours.
+grep -vxF "PulseAudioService: pa_context_connect() failed" "$work/run.err" >"$work/run.err.own" || true
+mv "$work/run.err.own" "$work/run.err"
 if [ "$status" -ne 0 ] || [ -s "$work/run.err" ]; then
   cat "$work/run.err" >&2
   echo "the end-to-end run failed (status $status) or wrote to standard error" >&2

@@ -1,9 +1,9 @@
 // Pictures of the editor as it starts for interface tests, for reviewers to
 // look at: the fixture project, every inspector tab, the crop editor, the
-// keyboard shortcuts window and the About window. Nothing is asserted: a
-// picture whose window or control is not there is named on standard error
-// and left out. The run fails only when the editor does not become ready or
-// a picture cannot be saved.
+// keyboard shortcuts window and the About window. A picture whose window or
+// control is not there is named on standard error and the run goes on to take
+// the others, then fails; so does a run whose editor does not become ready or
+// whose picture cannot be saved.
 //
 //     xvfb-run -a -s "-screen 0 1920x1200x24" ./build/tests/ui_screenshot_run [folder]
 
@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include <chrono>
-#include <cstdio>
 
 using namespace std::chrono_literals;
 using norvo::testing::UITestSession;
@@ -29,9 +28,8 @@ void save(UITestSession& session, const QString& name, QWidget* window) {
     if (session.capture(name, window).isEmpty()) session.fail(QStringLiteral("cannot save ") + name);
 }
 
-void leaveOut(const QString& name, const QString& why) {
-    std::fprintf(stderr, "UI screenshots: %s left out: %s\n", name.toLocal8Bit().constData(),
-                 why.toLocal8Bit().constData());
+void missing(UITestSession& session, const QString& name, const QString& why) {
+    session.fail(QStringLiteral("the picture \"") + name + QStringLiteral("\" cannot be taken: ") + why);
 }
 
 // The visible button labelled `text` anywhere in `root`.
@@ -51,7 +49,7 @@ QSet<QWidget*> visibleWindows() {
 void inspectorTabs(UITestSession& session) {
     auto* tabs = qobject_cast<QTabBar*>(session.widget(QStringLiteral("inspector.tabs")));
     if (tabs == nullptr)
-        return leaveOut(QStringLiteral("inspector tabs"), QStringLiteral("no inspector tabs"));
+        return missing(session, QStringLiteral("inspector tabs"), QStringLiteral("no inspector tabs"));
     for (int index = 0; index < tabs->count(); ++index) {
         tabs->setCurrentIndex(index);
         session.pause(settleTime);
@@ -66,7 +64,8 @@ void inspectorTabs(UITestSession& session) {
 void cropEditor(UITestSession& session) {
     const QString name = QStringLiteral("crop-editor");
     QAbstractButton* edit = button(session.mainWindow(), QStringLiteral("Edit Crop on Canvas\u2026"));
-    if (edit == nullptr) return leaveOut(name, QStringLiteral("the scene inspector has no crop button"));
+    if (edit == nullptr)
+        return missing(session, name, QStringLiteral("the scene inspector has no crop button"));
     edit->click();
     session.pause(settleTime);
     save(session, name, session.mainWindow());
@@ -78,7 +77,8 @@ void cropEditor(UITestSession& session) {
 void shellWindow(UITestSession& session, const char* action, const QString& name) {
     const QSet<QWidget*> before = visibleWindows();
     if (!session.trigger(QString::fromLatin1(action)))
-        return leaveOut(name, QStringLiteral("no enabled menu command ") + QString::fromLatin1(action));
+        return missing(session, name,
+                       QStringLiteral("no enabled menu command ") + QString::fromLatin1(action));
     QWidget* opened = nullptr;
     session.waitFor(
         [&] {
@@ -87,7 +87,7 @@ void shellWindow(UITestSession& session, const char* action, const QString& name
             return opened != nullptr;
         },
         2s);
-    if (opened == nullptr) return leaveOut(name, QStringLiteral("no window opened"));
+    if (opened == nullptr) return missing(session, name, QStringLiteral("no window opened"));
     session.pause(settleTime);
     save(session, name, opened);
     opened->close();
