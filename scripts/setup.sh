@@ -11,7 +11,7 @@ packages=(
   libfontconfig-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   pocketsphinx pocketsphinx-testdata
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-  xvfb xauth desktop-file-utils libxml2-utils fonts-inter fonts-dejavu-core ffmpeg
+  xvfb xauth desktop-file-utils libxml2-utils fonts-inter fonts-dejavu-core fonts-dejavu-extra ffmpeg
   # The end-to-end run plays through a sound server with a silent output, as on a desktop.
   pulseaudio
 )

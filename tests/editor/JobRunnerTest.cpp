@@ -127,12 +127,20 @@ TEST(JobRunnerOnQt, ResultsArriveOnTheGuiThreadAndWaitsEndOnTime) {
     QThread* workThread = nullptr;
     QThread* resultThread = nullptr;
     bool waited = false;
+    // The loop ends once both have happened, in whichever order a busy machine
+    // gives them.
+    const auto quitWhenBothArrived = [&] {
+        if (waited && resultThread != nullptr) QCoreApplication::quit();
+    };
     jobs.inBackground([&] { workThread = QThread::currentThread(); },
-                      [&](JobOutcome<Done>) { resultThread = QThread::currentThread(); });
+                      [&](JobOutcome<Done>) {
+                          resultThread = QThread::currentThread();
+                          quitWhenBothArrived();
+                      });
     JobHandle job;
     jobs.wait(0.05, job.stopToken(), [&] {
         waited = true;
-        QCoreApplication::quit();
+        quitWhenBothArrived();
     });
     QTimer::singleShot(5000, &application, &QCoreApplication::quit);
     QCoreApplication::exec();
