@@ -40,6 +40,7 @@
 #include "editor/model/Document.h"
 #include "editor/model/MediaAnalysis.h"
 #include "editor/model/Preview.h"
+#include "media/ffmpeg/LargeBuffers.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -235,6 +236,8 @@ int cores() {
 // Opens the project of `count` scenes; with `cycling`, then runs the cycles.
 int openOne(int argc, char** argv, int count, bool cycling) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the editor starts.
+    media::returnLargeBuffersToSystem();
     QGuiApplication app(argc, argv);
     const fs::path sources = fs::temp_directory_path() / "norvo-big-project-bench";
     const Media media = makeMedia(sources);
