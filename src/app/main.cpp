@@ -1,5 +1,6 @@
 #include "app/DisplayCheck.h"
 #include "app/EditorStartup.h"
+#include "media/ffmpeg/LargeBuffers.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
         std::fputs(noDisplayMessage(argc > 0 ? argv[0] : "norvo-frambly").c_str(), stderr);
         return 2;
     }
+    norvo::media::returnLargeBuffersToSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(NORVO_APPLICATION_VERSION));
     return runEditor(application);

@@ -1,5 +1,7 @@
 #include "SignalCounter.h"
 
+#include "editor/analysis/Filmstrips.h"
+
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
 
@@ -7,6 +9,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -136,6 +139,76 @@ TEST_F(MediaAnalysisJobs, SceneResultsWhoseSceneOrProjectIsGoneAreDropped) {
     runJobs();
     EXPECT_TRUE(analysis().sceneFilmstrips().empty());
     EXPECT_TRUE(analysis().sceneWaveforms().empty());
+}
+
+TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChanged) {
+    // Files of the test's own, new to what the process knows, and one of
+    // them changed later.
+    const auto copied = [](const std::string& name) {
+        const std::filesystem::path copy = std::filesystem::path(::testing::TempDir()) / ("shared-" + name);
+        std::filesystem::copy_file(path(name), copy, std::filesystem::copy_options::overwrite_existing);
+        return copy;
+    };
+    const std::filesystem::path own = copied("clip.mp4");
+    Scene shared = scene("clip.mp4");
+    shared.path = own.string();
+    Scene silent = scene("mute.mp4");
+    silent.path = copied("mute.mp4").string();
+    const auto copy = [&](double trimStart) {
+        Scene s = shared;
+        s.id = Uuid::random();
+        s.trimStart = trimStart;
+        return s;
+    };
+    FramblyProject project = AppModel::emptyProject();
+    project.scenes = {copy(0), copy(0.5), silent, copy(0)};
+    project.overlays = {VisualOverlay::make(Uuid::random(), copy(0), 0)};
+    open(project);
+    runJobs(); // what opening started
+
+    struct Pass {
+        const char* what;
+        std::size_t reads; // background work of the scene job
+    };
+    for (const Pass& pass : {
+             // Of each file its frames and its sound.
+             Pass{"first", 4},
+             Pass{"nothing changed", 1}, // the silent clip's sound, which cannot be read
+             Pass{"the shared file changed", 3},
+         }) {
+        SCOPED_TRACE(pass.what);
+        if (pass.what == std::string("the shared file changed")) {
+            std::filesystem::copy_file(path("mute.mp4"), own,
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::last_write_time(own, std::filesystem::file_time_type::clock::now() +
+                                                      std::chrono::seconds(5));
+        }
+        analysis().sceneFilmstrips.set({});
+        analysis().sceneWaveforms.set({});
+        analysis().thumbnails.set({});
+        analysis().loadSceneAnalysis();
+        std::size_t reads = 0;
+        while (true) {
+            const std::size_t ran = environment.backgroundExecutor->runUntilIdle();
+            reads += ran;
+            if (ran + environment.mainExecutor->runUntilIdle() == 0) break;
+        }
+        EXPECT_EQ(reads, pass.reads);
+        analysis().loadThumbnails();
+        runJobs();
+
+        const auto& filmstrips = analysis().sceneFilmstrips();
+        const auto& waveforms = analysis().sceneWaveforms();
+        ASSERT_EQ(filmstrips.size(), 4u);
+        ASSERT_EQ(waveforms.size(), 4u);
+        for (const Scene& s : project.scenes) {
+            EXPECT_EQ(filmstrips.at(s.id), filmstrip(s, filmstripFrameCount));
+            EXPECT_EQ(waveforms.at(s.id).size(), s.path == own.string() && pass.reads != 3 ? 320u : 0u);
+        }
+        EXPECT_EQ(analysis().thumbnails().size(), 5u);
+        EXPECT_EQ(analysis().thumbnails().at(project.overlays[0].scene.id),
+                  analysis().thumbnails().at(project.scenes[0].id));
+    }
 }
 
 TEST_F(MediaAnalysisJobs, AudioWaveformsComeBackOneClipAtATime) {

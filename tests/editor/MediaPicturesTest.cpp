@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -253,6 +254,87 @@ TEST(Filmstrip, LeavesOutWhatCannotBeMadeAndStopsWhenAsked) {
     EXPECT_TRUE(filmstrip(photo, 10, unused, {}).empty());
     EXPECT_TRUE(filmstrip(videoScene(20, 0, 0), 0, unused, {}).empty());
     EXPECT_TRUE(unused.times.empty());
+}
+
+// Gives the same picture for every time within one frame of a 16 fps clip,
+// as a grabber reading a file does, and counts the calls.
+class FrameStepGrabber final : public FrameGrabber {
+public:
+    std::optional<QImage> image(double seconds) override {
+        times.push_back(seconds);
+        const int frame = static_cast<int>(seconds * 16);
+        if (frame != lastFrame) {
+            last = QImage(24, 14, QImage::Format_ARGB32_Premultiplied);
+            last.fill(QColor(frame * 4 % 256, 80, 160));
+            lastFrame = frame;
+        }
+        return last;
+    }
+
+    std::vector<double> times;
+    QImage last;
+    int lastFrame = -1;
+};
+
+TEST(Filmstrip, ScenesOfOneFileShareOneReadInSourceOrder) {
+    // Scenes listed out of source order, two of them the same stretch, one
+    // overlapping another.
+    const std::vector<Scene> scenes = {videoScene(20, 10, 8), videoScene(20, 1, 17), videoScene(20, 10, 8),
+                                       videoScene(20, 10.5, 7)};
+    std::vector<double> times;
+    for (const Scene& scene : scenes)
+        for (const double time : filmstripTimes(scene, 10))
+            times.push_back(time);
+
+    FrameStepGrabber grabber;
+    const FilmstripFrames frames = filmstripFrames(times, grabber, {}, {});
+    EXPECT_TRUE(std::is_sorted(grabber.times.begin(), grabber.times.end()));
+    EXPECT_EQ(std::set<double>(grabber.times.begin(), grabber.times.end()).size(), grabber.times.size());
+    EXPECT_EQ(grabber.times.size(), 30u);
+    for (const Scene& scene : scenes) {
+        FrameStepGrabber alone;
+        EXPECT_EQ(filmstripFrom(scene, 10, frames), filmstrip(scene, 10, alone, {}));
+    }
+    // Times that show one frame share its encoded picture; others do not.
+    int shared = 0;
+    for (auto a = frames.begin(), b = std::next(a); b != frames.end(); ++a, ++b) {
+        const bool sameFrame = static_cast<int>(a->first * 16) == static_cast<int>(b->first * 16);
+        shared += sameFrame;
+        EXPECT_EQ(a->second.constData() == b->second.constData(), sameFrame)
+            << a->first << " and " << b->first;
+    }
+    EXPECT_GT(shared, 0);
+
+    // Frames made before are not asked for again.
+    times = filmstripTimes(scenes[0], 10);
+    for (const double time : filmstripTimes(videoScene(20, 5, 13), 10))
+        times.push_back(time);
+    FrameStepGrabber again;
+    const FilmstripFrames more = filmstripFrames(times, again, frames, {});
+    EXPECT_EQ(again.times.size(), 10u);
+    EXPECT_EQ(more.size(), frames.size() + 10);
+}
+
+TEST_F(MediaPictures, OneReadOfAClipGivesEachSceneTheFramesOfItsOwnRead) {
+    std::vector<Scene> scenes = {videoScene(4, 2, 1), videoScene(4, 0.5, 1.5), videoScene(4, 0, 3.9),
+                                 videoScene(4, 1.2, 0)};
+    std::vector<double> times;
+    for (Scene& scene : scenes) {
+        scene.path = path("index.mp4").string();
+        for (const double time : filmstripTimes(scene, 10))
+            times.push_back(time);
+    }
+    DecodingFrameGrabber grabber(path("index.mp4"), {});
+    const FilmstripFrames frames = filmstripFrames(times, grabber, {}, {});
+    for (const Scene& scene : scenes) {
+        const std::vector<QByteArray> shared = filmstripFrom(scene, 10, frames);
+        const std::vector<QByteArray> alone = filmstrip(scene, 10);
+        ASSERT_EQ(shared.size(), 10u);
+        ASSERT_EQ(alone.size(), 10u);
+        for (std::size_t i = 0; i < shared.size(); ++i)
+            EXPECT_EQ(decodedPng(shared[i]), decodedPng(alone[i]))
+                << "trim " << scene.trimStart << ", frame " << i;
+    }
 }
 
 TEST_F(MediaPictures, FilmstripFramesAreTheClipsFramesAtTheirTimes) {

@@ -13,6 +13,10 @@ namespace {
 constexpr QSize frameBound{240, 140};
 // The shortest stretch of source the frames are spread over.
 constexpr double minimumSpan = 0.05;
+// Decoding threads of a grabber: files are read side by side, each by one
+// grabber, so a few threads each keep the cores busy without each holding a
+// core's worth of frames.
+constexpr int decodingThreads = 2;
 
 } // namespace
 
@@ -23,7 +27,7 @@ std::optional<QImage> DecodingFrameGrabber::image(double seconds) {
     try {
         if (!triedOpening_) {
             triedOpening_ = true;
-            reader_.emplace(path_, stop_);
+            reader_.emplace(path_, stop_, media::VideoDecoderOptions{.threadCount = decodingThreads});
         }
         if (!reader_) return std::nullopt;
         return reader_->frame(media::MediaTime::seconds(seconds, media::MediaTime::compositionTimescale),
@@ -43,19 +47,45 @@ std::vector<double> filmstripTimes(const Scene& scene, int count) {
     return times;
 }
 
-std::vector<QByteArray> filmstrip(const Scene& scene, int count, FrameGrabber& grabber,
-                                  std::stop_token stop) {
-    std::vector<QByteArray> frames;
-    if (scene.kind == MediaKind::image) return frames;
-    for (const double time : filmstripTimes(scene, count)) {
+FilmstripFrames filmstripFrames(const std::vector<double>& times, FrameGrabber& grabber,
+                                FilmstripFrames known, std::stop_token stop) {
+    std::vector<double> wanted;
+    for (const double time : times)
+        if (!known.contains(time)) wanted.push_back(time);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // The picture encoded last: a grabber gives the same frame again as the same picture.
+    qint64 lastPicture = 0;
+    QByteArray lastPng;
+    for (const double time : wanted) {
         if (stop.stop_requested()) break;
         const std::optional<QImage> picture = grabber.image(time);
         if (!picture) continue;
-        if (std::optional<QByteArray> png =
-                pngData(*picture, filmstripFrameSize.width(), filmstripFrameSize.height()))
-            frames.push_back(std::move(*png));
+        if (lastPng.isEmpty() || picture->cacheKey() != lastPicture) {
+            std::optional<QByteArray> png =
+                pngData(*picture, filmstripFrameSize.width(), filmstripFrameSize.height());
+            if (!png) continue;
+            lastPng = std::move(*png);
+            lastPicture = picture->cacheKey();
+        }
+        known.emplace(time, lastPng);
     }
-    return frames;
+    return known;
+}
+
+std::vector<QByteArray> filmstripFrom(const Scene& scene, int count, const FilmstripFrames& frames) {
+    std::vector<QByteArray> strip;
+    if (scene.kind == MediaKind::image) return strip;
+    for (const double time : filmstripTimes(scene, count))
+        if (const auto found = frames.find(time); found != frames.end()) strip.push_back(found->second);
+    return strip;
+}
+
+std::vector<QByteArray> filmstrip(const Scene& scene, int count, FrameGrabber& grabber,
+                                  std::stop_token stop) {
+    if (scene.kind == MediaKind::image) return {};
+    return filmstripFrom(scene, count,
+                         filmstripFrames(filmstripTimes(scene, count), grabber, {}, std::move(stop)));
 }
 
 std::vector<QByteArray> filmstrip(const Scene& scene, int count, std::stop_token stop) {

@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -32,7 +33,9 @@ public:
 
 // Grabs decoded frames of a video file, at most 240 × 140 pixels. The file is
 // opened at the first picture asked for; when it cannot be opened, no picture
-// can be made. Frames are exact, so within any tolerance.
+// can be made. Frames are exact, so within any tolerance. Times asked in
+// ascending order are read on from one frame to the next without seeking
+// back, and a time that shows the frame given last gives the same picture.
 class DecodingFrameGrabber final : public FrameGrabber {
 public:
     DecodingFrameGrabber(std::filesystem::path path, std::stop_token stop);
@@ -50,6 +53,22 @@ private:
 // of equal parts of its trimmed source (at least 0.05 s of it, from the trim
 // start, before the playback rate).
 std::vector<double> filmstripTimes(const Scene& scene, int count);
+
+// Filmstrip frames of one file, as PNG, by the source time they were taken for.
+using FilmstripFrames = std::map<double, QByteArray>;
+
+// `known` together with the frames at `times` it lacks, each drawn to cover
+// 120 × 68 pixels: the grabber is asked for each such time once, in ascending
+// order, so that one reader goes through the file once however many scenes
+// share it; a picture the grabber gives again (the same frame) is encoded
+// once and its bytes shared. A time whose picture cannot be made gets no
+// entry. Once `stop` fired, the frames made so far are returned.
+FilmstripFrames filmstripFrames(const std::vector<double>& times, FrameGrabber& grabber,
+                                FilmstripFrames known, std::stop_token stop);
+
+// A scene's filmstrip of `count` frames taken from `frames` at its filmstrip
+// times, a time without a frame left out; a photo gives none.
+std::vector<QByteArray> filmstripFrom(const Scene& scene, int count, const FilmstripFrames& frames);
 
 // Up to `count` frames of a video scene at its filmstrip times, each drawn to
 // cover 120 × 68 pixels, as PNG. A frame that cannot be made is left out; a

@@ -18,7 +18,8 @@ constexpr QSize videoFrameBound{320, 200};
 
 QImage picture(const std::filesystem::path& path, MediaKind kind, std::stop_token stop) {
     if (kind == MediaKind::image) return media::readImageFile(path, photoDecodeLimit);
-    UprightFrameReader reader(path, std::move(stop));
+    // One thread: frame threads would decode several frames before the first.
+    UprightFrameReader reader(path, std::move(stop), media::VideoDecoderOptions{.threadCount = 1});
     return reader.frame(media::MediaTime::zero(), videoFrameBound);
 }
 

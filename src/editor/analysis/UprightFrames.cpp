@@ -31,8 +31,9 @@ QImage turnedUpright(const QImage& stored, const media::AffineTransform& preferr
     return stored.transformed(qtTransform(preferred), Qt::SmoothTransformation);
 }
 
-UprightFrameReader::UprightFrameReader(const std::filesystem::path& path, std::stop_token stop)
-    : decoder_(path, std::move(stop)) {}
+UprightFrameReader::UprightFrameReader(const std::filesystem::path& path, std::stop_token stop,
+                                       media::VideoDecoderOptions options)
+    : decoder_(path, std::move(stop), options) {}
 
 QSize UprightFrameReader::uprightSize() const {
     const media::VideoStreamFacts& facts = decoder_.facts();
@@ -41,6 +42,8 @@ QSize UprightFrameReader::uprightSize() const {
 
 QImage UprightFrameReader::frame(media::MediaTime time, QSize bound) {
     const QImage& stored = decoder_.frame(time);
+    const media::MediaTime shown = decoder_.frameTime();
+    if (!last_.isNull() && shown == lastTime_ && bound == lastBound_) return last_;
     const media::AffineTransform& preferred = decoder_.facts().preferredTransform;
     QImage picture = stored;
     if (bound.isValid()) {
@@ -57,7 +60,10 @@ QImage UprightFrameReader::frame(media::MediaTime time, QSize bound) {
     }
     // A picture that still shares the decoder's pixels keeps them: the
     // decoder writes its next picture into a buffer of its own.
-    return turnedUpright(picture, preferred);
+    last_ = turnedUpright(picture, preferred);
+    lastTime_ = shown;
+    lastBound_ = bound;
+    return last_;
 }
 
 } // namespace norvo::editor

@@ -28,7 +28,8 @@ class UprightFrameReader {
 public:
     // Opens `path` (regular files only). Throws what media::VideoDecoder
     // throws: MediaPathError, MediaLoadError or CancellationError.
-    explicit UprightFrameReader(const std::filesystem::path& path, std::stop_token stop = {});
+    explicit UprightFrameReader(const std::filesystem::path& path, std::stop_token stop = {},
+                                media::VideoDecoderOptions options = {});
 
     // The upright size of the stream's pictures.
     QSize uprightSize() const;
@@ -36,11 +37,17 @@ public:
     // The picture shown at `time` of the file's timeline, upright. With a
     // valid `bound`, a larger picture is first scaled down, aspect kept, so
     // that its upright size fits within it (a smaller one keeps its size).
+    // Asked again for the frame it gave last, with the same bound, it gives
+    // the same picture (sharing its pixels) without scaling it again.
     // Throws MediaLoadError or CancellationError.
     QImage frame(media::MediaTime time, QSize bound = {});
 
 private:
     media::VideoDecoder decoder_;
+    // The picture given last, of which frame and within which bound.
+    QImage last_;
+    media::MediaTime lastTime_;
+    QSize lastBound_;
 };
 
 } // namespace norvo::editor

@@ -1,6 +1,7 @@
 #include "editor/model/MediaAnalysis.h"
 
 #include "editor/analysis/AudioWaveform.h"
+#include "editor/analysis/FileResults.h"
 #include "editor/analysis/Filmstrips.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/jobs/JobRunner.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 namespace norvo::editor {
 
@@ -36,15 +38,16 @@ JobHandle restart(std::optional<JobHandle>& task) {
 
 } // namespace
 
-// What one run of the scene job has to do and has done.
+// A run of the scene job over the video scenes of one file, and their frames
+// and the file's waveform once read.
 struct MediaAnalysis::SceneRun {
     JobHandle job;
     Uuid generation;
+    std::string path;
     std::vector<Scene> scenes;
-    std::size_t next = 0; // the scene being read, or to read next
-    // The results of the scene being read, and how many of them are still out.
-    std::vector<QByteArray> frames;
-    Samples samples;
+    std::vector<double> times; // every scene's filmstrip times
+    FilmstripFrames frames;
+    std::optional<Samples> samples; // none when the sound could not be read
     int pending = 0;
 };
 
@@ -172,53 +175,92 @@ void MediaAnalysis::loadSceneAnalysis() {
 }
 
 void MediaAnalysis::analyseScenes(JobHandle job, std::vector<Scene> scenes) {
-    auto run = std::make_shared<SceneRun>();
-    run->job = std::move(job);
-    run->generation = document_.projectGeneration();
-    run->scenes = std::move(scenes);
-    analyseNextScene(std::move(run));
+    // The video scenes by file, files in the order they first appear; the
+    // files are read side by side.
+    std::vector<std::shared_ptr<SceneRun>> files;
+    std::map<std::string, std::shared_ptr<SceneRun>> byPath;
+    for (Scene& scene : scenes) {
+        if (scene.kind == MediaKind::image) continue;
+        std::shared_ptr<SceneRun>& file = byPath[scene.path];
+        if (!file) {
+            if (!fileExists(scene.path)) continue;
+            file = std::make_shared<SceneRun>();
+            file->job = job;
+            file->generation = document_.projectGeneration();
+            file->path = scene.path;
+            files.push_back(file);
+        }
+        for (const double time : filmstripTimes(scene, filmstripFrameCount))
+            file->times.push_back(time);
+        file->scenes.push_back(std::move(scene));
+    }
+    for (std::shared_ptr<SceneRun>& file : files)
+        analyseNextScene(std::move(file));
 }
 
 void MediaAnalysis::analyseNextScene(std::shared_ptr<SceneRun> run) {
-    const auto passedOver = [](const Scene& scene) {
-        return scene.kind == MediaKind::image || !fileExists(scene.path);
-    };
-    while (run->next < run->scenes.size() && passedOver(run->scenes[run->next]))
-        ++run->next;
-    if (run->next == run->scenes.size() || run->job.isCancelled()) return;
-
-    // The filmstrip and the waveform are read at once.
-    const Scene& scene = run->scenes[run->next];
+    bool framesKnown = false;
+    const bool exists = KnownFiles::read(run->path, [&](const FileResults& known) {
+        framesKnown = std::all_of(run->times.begin(), run->times.end(),
+                                  [&](double time) { return known.frames.contains(time); });
+        run->frames = known.frames;
+        run->samples = known.waveform;
+    });
+    if (!exists) return;
     const std::stop_token stop = run->job.stopToken();
-    run->pending = 2;
-    jobs_.inBackground([scene, stop] { return filmstrip(scene, filmstripFrameCount, stop); },
-                       [this, run](JobOutcome<std::vector<QByteArray>> outcome) {
-                           run->frames =
-                               outcome.succeeded() ? std::move(outcome.value()) : std::vector<QByteArray>{};
-                           if (--run->pending == 0) storeSceneResults(run);
-                       });
-    jobs_.inBackground([path = scene.path,
-                        stop] { return AudioWaveform::analyze(path, AudioWaveform::binCount, stop).samples; },
-                       [this, run](JobOutcome<Samples> outcome) {
-                           run->samples = outcome.succeeded() ? std::move(outcome.value()) : Samples{};
-                           if (--run->pending == 0) storeSceneResults(run);
-                       });
+    run->pending = (framesKnown ? 0 : 1) + (run->samples ? 0 : 1);
+    if (run->pending == 0) {
+        // Made before: the scenes get them as soon as the GUI thread is free.
+        jobs_.onMain([this, run] { storeSceneResults(run); });
+        return;
+    }
+    // One reader goes through the file for all its scenes, beside the waveform.
+    if (!framesKnown)
+        jobs_.inBackground(
+            [path = run->path, times = run->times, frames = std::move(run->frames), stop]() mutable {
+                DecodingFrameGrabber grabber(path, stop);
+                return filmstripFrames(times, grabber, std::move(frames), stop);
+            },
+            [this, run](JobOutcome<FilmstripFrames> outcome) {
+                run->frames = outcome.succeeded() ? std::move(outcome.value()) : FilmstripFrames{};
+                if (--run->pending == 0) storeSceneResults(run);
+            });
+    if (!run->samples)
+        jobs_.inBackground(
+            [path = run->path, stop] {
+                return AudioWaveform::analyze(path, AudioWaveform::binCount, stop).samples;
+            },
+            [this, run](JobOutcome<Samples> outcome) {
+                if (outcome.succeeded()) run->samples = std::move(outcome.value());
+                if (--run->pending == 0) storeSceneResults(run);
+            });
 }
 
 void MediaAnalysis::storeSceneResults(std::shared_ptr<SceneRun> run) {
     if (!isCurrent(run->generation)) return;
-    const Uuid& id = run->scenes[run->next].id;
-    if (containsID(document_.project().scenes, id)) {
-        sceneFilmstrips.edit([&](std::map<Uuid, std::vector<QByteArray>>& filmstrips) {
-            filmstrips[id] = std::move(run->frames);
-        });
-        sceneWaveforms.edit(
-            [&](std::map<Uuid, Samples>& waveforms) { waveforms[id] = std::move(run->samples); });
-    }
-    run->frames = {};
-    run->samples = {};
-    ++run->next;
-    analyseNextScene(std::move(run));
+    KnownFiles::update(run->path, [&](FileResults& known) {
+        // Kept: the frames this run asked for, and a waveform that was read.
+        FilmstripFrames frames;
+        for (const double time : run->times)
+            if (const auto found = run->frames.find(time); found != run->frames.end()) frames.insert(*found);
+        known.frames = std::move(frames);
+        if (run->samples) known.waveform = run->samples;
+    });
+    // A cancelled run leaves the entries to the run that replaced it.
+    if (run->job.isCancelled()) return;
+    std::set<Uuid> present;
+    for (const Scene& scene : document_.project().scenes)
+        present.insert(scene.id);
+    std::erase_if(run->scenes, [&](const Scene& scene) { return !present.contains(scene.id); });
+    if (run->scenes.empty()) return;
+    sceneFilmstrips.edit([&](std::map<Uuid, std::vector<QByteArray>>& filmstrips) {
+        for (const Scene& scene : run->scenes)
+            filmstrips[scene.id] = filmstripFrom(scene, filmstripFrameCount, run->frames);
+    });
+    sceneWaveforms.edit([&](std::map<Uuid, Samples>& waveforms) {
+        for (const Scene& scene : run->scenes)
+            waveforms[scene.id] = run->samples.value_or(Samples{});
+    });
 }
 
 void MediaAnalysis::loadThumbnails(std::function<void()> then) {
@@ -242,17 +284,28 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
         return;
     }
     const ThumbnailRun::Item& item = run->items[run->next];
-    jobs_.inBackground([path = item.path, kind = item.kind] { return thumbnail(path, kind); },
+    // A file's thumbnail is made once and then taken for every item showing it.
+    std::optional<QByteArray> known;
+    KnownFiles::read(item.path, [&](const FileResults& results) {
+        if (const auto found = results.thumbnails.find(item.kind); found != results.thumbnails.end())
+            known = found->second;
+    });
+    jobs_.inBackground([path = item.path, kind = item.kind,
+                        known = std::move(known)] { return known ? known : thumbnail(path, kind); },
                        [this, run](JobOutcome<std::optional<QByteArray>> outcome) {
                            if (!isCurrent(run->generation)) {
                                if (run->then) run->then();
                                return;
                            }
-                           const Uuid& key = run->items[run->next].key;
-                           if (outcome.succeeded() && outcome.value())
-                               thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
-                                   pictures[key] = std::move(*outcome.value());
+                           const ThumbnailRun::Item& item = run->items[run->next];
+                           if (outcome.succeeded() && outcome.value()) {
+                               KnownFiles::update(item.path, [&](FileResults& results) {
+                                   results.thumbnails.emplace(item.kind, *outcome.value());
                                });
+                               thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
+                                   pictures[item.key] = std::move(*outcome.value());
+                               });
+                           }
                            ++run->next;
                            makeNextThumbnail(run);
                        });

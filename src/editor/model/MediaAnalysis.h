@@ -60,18 +60,18 @@ public:
     // Empties `audioWaveforms` and reads the clips' waveforms one at a time;
     // a clip whose file is missing or unreadable gets no entry.
     void loadAudioAnalysis();
-    // Reads each video scene's filmstrip and waveform (both at once), one
-    // scene at a time, keeping the entries of scenes it has not reached yet.
+    // Reads the video scenes' filmstrips and waveforms, files side by side:
+    // one reader takes the frames of all scenes of a file in source order,
+    // beside one read of its sound, and the scenes get their entries at once;
+    // what was made of an unchanged file before is taken again (KnownFiles).
     // Photos and missing files are passed over; sound that cannot be read
-    // gives an empty waveform. A job cancelled while reading a scene still
-    // stores that scene's frames so far (and an empty waveform); the newer
-    // job overwrites them.
+    // gives an empty waveform. A cancelled job stores nothing more.
     void loadSceneAnalysis();
 
-    // Makes every thumbnail anew, one at a time: the scenes', then the
-    // overlays' (under the embedded scene's identifier); one that cannot be
-    // made leaves the old entry. `then` runs on the GUI thread when the pass
-    // ends, also when New or Open ended it early.
+    // Makes every thumbnail, one at a time: the scenes', then the overlays'
+    // (under the embedded scene's identifier), each file's made once; one
+    // that cannot be made leaves the old entry. `then` runs on the GUI thread
+    // when the pass ends, also when New or Open ended it early.
     void loadThumbnails(std::function<void()> then = {});
     // Makes the thumbnail of one file in the background and stores it under
     // `key`; nothing is stored when the file cannot be read or another
