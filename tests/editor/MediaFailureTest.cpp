@@ -226,6 +226,7 @@ TEST_F(MediaFailureOnce, AnotherProjectHearsOfItsFailuresAgain) {
     const std::string path = (folder / row.name).string();
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path).size(), 1u);
+    model->document().isDirty.set(false); // nothing to ask about
     model->projectFiles().newProject();
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path), std::vector<QString>{row.text});
