@@ -56,7 +56,9 @@ void AppModel::startLaunchJobs() {
     });
 
     playback_.observePlayerTime();
-    playback_.observePlayerFailures([this](const QString& message) { status_.errorMessage.set(message); });
+    playback_.observePlayerFailures([this](const std::exception_ptr& error) {
+        status_.showFailure(error, document_.project(), QStringLiteral("The preview could not be played."));
+    });
 
     jobs_.onMain([this] {
         if (isUITesting_) configureUITestProject();

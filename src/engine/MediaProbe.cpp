@@ -4,6 +4,7 @@
 
 #include "engine/VideoComposerError.h"
 #include "media/decode/ImageFile.h"
+#include "media/decode/MediaCompleteness.h"
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
 
@@ -17,9 +18,13 @@ namespace {
 constexpr double photoDuration = 3;
 constexpr double shortestVideo = 0.05;
 
+// The facts of a movie whose video data reaches the length it states.
 media::MediaFacts probeMovie(const std::filesystem::path& file, const std::stop_token& stop) {
     const media::InputFormatPtr input = media::openMediaInput(file, stop);
-    return media::mediaFacts(*input);
+    media::MediaFacts facts = media::mediaFacts(*input);
+    if (facts.video && !media::reachesStatedEnd(*input, stop))
+        throw VideoComposerError::damaged(file.string());
+    return facts;
 }
 
 } // namespace
@@ -34,6 +39,9 @@ MediaInspection VideoComposer::inspect(const std::filesystem::path& file, std::s
         return {MediaKind::video, duration, isHDR(facts.video->color)};
     } catch (const media::MediaPathError& error) {
         throw VideoComposerError::from(error);
+    } catch (const media::MediaLoadError&) {
+        // FFmpeg's account of a file it cannot open means nothing to the user.
+        throw VideoComposerError::unsupported(file.string());
     }
 }
 

@@ -26,13 +26,15 @@ std::string describe(VideoComposerErrorCase errorCase, const std::string& payloa
         return "The video could not be exported: " + payload;
     case Case::cancelled:
         return "Export cancelled.";
+    case Case::damaged:
+        return std::string(openQuote) + payload + std::string(closeQuote) + " is damaged or incomplete.";
     }
     return {};
 }
 
 bool carriesFileName(VideoComposerErrorCase errorCase) {
     return errorCase == VideoComposerErrorCase::missingFile ||
-           errorCase == VideoComposerErrorCase::unsupported;
+           errorCase == VideoComposerErrorCase::unsupported || errorCase == VideoComposerErrorCase::damaged;
 }
 
 } // namespace
@@ -48,10 +50,12 @@ std::string lastPathComponent(std::string_view path) {
 }
 
 VideoComposerError::VideoComposerError(Case errorCase, std::string payload)
-    : case_(errorCase), payload_(errorCase == Case::cancelled ? std::string()
-                                 : carriesFileName(errorCase) ? lastPathComponent(payload)
-                                                              : std::move(payload)),
-      description_(describe(case_, payload_)) {}
+    : case_(errorCase), path_(carriesFileName(errorCase) ? payload : std::string()) {
+    payload_ = errorCase == Case::cancelled ? std::string()
+               : carriesFileName(errorCase) ? lastPathComponent(payload)
+                                            : std::move(payload);
+    description_ = describe(case_, payload_);
+}
 
 VideoComposerError VideoComposerError::missingFile(std::string_view path) {
     return VideoComposerError(Case::missingFile, std::string(path));
@@ -71,6 +75,10 @@ VideoComposerError VideoComposerError::exportFailed(std::string message) {
 
 VideoComposerError VideoComposerError::cancelled() {
     return VideoComposerError(Case::cancelled);
+}
+
+VideoComposerError VideoComposerError::damaged(std::string_view path) {
+    return VideoComposerError(Case::damaged, std::string(path));
 }
 
 VideoComposerError VideoComposerError::from(const media::MediaPathError& error) {

@@ -11,7 +11,7 @@ class MediaPathError;
 namespace norvo::engine {
 
 // The cases of the engine's error, in declaration order.
-enum class VideoComposerErrorCase { missingFile, unsupported, writer, export_, cancelled };
+enum class VideoComposerErrorCase { missingFile, unsupported, writer, export_, cancelled, damaged };
 
 // The engine's error: what the engine refuses itself, with the text the user
 // sees. File cases carry only a file name (the last path component), never a
@@ -27,12 +27,16 @@ public:
     static VideoComposerError writer(std::string message);
     static VideoComposerError exportFailed(std::string message);
     static VideoComposerError cancelled();
+    // A video whose data stops short of the length it states.
+    static VideoComposerError damaged(std::string_view path);
     // The media layer's refusal of a path: missingFile or unsupported, with its name.
     static VideoComposerError from(const media::MediaPathError& error);
 
     Case errorCase() const { return case_; }
     // The file name or the message; empty for `cancelled`.
     const std::string& payload() const { return payload_; }
+    // The path a file case was made with, whole; empty for the other cases.
+    const std::string& path() const { return path_; }
     // The text the user sees.
     const std::string& errorDescription() const { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }
@@ -44,6 +48,7 @@ public:
 private:
     Case case_;
     std::string payload_;
+    std::string path_;
     std::string description_;
 };
 

@@ -10,6 +10,7 @@
 #include "ui/PreviewTextLayer.h"
 #include "ui/SafeAreaGuide.h"
 #include "ui/SelectedTextGuide.h"
+#include "ui/UnavailablePicture.h"
 
 #include <QPainter>
 
@@ -156,7 +157,12 @@ void CanvasView::follow() {
             guide->cutDragShort();
         refresh();
     });
-    model_.playback().playhead.observe(this, [this] { refreshTexts(); });
+    model_.playback().playhead.observe(this, [this] {
+        refreshTexts();
+        if (!model_.missingMedia().missingSceneIDs().empty()) update();
+    });
+    model_.playback().unreadableFile.observe(this, [this] { update(); });
+    model_.missingMedia().missingSceneIDs.observe(this, [this] { update(); });
     model_.playback().isTimelineScrubbing.observe(this, refresh);
     model_.settings().showsSafeArea.observe(this, refresh);
     model_.preview().isBuildingPreview.observe(this, refresh);
@@ -194,6 +200,11 @@ void CanvasView::followFrames() {
 void CanvasView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    // Never another moment's picture in place of one that cannot be drawn.
+    if (const std::optional<QString> unavailable = unavailablePictureText(model_)) {
+        drawUnavailablePicture(painter, pictureRect(), *unavailable);
+        return;
+    }
     drawFitted(painter, pictureRect(), model_.player().currentFrame());
 }
 

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 namespace norvo::editor::test {
@@ -29,12 +31,19 @@ protected:
                 "bt2020 "
                 "-color_trc arib-std-b67 -colorspace bt2020nc " +
                     out("hlg.mp4"),
+                "-f lavfi -i testsrc2=s=64x36:r=25:d=6 -pix_fmt yuv420p -c:v libx264 -g 25 -movflags "
+                "+faststart " +
+                    out("clipA.mp4"),
             };
         };
         fixtureFolder = fixtures::ffmpegFixtureFolder(
-            "norvo-import-probe-fixtures", commands, "heic 1", [](const std::filesystem::path& folder) {
+            "norvo-import-probe-fixtures", commands, "heic 1, cut 1",
+            [](const std::filesystem::path& folder) {
                 fixtures::writeHeic(folder / "phone.heic", 48, 32,
                                     [](int, int) { return QColor(Qt::yellow); });
+                fixtures::writeFirstHalf(folder / "clipA.mp4", folder / "clipA_half.mp4");
+                std::ofstream(folder / "empty.mp4").close();
+                std::ofstream(folder / "letter.mp4") << "Dear reader, this is no movie.\n";
             });
     }
 
@@ -85,6 +94,30 @@ TEST_F(MediaImportProbe, AnHLGClipIsNotedAndAPipeIsTurnedAwayAtOnce) {
         QStringLiteral("Added 1 media item. Could not add pipe. HDR clips are converted to standard dynamic "
                        "range for reliable social playback."));
     EXPECT_TRUE(project().audioClips.empty());
+}
+
+// A clip cut short is turned away as damaged, like files that are no movies
+// and a file that is gone; the whole clip is added.
+TEST_F(MediaImportProbe, ACutClipIsTurnedAwayAsDamagedWithFilesThatAreNoMovies) {
+    model->mediaImport().addMedia(
+        {file("clipA_half.mp4"), file("empty.mp4"), file("clipA.mp4"), file("letter.mp4"), file("gone.mp4")});
+    runJobs();
+
+    ASSERT_EQ(project().scenes.size(), 1u);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(scene(0).path)).fileName(), "clipA.mp4");
+    EXPECT_EQ(model->status().statusMessage(),
+              QStringLiteral("Added 1 media item. Could not add clipA_half.mp4 (damaged or incomplete), "
+                             "empty.mp4, letter.mp4 and 1 more."));
+}
+
+TEST_F(MediaImportProbe, ADamagedOverlayIsSaidToBeSo) {
+    open(projectOf({4}));
+    model->mediaImport().addOverlays({file("clipA_half.mp4")});
+    runJobs();
+    EXPECT_TRUE(project().overlays.empty());
+    EXPECT_EQ(model->status().errorMessage(),
+              QStringLiteral("The overlay \u201CclipA_half.mp4\u201D could not be added.\n"
+                             "It is damaged or incomplete."));
 }
 
 } // namespace

@@ -102,7 +102,13 @@ TEST_F(MediaPreviewPlayerTest, PlaysWhatTheEngineBuiltInSeconds) {
 
 TEST_F(MediaPreviewPlayerTest, TellsItsFailureObserversWhyRenderingStopped) {
     QStringList failures;
-    player.addFailureObserver([&](const QString& message) { failures << message; });
+    player.addFailureObserver([&](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& failure) {
+            failures << QString::fromUtf8(failure.what());
+        }
+    });
     readersFail = true;
     player.replaceCurrentItem(builtVideo(2));
     player.play();

@@ -101,9 +101,58 @@ TEST_F(MediaProbeTest, FilesWithoutVideoAreUnsupportedByName) {
         EXPECT_EQ(error.errorDescription(),
                   "\u201C" + std::string(name) + "\u201D does not contain supported video or audio.");
     }
-    // Not media at all: FFmpeg's own error comes through.
+    // Not media at all: named in the same words, not in FFmpeg's.
     std::ofstream(path("notes.txt")) << "just some words, not a movie\n";
-    EXPECT_THROW(VideoComposer().inspect(path("notes.txt")), norvo::media::MediaLoadError);
+    EXPECT_EQ(inspectError(path("notes.txt")).errorDescription(),
+              "\u201Cnotes.txt\u201D does not contain supported video or audio.");
+}
+
+// A movie cut short whose index, at its start, still states the whole length
+// is refused by name; whole movies pass whatever their keyframe spacing.
+TEST_F(MediaProbeTest, MoviesWhoseDataStopsShortAreDamaged) {
+    const auto make = [](const std::string& name, const std::string& keyframes) {
+        fixtures::runFfmpeg("-f lavfi -i testsrc2=size=64x48:rate=25:duration=6 -f lavfi -i sine=duration=6 "
+                            "-pix_fmt yuv420p -c:v libx264 " +
+                            keyframes + " -c:a aac -movflags +faststart " + fixtures::quoted(path(name)));
+    };
+    make("often.mp4", "-g 25");
+    make("once.mp4", "-g 1000");
+    for (const char* name : {"often.mp4", "once.mp4"}) {
+        EXPECT_NEAR(VideoComposer().inspect(path(name)).duration, 6.0, 0.05) << name;
+        const std::string half = "half-" + std::string(name);
+        fixtures::writeFirstHalf(path(name), path(half));
+        const VideoComposerError error = inspectError(path(half));
+        EXPECT_EQ(error.errorCase(), ErrorCase::damaged) << half;
+        EXPECT_EQ(error.errorDescription(), "\u201C" + half + "\u201D is damaged or incomplete.");
+    }
+    // With its index at the end, a movie cut in half has no index left at all.
+    fixtures::runFfmpeg("-f lavfi -i testsrc2=size=64x48:rate=25:duration=6 -pix_fmt yuv420p -c:v libx264 " +
+                        fixtures::quoted(path("indexLast.mp4")));
+    fixtures::writeFirstHalf(path("indexLast.mp4"), path("half-indexLast.mp4"));
+    EXPECT_EQ(inspectError(path("half-indexLast.mp4")).errorCase(), ErrorCase::unsupported);
+}
+
+TEST_F(MediaProbeTest, FilesThatAreNoMoviesAreNamedInTheSystemsWords) {
+    std::ofstream(path("empty.mp4")).close();
+    std::ofstream(path("letter.mp4")) << "Dear reader, this is no movie.\n";
+    struct Row {
+        const char* name;
+        ErrorCase errorCase;
+        std::string description;
+    };
+    const Row rows[] = {
+        {"empty.mp4", ErrorCase::unsupported,
+         "\u201Cempty.mp4\u201D does not contain supported video or audio."},
+        {"letter.mp4", ErrorCase::unsupported,
+         "\u201Cletter.mp4\u201D does not contain supported video or audio."},
+        {"gone.mp4", ErrorCase::missingFile, "The source file \u201Cgone.mp4\u201D could not be found."},
+    };
+    for (const Row& row : rows) {
+        const VideoComposerError error = inspectError(path(row.name));
+        EXPECT_EQ(error.errorCase(), row.errorCase) << row.name;
+        EXPECT_EQ(error.errorDescription(), row.description) << row.name;
+        EXPECT_EQ(error.path(), path(row.name).string()) << row.name;
+    }
 }
 
 TEST_F(MediaProbeTest, HDRFollowsTheTransferOrADeepBT2020Matrix) {

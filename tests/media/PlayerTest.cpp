@@ -513,7 +513,13 @@ TEST_F(PlayerTest, PlayingAtTheEndStopsAtOnceAndAFailedItemPauses) {
     EXPECT_EQ(player.currentTime(), at(2));
 
     QStringList failures;
-    QObject::connect(&player, &Player::failed, [&](const QString& message) { failures << message; });
+    QObject::connect(&player, &Player::failed, [&](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& failure) {
+            failures << QString::fromUtf8(failure.what());
+        }
+    });
     sources.failOpening = true;
     player.replaceCurrentItem(videoItem("C", 2));
     player.play();

@@ -1,5 +1,6 @@
 #include "media/composite/VideoFrameRenderer.h"
 #include "media/decode/DecodingFrameReader.h"
+#include "media/decode/SourceReadError.h"
 
 #include "support/MediaFixtures.h"
 
@@ -7,6 +8,7 @@
 
 #include <QColor>
 
+#include <fstream>
 #include <memory>
 
 using namespace norvo::media;
@@ -105,4 +107,43 @@ TEST_F(VideoFrameRendererDecodingTest, SameTimeGivesSameBytesReadForwardOrAfterA
     jumping.render(at(2.4));
     EXPECT_EQ(jumping.render(probe), readForward);
     EXPECT_NE(jumping.render(at(1.0)), readForward);
+}
+
+// A clip cut in half (its index, at the start, still promising the whole
+// length) and files that are no movies fail by name, with the source time
+// where reading stopped; the readable half still renders.
+TEST_F(VideoFrameRendererDecodingTest, SourcesThatCannotBeReadAreNamedWithTheTimeInTheFile) {
+    fixtures::runFfmpeg(
+        "-f lavfi -i testsrc2=size=64x48:rate=25:duration=6 -pix_fmt yuv420p -c:v libx264 -g 25 "
+        "-movflags +faststart " +
+        fixtures::quoted(path("clipA.mp4")));
+    fixtures::writeFirstHalf(path("clipA.mp4"), path("clipA_half.mp4"));
+    std::ofstream(path("empty.mp4")).close();
+    std::ofstream(path("letter.mp4")) << "Dear reader, this is no movie.\n";
+    struct Row {
+        const char* name;
+        double sourceTime;
+    };
+    for (const Row row : {Row{"clipA_half.mp4", 4.5}, Row{"empty.mp4", 1}, Row{"letter.mp4", 1}}) {
+        SCOPED_TRACE(row.name);
+        Composition composition;
+        VideoComposition video = canvas(64, 48);
+        // The source placed from t = 10.
+        CompositionTrack& track = composition.addTrack(MediaType::video);
+        track.insertTimeRange(span(0, 6), {path(row.name), 0}, at(10));
+        video.instructions[0].layerInstructions.push_back(LayerInstruction::forTrack(track.trackID()));
+        VideoFrameRenderer renderer(composition, video, decodingFrameReaders(), 2);
+        if (std::string(row.name) == "clipA_half.mp4") {
+            EXPECT_NO_THROW(renderer.render(at(10.5)));
+        }
+        try {
+            renderer.render(at(10 + row.sourceTime));
+            ADD_FAILURE() << "rendered";
+        } catch (const SourceReadError& error) {
+            EXPECT_EQ(error.file(), path(row.name));
+            ASSERT_TRUE(error.seconds());
+            EXPECT_NEAR(*error.seconds(), row.sourceTime, 0.05);
+            EXPECT_FALSE(std::string(error.what()).empty());
+        }
+    }
 }

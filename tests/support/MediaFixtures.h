@@ -56,6 +56,14 @@ inline void runFfmpeg(const std::string& arguments) {
 // work folder, which then appears, complete, under a name of the temporary
 // directory taken from `recipe`; later calls find it there. `recipe` must
 // change whenever what `make` writes does.
+// Writes the first half of the bytes of `from` to `to`: a download or a copy
+// cut short.
+inline void writeFirstHalf(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const auto size = std::filesystem::file_size(from);
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(to, size / 2);
+}
+
 inline std::filesystem::path
 sharedFixtureFolder(const std::string& prefix, const std::string& recipe,
                     const std::function<void(const std::filesystem::path&)>& make) {

@@ -6,6 +6,7 @@
 #include "editor/commands/ExportFiles.h"
 #include "editor/commands/ProjectOwnFiles.h"
 #include "editor/jobs/ProgressRelay.h"
+#include "editor/model/MediaFailure.h"
 #include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
 #include "media/jobs/Cancellation.h"
@@ -73,7 +74,10 @@ bool isCancellation(const std::exception_ptr& error) {
     return false;
 }
 
-QString errorText(const std::exception_ptr& error) {
+// A media failure names its file and the items of `project` that use it.
+QString errorText(const std::exception_ptr& error, const FramblyProject& project) {
+    if (const std::optional<MediaFailure> failure = mediaFailureOf(error))
+        return QStringLiteral("The video could not be exported: ") + mediaFailureText(*failure, project);
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& failure) {
@@ -210,7 +214,7 @@ void ExportRun::end(const std::shared_ptr<Job>& job, const std::exception_ptr& e
     if (job->handle.isCancelled() || isCancellation(error)) {
         status.statusMessage.set(QString::fromLatin1(cancelledMessage));
     } else if (error) {
-        status.errorMessage.set(errorText(error));
+        status.errorMessage.set(errorText(error, model_.document().project()));
     } else {
         const QString destination = shownPath(job->destination);
         status.statusMessage.set(QStringLiteral("Exported ") + shownPath(job->destination.filename()));

@@ -7,6 +7,7 @@
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/MediaProbe.h"
 #include "editor/commands/NewMediaItems.h"
+#include "editor/model/MediaFailure.h"
 
 #include <QFileInfo>
 
@@ -24,6 +25,18 @@ constexpr double shortestOverlay = VisualOverlay::minimumDuration;
 
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
+}
+
+// Whether the probe turned a file away for data that stops short of its length.
+bool isDamaged(const std::exception_ptr& error) {
+    const std::optional<MediaFailure> failure = mediaFailureOf(error);
+    return failure && failure->kind == MediaFailure::Kind::damaged;
+}
+
+// The name of a file the probe turned away, as the status line lists it.
+QString skippedName(const QString& path, const std::exception_ptr& error) {
+    if (isDamaged(error)) return fileName(path) + QStringLiteral(" (damaged or incomplete)");
+    return fileName(path);
 }
 
 void storeThumbnail(MediaAnalysis& analysis, const Uuid& key, std::optional<QByteArray>& picture) {
@@ -120,8 +133,9 @@ void MediaImport::addMediaRequestedIn(const Uuid& generation, const std::vector<
 namespace {
 
 // Probes a run's files one at a time off the GUI thread, in their order. On the
-// GUI thread `take(model, run, path, probed)` handles each file (`probed` is
-// null for a file the probe turns away) and `finish(model, run)` follows the
+// GUI thread `take(model, run, path, probed, error)` handles each file
+// (`probed` is null for a file the probe turns away, and `error` says why)
+// and `finish(model, run)` follows the
 // last. A run overtaken by New or Open ends its loading and stops.
 template <class Run, class Take, class Finish>
 void probeInTurn(AppModel& model, std::shared_ptr<Run> run, Take take, Finish finish) {
@@ -137,7 +151,8 @@ void probeInTurn(AppModel& model, std::shared_ptr<Run> run, Take take, Finish fi
                 run->loading.end();
                 return;
             }
-            take(*owner, *run, run->files[run->next], outcome.succeeded() ? &outcome.value() : nullptr);
+            take(*owner, *run, run->files[run->next], outcome.succeeded() ? &outcome.value() : nullptr,
+                 outcome.error());
             ++run->next;
             probeInTurn(*owner, run, take, finish);
         });
@@ -152,9 +167,10 @@ bool MediaImport::isCurrent(const Uuid& generation) const {
 void MediaImport::probeNextFile(std::shared_ptr<SceneImport> run) {
     probeInTurn(
         model_, std::move(run),
-        [](AppModel& model, SceneImport& run, const QString& path, ProbedMedia* probed) {
+        [](AppModel& model, SceneImport& run, const QString& path, ProbedMedia* probed,
+           const std::exception_ptr& error) {
             if (!probed) {
-                run.skipped.push_back(fileName(path));
+                run.skipped.push_back(skippedName(path, error));
                 return;
             }
             Scene scene = addedScene(path, probed->inspection);
@@ -237,10 +253,13 @@ void MediaImport::addOverlays(const std::vector<QString>& files) {
 void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
     probeInTurn(
         model_, std::move(run),
-        [](AppModel& model, OverlayImport& run, const QString& path, ProbedMedia* probed) {
+        [](AppModel& model, OverlayImport& run, const QString& path, ProbedMedia* probed,
+           const std::exception_ptr& error) {
             if (!probed) {
-                model.status().errorMessage.set(
-                    QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path)));
+                QString message =
+                    QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path));
+                if (isDamaged(error)) message += QStringLiteral("\nIt is damaged or incomplete.");
+                model.status().errorMessage.set(message);
                 return;
             }
             // The timeline as it stands now: edits made meanwhile may have changed it.

@@ -1,5 +1,6 @@
 #include "editor/commands/ProjectFiles.h"
 
+#include "core/JsonCodingError.h"
 #include "editor/AppModel.h"
 #include "editor/files/MediaLocations.h"
 #include "editor/files/ProjectFile.h"
@@ -17,6 +18,12 @@ constexpr const char* untitledName = "Untitled";
 
 QString withReason(const char* failure, const std::exception& error) {
     return QString::fromLatin1(failure) + QString::fromUtf8(error.what());
+}
+
+// "“name” is not a Norvo Video Frambly project.", with the reader's detail below.
+QString notAProjectMessage(const QString& name, const std::exception& error) {
+    return QStringLiteral("\u201C%1\u201D is not a Norvo Video Frambly project.\n").arg(name) +
+           QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -47,6 +54,7 @@ void ProjectFiles::newProject() {
 
     Document& document = model_.document();
     document.renewGeneration();
+    model_.status().saidMediaFailures().forget();
     model_.captions().showsCaptionEditor.set(false);
     model_.transport().stop();
     document.project.set(Document::emptyProject());
@@ -89,6 +97,9 @@ void ProjectFiles::loadProject(const QString& path) {
     try {
         project = readProjectFile(path);
         resolveNearbyMedia(project, file.absolutePath());
+    } catch (const JsonCodingError& error) {
+        model_.status().errorMessage.set(notAProjectMessage(file.fileName(), error));
+        return;
     } catch (const std::exception& error) {
         model_.status().errorMessage.set(withReason("The project could not be opened: ", error));
         return;
@@ -105,6 +116,7 @@ void ProjectFiles::loadProject(const QString& path) {
 void ProjectFiles::install(FramblyProject project, const QString& path) {
     Document& document = model_.document();
     document.renewGeneration();
+    model_.status().saidMediaFailures().forget();
 
     model_.captions().cancelTranscription();
     model_.captions().showsCaptionEditor.set(false);
@@ -137,6 +149,10 @@ void ProjectFiles::checkOpenedProjectMedia() {
         if (missing > 0) {
             model.player().replaceCurrentItem(nullptr);
             model.status().errorMessage.set(missingMediaMessage(missing));
+            // Said here for all of them: a preview build that fails on one of
+            // them says nothing more.
+            for (const QString& file : model.missingMedia().missingPaths(model.document().project()))
+                model.status().saidMediaFailures().noteMissing(file);
         } else {
             model.preview().schedulePreview();
         }

@@ -38,6 +38,19 @@ int MissingMedia::missingMediaCount() const {
            (isMusicMissing() ? 1 : 0);
 }
 
+std::vector<QString> MissingMedia::missingPaths(const FramblyProject& project) const {
+    std::vector<QString> paths;
+    const auto add = [&](const std::string& path) { paths.push_back(QString::fromStdString(path)); };
+    for (const Scene& scene : project.scenes)
+        if (missingSceneIDs().contains(scene.id)) add(scene.path);
+    for (const VisualOverlay& overlay : project.overlays)
+        if (missingOverlayIDs().contains(overlay.id)) add(overlay.scene.path);
+    for (const AudioClip& clip : project.audioClips)
+        if (missingAudioIDs().contains(clip.id)) add(clip.path);
+    if (project.music && isMusicMissing()) add(project.music->path);
+    return paths;
+}
+
 // A cancelled check still finishes its scan; only its results are dropped.
 void MissingMedia::checkMissingMedia(JobHandle job, std::shared_ptr<const FramblyProject> snapshot,
                                      std::function<void()> completion) {

@@ -5,10 +5,13 @@
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace norvo::editor {
 
@@ -39,6 +42,8 @@ public:
 
     // Missing elements, the music counting as one.
     int missingMediaCount() const;
+    // The paths of `project`'s elements that the last check found missing.
+    std::vector<QString> missingPaths(const FramblyProject& project) const;
 
     const std::optional<JobHandle>& missingMediaTask() const { return missingMediaTask_; }
 

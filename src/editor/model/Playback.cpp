@@ -4,6 +4,7 @@
 #include "core/Timeline.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
+#include "editor/model/MediaFailure.h"
 #include "editor/model/UserSettings.h"
 #include "editor/services/PreviewPlayer.h"
 
@@ -86,13 +87,16 @@ void Playback::observePlayerTime() {
     });
 }
 
-void Playback::observePlayerFailures(std::function<void(const QString& message)> showError) {
-    player_.addFailureObserver([this, showError = std::move(showError)](const QString& message) {
-        jobs_.onMain([this, showError, message] {
+void Playback::observePlayerFailures(std::function<void(const std::exception_ptr& error)> showError) {
+    player_.addFailureObserver([this, showError = std::move(showError)](const std::exception_ptr& error) {
+        jobs_.onMain([this, showError, error] {
             isPlaying.set(false);
-            showError(message);
+            const std::optional<MediaFailure> failure = mediaFailureOf(error);
+            unreadableFile.set(failure ? std::optional<QString>(failure->path) : std::nullopt);
+            showError(error);
         });
     });
+    player_.observeFrames(&frameWatch_, [this] { unreadableFile.set(std::nullopt); });
 }
 
 // One tick of the player's time observer while the preview plays.

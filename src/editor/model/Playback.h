@@ -3,8 +3,10 @@
 #include "editor/model/Observed.h"
 #include "media/composition/MediaTime.h"
 
+#include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -37,6 +39,10 @@ public:
     Observed<bool> isTimelineScrubbing{false};
     // Timeline zoom in points per second.
     Observed<double> timelineScale{initialTimelineScale};
+    // The file whose reading stopped the player, from the failure until the
+    // player shows another picture: the picture on screen is not the one at
+    // the playhead meanwhile.
+    Observed<std::optional<QString>> unreadableFile;
 
     // Moves the playhead to `time`, limited to the timeline and snapped when a
     // tolerance is given and snapping is on, and seeks the player there
@@ -69,9 +75,10 @@ public:
 
     // Starts the player's time observer (every 1/20 s, for the player's life).
     void observePlayerTime();
-    // From now on a rendering failure of the player stops playback and hands
-    // the player's message to `showError`.
-    void observePlayerFailures(std::function<void(const QString& message)> showError);
+    // From now on a rendering failure of the player stops playback, notes the
+    // file it names in `unreadableFile` and hands what the player met to
+    // `showError`.
+    void observePlayerFailures(std::function<void(const std::exception_ptr& error)> showError);
 
     // Set while the jump back to the start for looping is in flight.
     bool isLoopSeeking() const { return isLoopSeeking_; }
@@ -95,6 +102,8 @@ private:
     bool isLoopSeeking_ = false;
     bool resumePlaybackAfterScrub_ = false;
     double lastTimelineScrubSeek_ = 0;
+    // Lives as long as the player's frames are watched.
+    QObject frameWatch_;
 };
 
 } // namespace norvo::editor

@@ -3,7 +3,6 @@
 #include "core/Clamp.h"
 #include "core/Presets.h"
 #include "core/Timeline.h"
-#include "editor/jobs/FailureText.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 #include "editor/model/MediaAnalysis.h"
@@ -43,10 +42,6 @@ std::shared_ptr<media::ScratchFolder> makeScratchFolder(const QString& temporary
         throw std::runtime_error(
             "The preview's scratch folder could not be created: " + failure.code().message() + ".");
     }
-}
-
-QString errorText(const std::exception_ptr& error) {
-    return failureText(error, QStringLiteral("The preview could not be built."));
 }
 
 } // namespace
@@ -117,7 +112,7 @@ void Preview::finishInstall(const JobStart& start, double target,
 void Preview::fail(const JobStart& start, const std::exception_ptr& error) {
     if (!stillWanted(start)) return;
     isBuildingPreview.set(false);
-    status_.errorMessage.set(errorText(error));
+    status_.showFailure(error, document_.project(), QStringLiteral("The preview could not be built."));
 }
 
 bool Preview::stillWanted(const JobStart& start) {

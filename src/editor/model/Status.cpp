@@ -1,5 +1,8 @@
 #include "editor/model/Status.h"
 
+#include "editor/jobs/FailureText.h"
+#include "editor/model/MediaFailure.h"
+
 namespace norvo::editor {
 
 struct Status::Count {
@@ -30,6 +33,15 @@ void LoadingScope::end() {
 }
 
 Status::Status() : count_(std::make_shared<Count>(isLoading)) {}
+
+void Status::showFailure(const std::exception_ptr& error, const FramblyProject& project,
+                         const QString& fallback) {
+    if (const std::optional<MediaFailure> failure = mediaFailureOf(error)) {
+        if (said_.tellOnce(*failure)) errorMessage.set(mediaFailureText(*failure, project));
+        return;
+    }
+    errorMessage.set(failureText(error, fallback));
+}
 
 LoadingScope Status::beginLoading() {
     ++count_->running;

@@ -1,11 +1,17 @@
 #pragma once
 
 #include "editor/model/Observed.h"
+#include "editor/model/SaidMediaFailures.h"
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <optional>
+
+namespace norvo {
+struct FramblyProject;
+}
 
 namespace norvo::editor {
 
@@ -48,10 +54,19 @@ public:
     // Counts one more operation under way until the scope ends.
     LoadingScope beginLoading();
 
+    // Shows what a preview build or playback failed with: a media failure
+    // names its file and the items of `project` that use it, and is shown
+    // only the first time (see SaidMediaFailures); any other error shows its
+    // own text, or `fallback` when it has none.
+    void showFailure(const std::exception_ptr& error, const FramblyProject& project, const QString& fallback);
+    // The media failures told so far.
+    SaidMediaFailures& saidMediaFailures() { return said_; }
+
 private:
     friend class LoadingScope;
     struct Count;
     std::shared_ptr<Count> count_;
+    SaidMediaFailures said_;
 };
 
 } // namespace norvo::editor

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -20,7 +21,7 @@ class PreviewPlayer {
 public:
     using SeekCompletion = std::function<void(bool finished)>;
     using TimeObserver = std::function<void(media::MediaTime time)>;
-    using FailureObserver = std::function<void(const QString& message)>;
+    using FailureObserver = std::function<void(const std::exception_ptr& error)>;
     using FrameObserver = std::function<void()>;
 
     virtual ~PreviewPlayer() = default;
@@ -51,8 +52,8 @@ public:
     // Calls `observer` with the current time every `interval` for the rest of
     // the player's life.
     virtual void addPeriodicTimeObserver(media::MediaTime interval, TimeObserver observer) = 0;
-    // Calls `observer` with the reason each time rendering the item fails, for
-    // the rest of the player's life; the player has paused by then.
+    // Calls `observer` with what was thrown each time rendering the item
+    // fails, for the rest of the player's life; the player has paused by then.
     virtual void addFailureObserver(FailureObserver observer) = 0;
 
     // The picture on screen, at the build's render size; a null image before

@@ -303,13 +303,15 @@ private:
         } catch (const media::CancellationError&) {
             throw VideoComposerError::cancelled();
         } catch (const media::MediaPathError& refused) {
-            throw VideoComposerError::exportFailed(VideoComposerError::from(refused).errorDescription());
+            // The reason stays nested, with the whole path of its file.
+            std::throw_with_nested(
+                VideoComposerError::exportFailed(VideoComposerError::from(refused).errorDescription()));
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& failure) {
             const std::string description = failure.what();
-            throw VideoComposerError::exportFailed(
-                description.empty() ? "Reading the video stopped before export completed." : description);
+            std::throw_with_nested(VideoComposerError::exportFailed(
+                description.empty() ? "Reading the video stopped before export completed." : description));
         }
     }
 

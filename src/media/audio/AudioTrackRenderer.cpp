@@ -2,6 +2,7 @@
 
 #include "media/audio/AudioFormat.h"
 #include "media/decode/MediaInput.h"
+#include "media/decode/SourceReadError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +61,14 @@ void AudioTrackRenderer::mixInto(std::int64_t firstFrame, std::span<float> outpu
     for (; segment != segments_.end() && segment->destinationBegin < end; ++segment) {
         const std::int64_t from = std::max(firstFrame, segment->destinationBegin);
         const std::int64_t to = std::min(end, segment->destinationEnd);
-        renderSegment(static_cast<std::size_t>(segment - segments_.begin()), from, to,
-                      block_.data() + (from - firstFrame) * audioChannelCount);
+        const double sourceSeconds =
+            (static_cast<double>(segment->sourceBegin) +
+             static_cast<double>(from - segment->destinationBegin) * segment->tempo) /
+            audioSampleRate;
+        readingSource(segment->source.file, sourceSeconds, [&] {
+            renderSegment(static_cast<std::size_t>(segment - segments_.begin()), from, to,
+                          block_.data() + (from - firstFrame) * audioChannelCount);
+        });
     }
     gain_.mixInto(firstFrame, block_.data(), output.data(), frames);
 }

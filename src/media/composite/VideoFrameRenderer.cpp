@@ -1,6 +1,7 @@
 #include "media/composite/VideoFrameRenderer.h"
 
 #include "media/composite/PlainLayerBlend.h"
+#include "media/decode/SourceReadError.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -101,7 +102,8 @@ VideoFrameReader& VideoFrameRenderer::readerOf(Source& source) {
 
 void VideoFrameRenderer::fetch(Source& source) {
     source.picture = nullptr;
-    const QImage* picture = readerOf(source).frameAt(source.requestedTime);
+    const QImage* picture = readingSource(source.sourceTrack.file, source.requestedTime.seconds(),
+                                          [&] { return readerOf(source).frameAt(source.requestedTime); });
     if (picture != nullptr && !picture->isNull()) source.picture = picture;
 }
 
@@ -110,7 +112,9 @@ bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) 
     const Draw& draw = draws_.front();
     const AffineTransform& t = draw.transform;
     if (turnsOrShears(t)) return false;
-    const AVFrame* frame = readerOf(*draw.source).plainFrameAt(draw.source->requestedTime);
+    const AVFrame* frame =
+        readingSource(draw.source->sourceTrack.file, draw.source->requestedTime.seconds(),
+                      [&] { return readerOf(*draw.source).plainFrameAt(draw.source->requestedTime); });
     if (frame == nullptr) return false;
     const std::optional<PlainScale> placement =
         plainScale(t, draw.crop, {frame->width, frame->height}, videoComposition_.renderSize);
@@ -131,7 +135,8 @@ bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& ta
         return false;
     pool_.run(static_cast<int>(fetchedSources_.size()), [this](int i) {
         Source& source = *fetchedSources_[static_cast<std::size_t>(i)];
-        source.plain = readerOf(source).plainFrameAt(source.requestedTime);
+        source.plain = readingSource(source.sourceTrack.file, source.requestedTime.seconds(),
+                                     [&] { return readerOf(source).plainFrameAt(source.requestedTime); });
     });
     plainPlacements_.clear();
     for (const Draw& draw : draws_) {

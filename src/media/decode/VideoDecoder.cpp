@@ -9,7 +9,9 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace norvo::media {
@@ -221,7 +223,10 @@ void VideoDecoder::decodeUpTo(std::int64_t target) {
         next_.valid = false;
     }
     while (true) {
-        if (!next_.valid && (endOfStream_ || !decodeNext(next_, target))) return;
+        if (!next_.valid && (endOfStream_ || !decodeNext(next_, target))) {
+            throwIfCutShort(target);
+            return;
+        }
         if (next_.pts > target) return;
         std::swap(current_, next_);
         next_.valid = false;
@@ -290,6 +295,25 @@ bool VideoDecoder::sendNextPacket(std::int64_t target) {
         throwIfFailed(sent, "decode");
         return true;
     }
+}
+
+// The stream ended, with its last frame before `target`: past the last frame
+// holds it, but only where the stream says it ends there too. Data that stops
+// well before the length the stream states is a file cut short.
+void VideoDecoder::throwIfCutShort(std::int64_t target) const {
+    if (!current_.valid || target <= current_.pts || stream_->duration == AV_NOPTS_VALUE) return;
+    const std::int64_t start = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
+    const std::int64_t statedEnd = saturatedAdd(start, stream_->duration);
+    const std::int64_t tolerance = av_rescale_q(1, AVRational{1, 2}, stream_->time_base);
+    if (saturatedAdd(current_.pts, tolerance) >= statedEnd) return;
+    const auto seconds = [&](std::int64_t ticks) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f",
+                      av_q2d(stream_->time_base) * static_cast<double>(ticks - start));
+        return std::string(text);
+    };
+    throw MediaLoadError("the video data ends at " + seconds(current_.pts) + " s of the " +
+                         seconds(statedEnd) + " s the file states");
 }
 
 void VideoDecoder::throwIfFailed(int result, const char* what) const {

@@ -115,6 +115,7 @@ private:
     // everything has been sent already.
     bool sendNextPacket(std::int64_t target);
     void show(const AVFrame& frame, std::int64_t pts);
+    void throwIfCutShort(std::int64_t target) const;
     void throwIfFailed(int result, const char* what) const;
 
     InputFormatPtr input_;

@@ -226,14 +226,14 @@ void Player::reachEnd(MediaTime end) {
     notifyObserversSoon();
 }
 
-void Player::fail(const QString& message) {
+void Player::fail(std::exception_ptr error) {
     endPendingSeek();
     seekPending_ = false;
     stopRunning();
     rate_ = 0;
     clock_->setTicking(false);
     notifyObserversSoon();
-    runSoon([this, message] { emit failed(message); });
+    runSoon([this, error = std::move(error)] { emit failed(error); });
 }
 
 void Player::notifyObserversSoon() {
@@ -251,9 +251,9 @@ void Player::tick() {
         const Presentation shown = video_->present(currentTime(), running_);
         if (shown.frame) show(*shown.frame);
         if (shown.landed && seekPending_) land(shown.landingTime);
-        std::optional<std::string> failure = shown.failure;
+        std::exception_ptr failure = shown.failure;
         if (!failure) failure = audioStream_->takeFailure();
-        if (failure) fail(QString::fromStdString(*failure));
+        if (failure) fail(std::move(failure));
         if (running_) {
             const MediaTime t = currentTime();
             if (direction_ > 0 && t >= grid_.duration()) reachEnd(grid_.duration());

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,9 +125,9 @@ public:
 signals:
     // A new frame is on screen (or none, after the item went away).
     void frameChanged();
-    // Rendering the item failed; playback paused. The message is the
-    // renderer's or decoder's own.
-    void failed(const QString& message);
+    // Rendering the item failed; playback paused. `error` is what the
+    // renderer or decoder threw (a SourceReadError names the file).
+    void failed(std::exception_ptr error);
 
 private:
     struct Observer {
@@ -140,7 +141,7 @@ private:
     void land(MediaTime time);
     void show(const PlayerFrame& frame);
     void reachEnd(MediaTime end);
-    void fail(const QString& message);
+    void fail(std::exception_ptr error);
     MediaTime elapsed() const;
     void startRunning();
     void stopRunning();

@@ -43,7 +43,7 @@ void PlayerAudioStream::begin(std::shared_ptr<const PlayerItem> item, std::stop_
     active_ = true;
     starved_ = false;
     failed_ = false;
-    failure_.reset();
+    failure_ = nullptr;
     wake_.notify_all();
 }
 
@@ -55,9 +55,9 @@ void PlayerAudioStream::end() {
     active_ = false;
 }
 
-std::optional<std::string> PlayerAudioStream::takeFailure() {
+std::exception_ptr PlayerAudioStream::takeFailure() {
     const std::lock_guard lock(mutex_);
-    return std::exchange(failure_, std::nullopt);
+    return std::exchange(failure_, nullptr);
 }
 
 qint64 PlayerAudioStream::bytesAvailable() const {
@@ -122,10 +122,10 @@ void PlayerAudioStream::run(std::stop_token quit) {
             const std::lock_guard lock(mutex_);
             if (stream.generation == stream_.generation) failed_ = true;
             continue;
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
             const std::lock_guard lock(mutex_);
             if (stream.generation == stream_.generation) {
-                failure_ = error.what();
+                failure_ = std::current_exception();
                 failed_ = true;
             }
             continue;

@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,8 +46,8 @@ public:
     void begin(std::shared_ptr<const PlayerItem> item, std::stop_token stop, MediaTime time, int direction);
     // Ends the stream and drops what was rendered.
     void end();
-    // The message of a rendering failure, once; rendering stops after one.
-    std::optional<std::string> takeFailure();
+    // What made rendering fail, once; rendering stops after one failure.
+    std::exception_ptr takeFailure();
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
@@ -75,7 +76,7 @@ private:
     Stream stream_;
     bool active_ = false;
     bool starved_ = false;
-    std::optional<std::string> failure_;
+    std::exception_ptr failure_;
     bool failed_ = false;
     AudioFrameQueue queue_;
 

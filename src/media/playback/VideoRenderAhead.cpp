@@ -71,7 +71,7 @@ Presentation VideoRenderAhead::present(MediaTime t, bool playing) {
     playing_ = playing;
     clockTime_ = t;
     Presentation shown;
-    if (adopted_ == generation_ && failure_) shown.failure = std::exchange(failure_, std::nullopt);
+    if (adopted_ == generation_ && failure_) shown.failure = std::exchange(failure_, nullptr);
 
     const auto current = [this](const Entry& entry) { return entry.generation == generation_; };
     const auto putOnScreen = [&](const Entry& entry) {
@@ -138,7 +138,7 @@ void VideoRenderAhead::adopt() {
     }
     landing_.reset();
     failed_ = false;
-    failure_.reset();
+    failure_ = nullptr;
     std::deque<Entry> old = std::move(queue_);
     queue_.clear();
     if (!sameItem) {
@@ -360,14 +360,14 @@ void VideoRenderAhead::run(std::stop_token quit) {
             continue;
         }
 
-        std::optional<std::string> failure;
+        std::exception_ptr failure;
         bool cancelled = false;
         try {
             draw(job);
         } catch (const CancellationError&) {
             cancelled = true;
-        } catch (const std::exception& error) {
-            failure = error.what();
+        } catch (const std::exception&) {
+            failure = std::current_exception();
         }
 
         {

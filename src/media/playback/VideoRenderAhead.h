@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,7 +51,7 @@ struct Presentation {
     std::shared_ptr<const PlayerFrame> frame; // newly on screen; null: the screen stays
     bool landed = false;                      // the request's seek has landed ...
     MediaTime landingTime;                    // ... at this time
-    std::optional<std::string> failure;       // rendering failed; it stops until the next request
+    std::exception_ptr failure;               // rendering failed; it stops until the next request
 };
 
 // Composites the frames of a player item ahead of playback on a thread of its
@@ -165,7 +166,7 @@ private:
     std::optional<MediaTime> clockTime_; // at the last present()
     bool rendering_ = false;
     bool failed_ = false;
-    std::optional<std::string> failure_;
+    std::exception_ptr failure_;
     std::vector<std::shared_ptr<PlayerFrame>> buffers_;
     RecentPlayerFrames recent_; // of item_
 

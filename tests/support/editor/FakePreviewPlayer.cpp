@@ -1,6 +1,7 @@
 #include "support/editor/FakePreviewPlayer.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace norvo::editor::testing {
 
@@ -66,9 +67,13 @@ void FakePreviewPlayer::addFailureObserver(FailureObserver observer) {
 }
 
 void FakePreviewPlayer::fail(const QString& message) {
+    fail(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+}
+
+void FakePreviewPlayer::fail(const std::exception_ptr& error) {
     rate_ = 0;
     for (const FailureObserver& observer : failureObservers)
-        observer(message);
+        observer(error);
 }
 
 void FakePreviewPlayer::completeNextSeek(bool finished) {

@@ -59,6 +59,7 @@ public:
     void completeNextSeek(bool finished = true);
     // Fails as the real player does: pauses, then tells the failure observers.
     void fail(const QString& message);
+    void fail(const std::exception_ptr& error);
 
     const std::shared_ptr<const engine::BuiltVideo>& currentItem() const { return item_; }
 

@@ -1,0 +1,258 @@
+// Media failures of the preview, playback and export: named in the editor's
+// words, with the items that use the file, and told once.
+
+#include "EditingFixture.h"
+#include "PreviewBuilds.h"
+
+#include "editor/model/MediaFailure.h"
+#include "engine/VideoComposerError.h"
+#include "media/decode/SourceReadError.h"
+#include "support/MediaFixtures.h"
+
+#include <QFileInfo>
+
+#include <fstream>
+
+namespace norvo::editor::test {
+namespace {
+
+using engine::VideoComposerError;
+namespace fixtures = norvo::testing;
+
+// What the player or a build threw for a file, as the media layer throws it.
+using Thrown = std::function<std::exception_ptr(const std::string& path)>;
+
+// A video scene of `seconds` of the file at `path`.
+Scene clipOf(double seconds, const std::string& path) {
+    Scene scene = video(seconds);
+    scene.path = path;
+    return scene;
+}
+
+std::exception_ptr readFailure(const std::string& path, double seconds, const char* detail) {
+    return std::make_exception_ptr(media::SourceReadError(path, seconds, detail));
+}
+
+TEST(MediaFailureText, NamesTheFileAndTheItemsThatUseIt) {
+    FramblyProject project = AppModel::emptyProject();
+    for (const char* path :
+         {"/m/a.mp4", "/m/clipA_half.mp4", "/m/b.mp4", "/m/clipA_half.mp4", "/m/c.mp4", "/m/clipA_half.mp4"})
+        project.scenes.push_back(clipOf(2, path));
+    VisualOverlay overlay;
+    overlay.scene = clipOf(2, "/m/logo.mov");
+    project.overlays = {overlay, overlay};
+    AudioClip clip;
+    clip.path = "/m/voice.m4a";
+    project.audioClips = {clip};
+    MusicTrack music;
+    music.path = "/m/voice.m4a";
+    project.music = music;
+
+    using Kind = MediaFailure::Kind;
+    struct Row {
+        MediaFailure failure;
+        QString text;
+    };
+    const Row rows[] = {
+        {{Kind::unreadable, "/m/b.mp4", 3.4, "decode: Invalid data found when processing input"},
+         "\u201Cb.mp4\u201D (scene 3) could not be read at 0:03.\n"
+         "decode: Invalid data found when processing input"},
+        {{Kind::unreadable, "/m/clipA_half.mp4", 754, {}},
+         "\u201CclipA_half.mp4\u201D (scenes 2, 4 and 6) could not be read at 12:34."},
+        {{Kind::missing, "/m/logo.mov", std::nullopt, {}},
+         "The source file \u201Clogo.mov\u201D (overlays 1 and 2) could not be found."},
+        {{Kind::unsupported, "/m/voice.m4a", std::nullopt, {}},
+         "\u201Cvoice.m4a\u201D (audio clip 1, music) does not contain supported video or audio."},
+        {{Kind::damaged, "/elsewhere/x.mp4", std::nullopt, {}},
+         "\u201Cx.mp4\u201D is damaged or incomplete."},
+        {{Kind::unreadable, "/m/a.mp4", 3723.9, {}},
+         "\u201Ca.mp4\u201D (scene 1) could not be read at 1:02:03."},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(mediaFailureText(row.failure, project), row.text) << row.text.toStdString();
+}
+
+TEST(MediaFailureOf, FindsTheFileThroughWhatWrapsIt) {
+    const std::exception_ptr read = readFailure("/m/a.mp4", 2.5, "read: End of file");
+    const std::exception_ptr wrapped = [] {
+        try {
+            try {
+                throw media::SourceReadError("/m/a.mp4", 2.5, "read: End of file");
+            } catch (const std::exception&) {
+                std::throw_with_nested(VideoComposerError::exportFailed("read: End of file"));
+            }
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    }();
+    const MediaFailure expected{MediaFailure::Kind::unreadable, "/m/a.mp4", 2.5, "read: End of file"};
+    EXPECT_EQ(mediaFailureOf(read), expected);
+    EXPECT_EQ(mediaFailureOf(wrapped), expected);
+    EXPECT_EQ(mediaFailureOf(std::make_exception_ptr(VideoComposerError::missingFile("/m/gone.mp4"))),
+              (MediaFailure{MediaFailure::Kind::missing, "/m/gone.mp4", std::nullopt, {}}));
+    EXPECT_FALSE(mediaFailureOf(
+        std::make_exception_ptr(VideoComposerError::exportFailed("Invalid render resolution."))));
+    EXPECT_FALSE(mediaFailureOf(std::make_exception_ptr(std::runtime_error("no file here"))));
+}
+
+// A project of three clips whose second one fails, through the player (as on
+// seeks) and through preview builds (as after edits).
+class MediaFailureOnce : public EditingFixture {
+protected:
+    struct Row {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make; // none: the file is missing
+        Thrown thrown;
+        QString text;
+    };
+
+    static std::vector<Row> rows() {
+        const auto writeText = [](const std::filesystem::path& file) {
+            std::ofstream(file) << "Dear reader, this is no movie.\n";
+        };
+        return {
+            {"clipA_half.mp4",
+             [](const std::filesystem::path& file) {
+                 std::ofstream(file, std::ios::binary) << std::string(4096, '\x01');
+             },
+             [](const std::string& path) {
+                 return readFailure(path, 3.04, "decode: Invalid data found when processing input");
+             },
+             "\u201CclipA_half.mp4\u201D (scene 2) could not be read at 0:03.\n"
+             "decode: Invalid data found when processing input"},
+            {"empty.mp4", [](const std::filesystem::path& file) { std::ofstream(file).close(); },
+             [](const std::string& path) {
+                 return std::make_exception_ptr(VideoComposerError::unsupported(path));
+             },
+             "\u201Cempty.mp4\u201D (scene 2) does not contain supported video or audio."},
+            {"letter.mp4", writeText,
+             [](const std::string& path) {
+                 return readFailure(path, 0.5, "probe: Invalid data found when processing input");
+             },
+             "\u201Cletter.mp4\u201D (scene 2) could not be read at 0:00.\n"
+             "probe: Invalid data found when processing input"},
+            {"gone.mp4", nullptr,
+             [](const std::string& path) {
+                 return std::make_exception_ptr(VideoComposerError::missingFile(path));
+             },
+             "The source file \u201Cgone.mp4\u201D (scene 2) could not be found."},
+        };
+    }
+
+    void openWith(const std::string& path) {
+        FramblyProject project = AppModel::emptyProject();
+        project.scenes = {clipOf(2, (folder / "a.mp4").string()), clipOf(6, path),
+                          clipOf(2, (folder / "c.mp4").string())};
+        open(project);
+    }
+
+    // Dismisses the alert, as its OK button does, and says what it showed.
+    std::optional<QString> takeAlert() {
+        std::optional<QString> shown = model->status().errorMessage();
+        model->status().errorMessage.set(std::nullopt);
+        return shown;
+    }
+
+    // The player fails on `path` three times, as on three seeks; the alerts shown.
+    std::vector<QString> failPlaybackThrice(const Row& row, const std::string& path) {
+        std::vector<QString> shown;
+        for (int seek = 0; seek < 3; ++seek) {
+            model->playback().seek(1.0 + seek, std::nullopt, false);
+            environment.player->fail(row.thrown(path));
+            runJobs(environment);
+            if (std::optional<QString> alert = takeAlert()) shown.push_back(*alert);
+        }
+        return shown;
+    }
+
+    // Three edits whose preview builds fail on `path`; the alerts shown.
+    std::vector<QString> failBuildsOverThreeEdits(const Row& row, const std::string& path) {
+        environment.engine->onBuild = [&](const FramblyProject&,
+                                          double) -> std::shared_ptr<const engine::BuiltVideo> {
+            std::rethrow_exception(row.thrown(path));
+        };
+        std::vector<QString> shown;
+        for (int edit = 0; edit < 3; ++edit) {
+            model->document().project.edit([&](FramblyProject& p) { p.scenes[0].volume = 0.5 + 0.1 * edit; });
+            model->changed(true);
+            finishPreviewBuild(environment);
+            if (std::optional<QString> alert = takeAlert()) shown.push_back(*alert);
+        }
+        environment.engine->onBuild = {};
+        return shown;
+    }
+
+    fixtures::TemporaryFolder folder;
+};
+
+TEST_F(MediaFailureOnce, EachFailingFileIsNamedOnceOverSeeksAndEdits) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        model->status().saidMediaFailures().forget();
+        const std::string path = (folder / row.name).string();
+        if (row.make) row.make(path);
+        openWith(path);
+
+        EXPECT_EQ(failPlaybackThrice(row, path), std::vector<QString>{row.text});
+        EXPECT_EQ(model->playback().unreadableFile(), QString::fromStdString(path));
+        // Builds after edits fail on the same file: already said.
+        EXPECT_TRUE(failBuildsOverThreeEdits(row, path).empty());
+    }
+}
+
+TEST_F(MediaFailureOnce, AFileReplacedOnDiskOrRelinkedIsNamedAgain) {
+    const Row row = rows().front();
+    const std::string path = (folder / row.name).string();
+    row.make(path);
+    openWith(path);
+    EXPECT_EQ(failBuildsOverThreeEdits(row, path).size(), 1u);
+
+    // The user copies the file again, and it still fails: said again, once.
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << std::string(8192, '\x02');
+    EXPECT_EQ(failPlaybackThrice(row, path), std::vector<QString>{row.text});
+
+    // Relinked to another file that fails as well: said for that one.
+    const std::string other = (folder / "clipA_copy.mp4").string();
+    std::filesystem::copy_file(path, other);
+    model->document().project.edit([&](FramblyProject& p) { p.scenes[1].path = other; });
+    EXPECT_EQ(failPlaybackThrice(row, other),
+              std::vector<QString>{QString(row.text).replace("clipA_half", "clipA_copy")});
+}
+
+TEST_F(MediaFailureOnce, AnotherProjectHearsOfItsFailuresAgain) {
+    const Row row = rows().back(); // the missing file
+    const std::string path = (folder / row.name).string();
+    openWith(path);
+    EXPECT_EQ(failBuildsOverThreeEdits(row, path).size(), 1u);
+    model->document().isDirty.set(false); // nothing to ask about
+    model->projectFiles().newProject();
+    openWith(path);
+    EXPECT_EQ(failBuildsOverThreeEdits(row, path), std::vector<QString>{row.text});
+}
+
+TEST_F(MediaFailureOnce, MissingFilesReportedOnOpeningAreNotReportedAgainByEachEdit) {
+    const std::string path = (folder / "gone.mp4").string();
+    FramblyProject project = AppModel::emptyProject();
+    project.scenes = {clipOf(2, path)};
+    openFile(project);
+    runJobs(environment);
+    ASSERT_TRUE(takeAlert()); // "1 media file is missing. …"
+    EXPECT_TRUE(failBuildsOverThreeEdits(rows().back(), path).empty());
+}
+
+TEST_F(MediaFailureOnce, AFileThatIsNoProjectIsSaidToBeNone) {
+    const std::filesystem::path file = folder / "notes.norvoframbly";
+    std::ofstream(file) << "{\n";
+    model->projectFiles().loadProject(QString::fromStdString(file.string()));
+    const std::optional<QString> alert = takeAlert();
+    ASSERT_TRUE(alert);
+    const QStringList lines = alert->split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "\u201Cnotes.norvoframbly\u201D is not a Norvo Video Frambly project.");
+    EXPECT_FALSE(lines[1].isEmpty());
+}
+
+} // namespace
+} // namespace norvo::editor::test
