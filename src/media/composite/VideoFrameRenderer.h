@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/composite/FrameBandCanvas.h"
 #include "media/composite/PlainFrameScaler.h"
 #include "media/composition/Composition.h"
 #include "media/composition/VideoComposition.h"
@@ -8,9 +9,14 @@
 
 #include <QImage>
 
+class QPainter;
+class QRectF;
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace norvo::media {
@@ -92,10 +98,14 @@ private:
     VideoFrameReader& readerOf(Source& source);
     void fetch(Source& source);
     bool renderPlain(std::uint32_t background, AVFrame& target);
-    bool renderPlainLayers(std::uint32_t background, AVFrame& target);
+    std::optional<std::pair<int, int>> paintedBand(std::size_t first, int height) const;
+    void paintOnBand(std::size_t first, int top, int rows, AVFrame& target);
+    void renderPlainLayers(std::size_t count, std::uint32_t background, AVFrame& target);
     void drawPlainLayer(std::size_t index, std::uint32_t background, AVFrame& target);
     std::size_t firstBlendedLayer() const;
     void paintBand(int band, std::uint32_t background);
+    void paintLayers(QPainter& painter, int top, std::size_t first) const;
+    static std::optional<QRectF> shownPart(const Draw& draw);
 
     Composition composition_;
     VideoComposition videoComposition_;
@@ -107,6 +117,7 @@ private:
     QImage canvas_;
     QImage* target_ = nullptr; // the canvas drawn into
     PlainFrameScaler plainScaler_;
+    FrameBandCanvas bandCanvas_; // for layers painted over a frame made in 4:2:0
     // For frames of several layers made in 4:2:0: where each layer lands,
     // and for each one blended in, its scaler and its scaled picture.
     std::vector<PlainScale> plainPlacements_;
