@@ -17,9 +17,10 @@
 # alternating. Correctness gates (frame count and duration, a text at
 # sample times, loudness within 1 LU of the reference) are checked before the
 # times are printed: wall time, CPU time, peak memory and our/ffmpeg ratios.
-# Then libx264 alone encodes our movie's decoded frames (read from a raw file)
-# with the same settings, on all cores and on two: the floor the encoder
-# sets. With more than one round, the medians of every row and their ratios
+# Every export starts from an empty scratch folder, so that proxies and still
+# movies are made in it as in a first export. Then libx264 alone encodes our
+# movie's decoded frames (read from a raw file) with the same settings, on
+# all cores and on two: the floor the encoder sets. With more than one round, the medians of every row and their ratios
 # close the run.
 # With OTHER_EXPORT set to another build's bench_Export, that one runs in the
 # same rounds too (ratios against the same references), for before and after
@@ -180,6 +181,7 @@ encoder_alone() { # label, prefix command
 run_pair() { # label, prefix command
     local label=$1; shift
     local refTimes
+    rm -rf "$work/scratch" "$work/scratch-other" # cold: proxies and stills made again, as in a first export
     ourTimes=$(measured "ours-$label.phases" "$@" "$tool" project.norvoframbly "ours-$label.mp4" "$work/scratch")
     refTimes=$(measured /dev/null "$@" "${reference[@]}" "ref-$label.mp4")
     otherTimes=""
