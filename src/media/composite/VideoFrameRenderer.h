@@ -9,15 +9,15 @@
 
 #include <QImage>
 
-class QPainter;
-class QRectF;
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+class QPainter;
+class QRectF;
 
 namespace norvo::media {
 
@@ -37,7 +37,10 @@ namespace norvo::media {
 // planes, without being converted to BGRA and back: each layer is scaled
 // straight into it (see PlainScale and PlainFrameScaler), or, over another
 // layer or at an opacity below 1, scaled aside and blended in (see
-// PlainLayerBlend).
+// PlainLayerBlend). Layers above those that cannot be made so (a picture with
+// an alpha channel such as a logo, a turned one) are then painted as on the
+// canvas, on the band of rows they cover (see FrameBandCanvas), when that band
+// is at most a quarter of the frame.
 //
 // Readers and the canvas are kept from one frame to the next. A reader is
 // opened when its layer first shows and closed at the first frame where its
