@@ -138,6 +138,11 @@ protected:
             "-f lavfi -i testsrc2=size=160x90:rate=30:duration=1 -pix_fmt yuvj420p -c:v libx264 "
             "-color_range pc " +
             fixtures::quoted(path("full.mp4")));
+        // A white disc with an alpha channel, as a logo's still movie holds it.
+        fixtures::runFfmpeg("-f lavfi -i color=c=white:size=40x40:rate=30:duration=1 -vf "
+                            "\"format=argb,geq=r=255:g=255:b=255:a='if(lt(hypot(X-20,Y-20),16),255,0)'\" "
+                            "-c:v qtrle " +
+                            fixtures::quoted(path("logo.mov")));
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
@@ -214,7 +219,7 @@ TEST_F(PlainFrameRenderTest, FramesThatNeedTheCanvasAreDrawnOnIt) {
         {"full-range source", "full.mp4", {}},
         {"turned", "bt709.mp4", {0, 1, -1, 0, 90, 0}},
         {"flipped", "bt709.mp4", {-1, 0, 0, 1, 160, 0}},
-        {"under an overlay that is not plain", "bt709.mp4", {}, 1, true},
+        {"under an overlay that is not plain over much of the frame", "bt709.mp4", {}, 1, true},
         {"magnified far past the frame", "bt709.mp4", {1000, 0, 0, 1000, -50000, -30000}},
     };
     const PixelSize size{160, 90};
@@ -224,7 +229,7 @@ TEST_F(PlainFrameRenderTest, FramesThatNeedTheCanvasAreDrawnOnIt) {
         composition.layer().transform.set(c.transform, at(0));
         composition.layer().opacity.set(c.opacity, at(0));
         if (c.overlaid)
-            composition.addOnTop(path("untagged.mp4")).transform.set({0.25, 0, 0, 0.25, 8, 8}, at(0));
+            composition.addOnTop(path("untagged.mp4")).transform.set({0.5, 0, 0, 0.5, 8, 8}, at(0));
         VideoFrameRenderer renderer(composition.composition, composition.video, decodingFrameReaders(), 1);
         VideoFrameRenderer reference(composition.composition, composition.video, decodingFrameReaders(), 1);
         QImage canvas(size.width, size.height, QImage::Format_ARGB32_Premultiplied);
@@ -295,6 +300,54 @@ TEST_F(PlainFrameRenderTest, LayersOverOthersAreBlendedInTheFrameAsTheCanvasWoul
                 EXPECT_EQ(sampleAt(both.plain(), c.underX, c.underY),
                           sampleAt(bottom.plain(), c.underX, c.underY));
             }
+        }
+    }
+}
+
+// Layers that cannot be blended in 4:2:0 (a picture with alpha, a BT.601 one,
+// a turned one) over plain ones: painted on the band of rows they cover, the
+// rest of the frame made in 4:2:0. The picture the canvas shows, the layer
+// where it belongs, and below the band exactly what the plain layer alone
+// shows.
+TEST_F(PlainFrameRenderTest, LayersThatAreNotPlainArePaintedOnTheRowsTheyCover) {
+    struct Case {
+        const char* name;
+        const char* file;
+        AffineTransform transform;
+        float opacity;
+        int insideX, insideY; // a pixel well inside the layer
+    };
+    const Case cases[] = {
+        {"a logo with alpha", "logo.mov", {0.5, 0, 0, 0.5, 250, 30}, 1, 260, 40},
+        {"a BT.601 picture at half opacity", "untagged.mp4", {0.25, 0, 0, 0.25, 10, 30}, 0.5f, 30, 40},
+        {"a turned picture", "bt709.mp4", {0, 0.25, -0.25, 0, 150, 30}, 1, 140, 50},
+    };
+    const PixelSize size{320, 180};
+    const AffineTransform doubled{2, 0, 0, 2, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneLayer composition(path("bt709.mp4"), size);
+        composition.layer().transform.set(doubled, at(0));
+        LayerInstruction& top = composition.addOnTop(path(c.file));
+        top.transform.set(c.transform, at(0));
+        top.opacity.set(c.opacity, at(0));
+        OneLayer bottomAlone(path("bt709.mp4"), size);
+        bottomAlone.layer().transform.set(doubled, at(0));
+
+        BothWays both(composition, size, 2);
+        BothWays bottom(bottomAlone, size);
+        for (const double t : {0.0, 0.5}) {
+            SCOPED_TRACE(t);
+            ASSERT_TRUE(both.render(t));
+            ASSERT_TRUE(bottom.render(t));
+            both.expectAlike();
+            const Sample inside = sampleAt(both.plain(), c.insideX, c.insideY);
+            const Sample painted = sampleAt(both.converted(), c.insideX, c.insideY);
+            EXPECT_NEAR(inside.y, painted.y, 4);
+            EXPECT_NE(inside, sampleAt(bottom.plain(), c.insideX, c.insideY));
+            for (const int y : {0, 100, 179})
+                for (const int x : {0, 101, 319})
+                    EXPECT_EQ(sampleAt(both.plain(), x, y), sampleAt(bottom.plain(), x, y)) << x << "," << y;
         }
     }
 }

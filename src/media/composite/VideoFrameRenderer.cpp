@@ -107,32 +107,13 @@ void VideoFrameRenderer::fetch(Source& source) {
     if (picture != nullptr && !picture->isNull()) source.picture = picture;
 }
 
+// A frame made in 4:2:0 when its bottom layers can be: scaled from their
+// decoded planes (see renderPlainLayers), with the layers above the first one
+// that cannot (a picture with an alpha channel, a turned one) painted on the
+// band of rows they cover, lent as a canvas (see FrameBandCanvas), when that
+// band is small enough to be worth it.
 bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) {
-    if (draws_.size() != 1 || draws_.front().opacity < 1) return renderPlainLayers(background, target);
-    const Draw& draw = draws_.front();
-    const AffineTransform& t = draw.transform;
-    if (turnsOrShears(t)) return false;
-    const AVFrame* frame =
-        readingSource(draw.source->sourceTrack.file, draw.source->requestedTime.seconds(),
-                      [&] { return readerOf(*draw.source).plainFrameAt(draw.source->requestedTime); });
-    if (frame == nullptr) return false;
-    const std::optional<PlainScale> placement =
-        plainScale(t, draw.crop, {frame->width, frame->height}, videoComposition_.renderSize);
-    if (!placement) return false;
-    if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
-    plainScaler_.draw(*frame, *placement, background, target);
-    return true;
-}
-
-// A frame of several layers, or of one below full opacity, made in 4:2:0 when
-// every layer can be: the bottom layer, when opaque, is scaled straight into
-// the frame (else the frame is filled with the background), each other layer
-// is scaled into a picture of its own, all at once, and then blended in from
-// the bottom up, in bands of rows.
-bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& target) {
-    if (draws_.empty() ||
-        std::ranges::any_of(draws_, [](const Draw& d) { return turnsOrShears(d.transform); }))
-        return false;
+    if (draws_.empty()) return false;
     pool_.run(static_cast<int>(fetchedSources_.size()), [this](int i) {
         Source& source = *fetchedSources_[static_cast<std::size_t>(i)];
         source.plain = readingSource(source.sourceTrack.file, source.requestedTime.seconds(),
@@ -141,21 +122,75 @@ bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& ta
     plainPlacements_.clear();
     for (const Draw& draw : draws_) {
         const AVFrame* frame = draw.source->plain;
-        if (frame == nullptr) return false;
+        if (frame == nullptr || turnsOrShears(draw.transform)) break;
         const std::optional<PlainScale> placement = plainScale(
             draw.transform, draw.crop, {frame->width, frame->height}, videoComposition_.renderSize);
-        if (!placement) return false;
+        if (!placement) break;
         plainPlacements_.push_back(*placement);
     }
+    const std::size_t plainCount = plainPlacements_.size();
+    if (plainCount == 0) return false;
+    std::optional<std::pair<int, int>> band;
+    if (plainCount < draws_.size()) {
+        for (std::size_t i = plainCount; i < draws_.size(); ++i)
+            fetch(*draws_[i].source);
+        band = paintedBand(plainCount, target.height);
+        if (!band) return false;
+    }
     if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
+    if (plainCount == 1 && draws_.front().opacity >= 1)
+        plainScaler_.draw(*draws_.front().source->plain, plainPlacements_[0], background, target);
+    else
+        renderPlainLayers(plainCount, background, target);
+    if (band) paintOnBand(plainCount, band->first, band->second, target);
+    return true;
+}
 
+// The rows, even at both ends, that layers from `first` up cover once drawn;
+// none when they would cover more than a quarter of the frame, which the
+// canvas then draws as a whole.
+std::optional<std::pair<int, int>> VideoFrameRenderer::paintedBand(std::size_t first, int height) const {
+    if (height % 2 != 0) return std::nullopt;
+    double top = height;
+    double bottom = 0;
+    for (std::size_t i = first; i < draws_.size(); ++i) {
+        const std::optional<QRectF> part = shownPart(draws_[i]);
+        if (!part) continue;
+        const QRectF covered = toQTransform(draws_[i].transform).mapRect(*part);
+        top = std::min(top, covered.top());
+        bottom = std::max(bottom, covered.bottom());
+    }
+    // A pixel of margin for the smooth filter's reach past the edges.
+    const int from = std::max(0, static_cast<int>(std::floor(top)) - 1) / 2 * 2;
+    const int to = std::min(height, (static_cast<int>(std::ceil(bottom)) + 2) / 2 * 2);
+    if (to - from < 2) return std::pair{std::min(from, height - 2), 2}; // nothing shows
+    if (to - from > height / 4) return std::nullopt;
+    return std::pair{from, to - from};
+}
+
+// Paints layers from `first` up on rows [top, top + rows) of `target`.
+void VideoFrameRenderer::paintOnBand(std::size_t first, int top, int rows, AVFrame& target) {
+    QImage& picture = bandCanvas_.open(target, top, rows);
+    {
+        QPainter painter(&picture);
+        paintLayers(painter, top, first);
+    }
+    bandCanvas_.writeBack();
+}
+
+// A frame of several layers, or of one below full opacity, made in 4:2:0: the
+// bottom layer, when opaque, is scaled straight into the frame (else the
+// frame is filled with the background), each other layer of the first
+// `count` is scaled into a picture of its own, all at once, and then blended
+// in from the bottom up, in bands of rows.
+void VideoFrameRenderer::renderPlainLayers(std::size_t count, std::uint32_t background, AVFrame& target) {
     const std::size_t first = firstBlendedLayer();
-    const std::size_t blended = draws_.size() - first;
+    const std::size_t blended = count - first;
     while (blendScalers_.size() < blended)
         blendScalers_.emplace_back();
     while (blendLayers_.size() < blended)
         blendLayers_.push_back(makePlainFrame(videoComposition_.renderSize));
-    pool_.run(static_cast<int>(draws_.size()),
+    pool_.run(static_cast<int>(count),
               [&](int i) { drawPlainLayer(static_cast<std::size_t>(i), background, target); });
     const MovieFrameConverter::YuvSample backgroundValue = MovieFrameConverter::yuvOf(background);
     const int bands = (target.height + bandRows - 1) / bandRows;
@@ -163,11 +198,10 @@ bool VideoFrameRenderer::renderPlainLayers(std::uint32_t background, AVFrame& ta
         const int top = band * bandRows;
         const int end = std::min(top + bandRows, target.height);
         if (first == 0) fillPlainRows(target, top, end, backgroundValue);
-        for (std::size_t i = first; i < draws_.size(); ++i)
+        for (std::size_t i = first; i < count; ++i)
             blendPlainLayer(*blendLayers_[i - first], plainPlacements_[i], draws_[i].opacity, top, end,
                             target);
     });
-    return true;
 }
 
 // Scales layer `index` of the frame: the opaque bottom layer straight into
@@ -202,25 +236,38 @@ void VideoFrameRenderer::paintBand(int band, std::uint32_t background) {
 
     QImage target(first, width, rows, stride, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&target);
+    paintLayers(painter, top, 0);
+}
+
+// The part of a layer's picture its crop leaves, in the picture's pixels; none
+// when there is no picture or the crop leaves nothing.
+std::optional<QRectF> VideoFrameRenderer::shownPart(const Draw& draw) {
+    const QImage* picture = draw.source->picture;
+    if (picture == nullptr) return std::nullopt;
+    const double x0 = std::max(draw.crop.x, 0.0);
+    const double y0 = std::max(draw.crop.y, 0.0);
+    const double x1 = std::min(draw.crop.x + draw.crop.width, static_cast<double>(picture->width()));
+    const double y1 = std::min(draw.crop.y + draw.crop.height, static_cast<double>(picture->height()));
+    if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+    return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Paints the layers from `first` up with `painter`, on a picture of the rows
+// from `top` on.
+void VideoFrameRenderer::paintLayers(QPainter& painter, int top, std::size_t first) const {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform toBand = QTransform::fromTranslate(0, -top);
-    for (const Draw& draw : draws_) {
-        const QImage* picture = draw.source->picture;
-        if (picture == nullptr) continue;
-        const double x0 = std::max(draw.crop.x, 0.0);
-        const double y0 = std::max(draw.crop.y, 0.0);
-        const double x1 = std::min(draw.crop.x + draw.crop.width, static_cast<double>(picture->width()));
-        const double y1 = std::min(draw.crop.y + draw.crop.height, static_cast<double>(picture->height()));
-        if (!(x1 > x0 && y1 > y0)) continue;
-
+    for (std::size_t i = first; i < draws_.size(); ++i) {
+        const Draw& draw = draws_[i];
+        const std::optional<QRectF> part = shownPart(draw);
+        if (!part) continue;
+        const QImage& picture = *draw.source->picture;
         painter.setTransform(toQTransform(draw.transform) * toBand);
         painter.setOpacity(draw.opacity);
-        if (x0 == 0 && y0 == 0 && x1 == picture->width() && y1 == picture->height()) {
-            painter.drawImage(QPointF(0, 0), *picture);
-        } else {
-            const QRectF part(x0, y0, x1 - x0, y1 - y0);
-            painter.drawImage(part, *picture, part);
-        }
+        if (part->size() == QSizeF(picture.size()))
+            painter.drawImage(QPointF(0, 0), picture);
+        else
+            painter.drawImage(*part, picture, *part);
     }
 }
 

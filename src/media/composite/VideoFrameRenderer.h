@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/composite/FrameBandCanvas.h"
 #include "media/composite/PlainFrameScaler.h"
 #include "media/composition/Composition.h"
 #include "media/composition/VideoComposition.h"
@@ -10,8 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+class QPainter;
+class QRectF;
 
 namespace norvo::media {
 
@@ -31,7 +37,10 @@ namespace norvo::media {
 // planes, without being converted to BGRA and back: each layer is scaled
 // straight into it (see PlainScale and PlainFrameScaler), or, over another
 // layer or at an opacity below 1, scaled aside and blended in (see
-// PlainLayerBlend).
+// PlainLayerBlend). Layers above those that cannot be made so (a picture with
+// an alpha channel such as a logo, a turned one) are then painted as on the
+// canvas, on the band of rows they cover (see FrameBandCanvas), when that band
+// is at most a quarter of the frame.
 //
 // Readers and the canvas are kept from one frame to the next. A reader is
 // opened when its layer first shows and closed at the first frame where its
@@ -92,10 +101,14 @@ private:
     VideoFrameReader& readerOf(Source& source);
     void fetch(Source& source);
     bool renderPlain(std::uint32_t background, AVFrame& target);
-    bool renderPlainLayers(std::uint32_t background, AVFrame& target);
+    std::optional<std::pair<int, int>> paintedBand(std::size_t first, int height) const;
+    void paintOnBand(std::size_t first, int top, int rows, AVFrame& target);
+    void renderPlainLayers(std::size_t count, std::uint32_t background, AVFrame& target);
     void drawPlainLayer(std::size_t index, std::uint32_t background, AVFrame& target);
     std::size_t firstBlendedLayer() const;
     void paintBand(int band, std::uint32_t background);
+    void paintLayers(QPainter& painter, int top, std::size_t first) const;
+    static std::optional<QRectF> shownPart(const Draw& draw);
 
     Composition composition_;
     VideoComposition videoComposition_;
@@ -107,6 +120,7 @@ private:
     QImage canvas_;
     QImage* target_ = nullptr; // the canvas drawn into
     PlainFrameScaler plainScaler_;
+    FrameBandCanvas bandCanvas_; // for layers painted over a frame made in 4:2:0
     // For frames of several layers made in 4:2:0: where each layer lands,
     // and for each one blended in, its scaler and its scaled picture.
     std::vector<PlainScale> plainPlacements_;
