@@ -1,7 +1,13 @@
 #include "editor/AppModel.h"
 
 #include "editor/MakerPages.h"
+#include "editor/commands/ExportFiles.h"
+#include "editor/files/UnfinishedExport.h"
+#include "media/files/ScratchFolder.h"
 
+#include <QDir>
+
+#include <filesystem>
 #include <stdexcept>
 
 namespace norvo::editor {
@@ -54,6 +60,18 @@ void AppModel::startLaunchJobs() {
     jobs_.detached([folder = analysis_.stillCacheFolder(), clock = services_.clock] {
         MediaAnalysis::pruneStillCache(folder, clock->now());
     });
+    // What runs that crashed or were killed left behind; what running copies
+    // still use is locked and stays.
+    const AppFolders& folders = *services_.folders;
+    jobs_.detached(
+        [temporary = std::filesystem::path(folders.temporaryFolder().toStdString()),
+         notes = std::filesystem::path(QDir(folders.cacheFolder())
+                                           .filePath(QString::fromLatin1(UnfinishedExport::folderName))
+                                           .toStdString())] {
+            media::ScratchFolder::removeAbandoned(temporary, Preview::scratchFolderPrefix);
+            media::ScratchFolder::removeAbandoned(temporary, ExportFiles::scratchFolderPrefix);
+            UnfinishedExport::removeAbandoned(notes);
+        });
 
     playback_.observePlayerTime();
     playback_.observePlayerFailures([this](const QString& message) { status_.errorMessage.set(message); });
