@@ -57,17 +57,17 @@ AppModel::~AppModel() = default;
 void AppModel::startLaunchJobs() {
     if (!isUITesting_ && version_ != QLatin1String(developmentVersion)) updates_.checkForUpdate();
 
-    jobs_.detached([folder = analysis_.stillCacheFolder(), clock = services_.clock] {
-        MediaAnalysis::pruneStillCache(folder, clock->now());
-    });
-    // What runs that crashed or were killed left behind; what running copies
-    // still use is locked and stays.
+    // One clean-up job: still movies unused for a week, and what runs that
+    // crashed or were killed left behind (what running copies still use is
+    // locked and stays).
     const AppFolders& folders = *services_.folders;
     jobs_.detached(
-        [temporary = std::filesystem::path(folders.temporaryFolder().toStdString()),
+        [stills = analysis_.stillCacheFolder(), clock = services_.clock,
+         temporary = std::filesystem::path(folders.temporaryFolder().toStdString()),
          notes = std::filesystem::path(QDir(folders.cacheFolder())
                                            .filePath(QString::fromLatin1(UnfinishedExport::folderName))
                                            .toStdString())] {
+            MediaAnalysis::pruneStillCache(stills, clock->now());
             media::ScratchFolder::removeAbandoned(temporary, Preview::scratchFolderPrefix);
             media::ScratchFolder::removeAbandoned(temporary, ExportFiles::scratchFolderPrefix);
             UnfinishedExport::removeAbandoned(notes);

@@ -10,10 +10,8 @@ class ScratchFolder;
 }
 
 namespace norvo::editor {
-class UnfinishedExport;
-}
 
-namespace norvo::editor {
+class UnfinishedExport;
 
 // The files of one export: the hidden staging file beside the destination,
 // which the movie is written to, and a private scratch folder for the engine.
