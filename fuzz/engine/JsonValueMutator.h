@@ -110,9 +110,10 @@ private:
                                                               std::numeric_limits<std::int64_t>::max(),
                                                               std::numeric_limits<std::int64_t>::min()};
         if (old.is_number_integer() && below(4) != 0) {
-            const std::int64_t was = old.get<std::int64_t>();
-            return below(2) == 0 ? integers[below(integers.size())]
-                                 : was + static_cast<std::int64_t>(below(5)) - 2;
+            if (below(2) == 0) return integers[below(integers.size())];
+            const auto step = static_cast<std::int64_t>(below(5)) - 2;
+            if (old.is_number_unsigned()) return nudged(old.get<std::uint64_t>(), step);
+            return nudged(old.get<std::int64_t>(), step);
         }
         const double was = old.get<double>();
         switch (below(4)) {
@@ -127,6 +128,14 @@ private:
         default:
             return was + (static_cast<double>(below(5)) - 2) / 4;
         }
+    }
+
+    // `was` moved by `step`, held at the ends of its type's range.
+    template <class Integer> static Integer nudged(Integer was, std::int64_t step) {
+        Integer moved{};
+        if (__builtin_add_overflow(was, step, &moved))
+            return step < 0 ? std::numeric_limits<Integer>::min() : std::numeric_limits<Integer>::max();
+        return moved;
     }
 
     // A path the made-up media read as a kind of file, another text found

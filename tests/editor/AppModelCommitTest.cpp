@@ -107,7 +107,10 @@ TEST_F(AppModelCommit, ACommitThatChangesNothingStillMarksDirtyAndRestartsItsJob
     EXPECT_TRUE(model->document().history().undoProjects().empty());
     EXPECT_EQ(dirty.count(), 1);
     EXPECT_TRUE(restarted(second.missingMedia, model->missingMedia().missingMediaTask()));
-    EXPECT_TRUE(restarted(second.autosave, model->recovery().autosaveTask()));
+    // The write still pending takes this commit, without waiting longer.
+    ASSERT_TRUE(model->recovery().autosaveTask());
+    EXPECT_EQ(model->recovery().autosaveTask(), second.autosave);
+    EXPECT_FALSE(model->recovery().autosaveTask()->isCancelled());
     EXPECT_TRUE(restarted(second.preview, model->preview().previewTask()));
     EXPECT_TRUE(model->preview().isBuildingPreview());
 }

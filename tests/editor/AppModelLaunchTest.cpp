@@ -32,7 +32,7 @@ TEST(AppModelLaunch, UnderUITestingTheFixtureLoadsAndNoUpdateCheckStarts) {
     const auto model = environment.makeModel({"norvo-frambly", "--ui-testing"});
     // Nothing of the launch work runs before the model has been made.
     EXPECT_EQ(environment.uiTestFixture->callCount, 0);
-    EXPECT_EQ(environment.backgroundExecutor->pendingCount(), 1u); // the still-cache clean-up
+    EXPECT_EQ(environment.backgroundExecutor->pendingCount(), 1u); // the start-up clean-up
 
     environment.settle();
     EXPECT_EQ(environment.uiTestFixture->callCount, 1);

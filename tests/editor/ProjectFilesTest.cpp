@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -559,9 +560,10 @@ TEST(ProjectFilesNew, ARunningRecordingIsAddedBeforeTheQuestion) {
         SCOPED_TRACE(answer == cancelButton ? "Cancel" : "Don't Save");
         FileHarness h;
         const std::string voice = h.folder.touch("voice.wav");
-        h.environment.voiceRecorder->isRecording = true;
         h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
-        h.model->voiceOver().isRecordingVoice.set(true);
+        h.model->voiceOverRecording().toggleVoiceOver();
+        runJobs(h.environment);
+        ASSERT_TRUE(h.model->voiceOver().isRecordingVoice());
         h.environment.alerts->answers.push_back({answer, {}});
 
         h.files().newProject();
@@ -577,6 +579,79 @@ TEST(ProjectFilesNew, ARunningRecordingIsAddedBeforeTheQuestion) {
         } else {
             EXPECT_TRUE(clips.empty());
         }
+    }
+}
+
+TEST(ProjectFilesVoiceOver, NewOpenAndAHandedOverFileFinishTheRecordingIntoItsOwnProject) {
+    const struct {
+        const char* label;
+        void (*replace)(ProjectFiles files, const QString& other);
+    } commands[] = {
+        {"New", [](ProjectFiles files, const QString&) { files.newProject(); }},
+        {"Open", [](ProjectFiles files, const QString&) { files.openProject(); }},
+        {"handed over",
+         [](ProjectFiles files, const QString& other) {
+             if (files.confirmDiscardIfNeeded()) files.loadProject(other);
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.label);
+        FileHarness h;
+        const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        const std::string voice = h.folder.touch("Recordings/take.wav");
+        h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
+        h.model->playback().playhead.set(3);
+        h.model->voiceOverRecording().toggleVoiceOver();
+        runJobs(h.environment);
+        ASSERT_TRUE(h.model->voiceOver().isRecordingVoice());
+        h.environment.alerts->answers.push_back({saveButton, {}});
+        h.environment.panels->saveAnswers.push_back(h.folder.qPath("Recorded.norvoframbly"));
+        h.environment.panels->openAnswers.push_back({other});
+
+        command.replace(h.files(), other);
+        runJobs(h.environment);
+        h.environment.advance(1);
+        runJobs(h.environment);
+
+        EXPECT_FALSE(h.environment.voiceRecorder->isRecording);
+        EXPECT_FALSE(h.model->voiceOver().isRecordingVoice());
+        EXPECT_FALSE(h.model->status().errorMessage());
+        const FramblyProject recorded = readProjectFile(h.folder.qPath("Recorded.norvoframbly"));
+        ASSERT_EQ(recorded.audioClips.size(), 1u) << "saved with the project it was recorded for";
+        EXPECT_EQ(recorded.audioClips.front().path, voice);
+        EXPECT_EQ(recorded.audioClips.front().start, 3);
+        EXPECT_TRUE(h.document().project().audioClips.empty()) << "nothing reaches the next project";
+        EXPECT_NE(h.document().projectURL(), h.folder.qPath("Recorded.norvoframbly"));
+    }
+}
+
+TEST(ProjectFilesVoiceOver, AStartStillUnderWayWhenAnotherProjectComesRecordsNothing) {
+    FileHarness h;
+    const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+    const struct {
+        const char* label;
+        std::function<void()> replace;
+    } commands[] = {
+        {"New", [&] { h.files().newProject(); }},
+        {"Open", [&] { h.files().loadProject(other); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.label);
+        h.model->voiceOverRecording().toggleVoiceOver();
+        command.replace();
+        runJobs(h.environment);
+        EXPECT_FALSE(h.environment.voiceRecorder->isRecording) << "the microphone was never opened";
+        EXPECT_FALSE(h.model->voiceOver().isRecordingVoice());
+        EXPECT_TRUE(h.document().project().audioClips.empty());
+
+        // The next request records into the project now open.
+        h.model->voiceOverRecording().toggleVoiceOver();
+        runJobs(h.environment);
+        EXPECT_TRUE(h.model->voiceOver().isRecordingVoice());
+        h.environment.voiceRecorder->recording = {QString::fromStdString(h.folder.touch("take.wav")), 1};
+        h.model->voiceOverRecording().toggleVoiceOver();
+        ASSERT_EQ(h.document().project().audioClips.size(), 1u);
+        h.document().isDirty.set(false);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -86,7 +87,7 @@ struct OutsideFolder {
 
 // --- Autosave ---------------------------------------------------------------------
 
-TEST(Autosave, ABurstOfCommitsWritesTheLastProjectOnceHalfASecondAfterIt) {
+TEST(Autosave, ABurstOfCommitsIsWrittenOnceHalfASecondAfterItsFirstCommit) {
     FileHarness h;
     const QString file = h.model->recovery().recoveryFile();
     const FramblyProject three = namedProject("Three");
@@ -94,16 +95,53 @@ TEST(Autosave, ABurstOfCommitsWritesTheLastProjectOnceHalfASecondAfterIt) {
         commitProject(*h.model, project);
         h.environment.advance(0.1);
     }
-    // 0.69 s after the first commit: its write would have happened by now.
-    h.environment.advance(0.39);
+    h.environment.advance(0.19);
     runJobs(h.environment);
-    EXPECT_FALSE(QFile::exists(file)) << "no write before 0.5 s after the last commit";
+    EXPECT_FALSE(QFile::exists(file)) << "no write before 0.5 s after the first commit";
     h.environment.advance(0.02);
     runJobs(h.environment);
-    EXPECT_EQ(readBack(file), three);
+    EXPECT_EQ(readBack(file), three) << "the write holds the last commit";
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_FALSE(written.readAll().contains('\n')) << "the recovery file is compact";
+
+    ASSERT_TRUE(QFile::remove(file));
+    h.environment.advance(2);
+    runJobs(h.environment);
+    EXPECT_FALSE(QFile::exists(file)) << "one write for the burst, none after it";
+}
+
+TEST(Autosave, EditsEveryTenthOfASecondForAMinuteKeepTheFileAtMostHalfASecondBehind) {
+    FileHarness h;
+    const QString file = h.model->recovery().recoveryFile();
+    constexpr double step = 0.1;
+    constexpr int commits = 600;
+    double worstLag = 0;
+    int writes = 0;
+    std::optional<int> lastWritten;
+    for (int index = 0; index < commits; ++index) {
+        commitProject(*h.model, namedProject("Edit " + std::to_string(index), 0));
+        h.environment.advance(step);
+        runJobs(h.environment);
+        const double now = (index + 1) * step;
+        // The first edit the file does not hold yet, and how long ago it was made.
+        int firstMissing = 0;
+        if (const std::optional<FramblyProject> held = readBack(file)) {
+            const int heldIndex = std::stoi(held->name.substr(std::string("Edit ").size()));
+            ASSERT_LE(heldIndex, index);
+            if (heldIndex != lastWritten) ++writes;
+            lastWritten = heldIndex;
+            firstMissing = heldIndex + 1;
+        }
+        if (firstMissing <= index) worstLag = std::max(worstLag, now - firstMissing * step);
+    }
+    EXPECT_LE(worstLag, Recovery::autosaveDelay + 1e-6);
+    // About two writes a second, not one per edit.
+    EXPECT_GE(writes, 100);
+    EXPECT_LE(writes, 125);
+    h.environment.advance(Recovery::autosaveDelay);
+    runJobs(h.environment);
+    EXPECT_EQ(readBack(file), namedProject("Edit " + std::to_string(commits - 1), 0));
 }
 
 TEST(Autosave, AWriteThatFailsKeepsTheOldFileAndRemovingTheFileDropsAPendingWrite) {

@@ -1,6 +1,7 @@
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
 
+#include "editor/files/ProjectFile.h"
 #include "editor/services/MicrophoneVoiceRecorder.h"
 #include "support/GuiApplication.h"
 #include "support/editor/FakeMicrophone.h"
@@ -280,6 +281,36 @@ TEST_F(VoiceOverRecordingTest, AFileThatCouldNotBeWrittenToTheEndIsReported) {
             EXPECT_EQ(model->selection().selectedAudioID(), model->document().project().audioClips[0].id);
         }
     }
+}
+
+TEST_F(VoiceOverRecordingTest, ARecordingWhoseProjectIsGoneIsNotAddedAndItsFileIsKept) {
+    studio.startRecording();
+    studio.speak(0.5);
+    // Another project took the open one's place without finishing the recording.
+    studio.model->document().renewGeneration();
+    studio.toggle();
+
+    EXPECT_FALSE(studio.voice().isRecordingVoice());
+    EXPECT_TRUE(studio.clips().empty());
+    EXPECT_FALSE(studio.model->document().isDirty());
+    ASSERT_EQ(studio.files().size(), 1);
+    EXPECT_EQ(studio.model->status().errorMessage(),
+              VoiceOverRecording::notAddedMessage(QDir(studio.folder()).filePath(studio.files()[0])));
+    EXPECT_TRUE(studio.model->status().errorMessage()->contains(studio.files()[0]));
+}
+
+TEST_F(VoiceOverRecordingTest, EndingWithoutQuestionsKeepsTheRecordingInTheRecoveryFile) {
+    studio.startRecording();
+    studio.speak(1.0);
+    studio.model->session().prepareForTermination(true);
+
+    EXPECT_FALSE(studio.voice().isRecordingVoice());
+    ASSERT_EQ(studio.files().size(), 1);
+    const FramblyProject recovered = readProjectFile(studio.model->recovery().recoveryFile());
+    ASSERT_EQ(recovered.audioClips.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(recovered.audioClips[0].path),
+              QDir(studio.folder()).filePath(studio.files()[0]));
+    EXPECT_DOUBLE_EQ(recovered.audioClips[0].sourceDuration, 1.0);
 }
 
 TEST_F(VoiceOverRecordingTest, TheWaveformOfAClipGoneMeanwhileIsNotStored) {

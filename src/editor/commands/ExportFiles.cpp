@@ -1,6 +1,7 @@
 #include "editor/commands/ExportFiles.h"
 
 #include "core/SafeExport.h"
+#include "editor/files/UnfinishedExport.h"
 #include "media/files/ScratchFolder.h"
 
 #include <fcntl.h>
@@ -29,11 +30,22 @@ std::runtime_error notWritten(const fs::path& destination, int error) {
 
 } // namespace
 
-ExportFiles::ExportFiles(fs::path destination, const Uuid& stagingID, const fs::path& temporaryFolder)
+ExportFiles::ExportFiles(fs::path destination, const Uuid& stagingID, const fs::path& temporaryFolder,
+                         const fs::path& notesFolder)
     : destination_(std::move(destination)),
       staging_(SafeExport::stagingURL(destination_.string(), stagingID)) {
+    // Noted before the file exists, so no moment passes with a staging file
+    // that nothing points to.
+    try {
+        note_ = std::make_unique<UnfinishedExport>(notesFolder, stagingID, staging_);
+    } catch (const fs::filesystem_error&) {
+    }
     const int file = ::open(staging_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (file < 0) throw notWritten(destination_, errno);
+    if (file < 0) {
+        const int error = errno;
+        note_.reset();
+        throw notWritten(destination_, error);
+    }
     ::close(file);
     stagingCreated_ = true;
     try {
@@ -57,11 +69,13 @@ const fs::path& ExportFiles::scratchFolder() const {
 void ExportFiles::commit() {
     if (std::rename(staging_.c_str(), destination_.c_str()) != 0) throw notWritten(destination_, errno);
     stagingCreated_ = false;
+    note_.reset();
 }
 
 void ExportFiles::remove() {
     if (stagingCreated_) ::unlink(staging_.c_str());
     stagingCreated_ = false;
+    note_.reset();
     scratch_.reset();
 }
 

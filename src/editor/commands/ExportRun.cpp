@@ -5,6 +5,7 @@
 #include "editor/AppModel.h"
 #include "editor/commands/ExportFiles.h"
 #include "editor/commands/ProjectOwnFiles.h"
+#include "editor/files/UnfinishedExport.h"
 #include "editor/jobs/ProgressRelay.h"
 #include "editor/model/MediaFailure.h"
 #include "engine/VideoComposerError.h"
@@ -150,10 +151,12 @@ void ExportRun::prepare(std::shared_ptr<Job> job) {
     const AppFolders& folders = *model_.services().folders;
     model_.jobs().inBackground(
         [engine = model_.services().engine, destination = job->destination, stagingID = job->stagingID,
-         temporary = localPath(folders.temporaryFolder()), proxies = exportProxyCacheFolder(),
-         stills = model_.analysis().stillCacheFolder(), project = std::move(job->project),
-         stop = job->handle.stopToken()] {
-            auto files = std::make_shared<ExportFiles>(destination, stagingID, temporary);
+         temporary = localPath(folders.temporaryFolder()),
+         notes = localPath(
+             QDir(folders.cacheFolder()).filePath(QString::fromLatin1(UnfinishedExport::folderName))),
+         proxies = exportProxyCacheFolder(), stills = model_.analysis().stillCacheFolder(),
+         project = std::move(job->project), stop = job->handle.stopToken()] {
+            auto files = std::make_shared<ExportFiles>(destination, stagingID, temporary, notes);
             FramblyProject prepared = engine->preparedProject(project, proxies, stills, project.exportPreset,
                                                               1, proxyCacheNamespace, stop);
             return Prepared{std::move(files), std::move(prepared)};

@@ -29,6 +29,9 @@ QString notAProjectMessage(const QString& name, const std::exception& error) {
 } // namespace
 
 bool ProjectFiles::confirmDiscardIfNeeded() {
+    // A running recording belongs to the open project: it goes in before the
+    // question, so the question covers it, and never into the next project.
+    if (model_.voiceOver().isRecordingVoice()) model_.voiceOverRecording().finishVoiceOver();
     Document& document = model_.document();
     if (!document.isDirty()) return true;
     AlertRequest question;
@@ -49,7 +52,6 @@ bool ProjectFiles::confirmDiscardIfNeeded() {
 }
 
 void ProjectFiles::newProject() {
-    if (model_.voiceOver().isRecordingVoice()) model_.voiceOverRecording().finishVoiceOver();
     if (!confirmDiscardIfNeeded()) return;
 
     Document& document = model_.document();

@@ -19,7 +19,8 @@ public:
     // when the user then keeps the open project. A preview build under way
     // runs on and installs nothing.
     void newProject();
-    // Open Project: asks about unsaved changes, then for a project file.
+    // Open Project: asks about unsaved changes, then for a project file. A
+    // running voice-over is finished and added first, as for New.
     void openProject();
     // Makes the project file at `path` the open project, its missing media
     // paths repaired from beside it where possible; then checks its media and
@@ -35,7 +36,8 @@ public:
     void saveProject(bool asNew);
     // Asks whether to save unsaved changes; true when the caller may go on
     // and replace the project (nothing was unsaved, the user saved, or chose
-    // not to).
+    // not to). A running voice-over is finished into the open project before
+    // anything is asked.
     bool confirmDiscardIfNeeded();
 
     // The error shown when `count` media files of an opened project are

@@ -64,9 +64,17 @@ void Session::recover(FramblyProject project) {
 void Session::prepareForTermination(bool keepRecoveryWhenDirty) {
     VoiceOver& voiceOver = model_.voiceOver();
     if (voiceOver.isRecordingVoice()) {
-        voiceOver.voiceRecorder().cancel();
-        voiceOver.isRecordingVoice.set(false);
+        if (keepRecoveryWhenDirty) {
+            // Ending without questions: the recording goes into the project,
+            // and so into the recovery file kept below.
+            model_.voiceOverRecording().finishVoiceOver();
+        } else {
+            voiceOver.voiceRecorder().cancel();
+            voiceOver.isRecordingVoice.set(false);
+        }
     }
+    // A start still under way belongs to no project now: it never begins.
+    voiceOver.setRecordingGeneration(Uuid());
 
     const bool keepsRecovery = keepRecoveryWhenDirty && model_.document().isDirty();
     if (keepsRecovery) {

@@ -23,7 +23,8 @@ public:
     // stops every background job but an export, empties the player and
     // deletes the preview's files and the recovery file. With
     // `keepRecoveryWhenDirty` (a quit that asks no questions, as on a
-    // termination signal) an autosave still waiting is written at once, and
+    // termination signal) a voice-over being recorded is added to the
+    // project instead, an autosave still waiting is written at once, and
     // the recovery file stays while the project has unsaved changes, to be
     // offered at the next start.
     void prepareForTermination(bool keepRecoveryWhenDirty = false);

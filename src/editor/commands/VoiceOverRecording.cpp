@@ -3,6 +3,8 @@
 #include "editor/AppModel.h"
 #include "editor/analysis/AudioWaveform.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -32,12 +34,19 @@ void VoiceOverRecording::toggleVoiceOver() {
     const double start = model_.playback().playhead();
     model_.transport().stop();
     voice.setVoiceRecordingStart(start);
+    voice.setRecordingGeneration(model_.document().projectGeneration());
     voice.setStartingVoice(true);
     model_.jobs().onMain([&model = model_] { VoiceOverRecording(model).startRecording(); });
 }
 
 void VoiceOverRecording::startRecording() {
     VoiceOver& voice = model_.voiceOver();
+    // New or Open came first: the recording was asked for a project that is
+    // no longer open.
+    if (voice.recordingGeneration() != model_.document().projectGeneration()) {
+        voice.setStartingVoice(false);
+        return;
+    }
     try {
         voice.voiceRecorder().start([&voice](double seconds, double level) {
             voice.voiceRecordingDuration.set(seconds);
@@ -66,12 +75,19 @@ void VoiceOverRecording::finishVoiceOver() {
     if (!recording) return;
     voice.voiceRecordingDuration.set(0);
     voice.voiceRecordingLevel.set(0);
-    addVoiceOver(recording->path, recording->duration, voice.voiceRecordingStart());
+    if (!addVoiceOver(recording->path, recording->duration, voice.voiceRecordingStart(),
+                      voice.recordingGeneration()))
+        return;
     if (!recording->failure.isEmpty()) model_.status().errorMessage.set(recording->failure);
 }
 
-void VoiceOverRecording::addVoiceOver(const QString& path, double duration, double start) {
-    if (!std::isfinite(duration) || !std::isfinite(start)) return;
+bool VoiceOverRecording::addVoiceOver(const QString& path, double duration, double start,
+                                      const Uuid& generation) {
+    if (model_.document().projectGeneration() != generation) {
+        model_.status().errorMessage.set(notAddedMessage(path));
+        return false;
+    }
+    if (!std::isfinite(duration) || !std::isfinite(start)) return false;
     AudioClip fields;
     fields.path = path.toStdString();
     fields.sourceDuration = duration;
@@ -87,6 +103,13 @@ void VoiceOverRecording::addVoiceOver(const QString& path, double duration, doub
     if (selection.inspector() != Inspector::audio) selection.inspector.set(Inspector::audio);
     model_.changed(true);
     loadWaveform(clip);
+    return true;
+}
+
+QString VoiceOverRecording::notAddedMessage(const QString& path) {
+    return QStringLiteral("The voice-over recording was not added because the project it was recorded for "
+                          "is no longer open. The recording is kept as \u201C") +
+           QFileInfo(path).fileName() + QStringLiteral("\u201D in the Recordings folder.");
 }
 
 void VoiceOverRecording::loadWaveform(const AudioClip& clip) {

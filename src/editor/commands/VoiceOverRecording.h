@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioClip.h"
+#include "core/Uuid.h"
 
 #include <QString>
 
@@ -19,14 +20,20 @@ public:
     // the GUI thread. A start that fails sets the error message. Nothing
     // happens while a start is under way.
     void toggleVoiceOver();
-    // Stops the recording and adds it to the project; a recording too short
-    // to keep leaves the meter readings as they were. A recording whose file
-    // stopped growing is added as far as it got, and the reason shown.
+    // Stops the recording and adds it to the project it was recorded for; a
+    // recording too short to keep leaves the meter readings as they were. A
+    // recording whose file stopped growing is added as far as it got, and
+    // the reason shown.
     void finishVoiceOver();
     // Adds the recording at `path`, `duration` seconds long, as an audio clip
     // at `start` with short fades, selects it, shows the audio inspector,
-    // commits and reads its waveform in the background.
-    void addVoiceOver(const QString& path, double duration, double start);
+    // commits and reads its waveform in the background. Only while the
+    // project of `generation` is open: otherwise nothing is added, the file
+    // stays, the error message says so and the result is false.
+    bool addVoiceOver(const QString& path, double duration, double start, const Uuid& generation);
+
+    // The error shown when the recording at `path` was not added.
+    static QString notAddedMessage(const QString& path);
 
 private:
     void startRecording();

@@ -21,16 +21,20 @@ Recovery::~Recovery() {
     cancelAutosave();
 }
 
-// A write that has begun is not stopped: it runs on the GUI thread in one go.
+// The wait runs from the first commit the recovery file does not hold yet;
+// later commits only replace the project it will write, so a steady stream of
+// edits is still written every half second. A write that has begun is not
+// stopped: it runs on the GUI thread in one go.
 void Recovery::scheduleAutosave(const FramblyProject& project) {
-    cancelAutosave();
+    const bool pending = pendingProject_ && autosaveTask_ && !autosaveTask_->isCancelled();
+    pendingProject_ = std::make_shared<const FramblyProject>(project);
+    if (pending) return;
     const JobHandle job;
     autosaveTask_ = job;
-    pendingProject_ = std::make_shared<const FramblyProject>(project);
-    jobs_.wait(autosaveDelay, job.stopToken(), [this, job, project = pendingProject_] {
-        if (job.isCancelled()) return;
-        pendingProject_.reset();
-        writeRecovery(*project);
+    jobs_.wait(autosaveDelay, job.stopToken(), [this, job] {
+        if (job.isCancelled() || !pendingProject_) return;
+        const std::shared_ptr<const FramblyProject> latest = std::move(pendingProject_);
+        writeRecovery(*latest);
     });
 }
 

@@ -26,10 +26,13 @@ public:
     Recovery& operator=(const Recovery&) = delete;
 
     static constexpr const char* recoveryFileName = "Recovery.norvoframbly";
-    // A burst of commits within this many seconds gives one recovery write.
+    // The longest time a committed edit waits before the recovery file holds
+    // it, however often edits follow.
     static constexpr double autosaveDelay = 0.5;
 
-    // Cancels the pending write and writes `project` after a short wait.
+    // Writes `project` when the pending write is due: autosaveDelay after the
+    // first commit not yet written. A commit while a write is pending only
+    // replaces the project that write will hold.
     void scheduleAutosave(const FramblyProject& project);
     // Writes the pending project at once rather than after its wait; nothing
     // when no write is pending.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Uuid.h"
 #include "editor/model/Observed.h"
 #include "editor/services/VoiceRecorder.h"
 
@@ -25,6 +26,11 @@ public:
     double voiceRecordingStart() const { return voiceRecordingStart_; }
     void setVoiceRecordingStart(double time) { voiceRecordingStart_ = time; }
 
+    // The generation of the project the running recording (or the start
+    // under way) was asked for: the recording belongs to that project only.
+    const Uuid& recordingGeneration() const { return recordingGeneration_; }
+    void setRecordingGeneration(const Uuid& generation) { recordingGeneration_ = generation; }
+
     // A start was asked for and has not succeeded or failed yet.
     bool isStartingVoice() const { return isStartingVoice_; }
     void setStartingVoice(bool starting) { isStartingVoice_ = starting; }
@@ -32,6 +38,7 @@ public:
 private:
     std::unique_ptr<VoiceRecorder> recorder_;
     double voiceRecordingStart_ = 0;
+    Uuid recordingGeneration_;
     bool isStartingVoice_ = false;
 };
 
