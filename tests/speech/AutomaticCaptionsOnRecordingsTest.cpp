@@ -2,6 +2,8 @@
 
 #include "support/editor/TestEnvironment.h"
 
+#include "core/CaptionOrder.h"
+
 #include <gtest/gtest.h>
 
 namespace norvo::testing {
@@ -64,6 +66,42 @@ TEST(AutomaticCaptionsOnRecordings, AScenesCaptionsHoldItsOwnWordsInsideItsPlace
     }
     EXPECT_EQ(words, "go forward ten meters");
     EXPECT_EQ(model->document().history().undoProjects().size(), 1u);
+}
+
+TEST(AutomaticCaptionsOnRecordings, CaptionsOfAReadingFollowEachOtherWithoutOverlapping) {
+    editor::testing::TestEnvironment environment;
+    environment.speechRecognizer = std::make_shared<speech::PocketSphinxRecognizer>(speechConfiguration());
+    const auto model = environment.makeModel();
+    environment.settle();
+
+    Scene reading;
+    reading.path = speechFixture("reading.mp4").string();
+    reading.kind = MediaKind::video;
+    reading.sourceDuration = 15.3;
+    reading.transition = TransitionKind::cut;
+    FramblyProject project = editor::AppModel::emptyProject();
+    project.scenes = {reading};
+    project.captionLanguageIdentifier = "en-US";
+    model->document().project.set(project);
+    model->document().history().reset(project);
+
+    model->automaticCaptions().transcribeProject();
+    ASSERT_TRUE(waitForCaptions(environment, *model, 60));
+    EXPECT_FALSE(model->status().errorMessage());
+
+    std::vector<TextOverlay> captions = model->document().project().texts;
+    ASSERT_GE(captions.size(), 4u);
+    sortByStart(captions);
+    int backToBack = 0; // lines whose hold the next line cuts short
+    for (std::size_t i = 0; i + 1 < captions.size(); ++i) {
+        const TextOverlay& caption = captions[i];
+        const TextOverlay& next = captions[i + 1];
+        SCOPED_TRACE(caption.text + " | " + next.text);
+        EXPECT_GE(caption.duration, TextOverlay::minimumDuration);
+        EXPECT_LE(caption.start + caption.duration, next.start + 1e-9);
+        if (caption.start + caption.duration > next.start - 1e-6) ++backToBack;
+    }
+    EXPECT_GE(backToBack, 1) << "the reading has lines that follow each other closely";
 }
 
 } // namespace
