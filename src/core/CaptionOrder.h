@@ -8,13 +8,15 @@
 
 namespace norvo {
 
-// Sorts text blocks by start, keeping the list order of equal starts. A start
-// that is not a number sorts after every other, so the order stays well
-// defined whatever the values.
+// Whether `a` comes before `b` in start order. A start that is not a number
+// sorts after every other, so the order stays well defined whatever the values.
+inline bool startsBefore(const TextOverlay& a, const TextOverlay& b) {
+    return !std::isnan(a.start) && (std::isnan(b.start) || a.start < b.start);
+}
+
+// Sorts text blocks by start, keeping the list order of equal starts.
 inline void sortByStart(std::vector<TextOverlay>& texts) {
-    std::stable_sort(texts.begin(), texts.end(), [](const TextOverlay& a, const TextOverlay& b) {
-        return !std::isnan(a.start) && (std::isnan(b.start) || a.start < b.start);
-    });
+    std::stable_sort(texts.begin(), texts.end(), startsBefore);
 }
 
 } // namespace norvo

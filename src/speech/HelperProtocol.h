@@ -3,9 +3,10 @@
 // What the speech helper and its client say to each other. The helper is run
 // as "norvo-speech-helper <acoustic model folder> <language model> <dictionary>
 // <media file>". It prints "ready" once the model is loaded, then one line per
-// recognised word ("<start>\t<duration>\t<word>", seconds from the file's
-// start), and exits with one of the statuses below. Any exit before "ready"
-// means the model did not load.
+// recognised word ("<start>\t<duration>\t<probability>\t<word>": seconds from
+// the file's start, and how likely the recogniser holds the word to have been
+// said, from 0 to 1), and exits with one of the statuses below. Any exit
+// before "ready" means the model did not load.
 
 #include <charconv>
 #include <cstdio>
@@ -32,13 +33,14 @@ enum ExitStatus : int {
 struct Word {
     double start = 0;
     double duration = 0;
+    double probability = 1; // that the word was said, after hearing the whole file
     std::string text;
 };
 
-inline std::string wordLine(double start, double duration, std::string_view text) {
-    char times[64];
-    std::snprintf(times, sizeof times, "%.2f\t%.2f\t", start, duration);
-    return times + std::string(text) + '\n';
+inline std::string wordLine(const Word& word) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%.2f\t%.2f\t%.4f\t", word.start, word.duration, word.probability);
+    return numbers + word.text + '\n';
 }
 
 // The word of one line (without its line break); none for anything else.
@@ -46,11 +48,12 @@ inline std::optional<Word> parseWordLine(std::string_view line) {
     Word word;
     const char* at = line.data();
     const char* end = line.data() + line.size();
-    for (double* value : {&word.start, &word.duration}) {
+    for (double* value : {&word.start, &word.duration, &word.probability}) {
         const auto [next, error] = std::from_chars(at, end, *value, std::chars_format::fixed);
         if (error != std::errc() || next == end || *next != '\t' || !(*value >= 0) || *value > 1e7) return {};
         at = next + 1;
     }
+    if (word.probability > 1) return {};
     word.text.assign(at, end);
     if (word.text.empty() || word.text.find_first_of("\t\r\n") != std::string::npos) return {};
     return word;

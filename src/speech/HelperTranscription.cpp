@@ -158,7 +158,8 @@ void HelperTranscription::Shared::run(std::vector<std::string> command, const st
             ready = line == protocol::readyLine;
             garbled = !ready;
         } else if (const auto word = protocol::parseWordLine(line)) {
-            result.segments.push_back(SpeechSegment{word->text, word->start, word->duration});
+            if (word->probability >= leastWordProbability)
+                result.segments.push_back(SpeechSegment{word->text, word->start, word->duration});
         } else {
             garbled = true;
         }

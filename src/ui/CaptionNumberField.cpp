@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 
+#include <cmath>
+
 namespace norvo::ui {
 
 CaptionNumberField::CaptionNumberField(Binding<double> binding, QWidget* parent)
@@ -18,7 +20,9 @@ CaptionNumberField::CaptionNumberField(Binding<double> binding, QWidget* parent)
 QString CaptionNumberField::display(double value, const QLocale& locale) {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(value, 'f', QLocale::FloatingPointShortest);
+    // To the millisecond, as a SubRip file holds it; +0.0 turns a rounded -0 into 0.
+    const double shown = std::isfinite(value * 1000) ? std::round(value * 1000) / 1000 + 0.0 : value;
+    return plain.toString(shown, 'f', QLocale::FloatingPointShortest);
 }
 
 void CaptionNumberField::refresh() {

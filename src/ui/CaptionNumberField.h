@@ -6,9 +6,10 @@
 
 namespace norvo::ui {
 
-// A plain entry field for a real number without bounds: it shows the stored
-// value in its locale, with as many fraction digits as the value needs, and
-// writes what was typed when Return is pressed or it loses the focus. Text
+// A plain entry field for a time in seconds without bounds: it shows the
+// stored value in its locale rounded to the millisecond, with as many
+// fraction digits as that needs (at most three), and writes what was typed
+// when Return is pressed or it loses the focus. Text
 // that reads as no finite number writes nothing; neither does a field left
 // without an edit, so a stored value is never rounded by being looked at.
 // While it has the focus, changes from elsewhere do not replace the typing.

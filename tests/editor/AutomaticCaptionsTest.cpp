@@ -5,9 +5,12 @@
 
 #include "editor/speech/SpeechTranscriberError.h"
 
+#include "core/CaptionOrder.h"
+
 #include <QLocale>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -464,6 +467,24 @@ TEST_F(AutomaticCaptionsTest, AnAudioClipGivesNoCaptionPastTheEndOfTheVideo) {
     EXPECT_NEAR(made[0].duration, 0.5, 1e-9); // to the end of the video, not 0.78 s
     // Without a scene of its own, the commit links it to the scene under it.
     EXPECT_EQ(made[0].linkedSceneID, muted.id);
+}
+
+TEST_F(AutomaticCaptionsTest, SourcesHeardAtOnceGiveCaptionsThatTakeTurns) {
+    // A voice-over from 1 s over a talking scene: the scene's line would hold
+    // on into the voice's, and the voice's into the scene's next line.
+    open({talk("/media/talk.mov", 10)}, {test::audioClip(1, 5, "/audio/voice.wav")});
+    say("/media/talk.mov", {{"hello", 1.0, 0.3}, {"there.", 1.4, 0.3}, {"again.", 2.5, 0.3}});
+    say("/audio/voice.wav", {{"welcome.", 0.5, 0.4}, {"inside.", 1.8, 0.2}});
+    transcribe();
+    std::vector<TextOverlay> made = captions();
+    sortByStart(made);
+    std::string lines;
+    for (const TextOverlay& caption : made) {
+        char times[64];
+        std::snprintf(times, sizeof times, "@%.2f+%.2f", caption.start, caption.duration);
+        lines += (lines.empty() ? "" : " | ") + caption.text + times;
+    }
+    EXPECT_EQ(lines, "hello there.@1.00+0.50 | welcome.@1.50+0.58 | again.@2.50+0.30 | inside.@2.80+0.38");
 }
 
 TEST_F(AutomaticCaptionsTest, TheProjectsLanguageIsRecognisedElseTheUsersOwn) {

@@ -86,18 +86,26 @@ TEST(CaptionLines, WordsAreGroupedIntoShortLines) {
         {"a question closes a line of one word",
          {{"Really?", 1, 0.3}, {"yes", 1.4, 0.2}},
          20,
-         "Really?@1.00+0.48 | yes@1.40+0.38"},
-        {"full stops and exclamations too",
+         "Really?@1.00+0.40 | yes@1.40+0.38"},
+        {"full stops and exclamations too, each line ending as the next begins",
          {{"Stop.", 0, 0.3}, {"Go!", 0.4, 0.3}, {"now", 0.8, 0.2}},
          20,
-         "Stop.@0.00+0.48 | Go!@0.40+0.48 | now@0.80+0.38"},
+         "Stop.@0.00+0.40 | Go!@0.40+0.40 | now@0.80+0.38"},
         {"ten words", evenWords({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, 0, 0.01), 20,
-         "a b c d e f g h@0.00+1.85 | i j@1.68+0.59"},
+         "a b c d e f g h@0.00+1.68 | i j@1.68+0.59"},
         {"a line that spans 2.4 s",
          {{"long", 0, 1.2}, {"longer", 1.3, 1.1}, {"next", 2.5, 0.2}},
          20,
-         "long longer@0.00+2.58 | next@2.50+0.38"},
+         "long longer@0.00+2.50 | next@2.50+0.38"},
         {"a short word lasts 0.35 s", {{"hi", 1, 0.12}}, 20, "hi@1.00+0.35"},
+        {"unless the next line starts sooner",
+         {{"hi.", 1, 0.12}, {"there", 1.2, 0.2}},
+         20,
+         "hi.@1.00+0.20 | there@1.20+0.38"},
+        {"a line left under 0.1 s by the next: none",
+         {{"oh!", 1, 0.04}, {"no", 1.05, 0.2}},
+         20,
+         "no@1.05+0.38"},
         {"but not past the source's end", {{"hi", 4.8, 0.12}}, 5, "hi@4.80+0.20"},
         {"under 0.1 s before the end: none", {{"hi", 4.95, 0.12}}, 5, ""},
         {"a word at or after the end: none", {{"ok", 1, 0.2}, {"late", 5, 0.2}}, 5, "ok@1.00+0.38"},
@@ -111,6 +119,36 @@ TEST(CaptionLines, WordsAreGroupedIntoShortLines) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(summary(AutomaticCaptions::captionOverlays(c.words, c.limit)), c.expected) << c.name;
+}
+
+TEST(CaptionLines, CaptionsHeardAtOnceTakeTurnsInStartOrder) {
+    struct Case {
+        const char* name;
+        std::vector<CaptionSegment> captions; // in list order
+        std::string expected;                 // in list order
+    };
+    const std::vector<Case> cases{
+        {"apart", {{"a", 0, 1}, {"b", 2, 1}}, "a@0.00+1.00 | b@2.00+1.00"},
+        {"touching", {{"a", 0, 1}, {"b", 1, 1}}, "a@0.00+1.00 | b@1.00+1.00"},
+        {"the earlier ends as the later begins, in any list order",
+         {{"late", 1.5, 1}, {"early", 0, 2}},
+         "late@1.50+1.00 | early@0.00+1.50"},
+        {"one inside another", {{"outer", 0, 3}, {"inner", 1, 0.5}}, "outer@0.00+1.00 | inner@1.00+0.50"},
+        {"three in a row",
+         {{"a", 0, 1}, {"b", 0.5, 1}, {"c", 1, 1}},
+         "a@0.00+0.50 | b@0.50+0.50 | c@1.00+1.00"},
+        {"left under 0.1 s: dropped", {{"a", 1, 1}, {"b", 1.05, 1}}, "b@1.05+1.00"},
+        {"equal starts: the later in the list stays", {{"a", 1, 1}, {"b", 1, 0.5}}, "b@1.00+0.50"},
+        {"none", {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<TextOverlay> captions;
+        for (const CaptionSegment& line : c.captions)
+            captions.push_back(TextOverlay::make(
+                {.text = line.text, .start = line.timestamp, .duration = line.duration, .isCaption = true}));
+        AutomaticCaptions::endBeforeNext(captions);
+        EXPECT_EQ(summary(captions), c.expected) << c.name;
+    }
 }
 
 TEST(CaptionLines, LinesAreCaptionsInTheCaptionStyleWithoutALink) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stop_token>
 #include <vector>
@@ -99,6 +100,33 @@ TemporaryFolder* MovieExportTest::media_ = nullptr;
 bool near(QColor color, int r, int g, int b, int tolerance = 24) {
     return std::abs(color.red() - r) <= tolerance && std::abs(color.green() - g) <= tolerance &&
            std::abs(color.blue() - b) <= tolerance;
+}
+
+// The bands of rows of a frame that hold light text: rows with a few pixels
+// near white, joined when at most a few rows apart, as (first, last) rows,
+// with the number of such pixels in each.
+struct TextBand {
+    int first = 0;
+    int last = 0;
+    int pixels = 0;
+};
+std::vector<TextBand> textBands(const QImage& frame) {
+    std::vector<TextBand> bands;
+    for (int y = 0; y < frame.height(); ++y) {
+        int light = 0;
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) > 170) ++light;
+        }
+        if (light < 2) continue;
+        if (!bands.empty() && y - bands.back().last <= 3) {
+            bands.back().last = y;
+            bands.back().pixels += light;
+        } else {
+            bands.push_back({y, y, light});
+        }
+    }
+    return bands;
 }
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
@@ -305,6 +333,41 @@ TEST_F(MovieExportTest, TextIsBurntInAtExactlyTheFramesItCovers) {
         EXPECT_TRUE(near(frames[18].pixelColor(x, static_cast<int>(900 * scale)), 255, 0, 0));
         fs::remove(output_.path() / "movie.mp4");
     }
+}
+
+TEST_F(MovieExportTest, CaptionsShownTogetherAreStackedAndBothStayReadable) {
+    // Two captions in the caption style, at one place: the earlier from 0 to
+    // 1 s, the later from 0.5 to 1.5 s. At 24 fps, frame 6 shows the earlier
+    // alone, frame 30 the later alone and frame 18 both.
+    const auto caption = [](const char* text, double start) {
+        TextOverlay block =
+            TextOverlay::make({.text = text, .start = start, .duration = 1, .isCaption = true});
+        block.apply(TextStylePreset::caption);
+        return block;
+    };
+    FramblyProject p = project({clip("red.mp4")}, FrameRate::fps24);
+    p.canvas = CanvasPreset::portrait;
+    p.texts = {caption("WAWAWA WAWA", 0), caption("MIMI MIMIMI", 0.5)};
+    const BuiltVideo built = build(p, 0.5);
+    const int width = built.videoComposition.renderSize.width;
+    const int height = built.videoComposition.renderSize.height;
+    const std::vector<QImage> frames = decodedFrames(exportMovie(built), width, height);
+    ASSERT_EQ(frames.size(), 36u);
+
+    const std::vector<TextBand> earlier = textBands(frames[6]);
+    const std::vector<TextBand> later = textBands(frames[30]);
+    const std::vector<TextBand> both = textBands(frames[18]);
+    ASSERT_EQ(earlier.size(), 1u);
+    ASSERT_EQ(later.size(), 1u);
+    ASSERT_EQ(both.size(), 2u) << "two lines of text, apart";
+    // The later caption keeps its place; the earlier is drawn above it,
+    // above its own place, each as legible as when it is alone.
+    EXPECT_NEAR(both[1].first, later[0].first, 1);
+    EXPECT_NEAR(both[1].last, later[0].last, 1);
+    EXPECT_LT(both[0].last, earlier[0].first);
+    EXPECT_NEAR(both[0].last - both[0].first, earlier[0].last - earlier[0].first, 1);
+    EXPECT_NEAR(both[0].pixels, earlier[0].pixels, earlier[0].pixels / 10);
+    EXPECT_NEAR(both[1].pixels, later[0].pixels, later[0].pixels / 10);
 }
 
 TEST_F(MovieExportTest, PlainScaledFramesShowWhatDrawnOnFramesShow) {

@@ -2,6 +2,8 @@
 
 #include "support/editor/TestEnvironment.h"
 
+#include "core/CaptionOrder.h"
+
 #include <gtest/gtest.h>
 
 namespace norvo::testing {
@@ -21,12 +23,33 @@ bool waitForCaptions(editor::testing::TestEnvironment& environment, const editor
         seconds);
 }
 
-TEST(AutomaticCaptionsOnRecordings, AScenesCaptionsHoldItsOwnWordsInsideItsPlacement) {
-    editor::testing::TestEnvironment environment;
-    environment.speechRecognizer = std::make_shared<speech::PocketSphinxRecognizer>(speechConfiguration());
-    const auto model = environment.makeModel();
-    environment.settle();
+// An editor model over the real recogniser.
+class AutomaticCaptionsOnRecordings : public ::testing::Test {
+protected:
+    AutomaticCaptionsOnRecordings() {
+        environment.speechRecognizer =
+            std::make_shared<speech::PocketSphinxRecognizer>(speechConfiguration());
+        model = environment.makeModel();
+        environment.settle();
+    }
 
+    // Opens a project of these scenes with captions in US English and makes
+    // its captions; whether the job ended within a minute.
+    bool captionScenes(std::vector<Scene> scenes) {
+        FramblyProject project = editor::AppModel::emptyProject();
+        project.scenes = std::move(scenes);
+        project.captionLanguageIdentifier = "en-US";
+        model->document().project.set(project);
+        model->document().history().reset(project);
+        model->automaticCaptions().transcribeProject();
+        return waitForCaptions(environment, *model, 60);
+    }
+
+    editor::testing::TestEnvironment environment;
+    std::unique_ptr<editor::AppModel> model;
+};
+
+TEST_F(AutomaticCaptionsOnRecordings, AScenesCaptionsHoldItsOwnWordsInsideItsPlacement) {
     // A photo, then a movie that says "go forward ten meters" after 2 s of
     // silence, from 1.5 s of the movie on, played twice as fast: 2…3.65 s.
     Scene photo;
@@ -41,14 +64,7 @@ TEST(AutomaticCaptionsOnRecordings, AScenesCaptionsHoldItsOwnWordsInsideItsPlace
     talk.trimStart = 1.5;
     talk.playbackRate = 2;
     talk.transition = TransitionKind::cut;
-    FramblyProject project = editor::AppModel::emptyProject();
-    project.scenes = {photo, talk};
-    project.captionLanguageIdentifier = "en-US";
-    model->document().project.set(project);
-    model->document().history().reset(project);
-
-    model->automaticCaptions().transcribeProject();
-    ASSERT_TRUE(waitForCaptions(environment, *model, 60));
+    ASSERT_TRUE(captionScenes({photo, talk}));
 
     EXPECT_FALSE(model->status().errorMessage());
     ASSERT_TRUE(model->status().statusMessage());
@@ -64,6 +80,30 @@ TEST(AutomaticCaptionsOnRecordings, AScenesCaptionsHoldItsOwnWordsInsideItsPlace
     }
     EXPECT_EQ(words, "go forward ten meters");
     EXPECT_EQ(model->document().history().undoProjects().size(), 1u);
+}
+
+TEST_F(AutomaticCaptionsOnRecordings, CaptionsOfAReadingFollowEachOtherWithoutOverlapping) {
+    Scene reading;
+    reading.path = speechFixture("reading.mp4").string();
+    reading.kind = MediaKind::video;
+    reading.sourceDuration = 15.3;
+    reading.transition = TransitionKind::cut;
+    ASSERT_TRUE(captionScenes({reading}));
+    EXPECT_FALSE(model->status().errorMessage());
+
+    std::vector<TextOverlay> captions = model->document().project().texts;
+    ASSERT_GE(captions.size(), 4u);
+    sortByStart(captions);
+    int backToBack = 0; // lines whose hold the next line cuts short
+    for (std::size_t i = 0; i + 1 < captions.size(); ++i) {
+        const TextOverlay& caption = captions[i];
+        const TextOverlay& next = captions[i + 1];
+        SCOPED_TRACE(caption.text + " | " + next.text);
+        EXPECT_GE(caption.duration, TextOverlay::minimumDuration);
+        EXPECT_LE(caption.start + caption.duration, next.start + 1e-9);
+        if (caption.start + caption.duration > next.start - 1e-6) ++backToBack;
+    }
+    EXPECT_GE(backToBack, 1) << "the reading has lines that follow each other closely";
 }
 
 } // namespace

@@ -41,7 +41,11 @@ TEST(HelperTranscription, WhatTheHelperSaysAndHowItEndsBecomeOneReport) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"words", R"(echo ready; printf '0.50\t0.20\tgo\n1.00\t0.30\tforward\n')", "final: go forward"},
+        {"words", R"(echo ready; printf '0.50\t0.20\t0.9\tgo\n1.00\t0.30\t1.0\tforward\n')",
+         "final: go forward"},
+        {"words the recogniser holds unlikely",
+         R"(echo ready; printf '0.5\t0.2\t0.05\tah\n1\t0.3\t0.2\tgo\n2\t0.3\t0.1999\tum\n3\t0.2\t0.97\tnow\n')",
+         "final: go now"},
         {"no words", "echo ready", "final:"},
         {"ended before its model loaded", "exit 1", "unavailable: The speech model could not be loaded."},
         {"no sound", "echo ready; exit 14", "failed: \u201Cclip.wav\u201D has no sound."},
@@ -52,7 +56,7 @@ TEST(HelperTranscription, WhatTheHelperSaysAndHowItEndsBecomeOneReport) {
          "failed: Speech recognition stopped unexpectedly."},
         {"garbled and then hanging", "echo ready; echo garbage; exec sleep 60",
          "failed: Speech recognition stopped unexpectedly."},
-        {"words without a line break, then a failure", R"(echo ready; printf '0.50\t0.20\tgo'; exit 13)",
+        {"words without a line break, then a failure", R"(echo ready; printf '0.50\t0.20\t1\tgo'; exit 13)",
          "failed: \u201Cclip.wav\u201D could not be read."},
     };
     TemporaryFolder folder;

@@ -77,6 +77,30 @@ TEST(PocketSphinxTranscription, SilenceIsAnEmptyTranscript) {
     EXPECT_EQ(summary(*outcome), "words:");
 }
 
+TEST(PocketSphinxTranscription, WordsTheRecogniserDoubtsInTonesAreLeftOut) {
+    // The recogniser hears "ah" in the tone and "can ah bad ah bad" in the
+    // melody, each word less likely than one in five.
+    struct Case {
+        const char* name;
+        const char* source;
+    };
+    const std::vector<Case> cases{
+        {"a 1 kHz tone", "sine=f=1000:d=6"},
+        {"a square-wave melody",
+         "aevalsrc='0.25*sgn(sin(2*PI*(196*pow(2,floor(mod(t*3,8))/12*2))*t))':d=8:s=16000"},
+    };
+    TemporaryFolder folder;
+    RealTranscriber transcriber;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder / "tone.wav";
+        runFfmpeg("-f lavfi -i \"" + std::string(c.source) + "\" -ar 16000 " + quoted(file));
+        const auto outcome = transcriber.transcribe(file);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(summary(*outcome), "words:");
+    }
+}
+
 TEST(PocketSphinxTranscription, FilesThatCannotBeTranscribedFailWithTheirReason) {
     TemporaryFolder folder;
     const auto pipe = folder / "pipe.wav";

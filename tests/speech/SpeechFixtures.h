@@ -40,6 +40,17 @@ inline std::string goForwardInput() {
 inline std::string sentenceInput() {
     return "-i " + quoted(speechTestData / "librivox" / "sense_and_sensibility_01_austen_64kb-0880.wav");
 }
+// Three sentences of a LibriVox reading, 15.4 s in all: "and mister john
+// dashwood had then leisure to consider how much there might be prudently in
+// his power to do for them", "he was not an ill disposed young man", "unless
+// to be rather cold hearted and rather selfish is to be ill disposed".
+inline std::string readingInputs() {
+    std::string inputs;
+    for (const char* take : {"0870", "0880", "0890"})
+        inputs += " -i " + quoted(speechTestData / "librivox" /
+                                  ("sense_and_sensibility_01_austen_64kb-" + std::string(take) + ".wav"));
+    return inputs;
+}
 inline std::string silenceInput(double seconds) {
     return "-f lavfi -t " + std::to_string(seconds) + " -i anullsrc=r=16000:cl=mono";
 }
@@ -62,6 +73,9 @@ inline std::filesystem::path speechFixture(const std::string& name) {
                                     " -f lavfi -i color=c=green:s=64x64:r=10 -filter_complex "
                                     "'[0][1]concat=n=2:v=0:a=1[a]' -map '[a]' -map 2:v -c:v libx264 "
                                     "-preset ultrafast -c:a aac -shortest"},
+        {"reading.mp4", readingInputs() + " -f lavfi -i color=c=gray:s=64x64:r=10 -filter_complex "
+                                          "'[0][1][2]concat=n=3:v=0:a=1[a]' -map '[a]' -map 3:v -c:v libx264 "
+                                          "-preset ultrafast -c:a aac -shortest"},
         {"silence.wav", silenceInput(2)},
         {"no-sound.mp4", "-f lavfi -i color=c=red:s=64x64:r=10:d=1 -c:v libx264 -preset ultrafast"},
     };

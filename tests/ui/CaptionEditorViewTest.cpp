@@ -295,7 +295,7 @@ TEST_F(CaptionEditorViewTest, TheNumberFieldsTakeOnlyFiniteNumbersAndNeverRoundB
         CaptionNumberField* start = editor->detailPane()->startField();
         ASSERT_NE(start, nullptr);
         EXPECT_EQ(start->objectName(), QStringLiteral("captions.start"));
-        EXPECT_EQ(start->text(), QStringLiteral("1.23456"));
+        EXPECT_EQ(start->text(), QStringLiteral("1.235"));
         typeInto(editor, start, QString::fromUtf8(c.typed), false);
         EXPECT_EQ(editor->state().captions()[0].start, c.start) << c.typed;
         button(editor, "Cancel")->click();
@@ -308,7 +308,7 @@ TEST_F(CaptionEditorViewTest, TheNumberFieldsTakeOnlyFiniteNumbersAndNeverRoundB
     activate(editor);
     duration->setFocus(Qt::MouseFocusReason);
     editor->listPane()->searchField()->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(duration->text(), QStringLiteral("0.333333333"));
+    EXPECT_EQ(duration->text(), QStringLiteral("0.333"));
     EXPECT_EQ(editor->state().captions()[0].duration, 0.333333333);
 
     // A duration of 0 is taken; Apply waits until it is mended.
@@ -318,6 +318,30 @@ TEST_F(CaptionEditorViewTest, TheNumberFieldsTakeOnlyFiniteNumbersAndNeverRoundB
               QStringLiteral("Caption 1 needs a valid start and at least 0.1 seconds of duration."));
     EXPECT_FALSE(button(editor, "Apply")->isEnabled());
     EXPECT_FALSE(button(editor, "Done")->isEnabled());
+}
+
+TEST(CaptionNumberFieldText, TimesShowToTheMillisecondInTheirLocale) {
+    struct Case {
+        double value;
+        const char* english;
+        const char* german;
+    };
+    const std::vector<Case> cases = {
+        {2.8116666666666665, "2.812", "2,812"}, // a time from speech, at 60 frames a second
+        {0.1 + 0.2, "0.3", "0,3"},
+        {4.5, "4.5", "4,5"},
+        {10, "10", "10"},
+        {1234.5678, "1234.568", "1234,568"},
+        {0.0004, "0", "0"},
+        {-0.0004, "0", "0"},
+        {-1.2346, "-1.235", "-1,235"},
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (const Case& c : cases) {
+        EXPECT_EQ(CaptionNumberField::display(c.value, english), QString::fromUtf8(c.english)) << c.value;
+        EXPECT_EQ(CaptionNumberField::display(c.value, german), QString::fromUtf8(c.german)) << c.value;
+    }
 }
 
 TEST_F(CaptionEditorViewTest, AStartConfirmedWithReturnIsInTheListBeforeDoneApplies) {

@@ -48,9 +48,15 @@ public:
     // Groups a source's timeline words into caption blocks in start order: a
     // line ends after a pause over 0.6 s, at a word ending a sentence, at 8
     // words, or once it spans 2.4 s. A line lasts 0.18 s past its last word,
-    // at least 0.35 s, but never past `limit`, where the source ends; lines
-    // under 0.1 s are dropped. The blocks have the caption style and no link.
+    // at least 0.35 s, but never past `limit`, where the source ends, nor past
+    // the start of the next line; lines under 0.1 s are dropped. The blocks
+    // have the caption style and no link.
     static std::vector<TextOverlay> captionOverlays(const std::vector<CaptionSegment>& words, double limit);
+
+    // Ends every caption no later than the next one in start order begins, so
+    // that no two are shown at once; a caption left shorter than 0.1 s is
+    // dropped. The others keep their order in the list.
+    static void endBeforeNext(std::vector<TextOverlay>& captions);
 
     // The status texts of a job.
     static QString progressText();

@@ -151,6 +151,9 @@ private:
     // changed while the run waited.
     void complete() {
         std::vector<TextOverlay> captions = fittedToProject(generated_, model_.document().project());
+        // Sources heard at once (scenes joined by a transition, an audio clip
+        // over a scene) take turns, as the lines of one source do.
+        AutomaticCaptions::endBeforeNext(captions);
         if (captions.empty()) {
             // Every source failed: that failure says more than "no speech".
             if (!sources_.empty() && failedSources_ == sources_.size() && firstFailure_)

@@ -3,6 +3,8 @@
 
 #include "editor/commands/AutomaticCaptions.h"
 
+#include "core/CaptionOrder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -99,7 +101,23 @@ std::vector<TextOverlay> AutomaticCaptions::captionOverlays(const std::vector<Ca
             closeLine();
     }
     if (line.words > 0) closeLine();
+    endBeforeNext(captions);
     return captions;
+}
+
+void AutomaticCaptions::endBeforeNext(std::vector<TextOverlay>& captions) {
+    std::vector<TextOverlay*> byStart;
+    for (TextOverlay& caption : captions)
+        byStart.push_back(&caption);
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [](const TextOverlay* a, const TextOverlay* b) { return startsBefore(*a, *b); });
+    for (std::size_t i = 0; i + 1 < byStart.size(); ++i) {
+        TextOverlay& caption = *byStart[i];
+        caption.duration = std::min(caption.duration, byStart[i + 1]->start - caption.start);
+    }
+    std::erase_if(captions, [](const TextOverlay& caption) {
+        return !(caption.duration >= TextOverlay::minimumDuration);
+    });
 }
 
 } // namespace norvo::editor

@@ -1,9 +1,11 @@
 #include "engine/text/TextRenderer.h"
 
+#include "engine/text/CaptionStacking.h"
 #include "engine/text/MeasuredText.h"
 #include "engine/text/TextShadow.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +87,34 @@ void drawShadow(QPainter& painter, const RenderedShadow& shadow, const QRectF& t
     const QRectF target(textRect.x() - shadow.margin, textRect.y() - shadow.margin,
                         shadow.image.width() / shadow.scale, shadow.image.height() / shadow.scale);
     painter.drawImage(target, shadow.image);
+}
+
+// The bounding rectangle of `box` turned by `degrees` about its centre.
+QRectF turnedAboutCentre(const QRectF& box, double degrees) {
+    if (degrees == 0) return box;
+    QTransform turn;
+    turn.translate(box.center().x(), box.center().y());
+    turn.rotate(degrees);
+    turn.translate(-box.center().x(), -box.center().y());
+    return turn.mapRect(box);
+}
+
+// How far each visible block is moved down so that the captions among them
+// are stacked; nothing is laid out twice unless two captions are on screen.
+std::vector<double> stackShifts(const std::vector<const TextOverlay*>& visible,
+                                const std::vector<double>& textHeights, QSizeF canvas, double time) {
+    const auto captions =
+        std::ranges::count_if(visible, [](const TextOverlay* block) { return block->isCaption; });
+    if (captions < 2) return std::vector<double>(visible.size(), 0.0);
+    std::vector<ShownTextBlock> shown;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const TextOverlay& block = *visible[i];
+        const TextRenderLayout rest =
+            TextRenderer::layout(block, canvas, time, false, boxHeightFor(textHeights[i]));
+        shown.push_back(
+            {&block, turnedAboutCentre(QRectF(rest.x, rest.y, rest.width, rest.height), block.rotation)});
+    }
+    return captionStackShifts(shown);
 }
 
 } // namespace
@@ -173,23 +203,36 @@ void TextRenderer::draw(const std::vector<TextOverlay>& blocks, double time, QPa
             ids.insert(block->id);
         cache->retain(ids);
     }
-    const double scale = deviceScale(painter);
+
+    // Every block is measured before any is drawn: where a caption goes may
+    // depend on the boxes of the others on screen.
+    std::vector<std::unique_ptr<Cache::Metrics>> fresh;
+    std::vector<Cache::Metrics*> measured;
+    std::vector<double> textHeights;
     for (const TextOverlay* block : visible) {
         const double width = boxWidth(*block, canvas);
-        std::unique_ptr<Cache::Metrics> fresh;
         Cache::Metrics* metrics = nullptr;
         if (cache) {
             metrics = &cache->metrics(*block, width);
         } else {
-            fresh = std::make_unique<Cache::Metrics>();
-            fresh->overlay = *block;
-            fresh->width = width;
-            fresh->text = std::make_unique<MeasuredText>(attributedString(*block), measuredTextWidth(width));
-            fresh->textHeight = fresh->text->height();
-            metrics = fresh.get();
+            metrics = fresh.emplace_back(std::make_unique<Cache::Metrics>()).get();
+            metrics->overlay = *block;
+            metrics->width = width;
+            metrics->text =
+                std::make_unique<MeasuredText>(attributedString(*block), measuredTextWidth(width));
+            metrics->textHeight = metrics->text->height();
         }
-        const TextRenderLayout box =
-            layout(*block, canvas, time, animated, boxHeightFor(metrics->textHeight));
+        measured.push_back(metrics);
+        textHeights.push_back(metrics->textHeight);
+    }
+    const std::vector<double> shifts = stackShifts(visible, textHeights, canvas, time);
+
+    const double scale = deviceScale(painter);
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const TextOverlay* block = visible[i];
+        Cache::Metrics* metrics = measured[i];
+        TextRenderLayout box = layout(*block, canvas, time, animated, boxHeightFor(metrics->textHeight));
+        box.y += shifts[i];
         const QRectF textRect = textRectFor(QRectF(0, 0, box.width, box.height), metrics->textHeight);
 
         painter.save();

@@ -82,6 +82,8 @@ public:
 
     // Draws the blocks visible at `time` (start ≤ time < end) in list order
     // onto a painter whose coordinates are canvas points, origin top-left.
+    // Captions on screen together are stacked so that none covers another
+    // (engine/text/CaptionStacking.h); every other block is drawn at its place.
     static void draw(const std::vector<TextOverlay>& blocks, double time, QPainter& painter, QSizeF canvas,
                      bool animated, Cache* cache = nullptr);
 };

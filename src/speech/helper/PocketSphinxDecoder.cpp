@@ -2,6 +2,9 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/logmath.h>
+
+#include <algorithm>
 
 namespace norvo::speech {
 
@@ -53,6 +56,7 @@ std::vector<protocol::Word> PocketSphinxDecoder::finish() {
     if (ps_end_utt(decoder_.get()) < 0) throw DecoderError("the decoder did not finish");
     started_ = false;
     std::vector<protocol::Word> words;
+    logmath_t* logMath = ps_get_logmath(decoder_.get());
     for (ps_seg_t* segment = ps_seg_iter(decoder_.get()); segment != nullptr;
          segment = ps_seg_next(segment)) {
         const auto spoken = protocol::spokenWord(ps_seg_word(segment));
@@ -60,7 +64,14 @@ std::vector<protocol::Word> PocketSphinxDecoder::finish() {
         int first = 0;
         int last = 0;
         ps_seg_frames(segment, &first, &last);
-        words.push_back({first * secondsPerFrame, (last - first + 1) * secondsPerFrame, *spoken});
+        // The word's posterior probability in the lattice of the whole file.
+        int acoustic = 0;
+        int language = 0;
+        int backoff = 0;
+        const double probability =
+            std::clamp(logmath_exp(logMath, ps_seg_prob(segment, &acoustic, &language, &backoff)), 0.0, 1.0);
+        words.push_back(
+            {first * secondsPerFrame, (last - first + 1) * secondsPerFrame, probability, std::move(*spoken)});
     }
     return words;
 }

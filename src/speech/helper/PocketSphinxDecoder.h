@@ -40,7 +40,7 @@ public:
     // Decodes 16 kHz mono samples that follow the ones before.
     void process(std::span<const std::int16_t> samples);
     // Ends the utterance; the spoken words of the best transcription, in
-    // order, without fillers.
+    // order, without fillers, each with its posterior probability.
     std::vector<protocol::Word> finish();
 
 private:

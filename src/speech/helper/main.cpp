@@ -39,7 +39,7 @@ int transcribe(PocketSphinxDecoder& decoder, const char* path) {
         return protocol::decoderFailed;
     }
     for (const protocol::Word& word : words)
-        std::fputs(protocol::wordLine(word.start, word.duration, word.text).c_str(), stdout);
+        std::fputs(protocol::wordLine(word).c_str(), stdout);
     return std::fflush(stdout) == 0 ? protocol::success : protocol::decoderFailed;
 }
 
