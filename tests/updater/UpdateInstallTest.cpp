@@ -302,7 +302,10 @@ TEST_F(UpdateInstall, AStoppedInstallLeavesNothingAndStartsNothing) {
     // returned with its swap waiting for the app to quit.
     for (const bool whileDownloading : {true, false}) {
         const char* what = whileDownloading ? "stopped while downloading" : "stopped after it returned";
-        if (whileDownloading) trickle();
+        if (whileDownloading)
+            trickle();
+        else
+            publish(zip);
         const std::size_t requests = server.requestLines().size();
         StandIn app;
         settings.waitFor = app.pid();
@@ -332,6 +335,8 @@ TEST_F(UpdateInstall, AStoppedInstallLeavesNothingAndStartsNothing) {
             int status = 0;
             ASSERT_EQ(::waitpid(started->process(), &status, 0), started->process()) << what;
         }
+        // A relaunch would start in the background: give it a moment.
+        std::this_thread::sleep_for(1s);
         EXPECT_FALSE(std::filesystem::exists(launched)) << what;
         EXPECT_EQ(readAppInfo(installed)->version, "1.1") << what;
         EXPECT_TRUE(testing::listTree(base).empty()) << what;
