@@ -2,6 +2,7 @@
 
 #include "app/ApplicationShell.h"
 #include "app/DesktopServices.h"
+#include "app/FeedUpdateService.h"
 #include "app/LaunchArguments.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
@@ -33,6 +34,7 @@ int runEditor(QApplication& application) {
     case SingleInstance::Role::primary:
         break;
     }
+    removeAbandonedUpdates();
 
     DesktopServices services;
     editor::AppModelServices modelServices = services.takeModelServices();

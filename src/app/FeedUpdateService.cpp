@@ -2,13 +2,28 @@
 
 #include "updater/FeedCheck.h"
 #include "updater/SelfUpdater.h"
+#include "updater/WorkFolder.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <stdexcept>
 
 namespace norvo::app {
+
+namespace {
+
+std::filesystem::path nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+FeedUpdateService::FeedUpdateService(std::string feedURL, std::string publicKey)
+    : feedURL_(std::move(feedURL)), publicKey_(std::move(publicKey)) {}
+
+FeedUpdateService::~FeedUpdateService() = default;
 
 UpdateCheckOutcome FeedUpdateService::check(const std::string& currentVersion, std::stop_token stop) {
     updater::HttpsGetRequest request;
@@ -16,17 +31,34 @@ UpdateCheckOutcome FeedUpdateService::check(const std::string& currentVersion, s
     return Updater::check(request, currentVersion, std::move(stop));
 }
 
-void FeedUpdateService::install(const UpdateInfo& entry, const std::optional<QString>& reopening) {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty()) throw std::runtime_error("there is no cache folder to download the update into");
+void FeedUpdateService::install(const UpdateInfo& entry, const std::optional<QString>& reopening,
+                                std::stop_token stop) {
+    const QString folder = updatesFolder();
+    if (folder.isEmpty()) throw std::runtime_error("there is no cache folder to download the update into");
     updater::InstallSettings settings;
     settings.installRoot = updater::runningInstallRoot();
-    settings.privateBase =
-        QFile::encodeName(cache + QStringLiteral("/Norvo Video Frambly/Updates")).toStdString();
+    settings.privateBase = nativePath(folder);
     settings.publicKey = publicKey_;
     std::optional<std::filesystem::path> project;
-    if (reopening) project = QFile::encodeName(*reopening).toStdString();
-    updater::SelfUpdater::install(entry, project, settings);
+    if (reopening) project = nativePath(*reopening);
+    auto started = std::make_unique<updater::StartedSwap>(
+        updater::SelfUpdater::install(entry, project, settings, std::move(stop)));
+    const std::lock_guard lock(mutex_);
+    started_ = std::move(started);
+}
+
+QString updatesFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) return {};
+    return cache + QStringLiteral("/Norvo Video Frambly/Updates");
+}
+
+void removeAbandonedUpdates() {
+    const QString folder = updatesFolder();
+    if (folder.isEmpty()) return;
+    QThreadPool::globalInstance()->start([base = nativePath(folder)] {
+        updater::removeAbandonedInstalls(base, std::string(updater::SelfUpdater::temporaryName) + "-");
+    });
 }
 
 } // namespace norvo::app

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <system_error>
 #include <vector>
 
-namespace norvo::updater::NorvoSelfUpdater {
+namespace norvo::updater {
 
 namespace {
 
@@ -20,10 +22,14 @@ namespace {
     throw NorvoSelfUpdaterFailure(error);
 }
 
+void checkStop(const std::stop_token& stop) {
+    if (stop.stop_requested()) throw InstallStopped();
+}
+
 HttpsGetRequest requestFor(const std::string& url, std::uint64_t maximum, const InstallSettings& settings) {
     HttpsGetRequest request;
     request.url = url;
-    request.timeout = std::chrono::milliseconds::zero();
+    request.timeout = settings.downloadTimeLimit(maximum);
     request.maximumBodySize = static_cast<std::size_t>(maximum);
     request.trustedCertificates = settings.trustedCertificates;
     return request;
@@ -32,22 +38,26 @@ HttpsGetRequest requestFor(const std::string& url, std::uint64_t maximum, const 
 // Downloads `request` into the new file `path`; throws `refusal` for a status
 // other than 200 or a body past the maximum.
 void download(const HttpsGetRequest& request, const std::filesystem::path& path,
-              NorvoSelfUpdaterError refusal) {
+              NorvoSelfUpdaterError refusal, const std::stop_token& stop) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
     int writeError = 0;
-    const auto transfer = httpsStream(request, [fd, &writeError](std::string_view data) {
-        while (!data.empty()) {
-            const ssize_t count = ::write(fd, data.data(), data.size());
-            if (count <= 0) {
-                writeError = count < 0 ? errno : EIO;
-                return false;
+    const auto transfer = httpsStream(
+        request,
+        [fd, &writeError](std::string_view data) {
+            while (!data.empty()) {
+                const ssize_t count = ::write(fd, data.data(), data.size());
+                if (count <= 0) {
+                    writeError = count < 0 ? errno : EIO;
+                    return false;
+                }
+                data.remove_prefix(static_cast<std::size_t>(count));
             }
-            data.remove_prefix(static_cast<std::size_t>(count));
-        }
-        return true;
-    });
+            return true;
+        },
+        stop);
     if (::close(fd) != 0 && writeError == 0) writeError = errno;
+    checkStop(stop);
     if (writeError != 0)
         throw std::system_error(writeError, std::generic_category(), "cannot write " + path.string());
     switch (transfer.outcome) {
@@ -71,7 +81,55 @@ std::string readWhole(const std::filesystem::path& path) {
     return text;
 }
 
+std::filesystem::path scriptPath(const InstallSettings& settings, const std::string& name) {
+    return settings.privateBase / (name + ".sh");
+}
+
 } // namespace
+
+std::chrono::milliseconds InstallSettings::downloadTimeLimit(std::uint64_t maximumSize) const {
+    const std::uint64_t rate = std::max<std::uint64_t>(slowestAverageRate, 1);
+    const auto capped = std::min<std::uint64_t>(maximumSize / rate, std::uint64_t{1} << 40);
+    return downloadAllowance + std::chrono::seconds(static_cast<std::chrono::seconds::rep>(capped));
+}
+
+struct StartedSwap::State {
+    State(WorkFolder work, std::filesystem::path scriptFile, pid_t pid)
+        : folder(std::move(work)), script(std::move(scriptFile)), process(pid) {}
+
+    void withdraw() noexcept {
+        std::error_code ignored;
+        std::filesystem::remove(script, ignored);
+        folder.remove();
+        withdrawn = true;
+    }
+
+    WorkFolder folder;
+    std::filesystem::path script;
+    pid_t process;
+    std::atomic<bool> withdrawn{false};
+    // Last: registered once the rest is in place, gone before it.
+    std::optional<std::stop_callback<std::function<void()>>> onStop;
+};
+
+StartedSwap::StartedSwap(WorkFolder folder, std::filesystem::path script, pid_t process, std::stop_token stop)
+    : state_(std::make_unique<State>(std::move(folder), std::move(script), process)) {
+    state_->onStop.emplace(std::move(stop), [state = state_.get()] { state->withdraw(); });
+}
+
+StartedSwap::~StartedSwap() = default;
+StartedSwap::StartedSwap(StartedSwap&&) noexcept = default;
+StartedSwap& StartedSwap::operator=(StartedSwap&&) noexcept = default;
+
+pid_t StartedSwap::process() const {
+    return state_->process;
+}
+
+bool StartedSwap::withdrawn() const {
+    return state_->withdrawn;
+}
+
+namespace NorvoSelfUpdater {
 
 std::optional<std::string> signatureURL(const WebAddress& archive) {
     const std::string& text = archive.text;
@@ -87,16 +145,17 @@ std::optional<std::string> signatureURL(const WebAddress& archive) {
 std::filesystem::path fetchVerifiedApp(const std::string& version, const WebAddress& downloadURL,
                                        const std::optional<std::string>& sha256,
                                        const std::filesystem::path& workFolder,
-                                       const InstallSettings& settings) {
+                                       const InstallSettings& settings, std::stop_token stop) {
     // Download.
     const auto archive = workFolder / archiveName;
     download(requestFor(downloadURL.text, settings.maximumArchiveSize, settings), archive,
-             NorvoSelfUpdaterError::download);
+             NorvoSelfUpdaterError::download, stop);
 
     // Checksum: required, and matched before anything else is read.
     const std::string expected = normalizedChecksum(sha256.value_or(""));
     if (expected.empty()) fail(NorvoSelfUpdaterError::checksum);
-    const auto actual = sha256OfFile(archive);
+    const auto actual = sha256OfFile(archive, stop);
+    checkStop(stop);
     if (!actual) throw std::system_error(EIO, std::generic_category(), "cannot read " + archive.string());
     if (*actual != expected) fail(NorvoSelfUpdaterError::checksum);
 
@@ -105,32 +164,44 @@ std::filesystem::path fetchVerifiedApp(const std::string& version, const WebAddr
     if (!signatureAddress) fail(NorvoSelfUpdaterError::badSignature);
     const auto signatureFile = workFolder / (std::string(archiveName) + ".sig");
     download(requestFor(*signatureAddress, maximumSignatureSize, settings), signatureFile,
-             NorvoSelfUpdaterError::badSignature);
+             NorvoSelfUpdaterError::badSignature, stop);
     if (!verifyReleaseSignature(releaseStatement(applicationIdentifier, version, *actual),
                                 readWhole(signatureFile), settings.publicKey))
         fail(NorvoSelfUpdaterError::badSignature);
 
     const auto unpacked = workFolder / unpackedName;
-    unpackZip(archive, unpacked, settings.unpackLimits);
-    const auto app = findApp(unpacked);
-    verifySignature(app);
-    verifyIdentity(app, version);
-    return app;
+    unpackZip(archive, unpacked, settings.unpackLimits, stop);
+    return findApp(unpacked, version);
 }
 
-void install(const std::string& version, const WebAddress& downloadURL,
-             const std::optional<std::string>& sha256, const InstallSettings& settings,
-             const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening) {
+StartedSwap install(const std::string& version, const WebAddress& downloadURL,
+                    const std::optional<std::string>& sha256, const InstallSettings& settings,
+                    const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening,
+                    std::stop_token stop) {
     checkInstallLocation(settings.installRoot, settings.system);
     preparePrivateBase(settings.privateBase);
+    checkStop(stop);
     const std::string name = temporaryName + "-" + std::to_string(::getpid());
-    const auto workFolder = freshWorkFolder(settings.privateBase, name);
-    const auto app = fetchVerifiedApp(version, downloadURL, sha256, workFolder, settings);
-    launchSwap(app, settings.installRoot, workFolder, settings.privateBase / (name + ".sh"), reopening,
-               settings.waitFor.value_or(::getpid()));
+    WorkFolder work(settings.privateBase, name);
+    const auto script = scriptPath(settings, name);
+    try {
+        const auto app = fetchVerifiedApp(version, downloadURL, sha256, work.path(), settings, stop);
+        checkStop(stop);
+        const pid_t process = launchSwap(app, settings.installRoot, work.path(), script, reopening,
+                                         settings.waitFor.value_or(::getpid()), work.lockDescriptor());
+        // A stop that came meanwhile withdraws the script at once.
+        StartedSwap started(std::move(work), script, process, stop);
+        if (started.withdrawn()) throw InstallStopped();
+        return started;
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(script, ignored);
+        work.remove();
+        throw;
+    }
 }
 
-std::filesystem::path findApp(const std::filesystem::path& unpacked) {
+std::filesystem::path findApp(const std::filesystem::path& unpacked, const std::string& version) {
     std::vector<std::filesystem::path> apps;
     for (const auto& item : std::filesystem::directory_iterator(unpacked)) {
         const std::string name = item.path().filename().string();
@@ -138,18 +209,17 @@ std::filesystem::path findApp(const std::filesystem::path& unpacked) {
             apps.push_back(item.path());
     }
     if (apps.empty()) fail(NorvoSelfUpdaterError::notFound);
-    return *std::min_element(apps.begin(), apps.end());
+    std::sort(apps.begin(), apps.end());
+    bool otherVersion = false;
+    for (const auto& app : apps) {
+        const auto info = readAppInfo(app);
+        if (!info || info->identifier != applicationIdentifier) continue;
+        if (info->version == version) return app;
+        otherVersion = true;
+    }
+    fail(otherVersion ? NorvoSelfUpdaterError::wrongVersion : NorvoSelfUpdaterError::wrongApp);
 }
 
-void verifySignature(const std::filesystem::path& app) {
-    const auto info = readAppInfo(app);
-    if (!info || info->identifier != applicationIdentifier) fail(NorvoSelfUpdaterError::badSignature);
-}
+} // namespace NorvoSelfUpdater
 
-void verifyIdentity(const std::filesystem::path& app, const std::string& expectedVersion) {
-    const auto info = readAppInfo(app);
-    if (!info || info->identifier != applicationIdentifier || info->version != expectedVersion)
-        fail(NorvoSelfUpdaterError::wrongApp);
-}
-
-} // namespace norvo::updater::NorvoSelfUpdater
+} // namespace norvo::updater

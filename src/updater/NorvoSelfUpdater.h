@@ -2,14 +2,18 @@
 
 #include "core/WebAddress.h"
 #include "updater/InstallLocation.h"
+#include "updater/WorkFolder.h"
 #include "updater/ZipUnpacker.h"
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 namespace norvo::updater {
@@ -37,8 +41,36 @@ struct InstallSettings {
     // Certificate authorities to trust instead of the system's (tests).
     std::optional<std::string> trustedCertificates;
     std::uint64_t maximumArchiveSize = std::uint64_t{1} << 30;
+    // Each download must end within `downloadAllowance` plus the time its
+    // size cap takes at `slowestAverageRate` bytes a second, whatever else
+    // (the stall rule: under 1 byte a second for 30 s).
+    std::chrono::milliseconds downloadAllowance{60'000};
+    std::uint64_t slowestAverageRate = 64 * 1024;
     UnpackLimits unpackLimits;
     InstallSystem system = InstallSystem::real();
+
+    // The time limit of a download of at most `maximumSize` bytes.
+    std::chrono::milliseconds downloadTimeLimit(std::uint64_t maximumSize) const;
+};
+
+// The swap script an install started, waiting for the application to quit.
+// While this lives, a stop requested on the install's token withdraws the
+// update: the script's file and the work folder are removed, and the script
+// then ends without swapping or relaunching anything. Once the application
+// has quit as the update asked, the swap goes ahead.
+class StartedSwap {
+public:
+    StartedSwap(WorkFolder folder, std::filesystem::path script, pid_t process, std::stop_token stop);
+    ~StartedSwap();
+    StartedSwap(StartedSwap&&) noexcept;
+    StartedSwap& operator=(StartedSwap&&) noexcept;
+
+    pid_t process() const;
+    bool withdrawn() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 namespace NorvoSelfUpdater {
@@ -57,33 +89,33 @@ std::optional<std::string> signatureURL(const WebAddress& archive);
 // Downloads the archive of `version` from `downloadURL` into the empty folder
 // `workFolder`, checks it against `sha256` and its signature, unpacks it and
 // returns the application found in it, verified. Throws the installer's
-// errors, TransferError, or the file system's errors.
+// errors, TransferError, the file system's errors, or InstallStopped once
+// `stop` is requested (between steps, and within downloads, the checksum
+// and unpacking).
 std::filesystem::path fetchVerifiedApp(const std::string& version, const WebAddress& downloadURL,
                                        const std::optional<std::string>& sha256,
                                        const std::filesystem::path& workFolder,
-                                       const InstallSettings& settings);
+                                       const InstallSettings& settings, std::stop_token stop = {});
 
 // The first folder, by name, at the top of `unpacked` whose name ends in
-// ".app"; throws notFound when there is none.
-std::filesystem::path findApp(const std::filesystem::path& unpacked);
+// ".app" and whose app-info names this application at exactly `version`.
+// When there is none, throws notFound for no such folder at all,
+// wrongVersion when one names this application at another version, and
+// wrongApp otherwise.
+std::filesystem::path findApp(const std::filesystem::path& unpacked, const std::string& version);
 
 // Installs the archive of `version` at `downloadURL`: checks the location,
 // makes the work folder `temporaryName`-<pid> in the private base, fetches
 // and verifies the new copy there and starts the swap script beside it,
 // which relaunches with `reopening` when given. Returns once the script runs;
 // the application must then quit. Throws the installer's errors,
-// TransferError or the system's errors; the installed copy is never touched
-// here.
-void install(const std::string& version, const WebAddress& downloadURL,
-             const std::optional<std::string>& sha256, const InstallSettings& settings,
-             const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening);
-
-// Throws badSignature unless the app-info of `app` names this application.
-void verifySignature(const std::filesystem::path& app);
-
-// Throws wrongApp unless the app-info of `app` names this application at
-// exactly `expectedVersion`.
-void verifyIdentity(const std::filesystem::path& app, const std::string& expectedVersion);
+// TransferError, the system's errors or InstallStopped; the installed copy
+// is never touched here, and an install that throws has removed its work
+// folder and script.
+StartedSwap install(const std::string& version, const WebAddress& downloadURL,
+                    const std::optional<std::string>& sha256, const InstallSettings& settings,
+                    const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening,
+                    std::stop_token stop = {});
 
 } // namespace NorvoSelfUpdater
 

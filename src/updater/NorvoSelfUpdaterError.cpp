@@ -15,9 +15,11 @@ std::string_view errorDescription(NorvoSelfUpdaterError error) {
     case NorvoSelfUpdaterError::badSignature:
         return "The update was not signed by Norvo Digital.";
     case NorvoSelfUpdaterError::wrongApp:
-        return "The downloaded update is for a different app or version.";
+        return "The downloaded update is for another application.";
     case NorvoSelfUpdaterError::readOnlyLocation:
         return "Move the app to Applications before updating.";
+    case NorvoSelfUpdaterError::wrongVersion:
+        return "The downloaded update is another version than the one announced.";
     }
     return {};
 }

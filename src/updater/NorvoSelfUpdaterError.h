@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
 namespace norvo::updater {
@@ -13,7 +14,8 @@ enum class NorvoSelfUpdaterError {
     notFound,
     badSignature,
     wrongApp,
-    readOnlyLocation
+    readOnlyLocation,
+    wrongVersion
 };
 
 // The text the user reads for `error`.
@@ -28,6 +30,13 @@ public:
 
 private:
     NorvoSelfUpdaterError error_;
+};
+
+// Thrown by a step that saw its install's stop requested; the install has
+// then removed everything it made.
+class InstallStopped : public std::runtime_error {
+public:
+    InstallStopped() : std::runtime_error("The update was stopped.") {}
 };
 
 } // namespace norvo::updater

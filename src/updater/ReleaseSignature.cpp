@@ -73,13 +73,14 @@ Key readPrivateKey(const std::filesystem::path& keyFile) {
 
 } // namespace
 
-std::optional<std::string> sha256OfFile(const std::filesystem::path& path) {
+std::optional<std::string> sha256OfFile(const std::filesystem::path& path, std::stop_token stop) {
     std::ifstream file(path, std::ios::binary);
     const DigestContext context(EVP_MD_CTX_new());
     if (!file || !context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
         return std::nullopt;
     std::vector<char> buffer(1 << 16);
     while (file) {
+        if (stop.stop_requested()) return std::nullopt;
         file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const auto count = static_cast<std::size_t>(file.gcount());
         if (count > 0 && EVP_DigestUpdate(context.get(), buffer.data(), count) != 1) return std::nullopt;

@@ -2,14 +2,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 namespace norvo::updater {
 
 // The SHA-256 of a file's bytes as 64 lower-case hexadecimal digits, read in
-// pieces; none when the file cannot be read.
-std::optional<std::string> sha256OfFile(const std::filesystem::path& path);
+// pieces; none when the file cannot be read or `stop` is requested meanwhile.
+std::optional<std::string> sha256OfFile(const std::filesystem::path& path, std::stop_token stop = {});
 
 // A published checksum as compared: ASCII white space trimmed, lower-cased.
 std::string normalizedChecksum(std::string_view published);

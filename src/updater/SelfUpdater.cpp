@@ -2,42 +2,49 @@
 
 namespace norvo::updater::SelfUpdater {
 
+namespace {
+
+struct Pair {
+    NorvoSelfUpdaterError installer;
+    UpdateError editor;
+};
+
+constexpr Pair pairs[] = {
+    {NorvoSelfUpdaterError::download, UpdateError::download},
+    {NorvoSelfUpdaterError::checksum, UpdateError::checksum},
+    {NorvoSelfUpdaterError::unpack, UpdateError::unpack},
+    {NorvoSelfUpdaterError::notFound, UpdateError::notFound},
+    {NorvoSelfUpdaterError::badSignature, UpdateError::badSignature},
+    {NorvoSelfUpdaterError::wrongApp, UpdateError::wrongApp},
+    {NorvoSelfUpdaterError::readOnlyLocation, UpdateError::readOnlyLocation},
+    {NorvoSelfUpdaterError::wrongVersion, UpdateError::wrongVersion},
+};
+
+} // namespace
+
 UpdateError updateError(NorvoSelfUpdaterError error) {
-    using From = NorvoSelfUpdaterError;
-    switch (error) {
-    case From::download:
-        return UpdateError::download;
-    case From::checksum:
-        return UpdateError::checksum;
-    case From::unpack:
-        return UpdateError::unpack;
-    case From::notFound:
-        return UpdateError::notFound;
-    case From::badSignature:
-        return UpdateError::badSignature;
-    case From::wrongApp:
-        return UpdateError::wrongApp;
-    case From::readOnlyLocation:
-        break;
-    }
-    return UpdateError::readOnlyLocation;
+    for (const Pair& pair : pairs)
+        if (pair.installer == error) return pair.editor;
+    return UpdateError::download;
+}
+
+NorvoSelfUpdaterError installerError(UpdateError error) {
+    for (const Pair& pair : pairs)
+        if (pair.editor == error) return pair.installer;
+    return NorvoSelfUpdaterError::download;
 }
 
 const char* UpdateFailure::what() const noexcept {
-    // The installer's text for the case of the same name.
-    for (int value = 0;; ++value) {
-        const auto installer = static_cast<NorvoSelfUpdaterError>(value);
-        if (updateError(installer) == error_ || installer == NorvoSelfUpdaterError::readOnlyLocation)
-            return errorDescription(installer).data();
-    }
+    return errorDescription(installerError(error_)).data();
 }
 
-void install(const UpdateInfo& entry, const std::optional<std::filesystem::path>& reopening,
-             const InstallSettings& settings) {
+StartedSwap install(const UpdateInfo& entry, const std::optional<std::filesystem::path>& reopening,
+                    const InstallSettings& settings, std::stop_token stop) {
     const auto address = entry.downloadURL();
     if (!address) throw UpdateFailure(UpdateError::download);
     try {
-        NorvoSelfUpdater::install(entry.version, *address, entry.sha256, settings, temporaryName, reopening);
+        return NorvoSelfUpdater::install(entry.version, *address, entry.sha256, settings, temporaryName,
+                                         reopening, std::move(stop));
     } catch (const NorvoSelfUpdaterFailure& failure) {
         throw UpdateFailure(updateError(failure.error()));
     }

@@ -77,43 +77,47 @@ void preparePrivateBase(const std::filesystem::path& base) {
         throwSystemError(EPERM, "the update folder " + base.string() + " is not private to this user");
 }
 
-std::filesystem::path freshWorkFolder(const std::filesystem::path& base, const std::string& name) {
-    const auto folder = base / name;
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    if (error) throw std::system_error(error, "cannot remove " + folder.string());
-    if (::mkdir(folder.c_str(), 0700) != 0) throwSystemError(errno, "cannot make " + folder.string());
-    return folder;
-}
-
 namespace NorvoSelfUpdater {
 
 std::string relaunchLine(bool reopening) {
-    return reopening ? R"("$2/bin/norvo-frambly" -- "$3" </dev/null >/dev/null 2>&1 &)"
-                     : R"("$2/bin/norvo-frambly" </dev/null >/dev/null 2>&1 &)";
+    return reopening ? R"("$2/bin/norvo-frambly" -- "$3" </dev/null >/dev/null 2>&1 3>&- &)"
+                     : R"("$2/bin/norvo-frambly" </dev/null >/dev/null 2>&1 3>&- &)";
 }
 
 std::string swapScript(pid_t waitFor, bool reopening) {
     return "#!/bin/sh\n"
            "# Puts an update in place once the application that wrote this has quit.\n"
            "# $1 the new copy, $2 the installed copy, $3 the project to reopen (may be\n"
-           "# empty), $4 the install's work folder. The installed copy is moved aside\n"
-           "# only once the new one is copied beside it, and put back if the swap fails.\n"
+           "# empty), $4 the install's work folder, held through descriptor 3 while\n"
+           "# this runs. What the swap makes beside the installed copy (\"$2.new\",\n"
+           "# \"$2.bak\") carries the mark file, and no such entry without it is touched.\n"
+           "# The installed copy is moved aside only once the new one is staged beside\n"
+           "# it, and put back if the swap fails.\n"
            "cd / || exit 1\n"
+           "mark=.norvo-update-swap\n"
+           "absent() { [ ! -e \"$1\" ] && [ ! -L \"$1\" ]; }\n"
+           "ours() { [ -d \"$1\" ] && [ ! -L \"$1\" ] && [ -f \"$1/$mark\" ] && [ ! -L \"$1/$mark\" ]; }\n"
+           "clear_stale() { absent \"$1\" || { ours \"$1\" && rm -rf -- \"$1\" && absent \"$1\"; }; }\n"
+           "# A swap cut short between its two renames left only the backup.\n"
+           "if absent \"$2\" && ours \"$2.bak\" && mv -T -- \"$2.bak\" \"$2\"; then rm -f -- \"$2/$mark\"; "
+           "fi\n"
            "while kill -0 " +
            std::to_string(waitFor) +
            " 2>/dev/null; do sleep 0.2; done\n"
-           "if rm -rf -- \"$2.new\" \"$2.bak\" && [ ! -e \"$2.new\" ] && [ ! -L \"$2.new\" ] &&\n"
-           "   [ ! -e \"$2.bak\" ] && [ ! -L \"$2.bak\" ] && cp -a -T -- \"$1\" \"$2.new\"; then\n"
-           "  if mv -T -- \"$2\" \"$2.bak\"; then\n"
+           "# Withdrawn: the application quit before the update was through.\n"
+           "[ -e \"$0\" ] || exit 0\n"
+           "if clear_stale \"$2.new\" && clear_stale \"$2.bak\" && mkdir -m 700 -- \"$2.new\" &&\n"
+           "   : > \"$2.new/$mark\" && cp -a -T -- \"$1\" \"$2.new\" && chmod -R go-w -- \"$2.new\"; then\n"
+           "  if : > \"$2/$mark\" && mv -T -- \"$2\" \"$2.bak\"; then\n"
            "    if mv -T -- \"$2.new\" \"$2\"; then\n"
            "      rm -rf -- \"$2.bak\"\n"
            "    else\n"
            "      mv -T -- \"$2.bak\" \"$2\"\n"
            "    fi\n"
            "  fi\n"
+           "  rm -f -- \"$2/$mark\"\n"
            "fi\n"
-           "rm -rf -- \"$2.new\"\n" +
+           "if ours \"$2.new\"; then rm -rf -- \"$2.new\"; fi\n" +
            relaunchLine(reopening) +
            "\n"
            "case \"${4##*/}\" in\n"
@@ -125,7 +129,7 @@ std::string swapScript(pid_t waitFor, bool reopening) {
 
 pid_t launchSwap(const std::filesystem::path& newApp, const std::filesystem::path& destination,
                  const std::filesystem::path& workFolder, const std::filesystem::path& scriptPath,
-                 const std::optional<std::filesystem::path>& reopening, pid_t waitFor) {
+                 const std::optional<std::filesystem::path>& reopening, pid_t waitFor, int heldFolder) {
     writeAtomically(scriptPath, swapScript(waitFor, reopening.has_value()), 0700);
 
     const auto full = [](const std::filesystem::path& path) {
@@ -146,13 +150,25 @@ pid_t launchSwap(const std::filesystem::path& newApp, const std::filesystem::pat
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // The script gets the work folder's lock as descriptor 3, from a copy
+    // well above it (a dup2 onto itself would keep close-on-exec).
+    const int held = heldFolder >= 0 ? ::fcntl(heldFolder, F_DUPFD_CLOEXEC, 10) : -1;
+    if (heldFolder >= 0 && held < 0)
+        throwSystemError(errno, "cannot hand the work folder to the swap script");
+    const struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{held};
     SpawnActions actions;
     SpawnAttributes attributes;
     int status = ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
     for (int stream : {1, 2})
         if (status == 0)
             status = ::posix_spawn_file_actions_addopen(actions.get(), stream, "/dev/null", O_WRONLY, 0);
-    if (status == 0) status = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+    if (status == 0 && held >= 0) status = ::posix_spawn_file_actions_adddup2(actions.get(), held, 3);
+    if (status == 0) status = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), held >= 0 ? 4 : 3);
     if (status == 0) status = ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSID);
     pid_t pid = 0;
     if (status == 0)

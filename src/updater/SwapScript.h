@@ -15,30 +15,32 @@ namespace norvo::updater {
 // could swap code in after verification.
 void preparePrivateBase(const std::filesystem::path& base);
 
-// The work folder `name` in the private base, made afresh (mode 0700):
-// whatever an earlier install of this process left there is removed first,
-// and a failure to remove it throws.
-std::filesystem::path freshWorkFolder(const std::filesystem::path& base, const std::string& name);
-
 namespace NorvoSelfUpdater {
 
 // The swap script's line that starts the installed copy ("$2") again, with
 // the project ("$3") after "--" when there is one.
 std::string relaunchLine(bool reopening);
 
-// The swap script: waits while process `waitFor` lives, swaps the new copy
-// ("$1") into the installed one's place ("$2"), keeping the installed copy
-// whenever a step fails, relaunches, then removes the work folder ("$4",
-// only when it is "norvo-update-<digits>" beside the script) and itself.
+// The swap script: first puts back the backup of a swap that was cut short
+// between its renames (when nothing is at the installed path); waits while
+// process `waitFor` lives; ends at once, doing nothing, when its own file is
+// gone (the install was withdrawn); stages the new copy ("$1") beside the
+// installed one ("$2") in a folder only the user can write, without group-
+// or other-write bits, and swaps it in, keeping the installed copy whenever
+// a step fails and refusing to touch a "$2.new" or "$2.bak" it did not make;
+// relaunches, then removes the work folder ("$4", only when it is
+// "norvo-update-<digits>" beside the script) and itself.
 std::string swapScript(pid_t waitFor, bool reopening);
 
 // Writes the swap script for `waitFor` atomically to `scriptPath` (mode
 // 0700) and starts it with /bin/sh in a session of its own, detached from
 // this process's terminal, streams and process group; returns its process
-// (a child of this one). Throws std::system_error when it cannot.
+// (a child of this one). The descriptor `heldFolder` (the work folder's
+// lock, see WorkFolder), when given, stays open in the script until it
+// ends. Throws std::system_error when it cannot.
 pid_t launchSwap(const std::filesystem::path& newApp, const std::filesystem::path& destination,
                  const std::filesystem::path& workFolder, const std::filesystem::path& scriptPath,
-                 const std::optional<std::filesystem::path>& reopening, pid_t waitFor);
+                 const std::optional<std::filesystem::path>& reopening, pid_t waitFor, int heldFolder = -1);
 
 } // namespace NorvoSelfUpdater
 

@@ -72,10 +72,11 @@ mode_t safeMode(mode_t mode) {
 
 class Unpacker {
 public:
-    Unpacker(const std::filesystem::path& destination, const UnpackLimits& limits)
-        : destination_(destination), limits_(limits) {}
+    Unpacker(const std::filesystem::path& destination, const UnpackLimits& limits, std::stop_token stop)
+        : destination_(destination), limits_(limits), stop_(std::move(stop)) {}
 
     void entry(archive* reader, archive_entry* entry) {
+        checkStop();
         if (++entries_ > limits_.maximumEntries) refuse();
         const auto type = archive_entry_filetype(entry);
         if (archive_entry_hardlink(entry) || archive_entry_symlink(entry) ||
@@ -104,6 +105,10 @@ public:
     }
 
 private:
+    void checkStop() const {
+        if (stop_.stop_requested()) throw InstallStopped();
+    }
+
     void writeFile(archive* reader, const std::filesystem::path& path, mode_t mode) {
         FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) refuse();
@@ -115,6 +120,7 @@ private:
             const int status = archive_read_data_block(reader, &block, &size, &offset);
             if (status == ARCHIVE_EOF) break;
             if (status != ARCHIVE_OK || offset < 0) refuse();
+            checkStop();
             const auto position = static_cast<std::uint64_t>(offset);
             // Holes count as written: they take room once the file is copied.
             if (position + size > end) {
@@ -136,6 +142,7 @@ private:
 
     std::filesystem::path destination_;
     UnpackLimits limits_;
+    std::stop_token stop_;
     std::uint64_t entries_ = 0;
     std::uint64_t written_ = 0;
     std::vector<std::pair<std::filesystem::path, mode_t>> folders_;
@@ -144,13 +151,13 @@ private:
 } // namespace
 
 void unpackZip(const std::filesystem::path& archivePath, const std::filesystem::path& destination,
-               const UnpackLimits& limits) {
+               const UnpackLimits& limits, std::stop_token stop) {
     const Reader reader(archive_read_new());
     if (!reader || archive_read_support_format_zip_seekable(reader.get()) != ARCHIVE_OK ||
         archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK)
         refuse();
     if (::mkdir(destination.c_str(), 0700) != 0) refuse();
-    Unpacker unpacker(destination, limits);
+    Unpacker unpacker(destination, limits, std::move(stop));
     for (;;) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(reader.get(), &entry);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 
 namespace norvo::updater {
 
@@ -17,8 +18,9 @@ struct UnpackLimits {
 // inside `destination`: an absolute name, a ".." part, a link, a device, a
 // FIFO or a socket, a name met twice, more entries or more bytes than
 // `limits` allow (counted while writing) and an unreadable archive all throw
-// unpack. Set-user-ID, set-group-ID and world-write bits are dropped.
+// unpack. Set-user-ID, set-group-ID and world-write bits are dropped. A stop
+// requested on `stop` ends it between entries and blocks with InstallStopped.
 void unpackZip(const std::filesystem::path& archive, const std::filesystem::path& destination,
-               const UnpackLimits& limits = {});
+               const UnpackLimits& limits = {}, std::stop_token stop = {});
 
 } // namespace norvo::updater

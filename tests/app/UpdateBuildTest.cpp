@@ -37,15 +37,15 @@ TEST(UpdateBuild, InstallingRefusesACopyThatCannotReplaceItself) {
     FeedUpdateService service("https://updates.example.com/frambly/latest.json", "MCowBQYDK2VwAyEA");
     const UpdateInfo entry{"2.0", "https://updates.example.com/Frambly-2.0.zip", std::nullopt, std::nullopt};
     try {
-        service.install(entry, std::nullopt);
+        service.install(entry, std::nullopt, {});
         ADD_FAILURE() << "installed";
     } catch (const updater::SelfUpdater::UpdateFailure& failure) {
         EXPECT_EQ(failure.error(), updater::SelfUpdater::UpdateError::readOnlyLocation);
     }
     // An entry without a download address fails before that.
     try {
-        service.install({"2.0", "http://updates.example.com/F.zip", std::nullopt, std::nullopt},
-                        std::nullopt);
+        service.install({"2.0", "http://updates.example.com/F.zip", std::nullopt, std::nullopt}, std::nullopt,
+                        {});
         ADD_FAILURE() << "installed";
     } catch (const updater::SelfUpdater::UpdateFailure& failure) {
         EXPECT_EQ(failure.error(), updater::SelfUpdater::UpdateError::download);

@@ -295,5 +295,38 @@ TEST(UpdateNow, LaterPutsTheVersionOffAndAModelGoneMeanwhileIgnoresTheInstall) {
     }
 }
 
+TEST(UpdateNow, QuittingStopsAnInstallWhoseOutcomeIsNotTakenYet) {
+    // When the quit comes: before the install ran, after it returned but
+    // before its outcome reached the model, or after (the quit it asked for).
+    enum class QuitAt { beforeInstall, beforeOutcome, afterOutcome };
+    struct Case {
+        const char* what;
+        QuitAt quitAt;
+        bool stopped;
+    };
+    const std::vector<Case> cases = {
+        {"a running install", QuitAt::beforeInstall, true},
+        {"a finished install not taken yet", QuitAt::beforeOutcome, true},
+        {"the quit the update asked for", QuitAt::afterOutcome, false},
+    };
+    for (const Case& c : cases) {
+        UpdateRun run;
+        run.model->updateChecks().promptForUpdate();
+        run.environment.settle();
+        if (c.quitAt == QuitAt::beforeInstall) run.model->session().prepareForTermination(true);
+        run.environment.backgroundExecutor->runUntilIdle();
+        if (c.quitAt == QuitAt::beforeOutcome) run.model->session().prepareForTermination(true);
+        run.environment.settle();
+        if (c.quitAt == QuitAt::afterOutcome) run.model->session().prepareForTermination(false);
+
+        const auto installs = run.environment.updates->installs();
+        ASSERT_EQ(installs.size(), 1u) << c.what;
+        EXPECT_EQ(installs[0].stop.stop_requested(), c.stopped) << c.what;
+        // A stopped install asks for no quit of its own and reports nothing.
+        EXPECT_EQ(run.quits, c.stopped ? 0 : 1) << c.what;
+        EXPECT_FALSE(run.model->status().errorMessage()) << c.what;
+    }
+}
+
 } // namespace
 } // namespace norvo::editor

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -129,9 +130,9 @@ private:
 
 TEST(SwapScript, RelaunchLinesAreExact) {
     EXPECT_EQ(NorvoSelfUpdater::relaunchLine(false),
-              R"("$2/bin/norvo-frambly" </dev/null >/dev/null 2>&1 &)");
+              R"("$2/bin/norvo-frambly" </dev/null >/dev/null 2>&1 3>&- &)");
     EXPECT_EQ(NorvoSelfUpdater::relaunchLine(true),
-              R"("$2/bin/norvo-frambly" -- "$3" </dev/null >/dev/null 2>&1 &)");
+              R"("$2/bin/norvo-frambly" -- "$3" </dev/null >/dev/null 2>&1 3>&- &)");
 }
 
 TEST(SwapScript, WaitsForTheAppThenSwapsRelaunchesAndLeavesNothing) {
@@ -209,14 +210,104 @@ TEST(SwapScript, AFailedStepKeepsTheInstalledCopyIntactAndRelaunchesIt) {
             EXPECT_EQ(readAppInfo(bench.installed.string() + ".bak")->version, "0.9");
         }
     }
-    // Stale leftovers of an earlier swap that can go do not stop this one.
+}
+
+// What an earlier swap left carries its mark.
+void writeSwapLeftover(const std::filesystem::path& path, const std::string& version) {
+    testing::writeCopy(path, version, "");
+    testing::writeFile(path / ".norvo-update-swap", "");
+}
+
+TEST(SwapScript, TouchesOnlyTheEntriesBesideTheCopyThatASwapMade) {
+    struct Case {
+        const char* what;
+        std::function<void(SwapBench&)> prepare;
+        std::string installed; // the version at the install path afterwards
+        std::vector<std::string> launched;
+        std::vector<std::string> besides; // the entries beside the installed copy afterwards
+    };
+    const auto at = [](SwapBench& bench, const char* suffix) { return bench.installed.string() + suffix; };
+    const std::vector<Case> cases = {
+        {"leftovers of an earlier swap",
+         [&](SwapBench& bench) {
+             writeSwapLeftover(at(bench, ".bak"), "0.9");
+             writeSwapLeftover(at(bench, ".new"), "0.8");
+         },
+         "1.2",
+         {"1.2"},
+         {"Frambly"}},
+        {"the user's own backup",
+         [&](SwapBench& bench) { testing::writeCopy(at(bench, ".bak"), "0.9", ""); },
+         "1.1",
+         {"1.1"},
+         {"Frambly", "Frambly.bak"}},
+        {"a link named like the staging folder",
+         [&](SwapBench& bench) {
+             std::filesystem::create_directories(bench.folder / "elsewhere");
+             writeSwapLeftover(bench.folder / "elsewhere/copy", "0.8");
+             std::filesystem::create_directory_symlink(bench.folder / "elsewhere/copy", at(bench, ".new"));
+         },
+         "1.1",
+         {"1.1"},
+         {"Frambly", "Frambly.new"}},
+        {"a file named like the backup",
+         [&](SwapBench& bench) { testing::writeFile(at(bench, ".bak"), "notes"); },
+         "1.1",
+         {"1.1"},
+         {"Frambly", "Frambly.bak"}},
+        {"a swap cut short between its renames",
+         [&](SwapBench& bench) {
+             testing::writeFile(bench.installed / ".norvo-update-swap", "");
+             std::filesystem::rename(bench.installed, at(bench, ".bak"));
+         },
+         "1.2",
+         {"1.2"},
+         {"Frambly"}},
+    };
+    for (const Case& c : cases) {
+        SwapBench bench;
+        c.prepare(bench);
+        const auto user = testing::listTree(bench.installed.parent_path());
+        bench.swap(std::nullopt, 0x7ffffff0);
+        EXPECT_EQ(bench.installedVersion(), c.installed) << c.what;
+        EXPECT_EQ(bench.launch(), c.launched) << c.what;
+        std::vector<std::string> besides;
+        for (const auto& item : std::filesystem::directory_iterator(bench.installed.parent_path()))
+            besides.push_back(item.path().filename().string());
+        std::sort(besides.begin(), besides.end());
+        EXPECT_EQ(besides, c.besides) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(bench.installed / ".norvo-update-swap")) << c.what;
+        if (c.installed == "1.1") {
+            // Refused: everything beside the copy is as it was.
+            EXPECT_EQ(testing::listTree(bench.installed.parent_path()), user) << c.what;
+        }
+    }
+}
+
+TEST(SwapScript, StagesPrivatelyAndInstallsWithoutGroupOrOtherWrite) {
     SwapBench bench;
-    staleBackup(bench);
-    testing::writeCopy(bench.installed.string() + ".new", "0.8", "");
-    bench.swap(std::nullopt, 0x7ffffff0);
+    const auto app = bench.work / "unpacked/Frambly.app";
+    std::filesystem::permissions(app, std::filesystem::perms(0775));
+    std::filesystem::permissions(app / "bin", std::filesystem::perms(0777));
+    std::filesystem::permissions(app / "app-info.json", std::filesystem::perms(0666));
+    // The copy records the mode of the folder it copies into.
+    const auto staged = bench.folder / "staged-mode";
+    {
+        const FakeTools tools(bench.folder / "fakebin", {{"cp", "stat -c %a \"$5\" > '" + staged.string() +
+                                                                    "'\nexec /bin/cp \"$@\"\n"}});
+        bench.swap(std::nullopt, 0x7ffffff0);
+    }
+    EXPECT_EQ(testing::readFile(staged), "700\n");
     EXPECT_EQ(bench.installedVersion(), "1.2");
-    EXPECT_FALSE(std::filesystem::exists(bench.installed.string() + ".bak"));
-    EXPECT_FALSE(std::filesystem::exists(bench.installed.string() + ".new"));
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat facts {};
+        EXPECT_EQ(::lstat(path.c_str(), &facts), 0) << path;
+        return facts.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(bench.installed), 0755u);
+    EXPECT_EQ(mode(bench.installed / "bin"), 0755u);
+    EXPECT_EQ(mode(bench.installed / "app-info.json"), 0644u);
+    EXPECT_EQ(mode(bench.installed / "bin/norvo-frambly"), 0755u);
 }
 
 TEST(SwapScript, OnlyThisInstallsWorkFolderBesideTheScriptIsRemoved) {

@@ -208,11 +208,18 @@ void TlsTestServer::answer(int client) {
                  "\r\n";
     for (const std::string& header : response.headers)
         reply += header + "\r\n";
-    reply += "\r\n" + response.body;
-    for (std::size_t sent = 0; sent < reply.size();) {
+    reply += "\r\n";
+    const bool trickles = response.trickle.count() > 0;
+    if (!trickles) reply += response.body;
+    bool open = true;
+    for (std::size_t sent = 0; open && sent < reply.size();) {
         const int written = SSL_write(ssl.get(), reply.data() + sent, static_cast<int>(reply.size() - sent));
-        if (written <= 0) break;
-        sent += static_cast<std::size_t>(written);
+        open = written > 0;
+        if (open) sent += static_cast<std::size_t>(written);
+    }
+    for (std::size_t sent = 0; trickles && open && !stopping_ && sent < response.body.size(); ++sent) {
+        std::this_thread::sleep_for(response.trickle);
+        open = SSL_write(ssl.get(), response.body.data() + sent, 1) == 1;
     }
     SSL_shutdown(ssl.get());
 }

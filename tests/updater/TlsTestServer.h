@@ -30,6 +30,8 @@ struct ScriptedResponse {
     std::optional<std::size_t> declaredLength;
     // False: no Content-Length, the body ends when the connection closes.
     bool sendsLength = true;
+    // Above zero: the body is sent one byte at a time, this long apart.
+    std::chrono::milliseconds trickle{0};
 };
 
 class TlsTestServer {

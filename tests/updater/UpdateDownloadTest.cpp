@@ -209,27 +209,56 @@ TEST_F(UpdateDownload, TheAppMustBeAtTheTopNamedForThisApplicationAndVersion) {
             entry.name = prefix + entry.name;
         return entries;
     };
-    std::vector<ZipEntry> two = testing::releaseEntries("1.2", "B.app", "com.example.other");
-    for (const ZipEntry& entry : testing::releaseEntries("1.2", "A.app"))
-        two.push_back(entry);
+    const auto joined = [](std::vector<ZipEntry> first, const std::vector<ZipEntry>& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const auto other = testing::releaseEntries("1.2", "A.app", "com.example.other");
     const std::vector<Case> cases = {
         {"the app in a sub-folder", inside(testing::releaseEntries("1.2"), "Release/"), "1.2",
          Error::notFound},
         {"no app", {{"README", "hello"}}, "1.2", Error::notFound},
         {"a file named like an app", {{"Frambly.app", "hello"}}, "1.2", Error::notFound},
         {"another identifier", testing::releaseEntries("1.2", "Frambly.app", "com.example.other"), "1.2",
-         Error::badSignature},
-        {"no app-info", {{"Frambly.app/bin/norvo-frambly", "#!/bin/sh\n"}}, "1.2", Error::badSignature},
-        {"1.2.0 announced as 1.2", testing::releaseEntries("1.2.0"), "1.2", Error::wrongApp},
-        {"1.2 announced as 1.2.0", testing::releaseEntries("1.2"), "1.2.0", Error::wrongApp},
-        {"the first app by name", two, "1.2", std::nullopt},
+         Error::wrongApp},
+        {"no app-info", {{"Frambly.app/bin/norvo-frambly", "#!/bin/sh\n"}}, "1.2", Error::wrongApp},
+        {"1.2.0 announced as 1.2", testing::releaseEntries("1.2.0"), "1.2", Error::wrongVersion},
+        {"1.2 announced as 1.2.0", testing::releaseEntries("1.2"), "1.2.0", Error::wrongVersion},
+        {"another version beside another app", joined(other, testing::releaseEntries("1.1", "B.app")), "1.2",
+         Error::wrongVersion},
+        {"this app after another one by name", joined(other, testing::releaseEntries("1.2", "B.app")), "1.2",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         const std::string zip = testing::zipBytes(c.entries);
         publish(zip, c.version);
         EXPECT_EQ(refusal(testing::sha256Hex(zip), c.version).error, c.expected) << c.what;
     }
-    EXPECT_EQ(fetch(testing::sha256Hex(testing::zipBytes(two))).filename(), "A.app");
+    const std::string mixed = testing::zipBytes(
+        joined(joined(other, testing::releaseEntries("1.1", "B.app")),
+               joined(testing::releaseEntries("1.2", "D.app"), testing::releaseEntries("1.2", "C.app"))));
+    publish(mixed);
+    EXPECT_EQ(fetch(testing::sha256Hex(mixed)).filename(), "C.app");
+    // The refusals say what was wrong, not that the signature was.
+    EXPECT_NE(std::string(errorDescription(Error::wrongApp)).find("another application"), std::string::npos);
+    EXPECT_NE(std::string(errorDescription(Error::wrongVersion)).find("another version"), std::string::npos);
+}
+
+TEST_F(UpdateDownload, ADownloadThatKeepsTricklingEndsAtItsTimeLimit) {
+    publish(release);
+    // About 12 s at one byte every 20 ms: never a stall, but past the limit.
+    ScriptedResponse trickling{200, release};
+    trickling.trickle = std::chrono::milliseconds(20);
+    server.respond(archivePath, trickling);
+    settings.downloadAllowance = std::chrono::seconds(1);
+    settings.slowestAverageRate = std::uint64_t{1} << 40;
+    const Thrown thrown = refusal(testing::sha256Hex(release));
+    EXPECT_TRUE(thrown.transfer);
+    EXPECT_FALSE(std::filesystem::exists(work() / "unpacked"));
+    // The limit grows with what a download may bring.
+    const InstallSettings defaults;
+    EXPECT_GT(defaults.downloadTimeLimit(std::uint64_t{1} << 30), std::chrono::hours(1));
+    EXPECT_LT(defaults.downloadTimeLimit(NorvoSelfUpdater::maximumSignatureSize), std::chrono::minutes(2));
 }
 
 TEST(UpdateSignatureAddress, SigIsAddedToThePath) {

@@ -2,6 +2,7 @@
 
 #include "support/MediaFixtures.h"
 #include "updater/SelfUpdater.h"
+#include "updater/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -90,6 +92,35 @@ protected:
         while (!testing::listTree(base).empty() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(10ms);
         return testing::listTree(base).empty();
+    }
+
+    // The top-level names in the private base.
+    std::set<std::string> baseNames() const {
+        std::set<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(base))
+            names.insert(item.path().filename().string());
+        return names;
+    }
+
+    std::string workName(pid_t pid) const { return "norvo-update-" + std::to_string(pid); }
+
+    // Waits until process `pid` downloads the archive, the `requests`th request.
+    bool downloading(pid_t pid, std::size_t requests) const {
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (server.requestLines().size() >= requests &&
+                std::filesystem::exists(base / workName(pid) / "update.zip"))
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // The archive, one byte every 50 ms (half a minute or so).
+    void trickle() {
+        testing::ScriptedResponse slow{200, zip};
+        slow.trickle = 50ms;
+        server.respond(archivePath, slow);
     }
 
     TemporaryFolder folder;
@@ -224,10 +255,12 @@ TEST_F(UpdateInstall, InstallerErrorsReachTheEditorCaseForCaseAndOthersPassUncha
         {From::badSignature, To::badSignature},
         {From::wrongApp, To::wrongApp},
         {From::readOnlyLocation, To::readOnlyLocation},
+        {From::wrongVersion, To::wrongVersion},
     };
     for (const auto& [from, to] : cases) {
         EXPECT_EQ(SelfUpdater::updateError(from), to);
         EXPECT_STREQ(SelfUpdater::UpdateFailure(to).what(), errorDescription(from).data());
+        EXPECT_EQ(SelfUpdater::installerError(to), from);
     }
     // Through an install: a checksum refused, then a broken connection.
     UpdateInfo wrongSum = entry();
@@ -240,6 +273,139 @@ TEST_F(UpdateInstall, InstallerErrorsReachTheEditorCaseForCaseAndOthersPassUncha
     }
     server.respond(archivePath, {200, "PK", {}, false, 900});
     EXPECT_THROW(SelfUpdater::install(entry(), std::nullopt, settings), TransferError);
+    EXPECT_EQ(readAppInfo(installed)->version, "1.1");
+}
+
+// A process standing in for the running copy, until it is ended.
+class StandIn {
+public:
+    StandIn() {
+        char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>("60"), nullptr};
+        if (::posix_spawn(&pid_, "/bin/sleep", nullptr, nullptr, argv, environ) != 0)
+            throw std::runtime_error("cannot start a stand-in");
+    }
+    ~StandIn() { end(); }
+    pid_t pid() const { return pid_; }
+    void end() {
+        if (pid_ == 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+TEST_F(UpdateInstall, AStoppedInstallLeavesNothingAndStartsNothing) {
+    // Stopped while the archive trickles in, and once the install has
+    // returned with its swap waiting for the app to quit.
+    for (const bool whileDownloading : {true, false}) {
+        const char* what = whileDownloading ? "stopped while downloading" : "stopped after it returned";
+        if (whileDownloading)
+            trickle();
+        else
+            publish(zip);
+        const std::size_t requests = server.requestLines().size();
+        StandIn app;
+        settings.waitFor = app.pid();
+        std::stop_source stop;
+        std::optional<StartedSwap> started;
+        bool stopped = false;
+        std::thread installing([&] {
+            try {
+                started.emplace(SelfUpdater::install(entry(), std::nullopt, settings, stop.get_token()));
+            } catch (const InstallStopped&) {
+                stopped = true;
+            }
+        });
+        if (whileDownloading)
+            EXPECT_TRUE(downloading(::getpid(), requests + 1)) << what;
+        else
+            installing.join();
+        stop.request_stop();
+        if (installing.joinable()) installing.join();
+        EXPECT_EQ(stopped, whileDownloading) << what;
+        EXPECT_TRUE(testing::listTree(base).empty()) << what;
+
+        // The app quits: a swap still armed would run now.
+        app.end();
+        if (started) {
+            EXPECT_TRUE(started->withdrawn()) << what;
+            int status = 0;
+            ASSERT_EQ(::waitpid(started->process(), &status, 0), started->process()) << what;
+        }
+        // A relaunch would start in the background: give it a moment.
+        std::this_thread::sleep_for(1s);
+        EXPECT_FALSE(std::filesystem::exists(launched)) << what;
+        EXPECT_EQ(readAppInfo(installed)->version, "1.1") << what;
+        EXPECT_TRUE(testing::listTree(base).empty()) << what;
+    }
+}
+
+TEST_F(UpdateInstall, AFailedInstallRemovesItsWorkFolder) {
+    const testing::SigningKey other;
+    const std::string otherApp =
+        testing::zipBytes(testing::releaseEntries("1.2", "Other.app", "com.example.other"));
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        std::string served; // the bytes the feed's checksum names
+    };
+    const std::vector<Case> cases = {
+        {"another checksum", [this] { publish(zip); }, "other bytes"},
+        {"past the cap without a length",
+         [this] {
+             settings.maximumArchiveSize = 64;
+             server.respond(archivePath, {200, zip, {}, false, {}, false});
+         },
+         zip},
+        {"another key's signature", [&] { publish(zip, "1.2", &other); }, zip},
+        {"another application", [&] { publish(otherApp); }, otherApp},
+        {"a dropped connection",
+         [this] {
+             server.respond(archivePath, {200, "PK", {}, false, 900});
+         },
+         "PK"},
+    };
+    for (const Case& c : cases) {
+        settings.maximumArchiveSize = InstallSettings().maximumArchiveSize;
+        c.serve();
+        UpdateInfo served = entry();
+        served.sha256 = testing::sha256Hex(c.served);
+        EXPECT_ANY_THROW(SelfUpdater::install(served, std::nullopt, settings)) << c.what;
+        EXPECT_TRUE(testing::listTree(base).empty()) << c.what;
+        EXPECT_EQ(readAppInfo(installed)->version, "1.1") << c.what;
+    }
+}
+
+TEST_F(UpdateInstall, TheNextStartRemovesWhatKilledRunsLeftAndKeepsWhatARunningCopyHolds) {
+    trickle();
+    const pid_t killed = startHelper("", std::nullopt);
+    ASSERT_TRUE(downloading(killed, 1));
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    const pid_t running = startHelper("", std::nullopt);
+    ASSERT_TRUE(downloading(running, 2));
+
+    // Older leftovers: a folder nobody holds, a script without its folder;
+    // and what is not an install's: a note, a link named like a work folder.
+    std::filesystem::create_directories(base / "norvo-update-1/unpacked/Frambly.app");
+    testing::writeFile(base / "norvo-update-2.sh", "#!/bin/sh\n", 0700);
+    testing::writeFile(base / "notes", "");
+    std::filesystem::create_directories(folder / "elsewhere");
+    testing::writeFile(folder / "elsewhere/kept", "");
+    std::filesystem::create_directory_symlink(folder / "elsewhere", base / "norvo-update-3");
+
+    removeAbandonedInstalls(base, "norvo-update-");
+    EXPECT_EQ(baseNames(), (std::set<std::string>{workName(running), "notes", "norvo-update-3"}));
+    EXPECT_TRUE(std::filesystem::exists(base / workName(running) / "update.zip"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "elsewhere/kept"));
+
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    removeAbandonedInstalls(base, "norvo-update-");
+    EXPECT_EQ(baseNames(), (std::set<std::string>{"notes", "norvo-update-3"}));
     EXPECT_EQ(readAppInfo(installed)->version, "1.1");
 }
 

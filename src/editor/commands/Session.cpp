@@ -86,6 +86,7 @@ void Session::prepareForTermination(bool keepRecoveryWhenDirty) {
     model_.missingMedia().cancelCheck();
     model_.analysis().cancelAnalyses();
     model_.captions().cancelTranscription();
+    model_.updates().stopInstall();
 
     model_.player().replaceCurrentItem(nullptr);
     model_.preview().removePreviewFolder();

@@ -20,7 +20,8 @@ public:
     void offerRecoveryIfNeeded();
 
     // Before the application quits: discards a voice-over being recorded,
-    // stops every background job but an export, empties the player and
+    // stops every background job but an export (an update being installed
+    // included, see Updates::stopInstall), empties the player and
     // deletes the preview's files and the recovery file. With
     // `keepRecoveryWhenDirty` (a quit that asks no questions, as on a
     // termination signal) a voice-over being recorded is added to the

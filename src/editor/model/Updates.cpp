@@ -13,6 +13,7 @@ Updates::Updates(std::shared_ptr<UpdateService> service, SettingsStore& settings
 
 Updates::~Updates() {
     stop_.request_stop();
+    stopInstall();
 }
 
 void Updates::checkForUpdate() {
@@ -37,9 +38,19 @@ void Updates::check(std::function<void(const UpdateCheckOutcome&)> then) {
 
 void Updates::install(UpdateInfo entry, std::optional<QString> reopening,
                       std::function<void(bool installed)> then) {
-    jobs_.inBackground([service = service_, entry = std::move(entry),
-                        reopening = std::move(reopening)] { service->install(entry, reopening); },
-                       [then = std::move(then)](JobOutcome<Done> outcome) { then(outcome.succeeded()); });
+    installStop_ = std::stop_source();
+    const std::stop_token stop = installStop_.get_token();
+    jobs_.inBackground([service = service_, entry = std::move(entry), reopening = std::move(reopening),
+                        stop] { service->install(entry, reopening, stop); },
+                       [this, stop, then = std::move(then)](JobOutcome<Done> outcome) {
+                           if (stop.stop_requested()) return;
+                           installStop_ = std::stop_source(std::nostopstate);
+                           then(outcome.succeeded());
+                       });
+}
+
+void Updates::stopInstall() {
+    installStop_.request_stop();
 }
 
 std::optional<QString> Updates::postponedVersion() const {

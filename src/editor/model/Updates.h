@@ -28,7 +28,7 @@ public:
     // offers the available update to the user.
     Updates(std::shared_ptr<UpdateService> service, SettingsStore& settings, JobRunner& jobs, QString version,
             std::function<void()> prompt);
-    // Stops a check that still runs.
+    // Stops a check that still runs, and an install as stopInstall does.
     ~Updates();
     Updates(const Updates&) = delete;
     Updates& operator=(const Updates&) = delete;
@@ -50,9 +50,16 @@ public:
     // the GUI thread (not after the model is gone). Needs the service.
     void check(std::function<void(const UpdateCheckOutcome&)> then);
     // Installs `entry` in the background, to reopen `reopening`, and hands
-    // whether it succeeded to `then` on the GUI thread. Needs the service.
+    // whether it succeeded to `then` on the GUI thread, unless the install
+    // was stopped meanwhile. Needs the service.
     void install(UpdateInfo entry, std::optional<QString> reopening,
                  std::function<void(bool installed)> then);
+    // The application quits: an install whose outcome has not been handed
+    // over yet is stopped (a running one ends and removes what it made; one
+    // that finished is withdrawn), so nothing is swapped in or started after
+    // the quit. Once the outcome was handed over, the quit the update asks
+    // for lets its swap go ahead.
+    void stopInstall();
 
     // The version whose offer the user last put off ("Later").
     std::optional<QString> postponedVersion() const;
@@ -68,6 +75,7 @@ private:
     QString version_;
     std::function<void()> prompt_;
     std::stop_source stop_;
+    std::stop_source installStop_{std::nostopstate};
     QuitRequest quitRequest_;
 };
 

@@ -23,7 +23,11 @@ public:
     // Downloads, verifies and installs `entry`, to start with the project file
     // `reopening` (none: no project). Throws on any failure; once it returns,
     // the application must quit so that the new version can take its place.
-    virtual void install(const UpdateInfo& entry, const std::optional<QString>& reopening) = 0;
+    // A stop requested on `stop` ends a running install (it throws, leaving
+    // nothing behind) and, after it returned, withdraws it: nothing is then
+    // swapped in or started when the application quits.
+    virtual void install(const UpdateInfo& entry, const std::optional<QString>& reopening,
+                         std::stop_token stop) = 0;
 };
 
 } // namespace norvo::editor

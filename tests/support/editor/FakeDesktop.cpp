@@ -60,9 +60,11 @@ UpdateCheckOutcome FakeUpdateService::check(const std::string& currentVersion, s
     return answer ? UpdateCheckOutcome::newer(*answer) : UpdateCheckOutcome::upToDate();
 }
 
-void FakeUpdateService::install(const UpdateInfo& entry, const std::optional<QString>& reopening) {
+void FakeUpdateService::install(const UpdateInfo& entry, const std::optional<QString>& reopening,
+                                std::stop_token stop) {
     const std::lock_guard lock(mutex_);
-    installs_.push_back({entry, reopening});
+    installs_.push_back({entry, reopening, stop});
+    if (stop.stop_requested()) throw std::runtime_error("the install was stopped");
     if (installFails) throw std::runtime_error("the archive's checksum does not match");
 }
 

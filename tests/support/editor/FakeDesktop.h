@@ -71,10 +71,12 @@ public:
     struct Install {
         UpdateInfo entry;
         std::optional<QString> reopening;
+        std::stop_token stop;
     };
 
     UpdateCheckOutcome check(const std::string& currentVersion, std::stop_token stop) override;
-    void install(const UpdateInfo& entry, const std::optional<QString>& reopening) override;
+    void install(const UpdateInfo& entry, const std::optional<QString>& reopening,
+                 std::stop_token stop) override;
 
     int checkCount() const;
     std::vector<std::string> checkedVersions() const;
