@@ -74,6 +74,7 @@ void ApplicationShell::showKeyboardShortcuts() {
         };
         shortcuts_ = new KeyboardShortcutsWindow(shortcutGroups(shortcutOf));
     }
+    if (!shortcuts_->isVisible()) shortcuts_->centreOn(*mainWindow_);
     shortcuts_->show();
     shortcuts_->raise();
     shortcuts_->activateWindow();

@@ -1,5 +1,7 @@
 #include "app/DesktopAlerts.h"
 
+#include "ui/WindowTitles.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -39,6 +41,7 @@ editor::AlertResponse DesktopAlerts::run(const editor::AlertRequest& request) {
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(request.informativeText);
     box.setWindowModality(Qt::ApplicationModal);
+    ui::titleAlert(box);
     std::vector<QPushButton*> buttons;
     for (const QString& title : buttonTitles(request))
         buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
@@ -84,6 +87,7 @@ editor::AlertResponse DesktopAlerts::runWithTextField(const editor::AlertRequest
         });
     }
     layout->addWidget(box);
+    ui::titleAlert(dialog);
     dialog.exec();
     return {chosen, field->text()};
 }

@@ -15,17 +15,18 @@ QString nameFilter(const QStringList& fileTypes) {
     return QObject::tr("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
-void prepare(QFileDialog& dialog, const QString& title, const QString& prompt) {
+void prepare(QFileDialog& dialog, const QString& title, const QString& prompt, const QString& directory) {
     dialog.setWindowTitle(title);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, prompt);
+    if (!directory.isEmpty()) dialog.setDirectory(directory);
 }
 
 } // namespace
 
 std::vector<QString> DesktopFilePanels::chooseFilesToOpen(const editor::OpenPanelRequest& request) {
     QFileDialog dialog(parent_);
-    prepare(dialog, request.title, request.prompt);
+    prepare(dialog, request.title, request.prompt, request.directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles
                                                        : QFileDialog::ExistingFile);
@@ -37,7 +38,7 @@ std::vector<QString> DesktopFilePanels::chooseFilesToOpen(const editor::OpenPane
 
 std::optional<QString> DesktopFilePanels::chooseSaveLocation(const editor::SavePanelRequest& request) {
     QFileDialog dialog(parent_);
-    prepare(dialog, request.title, request.prompt);
+    prepare(dialog, request.title, request.prompt, request.directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (const QString filter = nameFilter(request.fileTypes); !filter.isEmpty()) dialog.setNameFilter(filter);
@@ -49,7 +50,7 @@ std::optional<QString> DesktopFilePanels::chooseSaveLocation(const editor::SaveP
 
 std::optional<QString> DesktopFilePanels::chooseFolder(const editor::FolderPanelRequest& request) {
     QFileDialog dialog(parent_);
-    prepare(dialog, request.title, request.prompt);
+    prepare(dialog, request.title, request.prompt, request.directory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

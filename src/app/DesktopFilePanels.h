@@ -7,7 +7,8 @@
 
 namespace norvo::app {
 
-// Qt's file dialogs as the editor model's panels, modal over `parent`.
+// Qt's file dialogs as the editor model's panels, modal over `parent`, each
+// opening in the folder its request names.
 class DesktopFilePanels final : public editor::FilePanels {
 public:
     explicit DesktopFilePanels(QWidget* parent = nullptr) : parent_(parent) {}

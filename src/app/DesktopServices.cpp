@@ -9,6 +9,7 @@
 #include "editor/services/QSettingsStore.h"
 #include "editor/services/QtExecutors.h"
 #include "editor/services/QtScheduler.h"
+#include "editor/services/RememberedFolders.h"
 #include "editor/services/StandardAppFolders.h"
 #include "editor/services/SystemClock.h"
 #include "editor/services/UITestProjectFixture.h"
@@ -28,7 +29,8 @@ DesktopServices::DesktopServices() {
     services_.clock = std::make_shared<editor::SystemClock>();
     services_.settings = std::make_shared<editor::QSettingsStore>();
     services_.folders = std::make_shared<editor::StandardAppFolders>();
-    services_.panels = panels_;
+    // Each kind of file's panels open where the last one of its kind was left.
+    services_.panels = std::make_shared<editor::RememberedFolders>(panels_, services_.settings);
     services_.alerts = alerts_;
     services_.revealer = std::make_shared<editor::DesktopFileRevealer>();
     services_.engine = std::make_shared<editor::EngineCompositionEngine>();

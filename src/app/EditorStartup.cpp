@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "editor/AppModel.h"
+#include "ui/WindowTitles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,8 @@ namespace norvo::app {
 int runEditor(QApplication& application) {
     QApplication::setOrganizationName("Norvo");
     QApplication::setApplicationName("Video Frambly");
+    // The desktop shows it after every window's title and alone on alerts.
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ui::applicationName));
     // Only the quit flow ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
 

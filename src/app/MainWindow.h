@@ -23,6 +23,7 @@ public:
     ui::ContentView* contentView() const { return content_; }
 
 private:
+    QSize startingSize() const;
     void updateTitle();
 
     editor::AppModel& model_;

@@ -103,11 +103,15 @@ void ContentView::showTimelinePane(bool shows) {
     sizeTimelinePaneToPreferredHeight();
 }
 
-// The pane starts at its preferred height; the workspace takes the rest.
+// The pane starts at its preferred height where the workspace keeps at least
+// half the height, so a small screen still gives the canvas room; the lanes
+// that do not fit then scroll. The workspace takes the rest.
 void ContentView::sizeTimelinePaneToPreferredHeight() {
     if (!sizesPaneOnLayout_ || !split_->isVisible()) return;
     const int available = split_->height() - split_->handleWidth();
-    const int pane = std::max(timelinePane_->preferredHeight(), timelinePane_->minimumHeight());
+    const int spare = available - std::max(workspaceMinimumHeight, available / 2);
+    const int pane =
+        std::max(std::min(timelinePane_->preferredHeight(), spare), timelinePane_->minimumHeight());
     split_->setSizes({std::max(available - pane, workspaceMinimumHeight), pane});
     sizesPaneOnLayout_ = false;
 }
@@ -118,7 +122,7 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// The content is never smaller than 1220 by 760, nor than its regions need.
+// The content is never smaller than 1220 by 620, nor than its regions need.
 void ContentView::updateMinimumSize() {
     const QSize columns = workspace_->minimumSizeHint().expandedTo(workspace_->minimumSize());
     int height = actionBarHeight + 1 + columns.height();

@@ -38,7 +38,9 @@ class ContentView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int minimumContentWidth = 1220;
-    static constexpr int minimumContentHeight = 760;
+    // Low enough for a 1366 × 768 screen with a desktop panel, a title bar
+    // and the menu bar.
+    static constexpr int minimumContentHeight = 620;
     static constexpr int actionBarHeight = 48;
     static constexpr int sidebarWidth = 260;
     static constexpr int inspectorWidth = InspectorColumn::columnWidth;

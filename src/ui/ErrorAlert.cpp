@@ -1,5 +1,7 @@
 #include "ui/ErrorAlert.h"
 
+#include "ui/WindowTitles.h"
+
 #include <QMessageBox>
 
 namespace norvo::ui {
@@ -30,8 +32,8 @@ void ErrorAlert::follow() {
     }
     if (heldBack_() && !shownAlert()) return;
     if (!box_) {
-        box_ = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(title), QString(), QMessageBox::Ok,
-                               window_);
+        box_ = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, window_);
+        titleAlert(*box_);
         box_->setObjectName(QStringLiteral("errorAlert"));
         box_->setTextFormat(Qt::PlainText);
         box_->setWindowModality(Qt::WindowModal);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/model/Status.h"
+#include "ui/WindowTitles.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,7 @@ namespace norvo::ui {
 class ErrorAlert final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* title = "Norvo Video Frambly";
+    static constexpr const char* title = applicationName;
 
     ErrorAlert(editor::Status& status, const editor::Observed<bool>& heldBack, QWidget* window);
     ~ErrorAlert() override;

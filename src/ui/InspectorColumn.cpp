@@ -8,6 +8,7 @@
 #include "ui/PanelSlot.h"
 #include "ui/SegmentedTabBar.h"
 #include "ui/SelectionSummaryBox.h"
+#include "ui/WheelNeedsFocus.h"
 
 #include <QScrollArea>
 #include <QTabBar>
@@ -65,6 +66,7 @@ InspectorColumn::InspectorColumn(editor::AppModel& model, ContentViewState& stat
     panelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panelArea_->setWidget(panelSlot_);
+    new WheelNeedsFocus(panelArea_);
 
     auto* column = edgeToEdge<QVBoxLayout>(this);
     column->addWidget(tabsRow);

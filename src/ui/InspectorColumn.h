@@ -27,6 +27,7 @@ class SelectionSummaryBox;
 // `inspector`; a divider; while the active tab has a selection summary, the
 // summary box and a divider under it; and the scrolling area with the active
 // tab's panel, which is disabled while an export runs (the tabs stay usable).
+// Over the panel the wheel scrolls; a control takes it only with focus.
 // The column keeps no state of its own: choosing a tab sets the model's
 // inspector and nothing else, and the tabs follow the model when a selection
 // elsewhere changes it.

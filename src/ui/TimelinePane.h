@@ -21,8 +21,9 @@ class TimelinePane final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int transportHeight = TransportBar::barHeight;
-    // The pane may be made smaller than its preferred height down to this.
-    static constexpr int tallestMinimumHeight = 520;
+    // The pane may be made smaller than its preferred height down to this:
+    // the transport bar, the ruler and the scene track.
+    static constexpr int tallestMinimumHeight = 240;
 
     TimelinePane(editor::AppModel& model, ContentViewState& state, QWidget* parent = nullptr);
 

@@ -23,7 +23,9 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QMimeData>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <iterator>
 
 namespace norvo::ui {
@@ -82,6 +84,7 @@ TimelineView::TimelineView(editor::AppModel& model, ContentViewState& state,
     followModel();
     layOut();
     followSceneDrop();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TimelineView::keepRulerInView);
 }
 
 TimelineView::~TimelineView() = default;
@@ -124,6 +127,8 @@ void TimelineView::buildContent() {
     audioClips_ = std::make_unique<TimelineClipSet<AudioTimelineClip>>(audioTrack_);
     musicClips_ = std::make_unique<TimelineClipSet<MusicTimelineClip>>(musicTrack_);
 
+    // Above the tracks that scroll under it.
+    ruler_->raise();
     setWidget(content_);
 }
 
@@ -240,6 +245,7 @@ void TimelineView::layOut() {
     double y = geometry::contentPaddingY;
     ruler_->setGeometry(geometry::widgetRect(left, y, contentWidth_, geometry::rulerHeight));
     ruler_->layOut(contentWidth_, scale);
+    keepRulerInView();
     y += geometry::rulerHeight + geometry::stackSpacing;
     for (std::size_t i = 0; i < std::size(tracks); ++i) {
         const QSize header = headers_[i]->sizeHint();
@@ -256,6 +262,13 @@ void TimelineView::layOut() {
     layOutTexts(project, textLanes, scale);
     layOutAudio(project, audioLanes, scale, duration);
     layOutMusic(project, scale, duration);
+}
+
+// While the lanes scroll up and down the ruler stays at the top of the view,
+// so the playhead can be moved whichever lane is in sight.
+void TimelineView::keepRulerInView() {
+    ruler_->move(ruler_->x(),
+                 std::max(static_cast<int>(geometry::contentPaddingY), verticalScrollBar()->value()));
 }
 
 void TimelineView::layOutScenes(const FramblyProject& project, double scale) {

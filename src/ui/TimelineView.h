@@ -41,7 +41,8 @@ struct SceneClipActions;
 // below a header row with its "+" button, hold the clip of every scene and
 // item where its time puts it: x = seconds × scale from the tracks' leading
 // edge, items on the lanes their track spreads them over. The tracks span
-// the project's length, and at least the visible width.
+// the project's length, and at least the visible width. Scrolled up or down,
+// the ruler stays in sight at the top.
 //
 // It reads the editor model and lays out again, once per burst of changes,
 // whenever the project, the zoom, the analysis results, the selection or its
@@ -108,6 +109,7 @@ private:
     void followModel();
     void scheduleLayout();
     void layOut();
+    void keepRulerInView();
     void layOutScenes(const FramblyProject& project, double scale);
     SceneClipActions sceneClipActions(const Scene& scene);
     void layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace norvo::app {
@@ -107,6 +108,32 @@ TEST_F(HelpAndAboutTest, TheShortcutWindowCannotBeResizedAndShowsEveryGroupWhole
     EXPECT_EQ(left(2), left(3));
     EXPECT_GT(left(2), left(0) + KeyboardShortcutsView::sectionWidth);
     testing::saveScreenshot(window, "keyboard-shortcuts");
+}
+
+// Wherever the main window stands, the shortcut window opens over its
+// middle; Escape closes it, and it opens there again.
+TEST_F(HelpAndAboutTest, TheShortcutWindowOpensCentredOnTheMainWindowAndEscapeClosesIt) {
+    showActive();
+    MainWindow& main = shell->mainWindow();
+    for (const QPoint origin : {QPoint(0, 0), QPoint(300, 120)}) {
+        SCOPED_TRACE(origin.x());
+        main.move(origin);
+        QCoreApplication::processEvents();
+        shell->showKeyboardShortcuts();
+        KeyboardShortcutsWindow* window = shell->keyboardShortcutsWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QPoint offset = window->frameGeometry().center() - main.frameGeometry().center();
+        // Within the rounding of two odd sizes.
+        EXPECT_LE(std::abs(offset.x()), 3) << "centred on the main window";
+        EXPECT_LE(std::abs(offset.y()), 3) << "centred on the main window";
+
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible()) << "closed by Escape";
+        EXPECT_EQ(shell->keyboardShortcutsWindow(), window) << "kept for the next opening";
+    }
 }
 
 TEST_F(HelpAndAboutTest, TheShortcutTableShowsTheMenusOwnKeys) {

@@ -8,9 +8,14 @@
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
 #include "ui/ContentView.h"
+#include "ui/WindowTitles.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -45,17 +50,43 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(MainWindowTest, ShowsTheContentAndCannotBeMadeSmallerThanIt) {
+// The smallest window fits a 1366 × 768 screen with a desktop panel and a
+// title bar, however many rows the timeline holds.
+TEST_F(MainWindowTest, ShowsTheContentAndItsSmallestSizeFitsALaptopScreen) {
     EXPECT_EQ(window->centralWidget(), window->contentView());
     window->show();
     settle();
-    for (const int scenes : {0, 1}) {
-        setScenes(scenes);
+    struct Case {
+        const char* what;
+        int scenes;
+        int captionRows;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0},
+        {"one scene", 1, 0},
+        {"six scenes, three caption rows", 6, 3},
+        {"six scenes, twelve caption rows", 6, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setScenes(c.scenes);
+        FramblyProject project = model->document().project();
+        for (int i = 0; i < c.captionRows; ++i) {
+            TextOverlay caption;
+            caption.isCaption = true;
+            caption.start = i * 0.1;
+            caption.duration = 3;
+            project.texts.push_back(caption);
+        }
+        model->document().project.set(project);
+        settle();
         window->resize(600, 400);
         settle();
-        EXPECT_GE(window->width(), 1220) << scenes;
-        EXPECT_GE(window->height(), 760) << scenes;
-        EXPECT_GE(window->contentView()->height(), window->contentView()->minimumHeight()) << scenes;
+        EXPECT_GE(window->width(), 1220);
+        EXPECT_LE(window->width(), 1220);
+        EXPECT_LE(window->height(), 680);
+        EXPECT_EQ(window->size(), window->minimumSize().expandedTo(window->minimumSizeHint()));
+        EXPECT_GE(window->contentView()->height(), window->contentView()->minimumHeight());
     }
 }
 
@@ -93,6 +124,88 @@ TEST_F(MainWindowTest, TheModelsDialogsOpenOverTheWindowOnceItIsGiven) {
               window.get());
     EXPECT_EQ(parentOfDialogOpenedBy([&] { panels.chooseFolder({QStringLiteral("Collect")}); }),
               window.get());
+}
+
+// The file dialogs open in the folder their request names.
+TEST_F(MainWindowTest, FileDialogsOpenInTheFolderAskedFor) {
+    QTemporaryDir folder;
+    DesktopFilePanels panels;
+    const auto folderShownBy = [](const std::function<void()>& open) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        open();
+        return shown;
+    };
+    const QString expected = QDir(folder.path()).absolutePath();
+    EXPECT_EQ(folderShownBy([&] {
+                  panels.chooseFilesToOpen({.title = QStringLiteral("Open"), .directory = expected});
+              }),
+              expected);
+    EXPECT_EQ(folderShownBy([&] {
+                  panels.chooseSaveLocation({.title = QStringLiteral("Export"),
+                                             .suggestedName = QStringLiteral("Trip.mp4"),
+                                             .directory = expected});
+              }),
+              expected);
+    EXPECT_EQ(folderShownBy(
+                  [&] { panels.chooseFolder({.title = QStringLiteral("Collect"), .directory = expected}); }),
+              expected);
+}
+
+// Every alert carries the one application name, and is wide enough for the
+// desktop to show all of it.
+TEST_F(MainWindowTest, AlertsAreTitledWithTheApplicationsNameInFull) {
+    window->show();
+    DesktopAlerts alerts;
+    alerts.setParentWindow(window.get());
+    struct Shown {
+        QString title;
+        int width = 0;
+        int needed = 0;
+    };
+    const auto shownBy = [](const std::function<void()>& open) {
+        Shown shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            shown = {dialog->windowTitle(), dialog->width(), ui::widthForTitle(*dialog)};
+            dialog->reject();
+        });
+        open();
+        return shown;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"a short question", [&] { alerts.run({QStringLiteral("Stop?")}); }},
+        {"a question with a line of text",
+         [&] {
+             editor::AlertRequest request{QStringLiteral("Name")};
+             request.textField = QStringLiteral("Style");
+             alerts.run(request);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shown shown = shownBy(c.open);
+        EXPECT_EQ(shown.title, "Norvo Video Frambly");
+        EXPECT_GE(shown.width, shown.needed);
+        EXPECT_GT(shown.needed, QFontMetrics(window->font()).horizontalAdvance(shown.title));
+    }
+
+    model->status().errorMessage.set(QStringLiteral("No."));
+    settle();
+    auto* error = window->findChild<QDialog*>(QStringLiteral("errorAlert"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->windowTitle(), "Norvo Video Frambly");
+    EXPECT_GE(error->width(), ui::widthForTitle(*error));
 }
 
 // Pictures of the window for people to look at: empty, with two scenes, and

@@ -77,7 +77,9 @@ std::string fullProjectText() {
 
 // --- Saving --------------------------------------------------------------------
 
-TEST(ProjectFilesSave, AProjectNamedExactlyUntitledTakesItsFilesName) {
+// The user names the file, so a project saved through the panel takes the
+// file's name whatever it was called.
+TEST(ProjectFilesSave, AProjectSavedThroughThePanelTakesItsFilesName) {
     struct Case {
         const char* name;
         const char* file;
@@ -85,9 +87,9 @@ TEST(ProjectFilesSave, AProjectNamedExactlyUntitledTakesItsFilesName) {
     };
     const Case cases[] = {
         {"Untitled", "Trip.norvoframbly", "Trip"},
-        {"untitled", "Trip.norvoframbly", "untitled"},
+        {"untitled", "Trip.norvoframbly", "Trip"},
         {"Untitled", "Trip.final.norvoframbly", "Trip.final"},
-        {"Holiday", "Trip.norvoframbly", "Holiday"},
+        {"Holiday", "Trip.norvoframbly", "Trip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " saved as " + c.file);
@@ -155,12 +157,49 @@ TEST(ProjectFilesSave, LaterSavesWriteToTheProjectsFileAndSaveAsAsksAgain) {
     ASSERT_EQ(h.environment.panels->saveRequests.size(), 1u);
     EXPECT_EQ(h.environment.panels->saveRequests.front().suggestedName, "Road.norvoframbly");
     EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Copy.norvoframbly"));
-    EXPECT_EQ(readProjectFile(h.folder.qPath("Copy.norvoframbly")).name, "Road");
+    EXPECT_EQ(readProjectFile(h.folder.qPath("Copy.norvoframbly")).name, "Copy");
 
     // A cancelled panel changes nothing.
     h.files().saveProject(true);
     EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Copy.norvoframbly"));
     EXPECT_FALSE(h.model->status().errorMessage());
+}
+
+// Save As renames the project everywhere its name shows at once: the title,
+// the unsaved-changes question, the recovery file, and it stays through undo
+// and redo.
+TEST(ProjectFilesSave, SaveAsRenamesTheProjectEverywhereItsNameShows) {
+    FileHarness h;
+    const QString walk1 = h.folder.writeProject(namedProject("walk1", {sceneAt(h.folder.touch("a.png"))}),
+                                                "walk1.norvoframbly");
+    h.files().loadProject(walk1);
+    runJobs(h.environment);
+    h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(2)); });
+    h.model->changed(false);
+
+    h.environment.panels->saveAnswers.push_back(h.folder.qPath("walk2.norvoframbly"));
+    h.files().saveProject(true);
+    EXPECT_EQ(h.model->predicates().windowTitle(), "walk2");
+    EXPECT_EQ(readProjectFile(walk1).name, "walk1") << "the old file keeps its own name";
+
+    h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(3)); });
+    h.model->changed(false);
+    EXPECT_EQ(h.model->predicates().windowTitle(), "walk2 \u2014 Edited");
+    h.environment.advance(1);
+    runJobs(h.environment);
+    EXPECT_EQ(readProjectFile(h.model->recovery().recoveryFile()).name, "walk2");
+
+    h.environment.alerts->answers.push_back({1, {}}); // Cancel
+    EXPECT_FALSE(h.files().confirmDiscardIfNeeded());
+    ASSERT_FALSE(h.environment.alerts->requests.empty());
+    EXPECT_EQ(h.environment.alerts->requests.back().message, "Save changes to walk2?");
+
+    for (int step = 0; step < 2; ++step) {
+        h.model->undo();
+        EXPECT_EQ(h.document().project().name, "walk2") << "undo " << step;
+    }
+    h.model->redo();
+    EXPECT_EQ(h.document().project().name, "walk2");
 }
 
 TEST(ProjectFilesSave, AFailedSaveKeepsTheOldFileTheUnsavedChangesAndTheRecoveryFile) {

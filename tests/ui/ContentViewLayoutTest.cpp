@@ -2,8 +2,11 @@
 
 #include "ui/ContentViewFixture.h"
 #include "ui/TimelinePane.h"
+#include "ui/TimelineRuler.h"
+#include "ui/TimelineTrack.h"
 #include "ui/TimelineView.h"
 
+#include <QScrollBar>
 #include <QSplitter>
 
 namespace norvo::ui::test {
@@ -57,7 +60,9 @@ TEST_F(ContentViewLayout, PaneFirstTakesItsPreferredHeightAndTheWorkspaceTheRest
     EXPECT_EQ(pane->height(), 455);
 }
 
-TEST_F(ContentViewLayout, PaneIdealHeightFollowsTheLanesAndItsMinimumStopsAtFiveHundredTwenty) {
+// Lanes beyond the minimum scroll, so the minimum stays small whatever the
+// project holds.
+TEST_F(ContentViewLayout, PaneIdealHeightFollowsTheLanesAndItsMinimumStopsAtTwoHundredForty) {
     struct Case {
         const char* what;
         int overlappingTexts;
@@ -65,9 +70,9 @@ TEST_F(ContentViewLayout, PaneIdealHeightFollowsTheLanesAndItsMinimumStopsAtFive
         int minimum;
     };
     const std::vector<Case> cases = {
-        {"one lane of each kind", 0, 455, 455},
-        {"three text lanes", 3, 539, 520},
-        {"nine text lanes", 9, 700, 520},
+        {"one lane of each kind", 0, 455, 240},
+        {"three text lanes", 3, 539, 240},
+        {"nine text lanes", 9, 700, 240},
     };
     for (const Case& c : cases) {
         FramblyProject project;
@@ -85,14 +90,14 @@ TEST_F(ContentViewLayout, PaneIdealHeightFollowsTheLanesAndItsMinimumStopsAtFive
     }
 }
 
-TEST_F(ContentViewLayout, NeverSmallerThanTwelveTwentyBySevenSixtyAndSideColumnsKeepTheirWidths) {
+TEST_F(ContentViewLayout, NeverSmallerThanTwelveTwentyBySixTwentyAndSideColumnsKeepTheirWidths) {
     for (const int scenes : {0, 1}) {
         setScenes(scenes);
-        for (const QSize asked : {QSize(800, 500), QSize(1220, 760), QSize(1600, 900), QSize(2400, 1400)}) {
+        for (const QSize asked : {QSize(800, 500), QSize(1220, 620), QSize(1600, 900), QSize(2400, 1400)}) {
             view->resize(asked);
             settleLayout();
             EXPECT_GE(view->width(), 1220) << asked.width();
-            EXPECT_GE(view->height(), 760) << asked.height();
+            EXPECT_GE(view->height(), 620) << asked.height();
             EXPECT_EQ(view->mediaSidebar()->width(), ContentView::sidebarWidth) << asked.width();
             EXPECT_EQ(view->inspector()->width(), ContentView::inspectorWidth) << asked.width();
             EXPECT_EQ(view->editor()->width(), view->width() - 260 - 370 - 2) << asked.width();
@@ -101,6 +106,63 @@ TEST_F(ContentViewLayout, NeverSmallerThanTwelveTwentyBySevenSixtyAndSideColumns
                 EXPECT_GE(view->timelinePane()->height(), view->timelinePane()->minimumHeight());
             }
         }
+    }
+}
+
+// Six scenes, three rows of captions, an overlay, an audio clip and music.
+FramblyProject crowdedProject() {
+    FramblyProject project;
+    for (int i = 0; i < 6; ++i)
+        project.scenes.push_back(editor::test::video(3));
+    for (int i = 0; i < 3; ++i) {
+        TextOverlay caption;
+        caption.isCaption = true;
+        caption.start = i * 0.1;
+        caption.duration = 4;
+        project.texts.push_back(caption);
+    }
+    project.overlays.push_back(VisualOverlay::make(Uuid::random(), editor::test::video(4), 1, 3));
+    AudioClip clip;
+    clip.path = "/media/voice.m4a";
+    clip.sourceDuration = 4;
+    project.audioClips.push_back(clip);
+    MusicTrack music;
+    music.path = "/media/music.m4a";
+    music.sourceDuration = 30;
+    project.music = music;
+    return project;
+}
+
+// At the smallest size, and at larger ones, the lanes scroll under the ruler
+// until the music lane is in sight; the workspace keeps at least half the
+// height when the pane first shows.
+TEST_F(ContentViewLayout, EveryLaneCanBeScrolledIntoSightUnderTheRuler) {
+    for (const QSize size : {QSize(1220, 620), QSize(1366, 660), QSize(1920, 1000)}) {
+        SCOPED_TRACE(size.height());
+        setScenes(0);
+        view->resize(size);
+        settleLayout();
+        setProject(crowdedProject());
+        ASSERT_EQ(view->size(), size);
+        const TimelinePane* pane = view->timelinePane();
+        EXPECT_GE(view->workspace()->height(), (view->split()->height() - view->split()->handleWidth()) / 2);
+        EXPECT_GE(pane->height(), pane->minimumHeight());
+
+        TimelineView* timeline = pane->timeline();
+        timeline->verticalScrollBar()->setValue(timeline->verticalScrollBar()->maximum());
+        settleLayout();
+        const QRect viewport = timeline->viewport()->rect();
+        const QRect music(timeline->musicTrack()->mapTo(timeline->viewport(), QPoint(0, 0)),
+                          timeline->musicTrack()->size());
+        EXPECT_GE(music.top(), 0) << "the music lane in sight";
+        EXPECT_LE(music.bottom(), viewport.bottom()) << "the music lane in sight";
+        const QPoint ruler = timeline->ruler()->mapTo(timeline->viewport(), QPoint(0, 0));
+        EXPECT_GE(ruler.y(), 0);
+        EXPECT_LE(ruler.y(), 10) << "the ruler stays at the top";
+        EXPECT_LE(ruler.y() + timeline->ruler()->height(), music.top()) << "not over the music lane";
+        // Nothing covers the ruler: a click there still moves the playhead.
+        const QWidget* hit = timeline->viewport()->childAt(ruler + QPoint(40, 14));
+        EXPECT_TRUE(hit == timeline->ruler() || timeline->ruler()->isAncestorOf(hit));
     }
 }
 

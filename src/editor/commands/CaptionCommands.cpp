@@ -45,6 +45,7 @@ void CaptionCommands::importSRT() {
         .prompt = QStringLiteral("Import"),
         .fileTypes = {QString::fromLatin1(subtitleFileType)},
         .allowsMultipleSelection = false,
+        .folder = PanelFolder::subtitles,
     });
     if (chosen.empty()) return;
     Status& status = model_.status();
@@ -98,6 +99,7 @@ void CaptionCommands::exportCaptionsSRT() {
         .prompt = QStringLiteral("Export"),
         .suggestedName = QString::fromStdString(project.name) + QStringLiteral(".srt"),
         .fileTypes = {QString::fromLatin1(subtitleFileType)},
+        .folder = PanelFolder::subtitles,
     });
     if (!destination || destination->isEmpty()) return;
     try {

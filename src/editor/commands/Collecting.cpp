@@ -33,6 +33,7 @@ void Collecting::collectProjectMedia() {
     request.title = QStringLiteral("Collect Project Media");
     request.prompt = QStringLiteral("Collect");
     request.canCreateFolders = true;
+    request.folder = PanelFolder::projects;
     const std::optional<QString> chosen = model_.services().panels->chooseFolder(request);
     if (!chosen || chosen->isEmpty()) return;
 

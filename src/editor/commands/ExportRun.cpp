@@ -115,7 +115,8 @@ void ExportRun::exportVideo() {
         {.title = QStringLiteral("Export Video"),
          .prompt = QStringLiteral("Export"),
          .suggestedName = QString::fromStdString(project.name) + QStringLiteral(".mp4"),
-         .fileTypes = {QStringLiteral("mp4")}});
+         .fileTypes = {QStringLiteral("mp4")},
+         .folder = PanelFolder::exports});
     if (!chosen || chosen->isEmpty()) return;
     const fs::path destination = localPath(*chosen);
     if (replacesOneOf(destination,

@@ -88,6 +88,7 @@ void ProjectFiles::openProject() {
     OpenPanelRequest request;
     request.title = QStringLiteral("Open Frambly Project");
     request.fileTypes = {QString::fromLatin1(projectFileExtension)};
+    request.folder = PanelFolder::projects;
     const std::vector<QString> chosen = model_.services().panels->chooseFilesToOpen(request);
     if (chosen.empty() || chosen.front().isEmpty()) return;
     loadProject(chosen.front());
@@ -176,19 +177,26 @@ void ProjectFiles::saveProject() {
 void ProjectFiles::saveProject(bool asNew) {
     Document& document = model_.document();
     std::optional<QString> target = document.projectURL();
-    if (asNew || !target) {
+    const bool chosen = asNew || !target;
+    if (chosen) {
         SavePanelRequest request;
         request.title = QStringLiteral("Save Frambly Project");
         request.prompt = QStringLiteral("Save");
         request.suggestedName = QString::fromStdString(document.project().name) + QStringLiteral(".") +
                                 QString::fromLatin1(projectFileExtension);
         request.fileTypes = {QString::fromLatin1(projectFileExtension)};
+        request.folder = PanelFolder::projects;
         target = model_.services().panels->chooseSaveLocation(request);
         if (!target || target->isEmpty()) return;
     }
-    // Not an edit: no undo step, and it stays when the write fails.
-    if (document.project().name == untitledName)
-        document.project.edit([&](FramblyProject& project) { project.name = projectNameForFile(*target); });
+    // A project takes the name of the file the user chose for it (Save As
+    // included), and an untitled one that of its file. Not an edit: no undo
+    // step, undoing keeps the name, and it stays when the write fails.
+    if (chosen || document.project().name == untitledName) {
+        const std::string name = projectNameForFile(*target);
+        document.project.edit([&](FramblyProject& project) { project.name = name; });
+        document.history().rename(name);
+    }
     try {
         writeProjectFile(document.project(), *target);
     } catch (const std::exception& error) {

@@ -37,6 +37,13 @@ void History::reset(FramblyProject committed) {
     replacedSceneIDs_.clear();
 }
 
+void History::rename(const std::string& name) {
+    lastProjectState_.name = name;
+    for (std::vector<FramblyProject>* stack : {&undoProjects_, &redoProjects_})
+        for (FramblyProject& project : *stack)
+            project.name = name;
+}
+
 FramblyProject History::takeStateWithReplacements() {
     FramblyProject state = lastProjectState_;
     for (Scene& scene : state.scenes)

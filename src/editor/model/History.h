@@ -34,6 +34,9 @@ public:
 
     // Starts afresh from `committed`, as for a new or opened project.
     void reset(FramblyProject committed);
+    // Gives the committed state and every undo and redo step the project
+    // name `name`: a rename is no edit, and undoing an edit keeps it.
+    void rename(const std::string& name);
     // Brings the committed state in line without recording a step.
     void setLastProjectState(FramblyProject committed) { lastProjectState_ = std::move(committed); }
 

@@ -8,11 +8,16 @@
 
 namespace norvo::editor {
 
+// The kinds of file whose panels each remember the folder last used.
+enum class PanelFolder { media, projects, exports, subtitles };
+
 struct OpenPanelRequest {
     QString title;
     QString prompt;        // the confirming button's title; empty: the panel's own
     QStringList fileTypes; // file name extensions without the dot; empty: any file
     bool allowsMultipleSelection = false;
+    PanelFolder folder = PanelFolder::media;
+    QString directory; // where the panel opens; empty: the panel's own choice
 };
 
 struct SavePanelRequest {
@@ -20,12 +25,16 @@ struct SavePanelRequest {
     QString prompt;
     QString suggestedName;
     QStringList fileTypes;
+    PanelFolder folder = PanelFolder::media;
+    QString directory;
 };
 
 struct FolderPanelRequest {
     QString title;
     QString prompt;
     bool canCreateFolders = true;
+    PanelFolder folder = PanelFolder::media;
+    QString directory;
 };
 
 // Modal open, save and folder panels. Each returns when the user has decided;
