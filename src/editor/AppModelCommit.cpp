@@ -48,7 +48,9 @@ void AppModel::undo() {
     assert(!isCommitting_ && "undo was called from a notification of the commit point");
     if (isCommitting_ || exportState_.isExporting()) return;
     if (std::optional<FramblyProject> restored = document_.history().stepBack(document_.project())) {
+        const FramblyProject before = document_.project();
         document_.project.set(std::move(*restored));
+        analysis_.restoreAfterHistoryStep(before);
         afterHistoryStep();
     }
 }
@@ -57,7 +59,9 @@ void AppModel::redo() {
     assert(!isCommitting_ && "redo was called from a notification of the commit point");
     if (isCommitting_ || exportState_.isExporting()) return;
     if (std::optional<FramblyProject> restored = document_.history().stepForward(document_.project())) {
+        const FramblyProject before = document_.project();
         document_.project.set(std::move(*restored));
+        analysis_.restoreAfterHistoryStep(before);
         afterHistoryStep();
     }
 }
