@@ -37,10 +37,9 @@ void AppModel::changed(bool rebuild, const std::unordered_map<Uuid, double>& pho
     if (rebuild) preview_.schedulePreview();
 }
 
-// The player keeps the composition built before the edit until the next build.
 void AppModel::commitInteractivePreviewEdit() {
     preview_.markStale();
-    changed(false);
+    changed(true);
 }
 
 // A reader of the commit point's notifications must not step the history
@@ -49,7 +48,9 @@ void AppModel::undo() {
     assert(!isCommitting_ && "undo was called from a notification of the commit point");
     if (isCommitting_ || exportState_.isExporting()) return;
     if (std::optional<FramblyProject> restored = document_.history().stepBack(document_.project())) {
+        const FramblyProject before = document_.project();
         document_.project.set(std::move(*restored));
+        analysis_.restoreAfterHistoryStep(before);
         afterHistoryStep();
     }
 }
@@ -58,7 +59,9 @@ void AppModel::redo() {
     assert(!isCommitting_ && "redo was called from a notification of the commit point");
     if (isCommitting_ || exportState_.isExporting()) return;
     if (std::optional<FramblyProject> restored = document_.history().stepForward(document_.project())) {
+        const FramblyProject before = document_.project();
         document_.project.set(std::move(*restored));
+        analysis_.restoreAfterHistoryStep(before);
         afterHistoryStep();
     }
 }

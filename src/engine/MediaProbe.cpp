@@ -31,12 +31,24 @@ media::MediaFacts probeMovie(const std::filesystem::path& file, const std::stop_
 
 MediaInspection VideoComposer::inspect(const std::filesystem::path& file, std::stop_token stop) const {
     try {
-        if (media::isImageFile(file)) return {MediaKind::image, photoDuration, false};
+        if (media::isImageFile(file)) {
+            QSize size;
+            try {
+                size = media::imageFileSize(file);
+            } catch (const media::ImageReadError&) {
+                // The size stays unknown; the picture is still a picture.
+            }
+            return {MediaKind::image, photoDuration, false, size.width(), size.height()};
+        }
         const media::MediaFacts facts = probeMovie(file, stop);
         if (!facts.video) throw VideoComposerError::unsupported(file.string());
         const double duration =
             std::isnan(facts.duration) ? shortestVideo : std::max(facts.duration, shortestVideo);
-        return {MediaKind::video, duration, isHDR(facts.video->color)};
+        // A display matrix that turns a quarter swaps the stored width and height.
+        const bool quarterTurn = std::abs(facts.video->preferredTransform.b) > 0.5;
+        const int width = quarterTurn ? facts.video->height : facts.video->width;
+        const int height = quarterTurn ? facts.video->width : facts.video->height;
+        return {MediaKind::video, duration, isHDR(facts.video->color), width, height};
     } catch (const media::MediaPathError& error) {
         throw VideoComposerError::from(error);
     } catch (const media::MediaLoadError&) {

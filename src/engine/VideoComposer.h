@@ -25,6 +25,10 @@ struct MediaInspection {
     MediaKind kind = MediaKind::video;
     double duration = 0; // seconds: 3 for a picture
     bool isHDR = false;
+    // The picture's size as shown, turned upright by its display matrix or
+    // orientation; 0 × 0 when unknown.
+    int width = 0;
+    int height = 0;
 
     friend bool operator==(const MediaInspection&, const MediaInspection&) = default;
 };

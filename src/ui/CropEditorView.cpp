@@ -1,7 +1,9 @@
 #include "ui/CropEditorView.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/CropProportion.h"
 #include "editor/pictures/SceneStill.h"
+#include "editor/services/AppModelServices.h"
 #include "engine/color/VisualRenderer.h"
 #include "ui/ActivitySpinner.h"
 #include "ui/CanvasRect.h"
@@ -21,7 +23,9 @@
 #include <QPropertyAnimation>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace norvo::ui {
@@ -230,16 +234,21 @@ void CropEditorView::loadStill() {
     const editor::JobHandle job;
     loadJob_ = job;
     loading_ = true;
-    jobs_.inBackground([source = source_, scene = scene_,
-                        stop = job.stopToken()] { return loadPreview(scene, source, stop); },
-                       [this, job](editor::JobOutcome<QImage> outcome) {
-                           // A still for an editor that has moved on, or gone,
-                           // is dropped.
-                           if (job.isCancelled() || !(job == loadJob_)) return;
-                           loading_ = false;
-                           image_ = outcome.succeeded() ? outcome.value() : QImage();
-                           refresh();
-                       });
+    pictureProportion_.reset();
+    // The still to draw, and the picture's proportion that presets crop by.
+    jobs_.inBackground(
+        [source = source_, scene = scene_, engine = model_.services().engine, stop = job.stopToken()] {
+            QImage still = loadPreview(scene, source, stop);
+            return std::pair(std::move(still), editor::probedCropPictureProportion(*engine, scene, stop));
+        },
+        [this, job](editor::JobOutcome<std::pair<QImage, std::optional<double>>> outcome) {
+            // A still for an editor that has moved on, or gone, is dropped.
+            if (job.isCancelled() || !(job == loadJob_)) return;
+            loading_ = false;
+            image_ = outcome.succeeded() ? outcome.value().first : QImage();
+            if (outcome.succeeded()) pictureProportion_ = outcome.value().second;
+            refresh();
+        });
 }
 
 QImage CropEditorView::loadPreview(const Scene& scene, const StillSource& source, std::stop_token stop) {
@@ -260,8 +269,9 @@ QImage CropEditorView::loadPreview(const Scene& scene, const StillSource& source
 }
 
 void CropEditorView::applyPreset(CropPreset preset) {
-    std::optional<QSizeF> picture;
-    if (!image_.isNull()) picture = QSizeF(image_.size());
+    // The still's own shape only when the file tells no size.
+    std::optional<double> picture = pictureProportion_;
+    if (!picture && !image_.isNull()) picture = double(image_.width()) / std::max(image_.height(), 1);
     ui::applyCropPreset(scene_, preset, picture);
     refresh();
 }

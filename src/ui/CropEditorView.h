@@ -125,6 +125,8 @@ private:
     bool editing_ = false;
     std::optional<CanvasPreset> canvas_;
     QImage image_;
+    // Width ÷ height of the picture as probed and turned; none when unknown.
+    std::optional<double> pictureProportion_;
     bool loading_ = false;
     std::optional<CropRect> dragOrigin_;
 

@@ -40,16 +40,15 @@ CropRect resizedCrop(const CropRect& origin, CropCorner corner, double dx, doubl
     return {left, top, right - left, bottom - top};
 }
 
-void applyCropPreset(Scene& scene, CropPreset preset, std::optional<QSizeF> picture) {
+void applyCropPreset(Scene& scene, CropPreset preset, std::optional<double> picture) {
     scene.cropPreset = preset;
     if (preset == CropPreset::original) {
         CropRect{}.writeTo(scene);
         return;
     }
     const std::optional<double> ratio = aspectRatio(preset);
-    if (!ratio || !picture) return;
-    const double height = picture->height() > 0 ? picture->height() : 1;
-    scene.cropCentred(picture->width() / height, *ratio);
+    if (!ratio || !picture || !(*picture > 0)) return;
+    scene.cropCentred(*picture, *ratio);
 }
 
 } // namespace norvo::ui

@@ -44,9 +44,9 @@ CropRect resizedCrop(const CropRect& origin, CropCorner corner, double dx, doubl
 
 // `scene` with `preset` applied: the preset is recorded; "Original" restores
 // the whole picture, "Free" keeps the rectangle, and a ratio crops to the
-// largest centred rectangle of that ratio in a picture of `picture` pixels
-// (the still as the editor shows it, already turned). Without a picture only
-// the preset changes.
-void applyCropPreset(Scene& scene, CropPreset preset, std::optional<QSizeF> picture);
+// largest centred rectangle of that ratio in a picture whose width ÷ height
+// is `picture` (as turned by the scene). Without a picture only the preset
+// changes.
+void applyCropPreset(Scene& scene, CropPreset preset, std::optional<double> picture);
 
 } // namespace norvo::ui

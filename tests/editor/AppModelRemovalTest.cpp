@@ -1,11 +1,16 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
+#include "PreviewBuilds.h"
 #include "TestScenes.h"
+
+#include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace norvo::editor {
 namespace {
@@ -86,6 +91,54 @@ TEST_F(AppModelRemoval, DeletingScenesSelectsTheSceneThatTookTheFirstOnesPlace) 
             EXPECT_TRUE(restarted(before.preview, model->preview().previewTask()));
         }
     }
+}
+
+// Undo brings deleted scenes' thumbnails, filmstrips and waveforms back as
+// the delete dropped them, and redo drops them again, as often as asked.
+TEST_F(AppModelRemoval, UndoAndRedoOfADeleteBringTheScenesPicturesAndWaveformsBack) {
+    const std::vector<Uuid> ids = sceneIDs();
+    MediaAnalysis& analysis = model->analysis();
+    analysis.thumbnails.set({{ids[0], QByteArray("A")},
+                             {ids[1], QByteArray("B")},
+                             {ids[2], QByteArray("C")},
+                             {ids[3], QByteArray("D")}});
+    analysis.sceneFilmstrips.set({{ids[1], {QByteArray("B1"), QByteArray("B2")}}});
+    analysis.sceneWaveforms.set({{ids[1], {0.25F}}, {ids[2], {0.5F}}});
+    const auto caches = [&] {
+        return std::tuple(analysis.thumbnails(), analysis.sceneFilmstrips(), analysis.sceneWaveforms());
+    };
+    const auto kept = caches();
+    model->selection().setSceneSelection({ids[1], ids[2]}, ids[1]);
+    model->removal().deleteSelection();
+    const auto deleted = caches();
+    EXPECT_EQ(std::get<0>(deleted).size(), 2u);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        model->undo();
+        EXPECT_EQ(caches(), kept);
+        model->redo();
+        EXPECT_EQ(caches(), deleted);
+    }
+}
+
+// A restored scene that had no thumbnail cached gets one made from its file.
+TEST_F(AppModelRemoval, UndoMakesTheThumbnailOfARestoredSceneThatHadNone) {
+    const QString file = QDir(environment.root()).filePath(QStringLiteral("still.png"));
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(file));
+    FramblyProject project = AppModel::emptyProject();
+    project.scenes = {video(2), test::sceneAt(file.toStdString())};
+    open(project);
+    const Uuid photoID = sceneIDs()[1];
+    model->selection().setSceneSelection({photoID}, photoID);
+    model->removal().deleteSelection();
+    test::runJobs(environment);
+
+    model->undo();
+    test::runJobs(environment);
+    ASSERT_TRUE(model->analysis().thumbnails().contains(photoID));
+    EXPECT_FALSE(QImage::fromData(model->analysis().thumbnails().at(photoID)).isNull());
 }
 
 TEST_F(AppModelRemoval, RefusedDeletionsChangeNothing) {

@@ -1,3 +1,4 @@
+#include "PreviewBuilds.h"
 #include "SceneCommandFixture.h"
 
 #include <QBuffer>
@@ -5,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace norvo::editor {
 namespace {
@@ -116,28 +119,33 @@ TEST_F(LookCommands, TheCropEditorsResultIsTakenAsItIsAndNothingElseOfIt) {
     expectInteractiveCommit();
 }
 
+// The picture's proportion is the media's size as probed, upright; the
+// thumbnail, always drawn 160 × 100, says nothing of it.
 TEST_F(LookCommands, ACropPresetTakesTheLargestCentredRectangleOfItsRatio) {
+    struct Size {
+        int width, height;
+    };
     struct Case {
         const char* name;
-        std::optional<QByteArray> thumbnail;
+        std::optional<Size> probed; // none: the probe fails
         int rotation;
         CropPreset preset;
         double x, y, width, height;
     };
-    const QByteArray landscape = pngOfSize(32, 18);
-    const QByteArray portrait = pngOfSize(18, 32);
+    const Size landscape{1920, 1080}, phone{1080, 1920};
     const Case cases[] = {
         {"square of 16:9", landscape, 0, CropPreset::square, 0.21875, 0, 0.5625, 1},
         {"9:16 of 16:9", landscape, 0, CropPreset::nineSixteen, 0.341796875, 0, 0.31640625, 1},
-        {"16:9 of 9:16", portrait, 0, CropPreset::sixteenNine, 0, 0.341796875, 1, 0.31640625},
+        {"16:9 of a phone's 9:16", phone, 0, CropPreset::sixteenNine, 0, 0.341796875, 1, 0.31640625},
+        {"square of a phone's 9:16", phone, 0, CropPreset::square, 0, 0.21875, 1, 0.5625},
         {"square of 16:9 turned 90", landscape, 90, CropPreset::square, 0, 0.21875, 1, 0.5625},
         {"square of 16:9 turned 270", landscape, 270, CropPreset::square, 0, 0.21875, 1, 0.5625},
         {"square of 16:9 turned 180", landscape, 180, CropPreset::square, 0.21875, 0, 0.5625, 1},
-        {"square without a thumbnail", std::nullopt, 0, CropPreset::square, 0.21875, 0, 0.5625, 1},
-        {"square of an undecodable thumbnail", QByteArray("not a picture"), 0, CropPreset::square, 0.21875, 0,
-         0.5625, 1},
-        {"4:5 of 4:5", pngOfSize(16, 20), 0, CropPreset::fourFive, 0, 0, 1, 1},
-        {"3:2 of a square", pngOfSize(20, 20), 0, CropPreset::threeTwo, 0, 1.0 / 6, 1, 2.0 / 3},
+        {"square of a size the probe does not know", Size{0, 0}, 0, CropPreset::square, 0.21875, 0, 0.5625,
+         1},
+        {"square when the probe fails", std::nullopt, 0, CropPreset::square, 0.21875, 0, 0.5625, 1},
+        {"4:5 of 4:5", Size{1080, 1350}, 0, CropPreset::fourFive, 0, 0, 1, 1},
+        {"3:2 of a square", Size{600, 600}, 0, CropPreset::threeTwo, 0, 1.0 / 6, 1, 2.0 / 3},
     };
     for (const Case& c : cases) {
         reopenWith(1, [&](Scene& s) {
@@ -145,12 +153,18 @@ TEST_F(LookCommands, ACropPresetTakesTheLargestCentredRectangleOfItsRatio) {
             s.cropX = 0.4;
             s.cropWidth = 0.2;
         });
-        model->analysis().thumbnails.set({});
-        if (c.thumbnail) setThumbnail(sceneID(1), *c.thumbnail);
-        // Another scene's thumbnail is not this one's.
-        setThumbnail(sceneID(0), portrait);
+        setThumbnail(sceneID(1), pngOfSize(160, 100));
+        const std::string path = scene(1).path;
+        environment.engine->onInspect = [&](const QString& probedPath) {
+            // Another scene's file is not this one's.
+            if (probedPath.toStdString() != path)
+                return engine::MediaInspection{MediaKind::video, 4, false, 7, 3};
+            if (!c.probed) throw std::runtime_error("The file could not be read.");
+            return engine::MediaInspection{MediaKind::video, 4, false, c.probed->width, c.probed->height};
+        };
 
         model->looks().applyCropPreset(c.preset, sceneID(1));
+        test::runJobs(environment);
         EXPECT_EQ(scene(1).cropPreset, c.preset) << c.name;
         EXPECT_DOUBLE_EQ(scene(1).cropX, c.x) << c.name;
         EXPECT_DOUBLE_EQ(scene(1).cropY, c.y) << c.name;
@@ -159,6 +173,19 @@ TEST_F(LookCommands, ACropPresetTakesTheLargestCentredRectangleOfItsRatio) {
         EXPECT_EQ(undoSteps(), 1u) << c.name;
         EXPECT_TRUE(model->preview().previewTask()) << c.name;
     }
+    environment.engine->onInspect = {};
+}
+
+// A scene deleted while its file is probed gets nothing.
+TEST_F(LookCommands, ACropPresetForASceneDeletedMeanwhileWritesNothing) {
+    const Uuid id = sceneID(1);
+    model->looks().applyCropPreset(CropPreset::square, id);
+    model->selection().setSceneSelection({id}, id);
+    model->removal().removeSelectedScene();
+    const FramblyProject after = project();
+    test::runJobs(environment);
+    EXPECT_EQ(project(), after);
+    EXPECT_EQ(undoSteps(), 1u);
 }
 
 TEST_F(LookCommands, FreeKeepsTheRectangleAndOriginalRestoresTheWholePicture) {

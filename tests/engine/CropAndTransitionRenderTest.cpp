@@ -248,7 +248,7 @@ TEST_F(CropAndTransitionRenderTest, TransitionsIntoACroppedSceneStayInsideTheCro
     const Case cases[] = {
         // Uncovered from its left edge, while the outgoing picture goes to its right edge.
         {TransitionKind::wipe, "wipe", {48, 0, 49, 95}, {0, 191, 192, 0}},
-        // Both travel the canvas width times their own scale, 1 here.
+        // Both travel the canvas width.
         {TransitionKind::pushRight, "push right", {48 - 192, 192, 144 - 192, 192}, {0, 192, 192, 192}},
     };
     for (const Case& c : cases)

@@ -279,31 +279,66 @@ TEST(LayerSchedules, CropsHoldThroughTheLayerAndItsKeyframeTilt) {
     EXPECT_EQ(overlay.crop.valueAt(at(2)), (media::CropRectangle{0, 540, 1920, 540}));
 }
 
-TEST(LayerSchedules, PushesTravelTheCanvasSizeTimesTheLayerScaleAlongTheCanvas) {
-    // Phone clips shown at half size: each moves half the canvas along the
-    // canvas's own axes, although their pixels run across them.
-    Scene s = video(FitMode::fill);
-    s.scale = 0.5;
+TEST(LayerSchedules, PushesTravelOneCanvasSizeAlongTheCanvasWhateverTheLayerScale) {
+    // A phone clip shown at half size and a landscape clip filling the
+    // portrait canvas (3,413 px wide): each moves exactly the canvas width or
+    // height along the canvas's own axes, although the phone's pixels run
+    // across them.
+    Scene half = video(FitMode::fill);
+    half.scale = 0.5;
     const SourceGeometry phone{1920, 1080, {0, 1, -1, 0, 0, 0}};
-    const AffineTransform t = LayerTransformer(s, phone, portrait).at(0);
+    const AffineTransform small = LayerTransformer(half, phone, portrait).at(0);
+    const AffineTransform filled = LayerTransformer(video(FitMode::fill), landscapeSource, portrait).at(0);
     struct Case {
         TransitionKind transition;
         Point incomingShift, outgoingShift;
     };
-    for (const Case& c : {Case{TransitionKind::pushLeft, {540, 0}, {-540, 0}},
-                          Case{TransitionKind::pushRight, {-540, 0}, {540, 0}},
-                          Case{TransitionKind::slideUp, {0, -960}, {0, 960}}}) {
+    for (const AffineTransform& t : {small, filled})
+        for (const Case& c : {Case{TransitionKind::pushLeft, {1080, 0}, {-1080, 0}},
+                              Case{TransitionKind::pushRight, {-1080, 0}, {1080, 0}},
+                              Case{TransitionKind::slideUp, {0, -1920}, {0, 1920}}}) {
+            SCOPED_TRACE(static_cast<int>(c.transition));
+            LayerInstruction incoming, outgoing;
+            const VisibleSource whole{};
+            applyMotionTransition(c.transition, incoming, &outgoing, t, t, whole, whole, at(2), 1, portrait);
+            const Point centre = apply(t, 960, 540);
+            const Point entering = apply(incoming.transform.valueAt(at(2)), 960, 540);
+            const Point leaving = apply(outgoing.transform.valueAt(at(3)), 960, 540);
+            EXPECT_NEAR(entering.x - centre.x, c.incomingShift.x, 1e-9);
+            EXPECT_NEAR(entering.y - centre.y, c.incomingShift.y, 1e-9);
+            EXPECT_NEAR(leaving.x - centre.x, c.outgoingShift.x, 1e-9);
+            EXPECT_NEAR(leaving.y - centre.y, c.outgoingShift.y, 1e-9);
+            expectNear(incoming.transform.valueAt(at(3)), t);
+        }
+}
+
+// While they move, both pictures show only what they show at rest: a filled
+// landscape clip in a portrait canvas keeps to its middle 607.5 source
+// columns, and the incoming one takes its whole crop back once it stands.
+TEST(LayerSchedules, MovingPicturesAreClippedToWhatTheCanvasShowsAtRest) {
+    const LayerTransformer transformer(video(FitMode::fill), landscapeSource, portrait);
+    const AffineTransform t = transformer.at(0);
+    const VisibleSource source = transformer.visibleSource();
+    const media::CropRectangle atRest{656.25, 0, 607.5, 1080};
+    const auto expectCrop = [](const media::CropRectangle& seen, const media::CropRectangle& expected) {
+        EXPECT_NEAR(seen.x, expected.x, 1e-6);
+        EXPECT_NEAR(seen.y, expected.y, 1e-6);
+        EXPECT_NEAR(seen.width, expected.width, 1e-6);
+        EXPECT_NEAR(seen.height, expected.height, 1e-6);
+    };
+    for (const TransitionKind transition :
+         {TransitionKind::pushLeft, TransitionKind::pushRight, TransitionKind::slideUp}) {
+        SCOPED_TRACE(static_cast<int>(transition));
         LayerInstruction incoming, outgoing;
-        const VisibleSource whole{};
-        applyMotionTransition(c.transition, incoming, &outgoing, t, t, whole, whole, at(2), 1, portrait);
-        const Point centre = apply(t, 960, 540);
-        const Point entering = apply(incoming.transform.valueAt(at(2)), 960, 540);
-        const Point leaving = apply(outgoing.transform.valueAt(at(3)), 960, 540);
-        EXPECT_NEAR(entering.x - centre.x, c.incomingShift.x, 1e-9) << static_cast<int>(c.transition);
-        EXPECT_NEAR(entering.y - centre.y, c.incomingShift.y, 1e-9) << static_cast<int>(c.transition);
-        EXPECT_NEAR(leaving.x - centre.x, c.outgoingShift.x, 1e-9) << static_cast<int>(c.transition);
-        EXPECT_NEAR(leaving.y - centre.y, c.outgoingShift.y, 1e-9) << static_cast<int>(c.transition);
-        expectNear(incoming.transform.valueAt(at(3)), t);
+        incoming.crop.set(source.whole, at(2));
+        outgoing.crop.set(source.whole, at(0));
+        applyMotionTransition(transition, incoming, &outgoing, t, t, source, source, at(2), 1, portrait);
+        for (const double s : {2.0, 2.5, 2.99}) {
+            expectCrop(incoming.crop.valueAt(at(s)), atRest);
+            expectCrop(outgoing.crop.valueAt(at(s)), atRest);
+        }
+        expectCrop(outgoing.crop.valueAt(at(1.5)), source.whole);
+        expectCrop(incoming.crop.valueAt(at(3)), source.whole);
     }
 }
 
@@ -327,9 +362,8 @@ TEST(LayerSchedules, PhotoMotionIsOneRampOverThePlacement) {
                           portrait);
     expectNear(layer.transform.valueAt(at(5)), interpolate(transformer.at(0), transformer.at(1), 1.5 / 4),
                1e-6);
-    expectNear(layer.transform.valueAt(at(3.5)),
-               {transformer.at(0.125).a, 0, 0, transformer.at(0.125).d,
-                transformer.at(0.125).tx + 1080 * transformer.at(0.125).a, transformer.at(0.125).ty});
+    expectNear(layer.transform.valueAt(at(3.5)), {transformer.at(0.125).a, 0, 0, transformer.at(0.125).d,
+                                                  transformer.at(0.125).tx + 1080, transformer.at(0.125).ty});
 }
 
 TEST(LayerSchedules, PushWithKeyframesStartsItsOwnRampsAfterThePush) {

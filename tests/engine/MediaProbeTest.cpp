@@ -37,6 +37,8 @@ protected:
         fixtures::runFfmpeg(
             "-f lavfi -i testsrc2=size=64x48:rate=25:duration=2 -pix_fmt yuv420p -c:v libx264" +
             out("clip.mp4"));
+        fixtures::runFfmpeg("-i" + out("clip.mp4") + " -c copy -metadata:s:v:0 rotate=270" +
+                            out("phone.mp4"));
         fixtures::runFfmpeg(
             "-f lavfi -i testsrc2=size=64x48:rate=50 -frames:v 1 -pix_fmt yuv420p -c:v libx264" +
             out("short.mp4"));
@@ -79,7 +81,25 @@ std::unique_ptr<fixtures::TemporaryFolder> MediaProbeTest::folder_;
 
 TEST_F(MediaProbeTest, PhotosAreImagesOfThreeSeconds) {
     for (const char* name : {"photo.png", "photo.jpg", "photo.heic", "picture.mp4"}) {
-        EXPECT_EQ(VideoComposer().inspect(path(name)), (MediaInspection{MediaKind::image, 3, false})) << name;
+        const MediaInspection photo = VideoComposer().inspect(path(name));
+        EXPECT_EQ(photo.kind, MediaKind::image) << name;
+        EXPECT_EQ(photo.duration, 3) << name;
+        EXPECT_FALSE(photo.isHDR) << name;
+    }
+}
+
+// Crops take the picture's proportion from these sizes: a phone's clip,
+// stored landscape with a matrix that turns it, counts as portrait.
+TEST_F(MediaProbeTest, SizesAreThePicturesAsShown) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"photo.png", 40, 30}, Case{"photo.jpg", 40, 30}, Case{"photo.heic", 64, 48},
+                          Case{"picture.mp4", 40, 30}, Case{"clip.mp4", 64, 48}, Case{"phone.mp4", 48, 64}}) {
+        const MediaInspection probed = VideoComposer().inspect(path(c.name));
+        EXPECT_EQ(probed.width, c.width) << c.name;
+        EXPECT_EQ(probed.height, c.height) << c.name;
     }
 }
 

@@ -141,6 +141,39 @@ TEST_F(CropEditor, PresetsTakeTheLargestCentredRectangleOfTheStillAsShown) {
     }
 }
 
+// The media's size as probed decides, not the still's shape, and the
+// inspector's preset cuts the same rectangle as the editor's.
+TEST_F(CropEditor, PresetsTakeTheProbedSizeOfTheMediaAsTheInspectorDoes) {
+    struct Case {
+        const char* what;
+        int width, height; // as probed, upright
+        int rotation;
+        CropPreset preset;
+        CropRect expected;
+    };
+    const Case cases[] = {
+        {"square of a phone's clip", 1080, 1920, 0, CropPreset::square, {0, 0.21875, 1, 0.5625}},
+        {"square of a phone's clip turned 90", 1080, 1920, 90, CropPreset::square, {0.21875, 0, 0.5625, 1}},
+        {"9:16 of 16:9", 1920, 1080, 0, CropPreset::nineSixteen, {0.341796875, 0, 0.31640625, 1}},
+    };
+    picture = quarters({160, 100}); // the shape of every thumbnail, the media's in none of the cases
+    for (const Case& c : cases) {
+        environment.engine->onInspect = [&](const QString&) {
+            return engine::MediaInspection{MediaKind::video, 4, false, c.width, c.height};
+        };
+        open([&](Scene& scene) { scene.rotation = c.rotation; });
+        pump();
+        editor->applyPreset(c.preset);
+        expectRect(rectOf(editor->scene()), c.expected, c.what);
+        view->viewState().cropDraft.set(std::nullopt);
+
+        model->looks().applyCropPreset(c.preset, model->document().project().scenes[0].id);
+        pump();
+        expectRect(rectOf(model->document().project().scenes[0]), c.expected, c.what);
+    }
+    environment.engine->onInspect = {};
+}
+
 TEST_F(CropEditor, BeforeTheStillLoadsOnlyOriginalChangesTheRectangle) {
     const CropRect custom{0.1, 0.2, 0.3, 0.4};
     open([&](Scene& scene) { custom.writeTo(scene); });

@@ -1,9 +1,10 @@
 #include "editor/commands/Looks.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/CropProportion.h"
 #include "editor/commands/SceneLookup.h"
-
-#include <QImage>
+#include "editor/jobs/JobRunner.h"
+#include "editor/services/AppModelServices.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace norvo::editor {
 
 namespace {
 
-// What a scene is taken to be without a thumbnail that decodes.
+// What a picture is taken to be when its file tells no size.
 constexpr double assumedProportion = 16.0 / 9.0;
 
 } // namespace
@@ -54,13 +55,30 @@ void Looks::applyCrop(const Scene& edited) {
 void Looks::applyCropPreset(CropPreset preset, const Uuid& id) {
     const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
     if (!index) return;
+    if (!aspectRatio(preset)) {
+        writeCropPreset(preset, id, std::nullopt);
+        return;
+    }
+    // The picture's proportion comes from a probe of its file, off the GUI thread.
+    AppModel* model = &model_;
+    model_.jobs().inBackground(
+        [engine = model_.services().engine, scene = model_.document().project().scenes[*index]] {
+            return probedCropPictureProportion(*engine, scene, {});
+        },
+        [model, preset, id](JobOutcome<std::optional<double>> probed) {
+            Looks(*model).writeCropPreset(preset, id, probed.succeeded() ? probed.value() : std::nullopt);
+        });
+}
+
+void Looks::writeCropPreset(CropPreset preset, const Uuid& id, std::optional<double> picture) {
+    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    if (!index) return;
     const std::optional<double> ratio = aspectRatio(preset);
-    const double picture = ratio ? pictureProportion(model_.document().project().scenes[*index]) : 0;
     model_.document().project.edit([&](FramblyProject& project) {
         Scene& scene = project.scenes[*index];
         scene.cropPreset = preset;
         if (ratio)
-            scene.cropCentred(picture, *ratio);
+            scene.cropCentred(picture.value_or(assumedProportion), *ratio);
         else if (preset == CropPreset::original)
             scene.resetCrop();
         // Free keeps the rectangle as it is.
@@ -96,17 +114,6 @@ void Looks::applySelectedTransitionToAll() {
         }
     });
     model_.changed(true);
-}
-
-double Looks::pictureProportion(const Scene& scene) const {
-    double proportion = assumedProportion;
-    const std::map<Uuid, QByteArray>& thumbnails = model_.analysis().thumbnails();
-    if (const auto thumbnail = thumbnails.find(scene.id); thumbnail != thumbnails.end()) {
-        const QImage image = QImage::fromData(thumbnail->second);
-        if (!image.isNull()) proportion = double(image.width()) / std::max(image.height(), 1);
-    }
-    if (scene.rotation == 90 || scene.rotation == 270) proportion = 1 / proportion;
-    return proportion;
 }
 
 void Looks::commitLook() {

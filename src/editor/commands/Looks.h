@@ -4,6 +4,8 @@
 #include "core/Scene.h"
 #include "core/Uuid.h"
 
+#include <optional>
+
 namespace norvo::editor {
 
 class AppModel;
@@ -14,7 +16,7 @@ class AppModel;
 //
 // Looks and the crop editor's result commit like a canvas gesture, through the
 // model's interactive commit (the canvas shows them at once, the preview
-// catches up when playback starts); crop presets, layouts and the shared
+// once its rebuild is in); crop presets, layouts and the shared
 // transition commit with a preview build. A command whose target is missing
 // writes nothing, pauses nothing and commits nothing.
 class Looks {
@@ -32,8 +34,9 @@ public:
     void applyCrop(const Scene& edited);
     // `original` restores the whole picture, `free` keeps the rectangle; a
     // preset with a ratio crops to the largest centred rectangle of that ratio
-    // in the picture, whose proportion comes from the scene's thumbnail (16:9
-    // without a readable one) and is turned by a rotation of 90 or 270.
+    // in the picture, whose proportion comes from a probe of the media's size
+    // (16:9 when it tells none) turned by a rotation of 90 or 270: the preset
+    // is written once that probe has run in the background.
     void applyCropPreset(CropPreset preset, const Uuid& id);
     // Frames the selected overlay's picture by the layout and drops its
     // keyframes, which would override it.
@@ -43,8 +46,9 @@ public:
     void applySelectedTransitionToAll();
 
 private:
-    // Width ÷ height of the scene's picture as it stands on the canvas.
-    double pictureProportion(const Scene& scene) const;
+    // Writes the preset into the scene, cropping a picture of width ÷ height
+    // `picture` for a preset with a ratio, and commits with a build.
+    void writeCropPreset(CropPreset preset, const Uuid& id, std::optional<double> picture);
     // Ends a look change: counts it for the canvas and commits like a gesture.
     void commitLook();
 

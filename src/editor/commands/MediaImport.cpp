@@ -3,7 +3,6 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/AudioImport.h"
-#include "editor/commands/CacheEntries.h"
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/MediaProbe.h"
 #include "editor/commands/NewMediaItems.h"
@@ -206,10 +205,7 @@ void MediaImport::installAddedScenes(const std::vector<Scene>& scenes, std::opti
                          : track.end();
     if (replaced != track.end()) {
         const Uuid old = replaced->id;
-        MediaAnalysis& analysis = model_.analysis();
-        removeCacheEntries(analysis.thumbnails, {old});
-        removeCacheEntries(analysis.sceneFilmstrips, {old});
-        removeCacheEntries(analysis.sceneWaveforms, {old});
+        model_.analysis().setAsideSceneEntries({*replaced});
         model_.document().history().noteReplacedScene(old, first);
         relink(project.texts, old, first);
         relink(project.overlays, old, first);

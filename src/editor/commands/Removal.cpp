@@ -4,6 +4,7 @@
 #include "editor/commands/CacheEntries.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace norvo::editor {
@@ -65,10 +66,10 @@ void Removal::removeSelectedScene() {
     if (first == scenes.end()) return;
     const auto firstIndex = static_cast<std::size_t>(first - scenes.begin());
 
-    MediaAnalysis& analysis = model_.analysis();
-    removeCacheEntries(analysis.thumbnails, removed);
-    removeCacheEntries(analysis.sceneFilmstrips, removed);
-    removeCacheEntries(analysis.sceneWaveforms, removed);
+    std::vector<Scene> leaving;
+    std::copy_if(scenes.begin(), scenes.end(), std::back_inserter(leaving),
+                 [&](const Scene& scene) { return removed.contains(scene.id); });
+    model_.analysis().setAsideSceneEntries(leaving);
 
     project.edit([&](FramblyProject& value) {
         std::erase_if(value.scenes, [&](const Scene& scene) { return removed.contains(scene.id); });

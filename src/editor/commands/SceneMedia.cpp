@@ -183,14 +183,13 @@ std::optional<Scene> SceneMedia::installReplacement(const Uuid& id, const QStrin
                                                     std::optional<QByteArray> thumbnail) {
     const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
     if (!index || model_.document().project().scenes[*index].kind != kind) return std::nullopt;
-    const Scene scene =
-        replacedScene(model_.document().project().scenes[*index], path, sourceDuration, isHDR);
+    const Scene& replaced = model_.document().project().scenes[*index];
+    const Scene scene = replacedScene(replaced, path, sourceDuration, isHDR);
+    MediaAnalysis& analysis = model_.analysis();
+    analysis.setAsideSceneEntries({replaced});
     model_.document().project.edit([&](FramblyProject& project) { project.scenes[*index] = scene; });
 
-    MediaAnalysis& analysis = model_.analysis();
     setCacheEntry(analysis.thumbnails, id, std::move(thumbnail));
-    removeCacheEntries(analysis.sceneFilmstrips, {id});
-    removeCacheEntries(analysis.sceneWaveforms, {id});
     model_.changed(true);
     analysis.loadSceneAnalysis();
     return scene;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <type_traits>
 
 namespace norvo::editor {
 
@@ -94,6 +95,7 @@ void MediaAnalysis::emptyItemCaches() {
     sceneFilmstrips.set({});
     sceneWaveforms.set({});
     audioWaveforms.set({});
+    setAside_.clear();
 }
 
 void MediaAnalysis::loadMusicAnalysis() {
@@ -343,6 +345,56 @@ void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProjec
             if (const auto found = pictures.find(match->scene.id); found != pictures.end())
                 pictures[overlay.scene.id] = found->second;
         });
+    }
+}
+
+void MediaAnalysis::setAsideSceneEntries(const std::vector<Scene>& scenes) {
+    const auto take = [](auto& cache, const Uuid& id) {
+        using Value = typename std::remove_cvref_t<decltype(cache())>::mapped_type;
+        std::optional<Value> value;
+        const auto found = cache().find(id);
+        if (found == cache().end()) return value;
+        value = found->second;
+        cache.edit([&](auto& entries) { entries.erase(id); });
+        return value;
+    };
+    for (const Scene& scene : scenes) {
+        SetAside entries{take(thumbnails, scene.id), take(sceneFilmstrips, scene.id),
+                         take(sceneWaveforms, scene.id)};
+        if (entries.thumbnail || entries.filmstrip || entries.waveform)
+            setAside_[{scene.id, scene.path}] = std::move(entries);
+    }
+}
+
+void MediaAnalysis::restoreSetAside(const Scene& scene) {
+    const auto found = setAside_.find({scene.id, scene.path});
+    if (found == setAside_.end()) return;
+    SetAside entries = std::move(found->second);
+    setAside_.erase(found);
+    const auto put = [&](auto& cache, auto& value) {
+        if (value) cache.edit([&](auto& map) { map[scene.id] = std::move(*value); });
+    };
+    put(thumbnails, entries.thumbnail);
+    put(sceneFilmstrips, entries.filmstrip);
+    put(sceneWaveforms, entries.waveform);
+}
+
+void MediaAnalysis::restoreAfterHistoryStep(const FramblyProject& before) {
+    const std::vector<Scene>& now = document_.project().scenes;
+    std::vector<Scene> leaving;
+    for (const Scene& old : before.scenes) {
+        const auto kept =
+            std::find_if(now.begin(), now.end(), [&](const Scene& s) { return s.id == old.id; });
+        if (kept == now.end() || kept->path != old.path) leaving.push_back(old);
+    }
+    setAsideSceneEntries(leaving);
+    for (const Scene& scene : now) {
+        const auto old = std::find_if(before.scenes.begin(), before.scenes.end(),
+                                      [&](const Scene& s) { return s.id == scene.id; });
+        if (old != before.scenes.end() && old->path == scene.path) continue;
+        restoreSetAside(scene);
+        if (!thumbnails().contains(scene.id) && fileExists(scene.path))
+            loadThumbnail(scene.id, scene.path, scene.kind);
     }
 }
 

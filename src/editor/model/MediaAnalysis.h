@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvo::editor {
@@ -85,6 +86,17 @@ public:
     // and audio clips' waveforms (the music's is emptied by its job).
     void emptyItemCaches();
 
+    // Drops the thumbnails, filmstrips and waveforms of `scenes`, which leave
+    // the project or their file, keeping them aside under each scene's
+    // identifier and file for an undo or redo that brings them back.
+    void setAsideSceneEntries(const std::vector<Scene>& scenes);
+    // After an undo or redo from `before`: each scene that came back, or
+    // whose file changed, gets the entries kept aside for it and that file,
+    // else a new thumbnail (its filmstrip and waveform come from the scene
+    // job); the entries of scenes that left, or of the file a scene left,
+    // are set aside.
+    void restoreAfterHistoryStep(const FramblyProject& before);
+
     // A new audio clip or overlay of a file that an item of `committed` used
     // shows that item's waveform or thumbnail at once.
     void carryOver(const FramblyProject& project, const FramblyProject& committed);
@@ -119,6 +131,8 @@ private:
     void analyseNextScene(std::shared_ptr<SceneRun> run);
     void storeSceneResults(std::shared_ptr<SceneRun> run);
     void makeNextThumbnail(std::shared_ptr<ThumbnailRun> run);
+    // Puts back what was set aside for `scene` and its file, if anything.
+    void restoreSetAside(const Scene& scene);
     bool isCurrent(const Uuid& generation) const;
 
     Document& document_;
@@ -127,6 +141,14 @@ private:
     std::optional<JobHandle> musicAnalysisTask_;
     std::optional<JobHandle> audioAnalysisTask_;
     std::optional<JobHandle> sceneAnalysisTask_;
+
+    // What a scene had when it left the project or its file.
+    struct SetAside {
+        std::optional<QByteArray> thumbnail;
+        std::optional<std::vector<QByteArray>> filmstrip;
+        std::optional<Samples> waveform;
+    };
+    std::map<std::pair<Uuid, std::string>, SetAside> setAside_;
 };
 
 } // namespace norvo::editor

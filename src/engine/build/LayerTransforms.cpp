@@ -56,12 +56,10 @@ std::optional<AffineTransform> inverse(const AffineTransform& t) {
     return AffineTransform{a, b, c, d, -(t.tx * a + t.ty * c), -(t.tx * b + t.ty * d)};
 }
 
-// `t` followed by a shift of (dx, dy) on the canvas times the layer's own
-// scale: the picture goes that way on screen whatever its orientation and
-// flips, as far as (dx, dy) of its own pixels.
+// `t` followed by a shift of (dx, dy) canvas pixels: the picture goes that way
+// on screen whatever its orientation, flips and scale.
 AffineTransform shiftedOnCanvas(const AffineTransform& t, double dx, double dy) {
-    const double scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
-    return t.then(translation(dx * scale, dy * scale));
+    return t.then(translation(dx, dy));
 }
 
 struct Box {
@@ -93,6 +91,19 @@ CropRectangle sourceRectangle(double x, double y, double width, double height, c
     const Box box = boundingBox(width, height, translation(x, y).then(back));
     const double left = std::max(box.minX, 0.0), top = std::max(box.minY, 0.0);
     const double right = std::min(box.maxX, sourceWidth), bottom = std::min(box.maxY, sourceHeight);
+    return {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)};
+}
+
+// The part of `crop` that `t` places within the canvas: what of the source
+// shows at rest. At angles other than quarter turns, the source rectangle
+// that holds that part.
+CropRectangle clippedToCanvas(const CropRectangle& crop, const AffineTransform& t, media::PixelSize canvas) {
+    const std::optional<AffineTransform> back = inverse(t);
+    if (!back) return crop;
+    const Box box = boundingBox(canvas.width, canvas.height, *back);
+    const double left = std::max(box.minX, crop.x), top = std::max(box.minY, crop.y);
+    const double right = std::min(box.maxX, crop.x + crop.width);
+    const double bottom = std::min(box.maxY, crop.y + crop.height);
     return {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)};
 }
 
@@ -310,9 +321,16 @@ void applyMotionTransition(TransitionKind transition, LayerInstruction& incoming
                            MediaTime start, double duration, media::PixelSize canvas) {
     const MediaTimeRange range{start, layerTime(duration)};
     const double Wr = canvas.width, Hr = canvas.height;
+    // Each picture moves as it shows at rest, clipped to the canvas, and both
+    // travel the same distance, so they stay edge to edge. The incoming
+    // picture takes its own crop back once it stands still.
     auto push = [&](double inX, double inY, double outX, double outY) {
         incoming.transform.ramp(shiftedOnCanvas(tin, inX, inY), tin, range);
-        if (outgoing) outgoing->transform.ramp(tout, shiftedOnCanvas(tout, outX, outY), range);
+        incoming.crop.set(clippedToCanvas(incomingSource.whole, tin, canvas), start);
+        incoming.crop.set(incomingSource.whole, range.end());
+        if (!outgoing) return;
+        outgoing->transform.ramp(tout, shiftedOnCanvas(tout, outX, outY), range);
+        outgoing->crop.set(clippedToCanvas(outgoingSource.whole, tout, canvas), start);
     };
     switch (transition) {
     case TransitionKind::pushLeft:

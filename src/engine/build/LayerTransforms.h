@@ -78,10 +78,11 @@ void applyOpacity(media::LayerInstruction& layer, const Scene& scene, const Scen
 
 // The push, slide or wipe between the previous scene's layer (when it follows
 // the transition) and this scene's layer. Directions are the canvas's: a push
-// left moves both pictures left whatever their orientation or flips, by the
-// canvas size times each layer's scale; a wipe uncovers the incoming picture
-// from its left edge on the canvas and takes the outgoing one to its right
-// edge, each within its crop.
+// left moves both pictures left whatever their orientation, flips or scale,
+// by exactly the canvas width (a slide by its height), each showing only what
+// it shows at rest within the canvas, so the two stay edge to edge; a wipe
+// uncovers the incoming picture from its left edge on the canvas and takes
+// the outgoing one to its right edge, each within its crop.
 void applyMotionTransition(TransitionKind transition, media::LayerInstruction& incoming,
                            media::LayerInstruction* outgoing, const media::AffineTransform& incomingTransform,
                            const media::AffineTransform& outgoingTransform,

@@ -140,4 +140,20 @@ QImage readImageFile(const std::filesystem::path& path, int maxPixelSize) {
     return image;
 }
 
+QSize imageFileSize(const std::filesystem::path& path) {
+    checkRegularFile(path);
+    if (hasHeifSignature(path)) {
+        // libheif gives the primary image's size with its rotation applied.
+        HeifContextPtr context;
+        const HeifHandlePtr handle = openHeifPrimary(path, context);
+        return {heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())};
+    }
+    QImageReader reader(qtPath(path));
+    prepareReader(reader);
+    const QSize stored = reader.size();
+    if (!stored.isValid()) throw ImageReadError(reader.errorString().toStdString());
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed()
+                                                                                     : stored;
+}
+
 } // namespace norvo::media

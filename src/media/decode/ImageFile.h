@@ -30,4 +30,9 @@ QImage readImageFile(const std::filesystem::path& path);
 // is much faster); a smaller one keeps its size.
 QImage readImageFile(const std::filesystem::path& path, int maxPixelSize);
 
+// The size of the picture readImageFile gives, with its orientation applied,
+// read from the file's header without decoding its pixels. Throws as
+// readImageFile does.
+QSize imageFileSize(const std::filesystem::path& path);
+
 } // namespace norvo::media
