@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <cmath>
+
 namespace norvo::ui {
 
 namespace {
@@ -57,8 +59,14 @@ QRectF SafeAreaGuide::guideRect(QSizeF viewSize, CanvasPreset canvas) {
 // The dashes are made once as a shape, so that the shadow spreads around
 // exactly the drawn dashes.
 void SafeAreaGuide::paintEvent(QPaintEvent*) {
+    // Each edge on a pixel's centre, so that the dashes stay crisp whatever
+    // the canvas's size.
+    const auto centred = [](double v) { return std::floor(v) + 0.5; };
+    const QRectF guide = guideRect(size(), canvas_);
     QPainterPath outline;
-    outline.addRoundedRect(guideRect(size(), canvas_), cornerRadius, cornerRadius);
+    outline.addRoundedRect(QRectF(QPointF(centred(guide.left()), centred(guide.top())),
+                                  QPointF(centred(guide.right()), centred(guide.bottom()))),
+                           cornerRadius, cornerRadius);
     QPainterPathStroker stroker;
     stroker.setWidth(lineWidth);
     stroker.setCapStyle(Qt::FlatCap);

@@ -350,7 +350,8 @@ TEST_F(ExportRunTest, OnlyAFinishedMovieReplacesTheDestination) {
          },
          "OLD",
          {},
-         QString::fromStdString(engine::VideoComposerError::missingFile("clip.mov").what())},
+         QStringLiteral(
+             "The video could not be exported: The source file \u201Cclip.mov\u201D could not be found.")},
         {"a build failure",
          [](ExportRunTest& t) {
              t.engine().onBuild = [](const FramblyProject&,

@@ -313,55 +313,61 @@ TEST(ProjectFilesOpen, OpeningReplacesTheProjectAndItsStateAndThenBuildsThePrevi
 }
 
 TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
+    // What the alert says: the project needs a newer version, the file is no
+    // project at all, or it could not be opened.
+    enum class Said { newerVersion, noProject, notOpened };
     struct Case {
         const char* name;
         std::function<QString(const test::FileFolder&)> make;
-        bool newerVersion;
+        Said said;
     };
     const FramblyProject project = namedProject("Other");
     const Case cases[] = {
-        {"version 11", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", 11); }, true},
-        {"version 0", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", 0); }, true},
-        {"version -3", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", -3); }, true},
+        {"version 11", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", 11); },
+         Said::newerVersion},
+        {"version 0", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", 0); },
+         Said::newerVersion},
+        {"version -3", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", -3); },
+         Said::newerVersion},
         {"version 11 with members this version cannot read",
          [](const auto& f) {
              f.writeText("A.norvoframbly", R"({"formatVersion": 11, "scenes": {"a": "new form"}})");
              return f.qPath("A.norvoframbly");
          },
-         true},
+         Said::newerVersion},
         {"text that is no JSON",
          [](const auto& f) {
              f.writeText("A.norvoframbly", R"({"formatVersion": 10, "name": )");
              return f.qPath("A.norvoframbly");
          },
-         false},
+         Said::noProject},
         {"JSON that is no project",
          [](const auto& f) {
              f.writeText("A.norvoframbly", R"({"formatVersion": 10, "name": "A", "canvas": 3})");
              return f.qPath("A.norvoframbly");
          },
-         false},
-        {"no file", [](const auto& f) { return f.qPath("Gone.norvoframbly"); }, false},
+         Said::noProject},
+        {"no file", [](const auto& f) { return f.qPath("Gone.norvoframbly"); }, Said::notOpened},
         {"a folder",
          [](const auto& f) {
              std::filesystem::create_directories(f.path("Folder.norvoframbly"));
              return f.qPath("Folder.norvoframbly");
          },
-         false},
+         Said::notOpened},
         // Reading a pipe would wait for a writer that never comes.
         {"a FIFO",
          [](const auto& f) {
              EXPECT_EQ(mkfifo(f.path("Pipe.norvoframbly").c_str(), 0600), 0);
              return f.qPath("Pipe.norvoframbly");
          },
-         false},
+         Said::notOpened},
         {"a sparse file of 257 MiB",
          [](const auto& f) {
              f.writeText("Huge.norvoframbly", "{}");
              std::filesystem::resize_file(f.path("Huge.norvoframbly"), std::uintmax_t{257} << 20);
              return f.qPath("Huge.norvoframbly");
          },
-         false},
+         Said::notOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,12 +384,20 @@ TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
         h.files().loadProject(c.make(h.folder));
 
         const std::optional<QString> message = h.model->status().errorMessage();
-        if (c.newerVersion) {
+        switch (c.said) {
+        case Said::newerVersion:
             EXPECT_EQ(message, newerVersion);
-        } else {
+            break;
+        case Said::noProject:
+            EXPECT_TRUE(
+                startsWith(message, "\u201CA.norvoframbly\u201D is not a Norvo Video Frambly project.\n"))
+                << message.value_or("none").toStdString();
+            break;
+        case Said::notOpened:
             EXPECT_TRUE(startsWith(message, "The project could not be opened: "))
                 << message.value_or("none").toStdString();
             EXPECT_NE(message, newerVersion);
+            break;
         }
         EXPECT_EQ(h.document().project(), before);
         EXPECT_EQ(h.document().projectURL(), h.folder.qPath("Open.norvoframbly"));

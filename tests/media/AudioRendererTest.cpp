@@ -1,8 +1,10 @@
 #include "media/audio/AudioRenderer.h"
 #include "media/decode/MediaFacts.h"
+#include "media/decode/SourceReadError.h"
 
 #include "support/AudioFixtures.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,5 +200,11 @@ TEST_F(AudioRendererTest, ASourceThatCannotBeHeardIsAnErrorNotSilence) {
         renderer.render(0, 4800);
     };
     EXPECT_THROW(renderFrom("missing.wav"), MediaPathError);
-    EXPECT_THROW(renderFrom("mislabelled.wav"), AudioDecodeError);
+    try {
+        renderFrom("mislabelled.wav");
+        ADD_FAILURE() << "a stream that cannot be decoded was heard as silence";
+    } catch (const SourceReadError& error) {
+        EXPECT_EQ(error.file().filename(), "mislabelled.wav");
+        EXPECT_THAT(error.what(), testing::HasSubstr("cannot be decoded"));
+    }
 }
