@@ -137,8 +137,7 @@ TEST_F(BindingIdentity, MusicReadsItsValueWhenMadeOnceTheTrackIsGone) {
 
 // --- How each family ends a change ----------------------------------------------------------
 
-// A live family rebuilds too, its preview marked stale until the build is in.
-enum class Ending { buildsPreview, noBuild, rebuildsStalePreview };
+enum class Ending { buildsPreview, noBuild, leavesPreviewStale };
 
 struct EndingCase {
     std::string name;
@@ -170,10 +169,10 @@ TEST_F(InspectorTest, EachFamilyEndsAChangeInItsOwnCommitAlsoForAnUnchangedValue
          Ending::noBuild},
         {"scene scale, live", [](InspectorBindings& b) { b.sceneFramingBinding(0, &Scene::scale).set(1); },
          [](InspectorBindings& b) { b.sceneFramingBinding(0, &Scene::scale).set(2); },
-         Ending::rebuildsStalePreview},
+         Ending::leavesPreviewStale},
         {"crop left, live", [](InspectorBindings& b) { b.cropBinding(0, SceneCropComponent::left).set(0); },
          [](InspectorBindings& b) { b.cropBinding(0, SceneCropComponent::left).set(0.1); },
-         Ending::rebuildsStalePreview},
+         Ending::leavesPreviewStale},
     };
     for (const EndingCase& c : cases) {
         for (bool changes : {false, true}) {
@@ -185,8 +184,8 @@ TEST_F(InspectorTest, EachFamilyEndsAChangeInItsOwnCommitAlsoForAnUnchangedValue
             EXPECT_EQ(undoSteps(), changes ? 1u : 0u);
             EXPECT_TRUE(model->document().isDirty());
             EXPECT_EQ(editor::test::restarted(build, model->preview().previewTask()),
-                      c.ending != Ending::noBuild);
-            EXPECT_EQ(model->preview().previewNeedsRebuild(), c.ending == Ending::rebuildsStalePreview);
+                      c.ending == Ending::buildsPreview);
+            EXPECT_EQ(model->preview().previewNeedsRebuild(), c.ending == Ending::leavesPreviewStale);
         }
     }
 }
