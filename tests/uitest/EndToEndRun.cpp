@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -225,6 +226,7 @@ private:
         const TextOverlay before = project().texts[0];
         ui::TextTimelineClip* clip = timeline_->textClip(before.id);
         require(clip != nullptr, QStringLiteral("no clip of the first text"));
+        bringIntoSight(clip);
         const std::size_t steps = undoSteps();
         QWidget* label = clip->labelRegion();
         drag(label->mapTo(space(), label->rect().center()), static_cast<int>(std::lround(scale())));
@@ -238,10 +240,22 @@ private:
         session_.capture(QStringLiteral("e2e-04-text-moved"));
     }
 
+    // Scrolls the lanes, as a user would with the wheel, until `widget` shows:
+    // on a window smaller than its project the lower lanes start out of sight.
+    void bringIntoSight(QWidget* widget) {
+        for (QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(parent)) {
+                area->ensureWidgetVisible(widget);
+                settle();
+                return;
+            }
+    }
+
     void trimTheAudioHead() {
         const AudioClip before = project().audioClips[0];
         ui::AudioTimelineClip* clip = timeline_->audioClip(before.id);
         require(clip != nullptr, QStringLiteral("no audio clip"));
+        bringIntoSight(clip);
         const std::size_t steps = undoSteps();
         ui::ClipTrimHandle* grip = clip->grip(true);
         const int travel = static_cast<int>(std::lround(scale() / 2));
