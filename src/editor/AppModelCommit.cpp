@@ -37,10 +37,9 @@ void AppModel::changed(bool rebuild, const std::unordered_map<Uuid, double>& pho
     if (rebuild) preview_.schedulePreview();
 }
 
-// The player keeps the composition built before the edit until the next build.
 void AppModel::commitInteractivePreviewEdit() {
     preview_.markStale();
-    changed(false);
+    changed(true);
 }
 
 // A reader of the commit point's notifications must not step the history

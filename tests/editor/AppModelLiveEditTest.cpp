@@ -1,9 +1,14 @@
 #include "JobHandles.h"
+#include "PreviewBuilds.h"
 #include "TestScenes.h"
 
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace norvo::editor {
 namespace {
@@ -49,9 +54,12 @@ TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
     model->commitInteractivePreviewEdit();
     ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
     EXPECT_EQ(model->document().history().undoProjects().back(), before);
+    // The build of the old project gives way to one of the edited project;
+    // until it is in, the player's item is stale.
     EXPECT_TRUE(runningBuild->isCancelled());
-    EXPECT_FALSE(model->preview().previewTask());
-    EXPECT_FALSE(model->preview().isBuildingPreview());
+    ASSERT_TRUE(model->preview().previewTask());
+    EXPECT_NE(model->preview().previewTask(), runningBuild);
+    EXPECT_TRUE(model->preview().isBuildingPreview());
     EXPECT_TRUE(model->preview().previewNeedsRebuild());
     EXPECT_TRUE(model->document().isDirty());
     EXPECT_TRUE(restarted(jobs.missingMedia, model->missingMedia().missingMediaTask()));
@@ -59,6 +67,63 @@ TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
 
     model->undo();
     EXPECT_EQ(model->document().project(), before);
+}
+
+// After each kind of committed live edit, a paused preview is rebuilt from
+// the edited project and installed at the playhead, and stays paused.
+TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
+    const Uuid overlayID = Uuid::random();
+    model->document().project.edit([&](FramblyProject& project) {
+        project.overlays = {VisualOverlay::make(overlayID, video(2), 1, 2)};
+    });
+    model->document().history().setLastProjectState(model->document().project());
+    model->preview().schedulePreview();
+    test::finishPreviewBuild(environment);
+    model->playback().playhead.set(5);
+
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> edit;
+        std::function<bool(const FramblyProject&)> shows;
+    };
+    const Case cases[] = {
+        {"a scene's scale",
+         [](AppModel& m) {
+             m.liveEdits().setScenePreviewValue(m.document().project().scenes[1].id, &Scene::scale, 1.5);
+             m.commitInteractivePreviewEdit();
+         },
+         [](const FramblyProject& p) { return p.scenes[1].scale == 1.5; }},
+        {"an overlay's scale",
+         [](AppModel& m) {
+             m.document().project.edit([](FramblyProject& p) { p.overlays[0].scene.scale = 1.43; });
+             m.commitInteractivePreviewEdit();
+         },
+         [](const FramblyProject& p) { return p.overlays[0].scene.scale == 1.43; }},
+        {"a look",
+         [](AppModel& m) {
+             m.selection().setSceneSelection({m.document().project().scenes[2].id}, std::nullopt);
+             m.looks().applyColorPreset(ColorPreset::warm);
+         },
+         [](const FramblyProject& p) { return p.scenes[2].adjustments == adjustments(ColorPreset::warm); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<const engine::BuiltVideo> shown = environment.player->currentItem();
+        std::optional<FramblyProject> built;
+        environment.engine->onBuild = [&](const FramblyProject& project, double) {
+            built = project;
+            return std::make_shared<const engine::BuiltVideo>();
+        };
+        c.edit(*model);
+        test::finishPreviewBuild(environment);
+        ASSERT_TRUE(built);
+        EXPECT_TRUE(c.shows(*built));
+        EXPECT_NE(environment.player->currentItem(), shown);
+        EXPECT_DOUBLE_EQ(environment.player->seeks.back().time.seconds(), 5);
+        EXPECT_FALSE(model->playback().isPlaying());
+        EXPECT_FALSE(model->preview().previewNeedsRebuild());
+        environment.engine->onBuild = {};
+    }
 }
 
 TEST_F(AppModelLiveEdits, AGestureThatEndsWhereItBeganLeavesNoUndoStep) {

@@ -303,7 +303,8 @@ TEST_F(AppModelPreviewBuild, AJobCancelledInsideTheEngineEndsSilentlyWithoutItsF
         EXPECT_FALSE(QDir(folder).exists());
         EXPECT_TRUE(other.player->replacedItems.empty());
         EXPECT_FALSE(m->preview().previewFolder());
-        EXPECT_EQ(m->preview().isBuildingPreview(), c.byNewRequest);
+        // Either way the newer request waits for its turn.
+        EXPECT_TRUE(m->preview().isBuildingPreview());
     }
 }
 

@@ -49,11 +49,11 @@ protected:
         EXPECT_EQ(environment.player->pauseCount, 0) << command;
     }
     // One undo step committed the way the live edits commit: the preview is
-    // stale and no build was asked for.
+    // stale until the build asked for is in.
     void expectInteractiveCommit(std::size_t steps = 1) const {
         EXPECT_EQ(undoSteps(), steps);
         EXPECT_TRUE(model->preview().previewNeedsRebuild());
-        EXPECT_FALSE(model->preview().previewTask());
+        EXPECT_TRUE(model->preview().previewTask());
     }
     // One undo step committed with a preview build.
     void expectCommitWithBuild() const {

@@ -61,8 +61,8 @@ public:
     Observed<double> previewBuildSeconds{0};
     // A request waits or a build runs.
     Observed<bool> isBuildingPreview{false};
-    // The player's composition is older than the project because live edits
-    // skipped the build.
+    // The player's composition is older than the project after a live edit,
+    // until a build is installed.
     Observed<bool> previewNeedsRebuild{false};
     // Counts live scene edits; the canvas redraws the selected scene on each.
     Observed<std::int64_t> scenePreviewRevision{0};
