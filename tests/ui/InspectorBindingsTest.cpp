@@ -137,7 +137,8 @@ TEST_F(BindingIdentity, MusicReadsItsValueWhenMadeOnceTheTrackIsGone) {
 
 // --- How each family ends a change ----------------------------------------------------------
 
-enum class Ending { buildsPreview, noBuild, leavesPreviewStale };
+// A live family rebuilds too, its preview marked stale until the build is in.
+enum class Ending { buildsPreview, noBuild, rebuildsStalePreview };
 
 struct EndingCase {
     std::string name;
@@ -169,10 +170,10 @@ TEST_F(InspectorTest, EachFamilyEndsAChangeInItsOwnCommitAlsoForAnUnchangedValue
          Ending::noBuild},
         {"scene scale, live", [](InspectorBindings& b) { b.sceneFramingBinding(0, &Scene::scale).set(1); },
          [](InspectorBindings& b) { b.sceneFramingBinding(0, &Scene::scale).set(2); },
-         Ending::leavesPreviewStale},
+         Ending::rebuildsStalePreview},
         {"crop left, live", [](InspectorBindings& b) { b.cropBinding(0, SceneCropComponent::left).set(0); },
          [](InspectorBindings& b) { b.cropBinding(0, SceneCropComponent::left).set(0.1); },
-         Ending::leavesPreviewStale},
+         Ending::rebuildsStalePreview},
     };
     for (const EndingCase& c : cases) {
         for (bool changes : {false, true}) {
@@ -184,8 +185,8 @@ TEST_F(InspectorTest, EachFamilyEndsAChangeInItsOwnCommitAlsoForAnUnchangedValue
             EXPECT_EQ(undoSteps(), changes ? 1u : 0u);
             EXPECT_TRUE(model->document().isDirty());
             EXPECT_EQ(editor::test::restarted(build, model->preview().previewTask()),
-                      c.ending == Ending::buildsPreview);
-            EXPECT_EQ(model->preview().previewNeedsRebuild(), c.ending == Ending::leavesPreviewStale);
+                      c.ending != Ending::noBuild);
+            EXPECT_EQ(model->preview().previewNeedsRebuild(), c.ending == Ending::rebuildsStalePreview);
         }
     }
 }
