@@ -79,7 +79,9 @@ TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
     model->document().history().setLastProjectState(model->document().project());
     model->preview().schedulePreview();
     test::finishPreviewBuild(environment);
+    // Paused at 5 s, where the player stands.
     model->playback().playhead.set(5);
+    environment.player->time = 5;
 
     struct Case {
         const char* name;
