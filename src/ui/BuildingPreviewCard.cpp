@@ -15,6 +15,9 @@ namespace norvo::ui {
 BuildingPreviewCard::BuildingPreviewCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("canvas.building-preview"));
     setAttribute(Qt::WA_TranslucentBackground);
+    // Only a notice: a press on it reaches the picture below, so that the
+    // selected scene can be dragged while a build runs.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->setSpacing(spacing);

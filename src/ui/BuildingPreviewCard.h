@@ -6,7 +6,7 @@ namespace norvo::ui {
 
 // The card centred on the canvas while a preview builds and the player has
 // nothing to show yet: a spinner over "Building preview…", padded 20 points,
-// on a translucent rounded panel (radius 12).
+// on a translucent rounded panel (radius 12). It lets the pointer through.
 class BuildingPreviewCard final : public QWidget {
 public:
     static constexpr int padding = 20;

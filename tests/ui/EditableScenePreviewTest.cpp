@@ -8,6 +8,7 @@
 #include "support/ui/PixelProbes.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
+#include "ui/BuildingPreviewCard.h"
 #include "ui/CanvasMoveMonitor.h"
 #include "ui/EditableScenePreview.h"
 #include "ui/SystemColors.h"
@@ -252,6 +253,26 @@ TEST_F(EditableStill, OnASmallCanvasTheResizeDividesBy120) {
     EXPECT_NEAR(scene().scale, std::exp(0.5), 1e-9);
     small->resizeScene({-60, 0}, true);
     EXPECT_NEAR(scene().scale, std::exp(-0.5), 1e-9);
+}
+
+// Each gesture's commit starts a preview build; until the player has a
+// picture the building card sits over the still, and the next gesture must
+// still reach the picture through it.
+TEST_F(EditableStill, GesturesFollowOneAnotherWhileTheirBuildsRun) {
+    pump();
+    ASSERT_TRUE(shows());
+    const std::size_t steps = undoSteps();
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        drag({r().width() * 0.05, 0});
+        pump();
+        EXPECT_NEAR(scene().offsetX, 0.1 * i, 0.01);
+        EXPECT_EQ(undoSteps(), steps + i);
+        ASSERT_TRUE(model->preview().isBuildingPreview());
+        QWidget* card = canvas()->buildingCard();
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_TRUE(card->geometry().contains(preview->mapTo(canvas(), centre())));
+    }
 }
 
 TEST_F(EditableStill, AGestureCutShortIsCommitted) {
