@@ -1,9 +1,9 @@
 #include "updater/NorvoSelfUpdater.h"
 
 #include "updater/HttpsGet.h"
+#include "updater/InterruptedSwap.h"
 #include "updater/NorvoSelfUpdaterError.h"
 #include "updater/ReleaseSignature.h"
-#include "updater/InterruptedSwap.h"
 #include "updater/SwapScript.h"
 
 #include <fcntl.h>

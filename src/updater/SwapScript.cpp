@@ -105,8 +105,7 @@ std::string swapScript(pid_t waitFor, bool reopening) {
            "ours() { [ -d \"$1\" ] && [ ! -L \"$1\" ] && [ -f \"$1/$mark\" ] && [ ! -L \"$1/$mark\" ]; }\n"
            "clear_stale() { absent \"$1\" || { ours \"$1\" && rm -rf -- \"$1\" && absent \"$1\"; }; }\n"
            "exchange() { [ -x \"$2/bin/" +
-           std::string(exchangeProgramName) +
-           "\" ] && \"$2/bin/" + std::string(exchangeProgramName) +
+           std::string(exchangeProgramName) + "\" ] && \"$2/bin/" + std::string(exchangeProgramName) +
            "\" \"$1\" \"$2\" </dev/null >/dev/null 2>&1 3>&-; }\n"
            "# A swap cut short between its two renames left only the backup.\n"
            "if absent \"$2\" && ours \"$2.bak\" && mv -T -- \"$2.bak\" \"$2\"; then rm -f -- \"$2/$mark\"; "

@@ -388,9 +388,9 @@ TEST(SwapScript, TheCopiesAreExchangedInOneStepAndRenamedOnlyWhereTheyCannotBe) 
                                std::string("#!/bin/sh\n") + c.exchangeStandIn, 0755);
         {
             const FakeTools tools(bench.folder / "fakebin",
-                                  c.moveWorks ? std::vector<std::pair<std::string, std::string>>{}
-                                              : std::vector<std::pair<std::string, std::string>>{
-                                                    {"mv", brokenMove}});
+                                  c.moveWorks
+                                      ? std::vector<std::pair<std::string, std::string>>{}
+                                      : std::vector<std::pair<std::string, std::string>>{{"mv", brokenMove}});
             bench.swap(std::nullopt, 0x7ffffff0);
         }
         EXPECT_EQ(bench.installedVersion(), c.installed) << c.what;
@@ -405,7 +405,8 @@ TEST(SwapScript, AKillDuringTheSwapLeavesACopyAtTheInstallPathOnceTheNextStartHa
     // Each tool does its work, then kills the script that ran it (mv only
     // once it has moved the installed copy aside).
     const std::string killer = "\"$0.real\" \"$@\" || exit 1\nkill -9 $PPID\n";
-    const std::string killingMove = "\"$0.real\" \"$@\" || exit 1\ncase \"$4\" in *.bak) kill -9 $PPID ;; esac\n";
+    const std::string killingMove =
+        "\"$0.real\" \"$@\" || exit 1\ncase \"$4\" in *.bak) kill -9 $PPID ;; esac\n";
     struct Case {
         const char* what;
         bool exchangeProgram;
@@ -416,10 +417,20 @@ TEST(SwapScript, AKillDuringTheSwapLeavesACopyAtTheInstallPathOnceTheNextStartHa
         bool restored;
     };
     const std::vector<Case> cases = {
-        {"moved aside, then killed; the updater starts next", false, {"mv", "/bin/mv"}, "(none)", false,
-         "1.1", true},
-        {"moved aside, then killed; the backup's copy starts next", false, {"mv", "/bin/mv"}, "(none)",
-         true, "1.1", true},
+        {"moved aside, then killed; the updater starts next",
+         false,
+         {"mv", "/bin/mv"},
+         "(none)",
+         false,
+         "1.1",
+         true},
+        {"moved aside, then killed; the backup's copy starts next",
+         false,
+         {"mv", "/bin/mv"},
+         "(none)",
+         true,
+         "1.1",
+         true},
         {"killed once exchanged", true, {"norvo-frambly-exchange", ""}, "1.2", false, "1.2", false},
         {"killed while staging", true, {"cp", "/bin/cp"}, "1.1", false, "1.1", false},
     };
@@ -435,21 +446,21 @@ TEST(SwapScript, AKillDuringTheSwapLeavesACopyAtTheInstallPathOnceTheNextStartHa
             const auto program = bench.installed / "bin" / name;
             std::filesystem::rename(program, program.string() + ".real");
             testing::writeFile(program, "#!/bin/sh\n" + kill, 0755);
-            script = NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed, bench.work,
-                                                  bench.scriptPath, std::nullopt, 0x7ffffff0);
+            script = NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed,
+                                                  bench.work, bench.scriptPath, std::nullopt, 0x7ffffff0);
         } else {
             const FakeTools tools(fakes, {{name, kill}});
             std::filesystem::create_symlink(real, fakes / (name + ".real"));
-            script = NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed, bench.work,
-                                                  bench.scriptPath, std::nullopt, 0x7ffffff0);
+            script = NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed,
+                                                  bench.work, bench.scriptPath, std::nullopt, 0x7ffffff0);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(script, &status, 0), script) << c.what;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << ": " << status;
         EXPECT_EQ(bench.installedVersion(), c.afterKill) << c.what;
 
-        const auto found =
-            restoreInterruptedSwap(c.startedFromBackup ? bench.installed.string() + ".bak" : bench.installed.string());
+        const auto found = restoreInterruptedSwap(c.startedFromBackup ? bench.installed.string() + ".bak"
+                                                                      : bench.installed.string());
         EXPECT_EQ(found.installPath, bench.installed) << c.what;
         EXPECT_EQ(found.restored, c.restored) << c.what;
         EXPECT_TRUE(found.foreign.empty()) << c.what;
@@ -469,7 +480,7 @@ TEST(InterruptedSwap, EntriesNoSwapMadeAreLeftAloneAndNamed) {
         const char* what;
         std::function<void(SwapBench&)> prepare;
         std::vector<std::string> foreign; // suffixes of the install path
-        std::string installed;           // the version at the install path afterwards
+        std::string installed;            // the version at the install path afterwards
     };
     const auto at = [](SwapBench& bench, const char* suffix) { return bench.installed.string() + suffix; };
     const std::vector<Case> cases = {

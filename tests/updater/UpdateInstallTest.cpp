@@ -384,7 +384,8 @@ TEST_F(UpdateInstall, BesideEntriesNoSwapMadeNothingIsDownloadedAndACutShortSwap
         const std::size_t requests = server.requestLines().size();
         std::stop_source stop;
         try {
-            const StartedSwap started = SelfUpdater::install(entry(), std::nullopt, settings, stop.get_token());
+            const StartedSwap started =
+                SelfUpdater::install(entry(), std::nullopt, settings, stop.get_token());
             EXPECT_TRUE(c.refusedFor.empty()) << c.what << ": installed";
             // Withdrawn before it could swap: only the putting back is seen.
             stop.request_stop();
