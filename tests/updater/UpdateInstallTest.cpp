@@ -105,6 +105,20 @@ protected:
 
     std::string workName(pid_t pid) const { return "norvo-update-" + std::to_string(pid); }
 
+    // Waits until the swap script `script` runs: its shell has its file open.
+    bool scriptRuns(pid_t script) const {
+        const auto file = base / (workName(::getpid()) + ".sh");
+        const auto fds = std::filesystem::path("/proc") / std::to_string(script) / "fd";
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        while (std::chrono::steady_clock::now() < end) {
+            std::error_code error;
+            for (const auto& fd : std::filesystem::directory_iterator(fds, error))
+                if (std::filesystem::read_symlink(fd.path(), error) == file) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
     // Waits until process `pid` downloads the archive, the `requests`th request.
     bool downloading(pid_t pid, std::size_t requests) const {
         const auto end = std::chrono::steady_clock::now() + 15s;
@@ -327,10 +341,13 @@ TEST_F(UpdateInstall, AStoppedInstallLeavesNothingAndStartsNothing) {
                 stopped = true;
             }
         });
-        if (when == Stop::whileDownloading)
+        if (when == Stop::whileDownloading) {
             EXPECT_TRUE(downloading(::getpid(), requests + 1)) << what;
-        else
+        } else {
             installing.join();
+            ASSERT_TRUE(started) << what;
+            EXPECT_TRUE(scriptRuns(started->process())) << what;
+        }
         if (when != Stop::never) stop.request_stop();
         if (installing.joinable()) installing.join();
         EXPECT_EQ(stopped, when == Stop::whileDownloading) << what;
