@@ -22,13 +22,14 @@ std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_
     return std::filesystem::path(path.string() + std::string(suffix));
 }
 
-} // namespace
-
+// Whether `path` is a folder (not a link) holding the swap's mark.
 bool madeBySwap(const std::filesystem::path& path) {
     struct stat facts {};
     if (::lstat(path.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) return false;
     return ::lstat((path / swapMarkName).c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
 }
+
+} // namespace
 
 int exchangeEntries(const std::filesystem::path& first, const std::filesystem::path& second) {
     if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return 0;

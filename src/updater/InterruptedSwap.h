@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,6 @@ inline constexpr const char* swapMarkName = ".norvo-update-swap";
 
 // The program, in an installed copy's "bin", that exchanges two folders.
 inline constexpr const char* exchangeProgramName = "norvo-frambly-exchange";
-
-// Whether `path` is a folder (not a link) holding the swap's mark.
-bool madeBySwap(const std::filesystem::path& path);
 
 // Exchanges the entries at `first` and `second` in one step, so that neither
 // path is ever missing; returns 0, or the system's error (EINVAL or ENOSYS

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -431,7 +432,7 @@ TEST(SwapScript, AKillDuringTheSwapLeavesACopyAtTheInstallPathOnceTheNextStartHa
          true,
          "1.1",
          true},
-        {"killed once exchanged", true, {"norvo-frambly-exchange", ""}, "1.2", false, "1.2", false},
+        {"killed once exchanged", true, {exchangeProgramName, ""}, "1.2", false, "1.2", false},
         {"killed while staging", true, {"cp", "/bin/cp"}, "1.1", false, "1.1", false},
     };
     for (const Case& c : cases) {
@@ -440,20 +441,20 @@ TEST(SwapScript, AKillDuringTheSwapLeavesACopyAtTheInstallPathOnceTheNextStartHa
         const auto& [name, real] = c.killingTool;
         const std::filesystem::path fakes = bench.folder / "fakebin";
         const std::string& kill = name == "mv" ? killingMove : killer;
-        pid_t script = 0;
-        if (name == "norvo-frambly-exchange") {
+        std::optional<FakeTools> tools;
+        if (name == exchangeProgramName) {
             // The installed copy's own program, killing once it has exchanged.
             const auto program = bench.installed / "bin" / name;
             std::filesystem::rename(program, program.string() + ".real");
             testing::writeFile(program, "#!/bin/sh\n" + kill, 0755);
-            script = NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed,
-                                                  bench.work, bench.scriptPath, std::nullopt, 0x7ffffff0);
         } else {
-            const FakeTools tools(fakes, {{name, kill}});
+            tools.emplace(fakes, std::vector<std::pair<std::string, std::string>>{{name, kill}});
             std::filesystem::create_symlink(real, fakes / (name + ".real"));
-            script = NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed,
-                                                  bench.work, bench.scriptPath, std::nullopt, 0x7ffffff0);
         }
+        const pid_t script =
+            NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed, bench.work,
+                                         bench.scriptPath, std::nullopt, 0x7ffffff0);
+        tools.reset();
         int status = 0;
         ASSERT_EQ(::waitpid(script, &status, 0), script) << c.what;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << ": " << status;
