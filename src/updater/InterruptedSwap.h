@@ -11,7 +11,7 @@ namespace norvo::updater {
 // is ever touched.
 inline constexpr const char* swapMarkName = ".norvo-update-swap";
 
-// The program, in an installed copy's "bin", that exchanges two folders.
+// The program, in a copy's "bin", that exchanges two folders for the swap.
 inline constexpr const char* exchangeProgramName = "norvo-frambly-exchange";
 
 // Exchanges the entries at `first` and `second` in one step, so that neither

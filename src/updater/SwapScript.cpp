@@ -94,9 +94,9 @@ std::string swapScript(pid_t waitFor, bool reopening) {
            "# this runs. What the swap makes beside the installed copy (\"$2.new\",\n"
            "# \"$2.bak\") carries the mark file, and no such entry without it is touched.\n"
            "# The new copy is staged beside the installed one, then the two are\n"
-           "# exchanged in one step by the installed copy's own program; where the\n"
-           "# file system cannot, the installed copy is moved aside and put back if\n"
-           "# the new one cannot follow it.\n"
+           "# exchanged in one step by the copies' own program; where the file system\n"
+           "# cannot, the installed copy is moved aside and put back if the new one\n"
+           "# cannot follow it.\n"
            "cd / || exit 1\n"
            "mark=" +
            std::string(swapMarkName) +
@@ -104,9 +104,17 @@ std::string swapScript(pid_t waitFor, bool reopening) {
            "absent() { [ ! -e \"$1\" ] && [ ! -L \"$1\" ]; }\n"
            "ours() { [ -d \"$1\" ] && [ ! -L \"$1\" ] && [ -f \"$1/$mark\" ] && [ ! -L \"$1/$mark\" ]; }\n"
            "clear_stale() { absent \"$1\" || { ours \"$1\" && rm -rf -- \"$1\" && absent \"$1\"; }; }\n"
-           "exchange() { [ -x \"$2/bin/" +
-           std::string(exchangeProgramName) + "\" ] && \"$2/bin/" + std::string(exchangeProgramName) +
-           "\" \"$1\" \"$2\" </dev/null >/dev/null 2>&1 3>&-; }\n"
+           "program=bin/" +
+           std::string(exchangeProgramName) +
+           "\n"
+           "# Exchanges $1 and $2 with the program of the copy at $2, or else of the\n"
+           "# one at $1 (a copy older than the program has none).\n"
+           "exchange() {\n"
+           "  if [ -x \"$2/$program\" ]; then set -- \"$1\" \"$2\" \"$2/$program\"\n"
+           "  elif [ -x \"$1/$program\" ]; then set -- \"$1\" \"$2\" \"$1/$program\"\n"
+           "  else return 1; fi\n"
+           "  \"$3\" \"$1\" \"$2\" </dev/null >/dev/null 2>&1 3>&-\n"
+           "}\n"
            "# A swap cut short between its two renames left only the backup.\n"
            "if absent \"$2\" && ours \"$2.bak\" && mv -T -- \"$2.bak\" \"$2\"; then rm -f -- \"$2/$mark\"; "
            "fi\n"

@@ -370,20 +370,23 @@ TEST(SwapScript, TheCopiesAreExchangedInOneStepAndRenamedOnlyWhereTheyCannotBe) 
     const std::string brokenMove = "exit 1\n";
     struct Case {
         const char* what;
-        bool exchangeProgram;
-        const char* exchangeStandIn; // replaces the program when given
+        bool exchangeProgram;        // in the installed copy
+        bool updateCarriesIt;        // in the new copy
+        const char* exchangeStandIn; // replaces the installed copy's program when given
         bool moveWorks;
         std::string installed;
     };
     const std::vector<Case> cases = {
-        {"exchanged, never renamed", true, nullptr, false, "1.2"},
-        {"a file system that cannot exchange", true, "exit 1\n", true, "1.2"},
-        {"a copy without the program", false, nullptr, true, "1.2"},
-        {"neither works", true, "exit 1\n", false, "1.1"},
+        {"exchanged, never renamed", true, false, nullptr, false, "1.2"},
+        {"exchanged by the update's program", false, true, nullptr, false, "1.2"},
+        {"a file system that cannot exchange", true, false, "exit 1\n", true, "1.2"},
+        {"copies without the program", false, false, nullptr, true, "1.2"},
+        {"neither works", true, false, "exit 1\n", false, "1.1"},
     };
     for (const Case& c : cases) {
         SwapBench bench;
         if (c.exchangeProgram) testing::addExchangeProgram(bench.installed);
+        if (c.updateCarriesIt) testing::addExchangeProgram(bench.work / "unpacked/Frambly.app");
         if (c.exchangeStandIn)
             testing::writeFile(bench.installed / "bin/norvo-frambly-exchange",
                                std::string("#!/bin/sh\n") + c.exchangeStandIn, 0755);
