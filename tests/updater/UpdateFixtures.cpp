@@ -142,11 +142,9 @@ bool StartedProcesses::noOtherProcess() const {
     return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
 }
 
-int StartedProcesses::reapAll() const {
-    int count = 0;
-    while (::waitpid(-1, nullptr, 0) > 0)
-        ++count;
-    return count;
+void StartedProcesses::reapAll() const {
+    while (::waitpid(-1, nullptr, 0) > 0) {
+    }
 }
 
 std::string sha256Hex(const std::string& bytes) {

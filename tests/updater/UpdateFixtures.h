@@ -56,8 +56,8 @@ public:
 
     // True when this process has no child, running or ended.
     bool noOtherProcess() const;
-    // Waits for every child to end and reaps it; how many there were.
-    int reapAll() const;
+    // Waits for every child to end and reaps it.
+    void reapAll() const;
 };
 
 // The SHA-256 of `bytes` in lower-case hexadecimal.
