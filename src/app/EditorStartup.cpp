@@ -37,6 +37,7 @@ int runEditor(QApplication& application) {
     case SingleInstance::Role::primary:
         break;
     }
+    restoreInterruptedUpdate();
     removeAbandonedUpdates();
 
     DesktopServices services;

@@ -1,6 +1,8 @@
 #include "app/FeedUpdateService.h"
 
 #include "updater/FeedCheck.h"
+#include "updater/InstallLocation.h"
+#include "updater/InterruptedSwap.h"
 #include "updater/SelfUpdater.h"
 #include "updater/WorkFolder.h"
 
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace norvo::app {
@@ -59,6 +62,19 @@ void removeAbandonedUpdates() {
     QThreadPool::globalInstance()->start([base = nativePath(folder)] {
         updater::removeAbandonedInstalls(base, std::string(updater::SelfUpdater::temporaryName) + "-");
     });
+}
+
+void restoreInterruptedUpdate() {
+    std::filesystem::path root;
+    try {
+        root = updater::runningInstallRoot();
+    } catch (const std::filesystem::filesystem_error&) {
+        return;
+    }
+    const updater::SwapSurroundings found = updater::restoreInterruptedSwap(root);
+    const auto info = updater::readAppInfo(found.installPath);
+    if (!found.foreign.empty() && info && info->identifier == updater::applicationIdentifier)
+        std::fprintf(stderr, "%s\n", found.message().c_str());
 }
 
 } // namespace norvo::app

@@ -44,4 +44,10 @@ QString updatesFolder();
 // background.
 void removeAbandonedUpdates();
 
+// At start-up: puts the running copy back at its install path when a swap
+// cut short left it only as "<install>.bak" (see
+// updater::restoreInterruptedSwap), and names on the standard error the
+// entries beside an installed copy that would stop every update.
+void restoreInterruptedUpdate();
+
 } // namespace norvo::app

@@ -1,6 +1,7 @@
 #include "updater/NorvoSelfUpdater.h"
 
 #include "updater/HttpsGet.h"
+#include "updater/InterruptedSwap.h"
 #include "updater/NorvoSelfUpdaterError.h"
 #include "updater/ReleaseSignature.h"
 #include "updater/SwapScript.h"
@@ -175,10 +176,17 @@ std::filesystem::path fetchVerifiedApp(const std::string& version, const WebAddr
 }
 
 StartedSwap install(const std::string& version, const WebAddress& downloadURL,
-                    const std::optional<std::string>& sha256, const InstallSettings& settings,
+                    const std::optional<std::string>& sha256, const InstallSettings& given,
                     const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening,
                     std::stop_token stop) {
+    // A swap cut short is put back first; entries beside the copy that no
+    // swap made would stop this one, so nothing is downloaded for it.
+    const SwapSurroundings surroundings = restoreInterruptedSwap(given.installRoot);
+    InstallSettings settings = given;
+    settings.installRoot = surroundings.installPath;
     checkInstallLocation(settings.installRoot, settings.system);
+    if (!surroundings.foreign.empty())
+        throw std::system_error(EEXIST, std::generic_category(), surroundings.message());
     preparePrivateBase(settings.privateBase);
     checkStop(stop);
     const std::string name = temporaryName + "-" + std::to_string(::getpid());

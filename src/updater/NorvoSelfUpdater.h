@@ -104,14 +104,17 @@ std::filesystem::path fetchVerifiedApp(const std::string& version, const WebAddr
 // wrongApp otherwise.
 std::filesystem::path findApp(const std::filesystem::path& unpacked, const std::string& version);
 
-// Installs the archive of `version` at `downloadURL`: checks the location,
-// makes the work folder `temporaryName`-<pid> in the private base, fetches
-// and verifies the new copy there and starts the swap script beside it,
-// which relaunches with `reopening` when given. Returns once the script runs;
-// the application must then quit. Throws the installer's errors,
-// TransferError, the system's errors or InstallStopped; the installed copy
-// is never touched here, and an install that throws has removed its work
-// folder and script.
+// Installs the archive of `version` at `downloadURL`: puts back the backup
+// of a swap cut short (see restoreInterruptedSwap), checks the location,
+// refuses with a std::system_error naming them while "<install>.new" or
+// "<install>.bak" entries that no swap made are there, makes the work folder
+// `temporaryName`-<pid> in the private base, fetches and verifies the new
+// copy there and starts the swap script beside it, which relaunches with
+// `reopening` when given. Returns once the script runs; the application must
+// then quit. Throws the installer's errors, TransferError, the system's
+// errors or InstallStopped; the installed copy is never touched here but for
+// that putting back, and an install that throws has removed its work folder
+// and script.
 StartedSwap install(const std::string& version, const WebAddress& downloadURL,
                     const std::optional<std::string>& sha256, const InstallSettings& settings,
                     const std::string& temporaryName, const std::optional<std::filesystem::path>& reopening,

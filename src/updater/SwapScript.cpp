@@ -1,5 +1,7 @@
 #include "updater/SwapScript.h"
 
+#include "updater/InterruptedSwap.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -91,13 +93,28 @@ std::string swapScript(pid_t waitFor, bool reopening) {
            "# empty), $4 the install's work folder, held through descriptor 3 while\n"
            "# this runs. What the swap makes beside the installed copy (\"$2.new\",\n"
            "# \"$2.bak\") carries the mark file, and no such entry without it is touched.\n"
-           "# The installed copy is moved aside only once the new one is staged beside\n"
-           "# it, and put back if the swap fails.\n"
+           "# The new copy is staged beside the installed one, then the two are\n"
+           "# exchanged in one step by the copies' own program; where the file system\n"
+           "# cannot, the installed copy is moved aside and put back if the new one\n"
+           "# cannot follow it.\n"
            "cd / || exit 1\n"
-           "mark=.norvo-update-swap\n"
+           "mark=" +
+           std::string(swapMarkName) +
+           "\n"
            "absent() { [ ! -e \"$1\" ] && [ ! -L \"$1\" ]; }\n"
            "ours() { [ -d \"$1\" ] && [ ! -L \"$1\" ] && [ -f \"$1/$mark\" ] && [ ! -L \"$1/$mark\" ]; }\n"
            "clear_stale() { absent \"$1\" || { ours \"$1\" && rm -rf -- \"$1\" && absent \"$1\"; }; }\n"
+           "program=bin/" +
+           std::string(exchangeProgramName) +
+           "\n"
+           "# Exchanges $1 and $2 with the program of the copy at $2, or else of the\n"
+           "# one at $1 (a copy older than the program has none).\n"
+           "exchange() {\n"
+           "  if [ -x \"$2/$program\" ]; then set -- \"$1\" \"$2\" \"$2/$program\"\n"
+           "  elif [ -x \"$1/$program\" ]; then set -- \"$1\" \"$2\" \"$1/$program\"\n"
+           "  else return 1; fi\n"
+           "  \"$3\" \"$1\" \"$2\" </dev/null >/dev/null 2>&1 3>&-\n"
+           "}\n"
            "# A swap cut short between its two renames left only the backup.\n"
            "if absent \"$2\" && ours \"$2.bak\" && mv -T -- \"$2.bak\" \"$2\"; then rm -f -- \"$2/$mark\"; "
            "fi\n"
@@ -107,8 +124,11 @@ std::string swapScript(pid_t waitFor, bool reopening) {
            "# Withdrawn: the application quit before the update was through.\n"
            "[ -e \"$0\" ] || exit 0\n"
            "if clear_stale \"$2.new\" && clear_stale \"$2.bak\" && mkdir -m 700 -- \"$2.new\" &&\n"
-           "   : > \"$2.new/$mark\" && cp -a -T -- \"$1\" \"$2.new\" && chmod -R go-w -- \"$2.new\"; then\n"
-           "  if : > \"$2/$mark\" && mv -T -- \"$2\" \"$2.bak\"; then\n"
+           "   : > \"$2.new/$mark\" && cp -a -T -- \"$1\" \"$2.new\" && chmod -R go-w -- \"$2.new\" &&\n"
+           "   : > \"$2/$mark\"; then\n"
+           "  if exchange \"$2.new\" \"$2\"; then\n"
+           "    :\n"
+           "  elif mv -T -- \"$2\" \"$2.bak\"; then\n"
            "    if mv -T -- \"$2.new\" \"$2\"; then\n"
            "      rm -rf -- \"$2.bak\"\n"
            "    else\n"
@@ -117,6 +137,7 @@ std::string swapScript(pid_t waitFor, bool reopening) {
            "  fi\n"
            "  rm -f -- \"$2/$mark\"\n"
            "fi\n"
+           "# The old copy after an exchange, or a staging that failed.\n"
            "if ours \"$2.new\"; then rm -rf -- \"$2.new\"; fi\n" +
            relaunchLine(reopening) +
            "\n"

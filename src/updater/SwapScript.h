@@ -26,8 +26,10 @@ std::string relaunchLine(bool reopening);
 // process `waitFor` lives; ends at once, doing nothing, when its own file is
 // gone (the install was withdrawn); stages the new copy ("$1") beside the
 // installed one ("$2") in a folder only the user can write, without group-
-// or other-write bits, and swaps it in, keeping the installed copy whenever
-// a step fails and refusing to touch a "$2.new" or "$2.bak" it did not make;
+// or other-write bits, and swaps it in (in one exchange when the installed
+// or the new copy has its exchange program and the file system allows it,
+// else by two renames), keeping the installed copy whenever a step fails and refusing to
+// touch a "$2.new" or "$2.bak" it did not make;
 // relaunches, then removes the work folder ("$4", only when it is
 // "norvo-update-<digits>" beside the script) and itself.
 std::string swapScript(pid_t waitFor, bool reopening);

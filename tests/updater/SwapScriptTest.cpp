@@ -2,6 +2,7 @@
 
 #include "support/MediaFixtures.h"
 #include "updater/InstallLocation.h"
+#include "updater/InterruptedSwap.h"
 #include "updater/SwapScript.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -353,6 +355,190 @@ TEST(SwapScript, TheScriptIsWrittenPrivateAndWhole) {
                                   "norvo-update-4242/unpacked/Frambly.app/bin/norvo-frambly"}));
     ::kill(script, SIGKILL);
     ::waitpid(script, nullptr, 0);
+}
+
+// The entries beside the installed copy, by name.
+std::vector<std::string> besideInstalled(const SwapBench& bench) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(bench.installed.parent_path()))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SwapScript, TheCopiesAreExchangedInOneStepAndRenamedOnlyWhereTheyCannotBe) {
+    const std::string brokenMove = "exit 1\n";
+    struct Case {
+        const char* what;
+        bool exchangeProgram;        // in the installed copy
+        bool updateCarriesIt;        // in the new copy
+        const char* exchangeStandIn; // replaces the installed copy's program when given
+        bool moveWorks;
+        std::string installed;
+    };
+    const std::vector<Case> cases = {
+        {"exchanged, never renamed", true, false, nullptr, false, "1.2"},
+        {"exchanged by the update's program", false, true, nullptr, false, "1.2"},
+        {"a file system that cannot exchange", true, false, "exit 1\n", true, "1.2"},
+        {"copies without the program", false, false, nullptr, true, "1.2"},
+        {"neither works", true, false, "exit 1\n", false, "1.1"},
+    };
+    for (const Case& c : cases) {
+        SwapBench bench;
+        if (c.exchangeProgram) testing::addExchangeProgram(bench.installed);
+        if (c.updateCarriesIt) testing::addExchangeProgram(bench.work / "unpacked/Frambly.app");
+        if (c.exchangeStandIn)
+            testing::writeFile(bench.installed / "bin/norvo-frambly-exchange",
+                               std::string("#!/bin/sh\n") + c.exchangeStandIn, 0755);
+        {
+            const FakeTools tools(bench.folder / "fakebin",
+                                  c.moveWorks
+                                      ? std::vector<std::pair<std::string, std::string>>{}
+                                      : std::vector<std::pair<std::string, std::string>>{{"mv", brokenMove}});
+            bench.swap(std::nullopt, 0x7ffffff0);
+        }
+        EXPECT_EQ(bench.installedVersion(), c.installed) << c.what;
+        EXPECT_EQ(bench.launch(), std::vector<std::string>{c.installed}) << c.what;
+        EXPECT_EQ(besideInstalled(bench), std::vector<std::string>{"Frambly"}) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(bench.installed / swapMarkName)) << c.what;
+        EXPECT_TRUE(testing::listTree(bench.base).empty()) << c.what;
+    }
+}
+
+TEST(SwapScript, AKillDuringTheSwapLeavesACopyAtTheInstallPathOnceTheNextStartHasRun) {
+    // Each tool does its work, then kills the script that ran it (mv only
+    // once it has moved the installed copy aside).
+    const std::string killer = "\"$0.real\" \"$@\" || exit 1\nkill -9 $PPID\n";
+    const std::string killingMove =
+        "\"$0.real\" \"$@\" || exit 1\ncase \"$4\" in *.bak) kill -9 $PPID ;; esac\n";
+    struct Case {
+        const char* what;
+        bool exchangeProgram;
+        std::pair<std::string, std::string> killingTool; // name, real program
+        std::string afterKill;                           // at the install path
+        bool startedFromBackup;                          // the next start runs the backup's copy
+        std::string afterStart;
+        bool restored;
+    };
+    const std::vector<Case> cases = {
+        {"moved aside, then killed; the updater starts next",
+         false,
+         {"mv", "/bin/mv"},
+         "(none)",
+         false,
+         "1.1",
+         true},
+        {"moved aside, then killed; the backup's copy starts next",
+         false,
+         {"mv", "/bin/mv"},
+         "(none)",
+         true,
+         "1.1",
+         true},
+        {"killed once exchanged", true, {exchangeProgramName, ""}, "1.2", false, "1.2", false},
+        {"killed while staging", true, {"cp", "/bin/cp"}, "1.1", false, "1.1", false},
+    };
+    for (const Case& c : cases) {
+        SwapBench bench;
+        if (c.exchangeProgram) testing::addExchangeProgram(bench.installed);
+        const auto& [name, real] = c.killingTool;
+        const std::filesystem::path fakes = bench.folder / "fakebin";
+        const std::string& kill = name == "mv" ? killingMove : killer;
+        std::optional<FakeTools> tools;
+        if (name == exchangeProgramName) {
+            // The installed copy's own program, killing once it has exchanged.
+            const auto program = bench.installed / "bin" / name;
+            std::filesystem::rename(program, program.string() + ".real");
+            testing::writeFile(program, "#!/bin/sh\n" + kill, 0755);
+        } else {
+            tools.emplace(fakes, std::vector<std::pair<std::string, std::string>>{{name, kill}});
+            std::filesystem::create_symlink(real, fakes / (name + ".real"));
+        }
+        const pid_t script =
+            NorvoSelfUpdater::launchSwap(bench.work / "unpacked/Frambly.app", bench.installed, bench.work,
+                                         bench.scriptPath, std::nullopt, 0x7ffffff0);
+        tools.reset();
+        int status = 0;
+        ASSERT_EQ(::waitpid(script, &status, 0), script) << c.what;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.what << ": " << status;
+        EXPECT_EQ(bench.installedVersion(), c.afterKill) << c.what;
+
+        const auto found = restoreInterruptedSwap(c.startedFromBackup ? bench.installed.string() + ".bak"
+                                                                      : bench.installed.string());
+        EXPECT_EQ(found.installPath, bench.installed) << c.what;
+        EXPECT_EQ(found.restored, c.restored) << c.what;
+        EXPECT_TRUE(found.foreign.empty()) << c.what;
+        EXPECT_EQ(bench.installedVersion(), c.afterStart) << c.what;
+        if (c.restored) {
+            EXPECT_EQ(testing::listTree(bench.installed), bench.before) << c.what;
+        }
+        // The next update clears what this one left and goes through.
+        bench.swap(std::nullopt, 0x7ffffff0);
+        EXPECT_EQ(bench.installedVersion(), "1.2") << c.what;
+        EXPECT_EQ(besideInstalled(bench), std::vector<std::string>{"Frambly"}) << c.what;
+    }
+}
+
+TEST(InterruptedSwap, EntriesNoSwapMadeAreLeftAloneAndNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(SwapBench&)> prepare;
+        std::vector<std::string> foreign; // suffixes of the install path
+        std::string installed;            // the version at the install path afterwards
+    };
+    const auto at = [](SwapBench& bench, const char* suffix) { return bench.installed.string() + suffix; };
+    const std::vector<Case> cases = {
+        {"the user's own backup in place of the copy",
+         [&](SwapBench& bench) { std::filesystem::rename(bench.installed, at(bench, ".bak")); },
+         {".bak"},
+         "(none)"},
+        {"a file named like the backup",
+         [&](SwapBench& bench) {
+             std::filesystem::remove_all(bench.installed);
+             testing::writeFile(at(bench, ".bak"), "notes");
+         },
+         {".bak"},
+         "(none)"},
+        {"a link to a swap's backup",
+         [&](SwapBench& bench) {
+             testing::writeFile(bench.installed / swapMarkName, "");
+             std::filesystem::rename(bench.installed, bench.folder / "kept");
+             std::filesystem::create_directory_symlink(bench.folder / "kept", at(bench, ".bak"));
+         },
+         {".bak"},
+         "(none)"},
+        {"the user's own folders beside the copy",
+         [&](SwapBench& bench) {
+             testing::writeCopy(at(bench, ".new"), "2.0", "");
+             testing::writeCopy(at(bench, ".bak"), "0.9", "");
+         },
+         {".new", ".bak"},
+         "1.1"},
+        {"a swap's backup beside a copy that is there",
+         [&](SwapBench& bench) {
+             testing::writeCopy(at(bench, ".bak"), "0.9", "");
+             testing::writeFile(at(bench, ".bak") + "/" + swapMarkName, "");
+         },
+         {},
+         "1.1"},
+    };
+    for (const Case& c : cases) {
+        SwapBench bench;
+        c.prepare(bench);
+        const auto before = testing::listTree(bench.folder / "Apps");
+        const auto found = restoreInterruptedSwap(bench.installed);
+        EXPECT_FALSE(found.restored) << c.what;
+        EXPECT_EQ(testing::listTree(bench.folder / "Apps"), before) << c.what;
+        EXPECT_EQ(bench.installedVersion(), c.installed) << c.what;
+        std::vector<std::filesystem::path> foreign;
+        for (const std::string& suffix : c.foreign)
+            foreign.emplace_back(bench.installed.string() + suffix);
+        EXPECT_EQ(found.foreign, foreign) << c.what;
+        for (const auto& entry : foreign)
+            EXPECT_NE(found.message().find(entry.string() + " was not made by an update"), std::string::npos)
+                << c.what << ": " << found.message();
+        EXPECT_EQ(found.message().empty(), foreign.empty()) << c.what;
+    }
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -116,6 +119,31 @@ void writeCopy(const std::filesystem::path& root, const std::string& version,
         }
         std::filesystem::create_directories(path.parent_path());
         writeFile(path, entry.contents, entry.mode);
+    }
+}
+
+void addExchangeProgram(const std::filesystem::path& root) {
+    std::filesystem::copy_file(NORVO_EXCHANGE_PROGRAM, root / "bin/norvo-frambly-exchange",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+StartedProcesses::StartedProcesses() {
+    require(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "cannot adopt orphaned processes");
+}
+
+StartedProcesses::~StartedProcesses() {
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+bool StartedProcesses::noOtherProcess() const {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+}
+
+void StartedProcesses::reapAll() const {
+    while (::waitpid(-1, nullptr, 0) > 0) {
     }
 }
 

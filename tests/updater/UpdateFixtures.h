@@ -37,6 +37,29 @@ std::vector<ZipEntry> releaseEntries(const std::string& version, const std::stri
 void writeCopy(const std::filesystem::path& root, const std::string& version,
                const std::string& argumentsFile);
 
+// Puts the real folder exchange program into the copy at `root`, as a
+// release carries it in its "bin".
+void addExchangeProgram(const std::filesystem::path& root);
+
+// While alive, this process adopts the processes its children start and
+// leave behind (as a relaunch from a swap script is), so that they stay
+// visible here until reaped: once a test has reaped the children it started
+// itself, `noOtherProcess` tells, without waiting, whether anything else was
+// started.
+class StartedProcesses {
+public:
+    StartedProcesses();
+    // Reaps what has ended and stops adopting.
+    ~StartedProcesses();
+    StartedProcesses(const StartedProcesses&) = delete;
+    StartedProcesses& operator=(const StartedProcesses&) = delete;
+
+    // True when this process has no child, running or ended.
+    bool noOtherProcess() const;
+    // Waits for every child to end and reaps it.
+    void reapAll() const;
+};
+
 // The SHA-256 of `bytes` in lower-case hexadecimal.
 std::string sha256Hex(const std::string& bytes);
 

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <set>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -103,6 +104,20 @@ protected:
     }
 
     std::string workName(pid_t pid) const { return "norvo-update-" + std::to_string(pid); }
+
+    // Waits until the swap script `script` runs: its shell has its file open.
+    bool scriptRuns(pid_t script) const {
+        const auto file = base / (workName(::getpid()) + ".sh");
+        const auto fds = std::filesystem::path("/proc") / std::to_string(script) / "fd";
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        while (std::chrono::steady_clock::now() < end) {
+            std::error_code error;
+            for (const auto& fd : std::filesystem::directory_iterator(fds, error))
+                if (std::filesystem::read_symlink(fd.path(), error) == file) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
 
     // Waits until process `pid` downloads the archive, the `requests`th request.
     bool downloading(pid_t pid, std::size_t requests) const {
@@ -299,14 +314,21 @@ private:
 
 TEST_F(UpdateInstall, AStoppedInstallLeavesNothingAndStartsNothing) {
     // Stopped while the archive trickles in, and once the install has
-    // returned with its swap waiting for the app to quit.
-    for (const bool whileDownloading : {true, false}) {
-        const char* what = whileDownloading ? "stopped while downloading" : "stopped after it returned";
-        if (whileDownloading)
+    // returned with its swap waiting for the app to quit; not stopped, to
+    // show that a relaunch is seen.
+    enum class Stop { whileDownloading, afterItReturned, never };
+    for (const Stop when : {Stop::whileDownloading, Stop::afterItReturned, Stop::never}) {
+        const char* what = when == Stop::whileDownloading  ? "stopped while downloading"
+                           : when == Stop::afterItReturned ? "stopped after it returned"
+                                                           : "not stopped";
+        if (when == Stop::whileDownloading)
             trickle();
         else
             publish(zip);
+        std::filesystem::remove(launched);
         const std::size_t requests = server.requestLines().size();
+        // Whatever the swap script starts stays a process of this one's.
+        const testing::StartedProcesses processes;
         StandIn app;
         settings.waitFor = app.pid();
         std::stop_source stop;
@@ -319,27 +341,87 @@ TEST_F(UpdateInstall, AStoppedInstallLeavesNothingAndStartsNothing) {
                 stopped = true;
             }
         });
-        if (whileDownloading)
+        if (when == Stop::whileDownloading) {
             EXPECT_TRUE(downloading(::getpid(), requests + 1)) << what;
-        else
+        } else {
             installing.join();
-        stop.request_stop();
+            ASSERT_TRUE(started) << what;
+            EXPECT_TRUE(scriptRuns(started->process())) << what;
+        }
+        if (when != Stop::never) stop.request_stop();
         if (installing.joinable()) installing.join();
-        EXPECT_EQ(stopped, whileDownloading) << what;
-        EXPECT_TRUE(testing::listTree(base).empty()) << what;
+        EXPECT_EQ(stopped, when == Stop::whileDownloading) << what;
+        if (when != Stop::never) {
+            EXPECT_TRUE(testing::listTree(base).empty()) << what;
+        }
 
-        // The app quits: a swap still armed would run now.
+        // The app quits: a swap still armed runs now.
         app.end();
         if (started) {
-            EXPECT_TRUE(started->withdrawn()) << what;
+            EXPECT_EQ(started->withdrawn(), when != Stop::never) << what;
             int status = 0;
             ASSERT_EQ(::waitpid(started->process(), &status, 0), started->process()) << what;
         }
-        // A relaunch would start in the background: give it a moment.
-        std::this_thread::sleep_for(1s);
-        EXPECT_FALSE(std::filesystem::exists(launched)) << what;
-        EXPECT_EQ(readAppInfo(installed)->version, "1.1") << what;
+        if (when == Stop::never) {
+            // The relaunched copy has ended once every process is reaped.
+            processes.reapAll();
+            EXPECT_EQ(testing::readFile(launched), "1.2\n") << what;
+            EXPECT_EQ(readAppInfo(installed)->version, "1.2") << what;
+        } else {
+            // The script has ended and nothing it could have started is
+            // left, running or ended: nothing was started.
+            EXPECT_TRUE(processes.noOtherProcess()) << what;
+            EXPECT_FALSE(std::filesystem::exists(launched)) << what;
+            EXPECT_EQ(readAppInfo(installed)->version, "1.1") << what;
+        }
         EXPECT_TRUE(testing::listTree(base).empty()) << what;
+    }
+}
+
+TEST_F(UpdateInstall, BesideEntriesNoSwapMadeNothingIsDownloadedAndACutShortSwapIsPutBackFirst) {
+    const std::string newEntry = installed.string() + ".new";
+    const std::string backup = installed.string() + ".bak";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string refusedFor; // the entry the refusal names; empty: installed
+    };
+    const std::vector<Case> cases = {
+        {"the user's own backup", [&] { testing::writeCopy(backup, "0.9", ""); }, backup},
+        {"a file named like the staging folder", [&] { testing::writeFile(newEntry, "notes"); }, newEntry},
+        {"a swap cut short between its renames",
+         [&] {
+             testing::writeFile(installed / ".norvo-update-swap", "");
+             std::filesystem::rename(installed, backup);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        const std::size_t requests = server.requestLines().size();
+        std::stop_source stop;
+        try {
+            const StartedSwap started =
+                SelfUpdater::install(entry(), std::nullopt, settings, stop.get_token());
+            EXPECT_TRUE(c.refusedFor.empty()) << c.what << ": installed";
+            // Withdrawn before it could swap: only the putting back is seen.
+            stop.request_stop();
+            ::kill(started.process(), SIGKILL);
+            ::waitpid(started.process(), nullptr, 0);
+            EXPECT_EQ(readAppInfo(installed)->version, "1.1") << c.what;
+            EXPECT_EQ(testing::listTree(installed.parent_path()),
+                      (std::vector<std::string>{"Frambly", "Frambly/app-info.json", "Frambly/bin",
+                                                "Frambly/bin/norvo-frambly"}))
+                << c.what;
+        } catch (const std::system_error& refusal) {
+            EXPECT_FALSE(c.refusedFor.empty()) << c.what << ": " << refusal.what();
+            EXPECT_EQ(refusal.code(), std::errc::file_exists) << c.what;
+            EXPECT_NE(std::string(refusal.what()).find(c.refusedFor), std::string::npos) << refusal.what();
+            EXPECT_EQ(server.requestLines().size(), requests) << c.what << ": downloaded";
+            EXPECT_TRUE(std::filesystem::exists(c.refusedFor)) << c.what;
+            std::filesystem::remove_all(c.refusedFor);
+        }
+        EXPECT_TRUE(!std::filesystem::exists(base) || testing::listTree(base).empty()) << c.what;
     }
 }
 
