@@ -157,12 +157,15 @@ void CanvasView::follow() {
             guide->cutDragShort();
         refresh();
     });
-    model_.playback().playhead.observe(this, [this] {
-        refreshTexts();
-        if (!model_.missingMedia().missingSceneIDs().empty()) update();
+    model_.playback().playhead.observe(this, [this, refresh] {
+        // With a file missing, the playhead may come onto or leave its scene.
+        if (!model_.missingMedia().missingSceneIDs().empty())
+            refresh();
+        else
+            refreshTexts();
     });
-    model_.playback().unreadableFile.observe(this, [this] { update(); });
-    model_.missingMedia().missingSceneIDs.observe(this, [this] { update(); });
+    model_.playback().unreadableFile.observe(this, refresh);
+    model_.missingMedia().missingSceneIDs.observe(this, refresh);
     model_.playback().isTimelineScrubbing.observe(this, refresh);
     model_.settings().showsSafeArea.observe(this, refresh);
     model_.preview().isBuildingPreview.observe(this, refresh);

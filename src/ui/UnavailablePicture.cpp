@@ -32,9 +32,10 @@ const Scene* sceneAtPlayhead(const editor::AppModel& model) {
 std::optional<QString> unavailablePictureText(const editor::AppModel& model) {
     if (const std::optional<QString>& file = model.playback().unreadableFile())
         return QStringLiteral("\u201C%1\u201D could not be read").arg(QFileInfo(*file).fileName());
+    const auto& missing = model.missingMedia().missingSceneIDs();
+    if (missing.empty()) return std::nullopt;
     const Scene* scene = sceneAtPlayhead(model);
-    if (scene != nullptr && model.missingMedia().missingSceneIDs().contains(scene->id))
-        return QStringLiteral("Media file is missing");
+    if (scene != nullptr && missing.contains(scene->id)) return QStringLiteral("Media file is missing");
     return std::nullopt;
 }
 
