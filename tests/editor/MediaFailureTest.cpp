@@ -336,6 +336,33 @@ TEST_F(RealMediaFailureOnce, EachFileIsNamedOnceInTheEditorsWordsOverSeeksAndEdi
     }
 }
 
+// A build that fails on a file takes the earlier project's pictures away:
+// the canvas names the file (or shows it missing) until a build succeeds.
+TEST_F(MediaFailureOnce, ABuildThatFailsOnAFileLeavesNoEarlierPicture) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        const std::string path = (folder / row.name).string();
+        if (row.make) row.make(path);
+        openWith(path);
+        environment.player->replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
+        model->playback().unreadableFile.set(std::nullopt);
+
+        failBuildsOverThreeEdits(row, path);
+        EXPECT_FALSE(environment.player->currentItem());
+        const bool missing = row.make == nullptr;
+        EXPECT_EQ(model->playback().unreadableFile(),
+                  missing ? std::nullopt : std::optional(QString::fromStdString(path)));
+
+        // The next build that succeeds plays, and its first picture ends it.
+        model->document().project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.2; });
+        model->changed(true);
+        finishPreviewBuild(environment);
+        EXPECT_TRUE(environment.player->currentItem());
+        environment.player->showFrame(QImage(4, 4, QImage::Format_ARGB32_Premultiplied));
+        EXPECT_FALSE(model->playback().unreadableFile());
+    }
+}
+
 TEST_F(MediaFailureOnce, AFileReplacedOnDiskOrRelinkedIsNamedAgain) {
     const Row row = rows().front();
     const std::string path = (folder / row.name).string();
