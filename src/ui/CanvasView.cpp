@@ -158,8 +158,9 @@ void CanvasView::follow() {
         refresh();
     });
     model_.playback().playhead.observe(this, [this, refresh] {
-        // With a file missing, the playhead may come onto or leave its scene.
-        if (!model_.missingMedia().missingSceneIDs().empty())
+        // With a file missing or unreadable, the playhead may come onto or
+        // leave a scene that uses it.
+        if (!model_.missingMedia().missingSceneIDs().empty() || model_.playback().unreadableFile())
             refresh();
         else
             refreshTexts();

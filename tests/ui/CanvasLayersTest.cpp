@@ -165,8 +165,20 @@ TEST_F(CanvasLayerPlaces, EachLayerShowsOnlyWhenItsConditionsHold) {
          },
          {true, true, false, false, false, false}},
         {"the player stopped on a file it cannot read",
-         [&] { model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4")); },
+         [&] {
+             giveThePlayerAnItem();
+             model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4"));
+         },
          {false, true, false, false, false, false}},
+        {"the build failed on the file of the scene under the playhead",
+         [&] {
+             model->playback().unreadableFile.set(
+                 QString::fromStdString(model->document().project().scenes[0].path));
+         },
+         {false, true, false, false, false, false}},
+        {"the build failed on a file the scene under the playhead does not use",
+         [&] { model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4")); },
+         {true, true, false, false, false, false}},
         {"the scene under the playhead lost its file",
          [&] { model->missingMedia().missingSceneIDs.set({sceneID(*model, 0)}); },
          {false, true, false, false, false, false}},
@@ -201,6 +213,7 @@ TEST_F(CanvasLayerPlaces, EachLayerShowsOnlyWhenItsConditionsHold) {
     EXPECT_FALSE(shown()[4]);
     // A new picture from the player ends the failure, and the still comes back.
     reset();
+    giveThePlayerAnItem();
     model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4"));
     EXPECT_FALSE(shown()[0]);
     model->playback().unreadableFile.set(std::nullopt);

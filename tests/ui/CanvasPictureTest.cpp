@@ -3,6 +3,7 @@
 
 #include "CanvasFixture.h"
 
+#include "engine/build/BuiltVideo.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/CanvasLayers.h"
 #include "ui/CanvasRect.h"
@@ -137,7 +138,16 @@ TEST_F(CanvasPicture, APictureThatCannotBeDrawnIsSaidSoAndNoOtherPictureShows) {
     };
     const Case cases[] = {
         {"a file the player cannot read",
-         [&] { model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4")); }},
+         [&] {
+             environment.player->replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
+             model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4"));
+         }},
+        {"a file of the scene that failed the build",
+         [&] {
+             environment.player->replaceCurrentItem(nullptr);
+             model->playback().unreadableFile.set(
+                 QString::fromStdString(model->document().project().scenes[1].path));
+         }},
         {"a scene whose file is missing", [&] { model->missingMedia().missingSceneIDs.set({second}); }},
     };
     for (const Case& c : cases) {
