@@ -3,6 +3,7 @@
 #include "editor/AppModel.h"
 #include "ui/ContentViewState.h"
 #include "ui/EditableScene.h"
+#include "ui/UnavailablePicture.h"
 
 namespace norvo::ui {
 
@@ -16,6 +17,7 @@ CanvasConditions CanvasConditions::of(const editor::AppModel& model, const Conte
         .showsSafeArea = model.settings().showsSafeArea(),
         .isBuildingPreview = model.preview().isBuildingPreview(),
         .playerHasItem = model.player().hasCurrentItem(),
+        .isPictureUnavailable = unavailablePictureText(model).has_value(),
     };
 }
 
@@ -24,7 +26,7 @@ bool isLayerShown(CanvasLayer layer, const CanvasConditions& conditions) {
     if (conditions.hasCropDraft) return false;
     switch (layer) {
     case CanvasLayer::editableStill:
-        return conditions.hasEditableScene;
+        return conditions.hasEditableScene && !conditions.isPictureUnavailable;
     case CanvasLayer::textLayer:
         return true;
     case CanvasLayer::selectedTextOutline:

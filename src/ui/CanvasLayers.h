@@ -40,12 +40,16 @@ struct CanvasConditions {
     bool showsSafeArea = false;
     bool isBuildingPreview = false;
     bool playerHasItem = false;
+    // The picture at the playhead cannot be drawn (see `unavailablePictureText`):
+    // the canvas says so, and no still of a scene covers that.
+    bool isPictureUnavailable = false;
 
     static CanvasConditions of(const editor::AppModel& model, const ContentViewState& state);
 };
 
 // Whether `layer` shows under `conditions`. While a scene is cropped only the
-// crop editor shows above the player.
+// crop editor shows above the player; while the picture at the playhead cannot
+// be drawn, no scene's still shows over the canvas's account of it.
 bool isLayerShown(CanvasLayer layer, const CanvasConditions& conditions);
 
 } // namespace norvo::ui

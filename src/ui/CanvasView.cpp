@@ -157,12 +157,16 @@ void CanvasView::follow() {
             guide->cutDragShort();
         refresh();
     });
-    model_.playback().playhead.observe(this, [this] {
-        refreshTexts();
-        if (!model_.missingMedia().missingSceneIDs().empty()) update();
+    model_.playback().playhead.observe(this, [this, refresh] {
+        // With a file missing or unreadable, the playhead may come onto or
+        // leave a scene that uses it.
+        if (!model_.missingMedia().missingSceneIDs().empty() || model_.playback().unreadableFile())
+            refresh();
+        else
+            refreshTexts();
     });
-    model_.playback().unreadableFile.observe(this, [this] { update(); });
-    model_.missingMedia().missingSceneIDs.observe(this, [this] { update(); });
+    model_.playback().unreadableFile.observe(this, refresh);
+    model_.missingMedia().missingSceneIDs.observe(this, refresh);
     model_.playback().isTimelineScrubbing.observe(this, refresh);
     model_.settings().showsSafeArea.observe(this, refresh);
     model_.preview().isBuildingPreview.observe(this, refresh);

@@ -30,11 +30,16 @@ const Scene* sceneAtPlayhead(const editor::AppModel& model) {
 } // namespace
 
 std::optional<QString> unavailablePictureText(const editor::AppModel& model) {
-    if (const std::optional<QString>& file = model.playback().unreadableFile())
-        return QStringLiteral("\u201C%1\u201D could not be read").arg(QFileInfo(*file).fileName());
+    const std::optional<QString>& unreadable = model.playback().unreadableFile();
+    const auto& missing = model.missingMedia().missingSceneIDs();
+    if (!unreadable && missing.empty()) return std::nullopt;
     const Scene* scene = sceneAtPlayhead(model);
-    if (scene != nullptr && model.missingMedia().missingSceneIDs().contains(scene->id))
-        return QStringLiteral("Media file is missing");
+    // The player stopped at the playhead; without an item the build failed
+    // on the file, which only the scenes that use it cannot show.
+    if (unreadable && (model.player().hasCurrentItem() ||
+                       (scene != nullptr && QString::fromStdString(scene->path) == *unreadable)))
+        return QStringLiteral("\u201C%1\u201D could not be read").arg(QFileInfo(*unreadable).fileName());
+    if (scene != nullptr && missing.contains(scene->id)) return QStringLiteral("Media file is missing");
     return std::nullopt;
 }
 

@@ -5,11 +5,15 @@
 #include "PreviewBuilds.h"
 
 #include "editor/model/MediaFailure.h"
+#include "editor/services/EngineCompositionEngine.h"
+#include "editor/services/MediaPreviewPlayer.h"
 #include "engine/VideoComposerError.h"
 #include "media/decode/SourceReadError.h"
+#include "support/FakePlayerClock.h"
 #include "support/MediaFixtures.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fstream>
 
@@ -198,6 +202,164 @@ TEST_F(MediaFailureOnce, EachFailingFileIsNamedOnceOverSeeksAndEdits) {
         EXPECT_EQ(model->playback().unreadableFile(), QString::fromStdString(path));
         // Builds after edits fail on the same file: already said.
         EXPECT_TRUE(failBuildsOverThreeEdits(row, path).empty());
+    }
+}
+
+// The four files made for real: the composition engine builds the preview
+// and the player plays what it built, each failing in its own way, and what
+// fails reaches the editor as the app passes it on.
+class RealMediaFailureOnce : public MediaFailureOnce {
+protected:
+    static void SetUpTestSuite() {
+        const auto commands = [](const std::filesystem::path& folder) {
+            const auto out = [&](const char* name) { return fixtures::quoted(folder / name); };
+            return std::vector<std::string>{
+                "-f lavfi -i color=red:s=64x36:r=25:d=2 -pix_fmt yuv420p -c:v libx264 " + out("a.mp4"),
+                "-f lavfi -i color=blue:s=64x36:r=25:d=2 -pix_fmt yuv420p -c:v libx264 " + out("c.mp4"),
+                "-f lavfi -i testsrc2=s=64x36:r=25:d=6 -pix_fmt yuv420p -c:v libx264 -g 25 -movflags "
+                "+faststart " +
+                    out("clipA.mp4"),
+            };
+        };
+        media = fixtures::ffmpegFixtureFolder(
+            "norvo-media-failure-fixtures", commands, "cut 1, empty, letter",
+            [](const std::filesystem::path& folder) {
+                fixtures::writeFirstHalf(folder / "clipA.mp4", folder / "clipA_half.mp4");
+                std::ofstream(folder / "empty.mp4").close();
+                std::ofstream(folder / "letter.mp4") << "Dear reader, this is no movie.\n";
+            });
+    }
+
+    void SetUp() override {
+        MediaFailureOnce::SetUp();
+        environment.engine->onBuild = [this](const FramblyProject& built, double scale) {
+            built_ = EngineCompositionEngine().build(built, QString::fromStdString(folder.path().string()),
+                                                     std::nullopt, scale, {});
+            return built_;
+        };
+        player_.addFailureObserver([this](const std::exception_ptr& error) { failures_.push_back(error); });
+    }
+
+    static std::string file(const std::string& name) { return (media / name).string(); }
+
+    // Scenes of 2, 6 and 2 seconds, the second one of the file `name`.
+    void openWithMedia(const std::string& name) {
+        FramblyProject opened = AppModel::emptyProject();
+        opened.scenes = {clipOf(2, file("a.mp4")), clipOf(6, file(name)), clipOf(2, file("c.mp4"))};
+        open(opened);
+        player_.replaceCurrentItem(nullptr);
+    }
+
+    // One edit, whose preview build the engine makes; the player then shows
+    // what was built at `seconds`, as it does after each build. What either
+    // fails with reaches the editor; the alert shown, if any.
+    std::optional<QString> editAndShow(double seconds) {
+        model->document().project.edit([&](FramblyProject& p) { p.scenes[0].volume *= 0.9; });
+        model->changed(true);
+        built_.reset();
+        finishPreviewBuild(environment);
+        if (built_) {
+            player_.replaceCurrentItem(built_);
+            if (std::optional<QString> alert = seek(seconds)) return alert;
+        }
+        return takeAlert();
+    }
+
+    // A seek of the player to `seconds`; the alert shown, if any.
+    std::optional<QString> seek(double seconds) {
+        player_.seek(media::MediaTime::seconds(seconds), media::MediaTime::zero(), media::MediaTime::zero(),
+                     [](bool) {});
+        do
+            player_.player().waitUntilRenderedAhead();
+        while (clock_->runRequestedTick());
+        for (const std::exception_ptr& error : std::exchange(failures_, {}))
+            environment.player->fail(error);
+        runJobs(environment);
+        return takeAlert();
+    }
+
+    media::PlayerOptions playerOptions() {
+        media::PlayerOptions options;
+        options.clock = clock_;
+        options.audioOutput = [] { return std::unique_ptr<media::PlayerAudioOutput>(); };
+        options.renderThreads = 1;
+        return options;
+    }
+
+    static inline std::filesystem::path media;
+    std::shared_ptr<const engine::BuiltVideo> built_;
+    std::shared_ptr<norvo::testing::FakePlayerClock> clock_ =
+        std::make_shared<norvo::testing::FakePlayerClock>();
+    MediaPreviewPlayer player_{playerOptions()};
+    std::vector<std::exception_ptr> failures_;
+};
+
+TEST_F(RealMediaFailureOnce, EachFileIsNamedOnceInTheEditorsWordsOverSeeksAndEdits) {
+    struct Row {
+        const char* name;
+        const char* said; // the first line of the one alert, a pattern
+        bool detail;      // it plays until the cut; FFmpeg's account follows on a second line
+    };
+    const Row rows[] = {
+        {"clipA_half.mp4", "\u201CclipA_half\\.mp4\u201D \\(scene 2\\) could not be read at 0:0[2-5]\\.",
+         true},
+        {"empty.mp4", "\u201Cempty\\.mp4\u201D \\(scene 2\\) does not contain supported video or audio\\.",
+         false},
+        {"letter.mp4", "\u201Cletter\\.mp4\u201D \\(scene 2\\) does not contain supported video or audio\\.",
+         false},
+        {"gone.mp4", "The source file \u201Cgone\\.mp4\u201D \\(scene 2\\) could not be found\\.", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model->status().saidMediaFailures().forget();
+        openWithMedia(row.name);
+        // A build and a seek before the second scene: a file that builds
+        // and plays there says nothing yet; the others fail the build.
+        std::vector<QString> said;
+        for (const std::optional<QString>& alert : {editAndShow(1.0), seek(1.5)})
+            if (alert) said.push_back(*alert);
+        EXPECT_EQ(said.empty(), row.detail);
+        // Three seeks into the second scene past the cut, then three edits
+        // with the playhead there: one alert in all.
+        for (const double at : {6.0, 6.5, 7.0})
+            if (std::optional<QString> alert = seek(at)) said.push_back(*alert);
+        for (int edit = 0; edit < 3; ++edit)
+            if (std::optional<QString> alert = editAndShow(6.5)) said.push_back(*alert);
+        ASSERT_EQ(said.size(), 1u) << said.back().toStdString();
+        const QStringList lines = said.front().split(QLatin1Char('\n'));
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^") + QString::fromUtf8(row.said) + QStringLiteral("$"))
+                .match(lines.front())
+                .hasMatch())
+            << lines.front().toStdString();
+        EXPECT_EQ(lines.size(), row.detail ? 2 : 1) << said.front().toStdString();
+    }
+}
+
+// A build that fails on a file takes the earlier project's pictures away:
+// the canvas names the file (or shows it missing) until a build succeeds.
+TEST_F(MediaFailureOnce, ABuildThatFailsOnAFileLeavesNoEarlierPicture) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        const std::string path = (folder / row.name).string();
+        if (row.make) row.make(path);
+        openWith(path);
+        environment.player->replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
+        model->playback().unreadableFile.set(std::nullopt);
+
+        failBuildsOverThreeEdits(row, path);
+        EXPECT_FALSE(environment.player->currentItem());
+        const bool missing = row.make == nullptr;
+        EXPECT_EQ(model->playback().unreadableFile(),
+                  missing ? std::nullopt : std::optional(QString::fromStdString(path)));
+
+        // The next build that succeeds plays, and its first picture ends it.
+        model->document().project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.2; });
+        model->changed(true);
+        finishPreviewBuild(environment);
+        EXPECT_TRUE(environment.player->currentItem());
+        environment.player->showFrame(QImage(4, 4, QImage::Format_ARGB32_Premultiplied));
+        EXPECT_FALSE(model->playback().unreadableFile());
     }
 }
 

@@ -482,26 +482,39 @@ TEST(ProjectFilesOpen, MediaMovedBesideTheProjectFileAreFoundBeforeTheFirstCheck
     EXPECT_TRUE(h.model->preview().isBuildingPreview());
 }
 
-TEST(ProjectFilesOpen, MissingFilesAreCountedInTheMessageAndNothingIsBuilt) {
+// The count, then the files by name with what uses them, each file once.
+TEST(ProjectFilesOpen, MissingFilesAreCountedAndNamedInTheMessageAndNothingIsBuilt) {
     struct Case {
         int missing;
         const char* message;
     };
     const Case cases[] = {
-        {1, "1 media file is missing. Choose Relink Missing Media\u2026 to locate it."},
-        {3, "3 media files are missing. Choose Relink Missing Media\u2026 to locate them."},
+        {1, "1 media file is missing. Choose Relink Missing Media\u2026 to locate it.\n"
+            "\u201Ca.png\u201D (scene 2)"},
+        {3, "3 media files are missing. Choose Relink Missing Media\u2026 to locate them.\n"
+            "\u201Ca.png\u201D (scene 2), \u201Cb.png\u201D (overlay 1) and \u201Csong.m4a\u201D (music)"},
+        {5, "5 media files are missing. Choose Relink Missing Media\u2026 to locate them.\n"
+            "\u201Ca.png\u201D (scene 2), \u201Cb.png\u201D (overlay 1), \u201Cvoice.m4a\u201D (audio clips "
+            "1 and 2) and 1 more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);
         FileHarness h;
         FramblyProject project =
             namedProject("Gone", {sceneAt(h.folder.touch("here.png")), sceneAt("/gone/a.png")});
-        if (c.missing == 3) {
+        if (c.missing >= 3) {
             project.overlays = {VisualOverlay::make(Uuid::random(), sceneAt("/gone/b.png"), 0, 2)};
             MusicTrack music;
             music.path = "/gone/song.m4a";
             music.sourceDuration = 30;
             project.music = MusicTrack::make(music);
+        }
+        if (c.missing == 5) {
+            AudioClip voice;
+            voice.path = "/gone/voice.m4a";
+            voice.sourceDuration = 2;
+            project.audioClips = {AudioClip::make(voice), AudioClip::make(voice)};
+            project.audioClips[1].id = Uuid::random();
         }
         h.environment.player->replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 using namespace norvo;
@@ -162,6 +164,49 @@ TEST_F(CompositionBuildTest, AmongSeveralBadFilesTheFirstInTheProjectIsNamed) {
             EXPECT_EQ(error, VideoComposerError::unsupported("tone.m4a")) << "round " << round;
         }
     }
+}
+
+// Files that FFmpeg cannot open at all (an empty file, a letter named .mp4)
+// are named in the engine's words wherever the project uses them.
+TEST_F(CompositionBuildTest, FilesThatAreNoMediaAreUnsupportedByNameWhereverTheyAreUsed) {
+    std::ofstream(scratch_.path() / "empty.mp4").close();
+    std::ofstream(scratch_.path() / "letter.mp4") << "Dear reader, this is no movie.\n";
+    struct Use {
+        const char* what;
+        std::function<void(FramblyProject&, const std::string&)> place;
+    };
+    const Use uses[] = {
+        {"scene", [](FramblyProject& p, const std::string& file) { p.scenes[1].path = file; }},
+        {"overlay",
+         [](FramblyProject& p, const std::string& file) {
+             Scene shown = clip("blue.mp4");
+             shown.path = file;
+             p.overlays = {VisualOverlay::make(Uuid::random(), shown, 0, 1)};
+         }},
+        {"audio clip",
+         [](FramblyProject& p, const std::string& file) {
+             AudioClip voice;
+             voice.path = file;
+             voice.sourceDuration = 1;
+             p.audioClips = {AudioClip::make(voice)};
+         }},
+        {"music", [](FramblyProject& p,
+                     const std::string& file) { p.music = MusicTrack{.path = file, .sourceDuration = 10}; }},
+    };
+    for (const char* name : {"empty.mp4", "letter.mp4"})
+        for (const Use& use : uses) {
+            SCOPED_TRACE(std::string(name) + " as " + use.what);
+            FramblyProject p = project({clip("red.mp4"), clip("blue.mp4")});
+            use.place(p, (scratch_.path() / name).string());
+            try {
+                build(p);
+                ADD_FAILURE() << "built";
+            } catch (const VideoComposerError& error) {
+                EXPECT_EQ(error, VideoComposerError::unsupported(name)) << error.what();
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
+        }
 }
 
 TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetTheirOwn) {

@@ -84,6 +84,9 @@ protected:
         model->preview().isBuildingPreview.set(false);
         environment.player->replaceCurrentItem(nullptr);
         view->viewState().cropDraft.set(std::nullopt);
+        model->playback().playhead.set(1); // on the first scene
+        model->playback().unreadableFile.set(std::nullopt);
+        model->missingMedia().missingSceneIDs.set({});
     }
     void giveThePlayerAnItem() {
         environment.player->replaceCurrentItem(std::make_shared<engine::BuiltVideo>());
@@ -161,6 +164,33 @@ TEST_F(CanvasLayerPlaces, EachLayerShowsOnlyWhenItsConditionsHold) {
              model->preview().isBuildingPreview.set(true);
          },
          {true, true, false, false, false, false}},
+        {"the player stopped on a file it cannot read",
+         [&] {
+             giveThePlayerAnItem();
+             model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4"));
+         },
+         {false, true, false, false, false, false}},
+        {"the build failed on the file of the scene under the playhead",
+         [&] {
+             model->playback().unreadableFile.set(
+                 QString::fromStdString(model->document().project().scenes[0].path));
+         },
+         {false, true, false, false, false, false}},
+        {"the build failed on a file the scene under the playhead does not use",
+         [&] { model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4")); },
+         {true, true, false, false, false, false}},
+        {"the scene under the playhead lost its file",
+         [&] { model->missingMedia().missingSceneIDs.set({sceneID(*model, 0)}); },
+         {false, true, false, false, false, false}},
+        {"the playhead moved onto a scene that lost its file",
+         [&] {
+             model->missingMedia().missingSceneIDs.set({sceneID(*model, 1)});
+             model->playback().playhead.set(5);
+         },
+         {false, true, false, false, false, false}},
+        {"another scene lost its file",
+         [&] { model->missingMedia().missingSceneIDs.set({sceneID(*model, 1)}); },
+         {true, true, false, false, false, false}},
         {"a crop draft over everything",
          [&] {
              selectText();
@@ -181,6 +211,13 @@ TEST_F(CanvasLayerPlaces, EachLayerShowsOnlyWhenItsConditionsHold) {
     EXPECT_TRUE(shown()[4]);
     giveThePlayerAnItem();
     EXPECT_FALSE(shown()[4]);
+    // A new picture from the player ends the failure, and the still comes back.
+    reset();
+    giveThePlayerAnItem();
+    model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4"));
+    EXPECT_FALSE(shown()[0]);
+    model->playback().unreadableFile.set(std::nullopt);
+    EXPECT_TRUE(shown()[0]);
 }
 
 TEST_F(CanvasLayerPlaces, LayersStackInTheirOrderAndCoverTheCanvasAsItResizes) {

@@ -3,13 +3,17 @@
 
 #include "CanvasFixture.h"
 
+#include "engine/build/BuiltVideo.h"
 #include "support/ui/PixelProbes.h"
+#include "ui/CanvasLayers.h"
 #include "ui/CanvasRect.h"
 #include "ui/SafeAreaGuide.h"
 
 #include <QAccessible>
+#include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace norvo::ui::test {
 namespace {
@@ -114,6 +118,65 @@ TEST_F(CanvasPicture, WithoutAFrameTheCanvasIsBlackAndEachNewFrameRepaints) {
     environment.player->replaceCurrentItem(nullptr);
     EXPECT_TRUE(
         isNear(pixelAt(grabPicture(canvas()), canvas()->pictureRect().center().toPoint()), Qt::black, 2));
+}
+
+// A stand-in for the still of the scene being edited: blue all over.
+class BlueStill : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 250)); }
+};
+
+// While the picture at the playhead cannot be drawn, the canvas says so on
+// black: neither the last frame the player showed nor the still of the
+// selected scene (here a blue stand-in) shows in its place.
+TEST_F(CanvasPicture, APictureThatCannotBeDrawnIsSaidSoAndNoOtherPictureShows) {
+    canvas()->setLayer(CanvasLayer::editableStill, new BlueStill);
+    const Uuid second = model->document().project().scenes[1].id;
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"a file the player cannot read",
+         [&] {
+             environment.player->replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
+             model->playback().unreadableFile.set(QStringLiteral("/m/clipA_half.mp4"));
+         }},
+        {"a file of the scene that failed the build",
+         [&] {
+             environment.player->replaceCurrentItem(nullptr);
+             model->playback().unreadableFile.set(
+                 QString::fromStdString(model->document().project().scenes[1].path));
+         }},
+        {"a scene whose file is missing", [&] { model->missingMedia().missingSceneIDs.set({second}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The second scene selected and paused under the playhead, over an
+        // earlier green frame.
+        model->playback().unreadableFile.set(std::nullopt);
+        model->missingMedia().missingSceneIDs.set({});
+        model->selection().selectedSceneID.set(second);
+        model->playback().playhead.set(6);
+        showSolidFrame(QColor(30, 160, 90));
+        const QPoint corner = (canvas()->pictureRect().topLeft() + QPointF(4, 4)).toPoint();
+        ASSERT_TRUE(isNear(pixelAt(grabPicture(canvas()), corner), QColor(0, 0, 250)));
+
+        c.fail();
+        const QImage picture = grabPicture(canvas());
+        EXPECT_TRUE(isNear(pixelAt(picture, corner), Qt::black, 2));
+        int orange = 0, blue = 0, green = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor p = picture.pixelColor(x, y);
+                orange += p.red() > 200 && p.green() > 80 && p.green() < 190 && p.blue() < 60;
+                blue += isNear(p, QColor(0, 0, 250));
+                green += isNear(p, QColor(30, 160, 90));
+            }
+        EXPECT_GT(orange, 100) << "the warning sign and its words";
+        EXPECT_EQ(blue, 0);
+        EXPECT_EQ(green, 0);
+    }
 }
 
 // Whether a bright guide dash covers a pixel within one of `point`.

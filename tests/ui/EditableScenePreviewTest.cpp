@@ -4,6 +4,7 @@
 
 #include "CanvasFixture.h"
 
+#include "support/MediaFixtures.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/Screenshots.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,14 @@ struct StillRequests {
 class EditableStill : public CanvasTest {
 protected:
     EditableStill() {
+        // Files that exist: the still of a scene whose file is missing gives
+        // way to the canvas's missing state once the check after an edit runs.
+        const std::filesystem::path clip = media.path() / "clip.mov";
+        std::ofstream(clip).close();
+        FramblyProject project = model->document().project();
+        for (Scene& each : project.scenes)
+            each.path = clip.string();
+        setProject(project);
         preview = new EditableScenePreview(
             *model, [this](const std::filesystem::path& path, MediaKind kind, double seconds, int bound,
                            std::stop_token) { return stills.answer(path, kind, seconds, bound); });
@@ -98,6 +108,7 @@ protected:
 
     bool shows() const { return preview->isVisible() && !preview->image().isNull(); }
 
+    norvo::testing::TemporaryFolder media;
     StillRequests stills;
     EditableScenePreview* preview = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "editor/AppModel.h"
 #include "editor/files/MediaLocations.h"
 #include "editor/files/ProjectFile.h"
+#include "editor/model/MediaFailure.h"
 
 #include <QFileInfo>
 
@@ -151,10 +152,14 @@ void ProjectFiles::checkOpenedProjectMedia() {
         const int missing = model.missingMedia().missingMediaCount();
         if (missing > 0) {
             model.player().replaceCurrentItem(nullptr);
-            model.status().errorMessage.set(missingMediaMessage(missing));
+            const FramblyProject& project = model.document().project();
+            const std::vector<QString> files = model.missingMedia().missingPaths(project);
+            // The count, then which files they are.
+            model.status().errorMessage.set(missingMediaMessage(missing) + QLatin1Char('\n') +
+                                            namedFiles(files, project));
             // Said here for all of them: a preview build that fails on one of
             // them says nothing more.
-            for (const QString& file : model.missingMedia().missingPaths(model.document().project()))
+            for (const QString& file : files)
                 model.status().saidMediaFailures().noteMissing(file);
         } else {
             model.preview().schedulePreview();

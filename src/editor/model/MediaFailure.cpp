@@ -46,15 +46,20 @@ QString clockText(double seconds) {
     return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
 }
 
+// "a", "a and b", "a, b and c".
+QString listed(QStringList texts) {
+    if (texts.size() < 2) return texts.join(QString());
+    const QString last = texts.takeLast();
+    return texts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 // "scene 4", "scenes 1 and 4", "scenes 1, 2 and 4".
 QString numbered(const QString& noun, const std::vector<int>& numbers) {
     if (numbers.empty()) return {};
     QStringList texts;
     for (int number : numbers)
         texts << QString::number(number);
-    if (texts.size() == 1) return noun + QLatin1Char(' ') + texts.front();
-    const QString last = texts.takeLast();
-    return noun + QStringLiteral("s ") + texts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return noun + (texts.size() == 1 ? QStringLiteral(" ") : QStringLiteral("s ")) + listed(texts);
 }
 
 template <class Items, class PathOf>
@@ -106,10 +111,27 @@ QString itemsUsing(const QString& path, const FramblyProject& project) {
     return items.join(QStringLiteral(", "));
 }
 
-QString mediaFailureText(const MediaFailure& failure, const FramblyProject& project) {
-    QString named = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(failure.path).fileName());
-    if (const QString items = itemsUsing(failure.path, project); !items.isEmpty())
+QString namedFile(const QString& path, const FramblyProject& project) {
+    QString named = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(path).fileName());
+    if (const QString items = itemsUsing(path, project); !items.isEmpty())
         named += QStringLiteral(" (%1)").arg(items);
+    return named;
+}
+
+QString namedFiles(const std::vector<QString>& paths, const FramblyProject& project) {
+    constexpr qsizetype shown = 3;
+    QStringList files;
+    for (const QString& path : paths)
+        if (!files.contains(path)) files << path;
+    QStringList names;
+    for (qsizetype i = 0; i < files.size() && i < shown; ++i)
+        names << namedFile(files[i], project);
+    if (files.size() > shown) names << QStringLiteral("%1 more").arg(files.size() - shown);
+    return listed(names);
+}
+
+QString mediaFailureText(const MediaFailure& failure, const FramblyProject& project) {
+    const QString named = namedFile(failure.path, project);
     QString text;
     switch (failure.kind) {
     case Kind::missing:

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace norvo::editor {
 
@@ -39,6 +40,15 @@ std::optional<MediaFailure> mediaFailureOf(const std::exception_ptr& error);
 // example "“clip.mp4” (scene 6) could not be read at 0:03."; the media
 // library's detail, when there is one, follows as a second line.
 QString mediaFailureText(const MediaFailure& failure, const FramblyProject& project);
+
+// The file at `path` by name, with the items of `project` that use it:
+// "“clip.mp4” (scenes 2 and 6)".
+QString namedFile(const QString& path, const FramblyProject& project);
+
+// The files at `paths`, each once, named as `namedFile` does: the first
+// three, then how many more ("“a.mp4” (scene 1), “b.png” (overlay 2), “c.m4a”
+// (music) and 2 more").
+QString namedFiles(const std::vector<QString>& paths, const FramblyProject& project);
 
 // Which items of `project` use the file at `path`: "scene 6", "scenes 2 and
 // 5", "overlay 1", "audio clip 3", "music", joined by ", "; empty when none.

@@ -6,6 +6,7 @@
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 #include "editor/model/MediaAnalysis.h"
+#include "editor/model/MediaFailure.h"
 #include "editor/model/Playback.h"
 #include "editor/model/Status.h"
 #include "editor/services/AppFolders.h"
@@ -107,11 +108,18 @@ void Preview::finishInstall(const JobStart& start, double target,
     replaced.reset();
 }
 
-// The job's folder is already gone with the build that failed. The player keeps
-// its item, and the resume time and the stale mark stay for the next build.
+// The job's folder is already gone with the build that failed. The resume time
+// and the stale mark stay for the next build. The player keeps its item,
+// unless a media file failed the build: the item then shows an earlier
+// project, so it goes, and the canvas names the file that cannot be read (a
+// missing one shows as missing) until a build succeeds.
 void Preview::fail(const JobStart& start, const std::exception_ptr& error) {
     if (!stillWanted(start)) return;
     isBuildingPreview.set(false);
+    if (const std::optional<MediaFailure> failure = mediaFailureOf(error)) {
+        player_.replaceCurrentItem(nullptr);
+        if (failure->kind != MediaFailure::Kind::missing) playback_.unreadableFile.set(failure->path);
+    }
     status_.showFailure(error, document_.project(), QStringLiteral("The preview could not be built."));
 }
 

@@ -1,5 +1,6 @@
 #include "engine/build/AudioFileLoading.h"
 
+#include "engine/SourceFile.h"
 #include "engine/VideoComposerError.h"
 #include "media/audio/AudioFormat.h"
 #include "media/audio/AudioSourceReader.h"
@@ -14,14 +15,7 @@ namespace norvo::engine {
 std::optional<LoadedAudio> loadSound(const std::string& path, std::stop_token stop) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) throw VideoComposerError::missingFile(path);
-    media::InputFormatPtr input;
-    try {
-        input = media::openMediaInput(path, stop);
-    } catch (const media::MediaPathError& refused) {
-        if (refused.reason() == media::MediaPathError::Reason::missingFile)
-            throw VideoComposerError::missingFile(path);
-        throw VideoComposerError::unsupported(path);
-    }
+    media::InputFormatPtr input = openSourceFile(path, stop);
     const int stream = media::firstAudioStream(*input);
     if (stream < 0) return std::nullopt;
     LoadedAudio loaded{{path, stream}, media::mediaFacts(*input).duration};

@@ -1,6 +1,7 @@
 #include "engine/build/BuildMedia.h"
 
 #include "core/Uuid.h"
+#include "engine/SourceFile.h"
 #include "engine/VideoComposerError.h"
 #include "engine/build/FileMemo.h"
 #include "engine/stills/StillMovies.h"
@@ -31,12 +32,7 @@ constexpr std::size_t keptFiles = 4096;
 constexpr std::size_t prefetchThreads = 8;
 
 VideoSource probedVideo(const fs::path& file, const std::stop_token& stop) {
-    media::InputFormatPtr input;
-    try {
-        input = media::openMediaInput(file, stop);
-    } catch (const media::MediaPathError& refused) {
-        throw VideoComposerError::from(refused);
-    }
+    const media::InputFormatPtr input = openSourceFile(file, stop);
     const media::MediaFacts facts = media::mediaFacts(*input);
     if (!facts.video) throw VideoComposerError::unsupported(file.string());
     const media::VideoStreamFacts& video = *facts.video;

@@ -1,5 +1,6 @@
 #include "engine/proxies/AdjustedOverlayMovie.h"
 
+#include "engine/SourceFile.h"
 #include "engine/VideoComposerError.h"
 #include "engine/color/ColorStages.h"
 #include "engine/color/VisualRenderer.h"
@@ -56,12 +57,7 @@ VideoComposerError overlayWriterError(const MovieWriterError& error) {
 
 // The first video stream of the overlay's media, ready to decode.
 media::VideoDecoder openOverlaySource(const std::string& path, const std::stop_token& stop) {
-    media::InputFormatPtr input;
-    try {
-        input = media::openMediaInput(path, stop);
-    } catch (const media::MediaPathError& refused) {
-        throw VideoComposerError::from(refused);
-    }
+    media::InputFormatPtr input = openSourceFile(path, stop);
     const int stream = media::firstVideoStream(*input);
     if (stream < 0) throw VideoComposerError::unsupported(path);
     return media::VideoDecoder(std::move(input), stream, stop);
