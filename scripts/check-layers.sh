@@ -15,7 +15,14 @@
 #     packet to check them from the outside, as ffprobe would.
 # Everything else reaches FFmpeg through the media layer's own types.
 #
-# Usage: scripts/check-layers.sh [repository root]; exits 1 on a wrong include.
+# Only the editor writes the project: everything outside src/editor reads
+# `document().project` and changes it through the editor's commands
+# (src/editor/commands). A write to the observed project (`project.edit(…)`,
+# `project.set(…)`) or a mutable handle on it (`Observed<FramblyProject>&`)
+# anywhere else in src fails the check.
+#
+# Usage: scripts/check-layers.sh [repository root]; exits 1 on a wrong include
+# or a project edit outside the editor.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
@@ -25,6 +32,7 @@ ffmpeg_places='^(src/media/|tests/media/|tests/support/MovieReadBack\.h$)'
 includes=$(grep -rnE '^[[:space:]]*#[[:space:]]*include' src tests bench fuzz \
   --include='*.h' --include='*.cpp' 2>/dev/null || true)
 
+status=0
 awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
   BEGIN {
     # The layers each layer may include, itself first.
@@ -89,4 +97,16 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
       exit 1
     }
     print "layer check: includes point down the layers and FFmpeg stays in the media layer"
-  }' <<<"$includes"
+  }' <<<"$includes" || status=1
+
+project_writes='\<project[[:space:]]*\.[[:space:]]*(edit|set)[[:space:]]*\(|(^|[^[:alnum:]_])Observed[[:space:]]*<[[:space:]]*FramblyProject[[:space:]]*>[[:space:]]*[&*]'
+writes=$(grep -rnE "$project_writes" src --include='*.h' --include='*.cpp' 2>/dev/null |
+  grep -v '^src/editor/' | grep -vE ':[0-9]+:.*const[[:space:]]+([[:alnum:]_]+::)*Observed[[:space:]]*<' || true)
+if [[ -n "$writes" ]]; then
+  sed 's/$/  <- the project is edited outside the editor; call an editor command/' <<<"$writes"
+  echo "layer check: $(wc -l <<<"$writes") project edit(s) outside src/editor"
+  status=1
+else
+  echo "layer check: only the editor edits the project"
+fi
+exit "$status"

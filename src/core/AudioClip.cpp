@@ -15,7 +15,7 @@ AudioClip AudioClip::make(AudioClip c) {
     c.trimEnd = atLeast(c.trimEnd, 0);
     c.fadeIn = atLeast(c.fadeIn, 0);
     c.fadeOut = atLeast(c.fadeOut, 0);
-    c.playbackRate = clamped(c.playbackRate, 0.5, 2);
+    c.playbackRate = playbackRateLimits.clamp(c.playbackRate);
     c.volume = clamped(c.volume, 0, 1);
     c.clamp();
     return c;
@@ -26,7 +26,7 @@ double AudioClip::availableSourceDuration() const {
 }
 
 void AudioClip::clamp() {
-    playbackRate = clamped(playbackRate, 0.5, 2);
+    playbackRate = playbackRateLimits.clamp(playbackRate);
     volume = clamped(volume, 0, 1);
     start = atLeast(start, 0);
     clampTrimsLeavingMinimum(sourceDuration, trimStart, trimEnd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CutPieces.h"
+#include "core/SourceLimits.h"
 #include "core/Uuid.h"
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace norvo {
 // An independent audio clip: an added audio file, a voice-over, or sound
 // detached from a scene.
 struct AudioClip {
-    static constexpr double minimumSourceRange = 0.05;
+    static constexpr double minimumSourceRange = shortestSourceRange;
 
     Uuid id = Uuid::random();
     std::optional<Uuid> linkedSceneID;
@@ -21,7 +22,7 @@ struct AudioClip {
     double start = 0;
     double trimStart = 0;
     double trimEnd = 0;
-    double playbackRate = 1; // 0.5…2
+    double playbackRate = 1; // playbackRateLimits
     double volume = 1;       // 0…1
     double fadeIn = 0;
     double fadeOut = 0;

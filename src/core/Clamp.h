@@ -13,6 +13,14 @@ inline double clamped(double value, double lower, double upper) {
     return value;
 }
 
+// The bounds of one limited field, with its clamp.
+struct Limits {
+    double lower;
+    double upper;
+
+    double clamp(double value) const { return clamped(value, lower, upper); }
+};
+
 // Raises a value to at least `lower`; not-a-number becomes `lower`.
 inline double atLeast(double value, double lower) {
     if (std::isnan(value) || value < lower) return lower;

@@ -1,6 +1,7 @@
 #include "core/Scene.h"
 
 #include "core/Clamp.h"
+#include "core/Trims.h"
 
 #include <algorithm>
 
@@ -13,17 +14,17 @@ int normalizedRotation(long long degrees) {
 Scene Scene::make(Scene s) {
     s.backgroundBlur = clamped(s.backgroundBlur, 0, 1);
     s.backgroundDim = clamped(s.backgroundDim, 0, 0.8);
-    s.scale = clamped(s.scale, 0.25, 4);
+    s.scale = scaleLimits.clamp(s.scale);
     s.offsetX = clamped(s.offsetX, -1, 1);
     s.offsetY = clamped(s.offsetY, -1, 1);
-    s.motionAmount = clamped(s.motionAmount, 0.05, 0.5);
+    s.motionAmount = motionAmountLimits.clamp(s.motionAmount);
     s.opacity = clamped(s.opacity, 0, 1);
-    s.playbackRate = clamped(s.playbackRate, 0.5, 2);
+    s.playbackRate = playbackRateLimits.clamp(s.playbackRate);
     s.rotation = normalizedRotation(s.rotation);
-    s.cropX = clamped(s.cropX, 0, 0.99);
-    s.cropY = clamped(s.cropY, 0, 0.99);
-    s.cropWidth = clamped(s.cropWidth, 0.01, 1 - s.cropX);
-    s.cropHeight = clamped(s.cropHeight, 0.01, 1 - s.cropY);
+    s.cropX = cropOriginLimits.clamp(s.cropX);
+    s.cropY = cropOriginLimits.clamp(s.cropY);
+    s.cropWidth = clamped(s.cropWidth, minimumCropSpan, 1 - s.cropX);
+    s.cropHeight = clamped(s.cropHeight, minimumCropSpan, 1 - s.cropY);
     std::stable_sort(
         s.transformKeyframes.begin(), s.transformKeyframes.end(),
         [](const TransformKeyframe& a, const TransformKeyframe& b) { return a.progress < b.progress; });
@@ -41,6 +42,14 @@ double Scene::duration() const {
 
 double Scene::sourceRangeDuration() const {
     return std::max(sourceDuration - trimStart - trimEnd, minimumSourceRange);
+}
+
+double Scene::longestTrimStart() const {
+    return largestTrim(sourceDuration, trimEnd, minimumTrimmedSource);
+}
+
+double Scene::longestTrimEnd() const {
+    return largestTrim(sourceDuration, trimStart, minimumTrimmedSource);
 }
 
 bool Scene::hasCustomCrop() const {

@@ -2,6 +2,7 @@
 
 #include "core/CutPieces.h"
 #include "core/Presets.h"
+#include "core/SourceLimits.h"
 #include "core/TransformKeyframe.h"
 #include "core/Uuid.h"
 #include "core/VisualAdjustments.h"
@@ -29,8 +30,22 @@ struct PreparedAudioSource {
 // what it does not set itself. Assigning a member never clamps; `make` applies
 // the limits.
 struct Scene {
-    static constexpr double minimumImageDuration = 0.25;
-    static constexpr double minimumSourceRange = 0.05;
+    // A photo's length: the shortest it lasts, and what its length may be set to.
+    static constexpr Limits imageDurationLimits{0.25, 180};
+    static constexpr double minimumImageDuration = imageDurationLimits.lower;
+    static constexpr double minimumSourceRange = shortestSourceRange;
+    // A trim made by hand (an edge dragged, a trim typed) leaves at least this
+    // much of the source.
+    static constexpr double minimumTrimmedSource = 0.1;
+    static constexpr Limits scaleLimits = TransformKeyframe::scaleLimits;
+    static constexpr Limits motionAmountLimits{0.05, 0.5};
+    // The crop's left and top edges, and the smallest crop width and height a
+    // scene holds.
+    static constexpr Limits cropOriginLimits{0, 0.99};
+    static constexpr double minimumCropSpan = 0.01;
+    // The crop width and height the crop controls set.
+    static constexpr Limits editedCropSpanLimits{0.05, 1};
+    static constexpr Limits transitionDurationLimits{0.1, 2};
 
     Uuid id = Uuid::random();
     std::string path;
@@ -45,26 +60,26 @@ struct Scene {
     BackgroundTreatment backgroundTreatment = BackgroundTreatment::color;
     double backgroundBlur = 0.5; // 0…1
     double backgroundDim = 0.15; // 0…0.8
-    double scale = 1;            // 0.25…4
+    double scale = 1;            // scaleLimits
     double offsetX = 0;          // −1…1
     double offsetY = 0;          // −1…1, negative upwards
     int rotation = 0;            // degrees, 0…359
     bool flippedHorizontally = false;
     bool flippedVertically = false;
     PhotoMotion photoMotion = PhotoMotion::none;
-    double motionAmount = 0.15; // 0.05…0.5
+    double motionAmount = 0.15; // motionAmountLimits
     CropPreset cropPreset = CropPreset::original;
-    double cropX = 0;      // 0…0.99, fraction of the source width
-    double cropY = 0;      // 0…0.99, fraction of the source height
-    double cropWidth = 1;  // 0.01…1 − cropX
-    double cropHeight = 1; // 0.01…1 − cropY
+    double cropX = 0;      // cropOriginLimits, fraction of the source width
+    double cropY = 0;      // cropOriginLimits, fraction of the source height
+    double cropWidth = 1;  // minimumCropSpan…1 − cropX
+    double cropHeight = 1; // minimumCropSpan…1 − cropY
     VisualAdjustments adjustments;
     double opacity = 1;                                // 0…1
     std::vector<TransformKeyframe> transformKeyframes; // sorted by progress
     double volume = 1;                                 // not limited
     bool muted = false;
     bool ducksMusic = true;
-    double playbackRate = 1; // 0.5…2
+    double playbackRate = 1; // playbackRateLimits
     double audioFadeIn = 0;  // 0…duration / 2
     double audioFadeOut = 0; // 0…duration / 2
     std::optional<bool> isHDR;
@@ -88,6 +103,10 @@ struct Scene {
     // picture whose width ÷ height is `picture`; the preset stays as it is.
     void cropCentred(double picture, double ratio);
     void clampAudioFades();
+    // The most the start (or end) trim may take with the other as it is,
+    // leaving `minimumTrimmedSource`.
+    double longestTrimStart() const;
+    double longestTrimEnd() const;
 
     // Motion and cuts (SceneMotion.cpp, Cuts.cpp).
 

@@ -199,7 +199,7 @@ bool retime(AudioClip& clip, const Retiming& r) {
     if (r.length < AudioClip::minimumSourceRange) return false;
     // Kept within the clip's rate limits here, so that the trims below give
     // the clip exactly its new length.
-    const double rate = clamped(clip.playbackRate / r.factor, 0.5, 2);
+    const double rate = playbackRateLimits.clamp(clip.playbackRate / r.factor);
     clip.playbackRate = rate;
     clip.start = r.start;
     clip.trimStart += r.head * rate;

@@ -6,10 +6,10 @@ namespace norvo {
 
 TextOverlay TextOverlay::make(TextOverlay t, std::optional<bool> backgroundEnabled) {
     t.linkedSceneID.reset();
-    t.rotation = clamped(t.rotation, -180, 180);
-    t.strokeWidth = clamped(t.strokeWidth, 0, 20);
-    t.tracking = clamped(t.tracking, -10, 40);
-    t.lineSpacing = clamped(t.lineSpacing, -20, 80);
+    t.rotation = rotationLimits.clamp(t.rotation);
+    t.strokeWidth = strokeWidthLimits.clamp(t.strokeWidth);
+    t.tracking = trackingLimits.clamp(t.tracking);
+    t.lineSpacing = lineSpacingLimits.clamp(t.lineSpacing);
     t.backgroundEnabled = backgroundEnabled.value_or(t.background.alpha > 0);
     return t;
 }

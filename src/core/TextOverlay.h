@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clamp.h"
 #include "core/CutPieces.h"
 #include "core/Presets.h"
 #include "core/RGBAColor.h"
@@ -14,6 +15,10 @@ namespace norvo {
 // text block uses for what it does not set itself.
 struct TextOverlay {
     static constexpr double minimumDuration = 0.1;
+    static constexpr Limits rotationLimits{-180, 180};
+    static constexpr Limits strokeWidthLimits{0, 20};
+    static constexpr Limits trackingLimits{-10, 40};
+    static constexpr Limits lineSpacingLimits{-20, 80};
 
     Uuid id = Uuid::random();
     std::optional<Uuid> linkedSceneID;

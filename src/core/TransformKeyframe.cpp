@@ -7,7 +7,7 @@ namespace norvo {
 TransformKeyframe TransformKeyframe::make(const TransformKeyframe& f) {
     TransformKeyframe k = f;
     k.progress = clamped(f.progress, 0, 1);
-    k.scale = clamped(f.scale, 0.25, 4);
+    k.scale = scaleLimits.clamp(f.scale);
     k.x = clamped(f.x, -1, 1);
     k.y = clamped(f.y, -1, 1);
     k.opacity = clamped(f.opacity, 0, 1);

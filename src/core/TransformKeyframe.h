@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/Clamp.h"
 #include "core/Uuid.h"
 
 namespace norvo {
 
 // One keyframe of a scene's transform, at a progress through the scene.
 struct TransformKeyframe {
+    // How far a picture may be zoomed out or in.
+    static constexpr Limits scaleLimits{0.25, 4};
+
     Uuid id = Uuid::random();
     double progress = 0; // 0 = the scene's first frame, 1 = its end
     double scale = 1;    // 0.25…4

@@ -13,4 +13,13 @@ VisualOverlay VisualOverlay::make(Uuid id, Scene scene, double start, std::optio
     return overlay;
 }
 
+double VisualOverlay::clampedStart(double value, double timelineDuration) {
+    return clamped(value, 0, atLeast(timelineDuration - startMargin, 0));
+}
+
+void VisualOverlay::clampTiming(double timelineDuration) {
+    start = clampedStart(start, timelineDuration);
+    duration = clamped(duration, minimumDuration, atLeast(timelineDuration - start, minimumDuration));
+}
+
 } // namespace norvo

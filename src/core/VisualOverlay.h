@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clamp.h"
 #include "core/Scene.h"
 
 #include <optional>
@@ -9,6 +10,10 @@ namespace norvo {
 // A clip or photo layered above the scenes.
 struct VisualOverlay {
     static constexpr double minimumDuration = 0.1;
+    // How far the inspector zooms the overlay's picture out or in.
+    static constexpr Limits scaleLimits{0.1, 4};
+    // An overlay starts at least this long before the timeline ends.
+    static constexpr double startMargin = 0.1;
 
     Uuid id = Uuid::random();
     std::optional<Uuid> linkedSceneID; // the scene it follows; absent = free
@@ -22,6 +27,15 @@ struct VisualOverlay {
                               std::optional<double> duration = std::nullopt);
 
     double end() const { return start + duration; }
+
+    // `value` as a start on a timeline whose scenes end at
+    // `timelineDuration`: from 0 up to `startMargin` before that end (0 when
+    // the end is nearer); not a number becomes 0.
+    static double clampedStart(double value, double timelineDuration);
+    // Keeps the start as `clampedStart` does and the duration from
+    // `minimumDuration` up to the timeline's end (unless the end is nearer than
+    // that); a duration that is not a number becomes `minimumDuration`.
+    void clampTiming(double timelineDuration);
 
     // Cuts the overlay at an offset from its start, slicing its scene; none
     // when either piece would be shorter than 0.1 s (Cuts.cpp).

@@ -1,6 +1,7 @@
 #include "ui/AudioPanel.h"
 
 #include "core/AudioClip.h"
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 #include "ui/BoundWidgets.h"
 #include "ui/DoubleSlider.h"
@@ -25,12 +26,6 @@
 namespace norvo::ui {
 
 namespace {
-
-const AudioClip* findClip(const FramblyProject& project, const Uuid& id) {
-    const auto found = std::find_if(project.audioClips.begin(), project.audioClips.end(),
-                                    [&](const AudioClip& clip) { return clip.id == id; });
-    return found == project.audioClips.end() ? nullptr : &*found;
-}
 
 // `value`, or 0 when it is negative or undefined.
 double atLeastZero(double value) {
@@ -103,7 +98,7 @@ void AudioPanel::build(std::size_t index) {
 }
 
 void AudioPanel::refresh() {
-    const AudioClip* clip = findClip(model_.document().project(), id_);
+    const AudioClip* clip = findByID<AudioClip>(model_.document().project(), id_);
     if (clip == nullptr) return;
     const QLocale shown = locale();
 
@@ -118,7 +113,7 @@ void AudioPanel::refresh() {
 }
 
 void AudioPanel::refreshWaveform() {
-    const AudioClip* clip = findClip(model_.document().project(), id_);
+    const AudioClip* clip = findByID<AudioClip>(model_.document().project(), id_);
     if (clip == nullptr) return;
     const std::map<Uuid, std::vector<float>>& waveforms = model_.analysis().audioWaveforms();
     const auto found = waveforms.find(id_);

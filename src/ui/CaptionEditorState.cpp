@@ -2,6 +2,7 @@
 
 #include "core/CaptionEditing.h"
 #include "core/CaptionOrder.h"
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 
@@ -60,19 +61,16 @@ std::vector<TextOverlay> CaptionEditorState::listed() const {
 
 std::optional<TextOverlay> CaptionEditorState::selected() const {
     if (!selectedID()) return std::nullopt;
-    for (const TextOverlay& caption : captions())
-        if (caption.id == *selectedID()) return caption;
-    return std::nullopt;
+    const TextOverlay* caption = findByID(captions(), *selectedID());
+    return caption ? std::optional(*caption) : std::nullopt;
 }
 
 std::optional<TextOverlay> CaptionEditorState::nextCaption() const {
     if (!selectedID()) return std::nullopt;
     const std::vector<TextOverlay> ordered = startOrder();
-    const auto found = std::find_if(ordered.begin(), ordered.end(), [this](const TextOverlay& caption) {
-        return caption.id == *selectedID();
-    });
-    if (found == ordered.end() || std::next(found) == ordered.end()) return std::nullopt;
-    return *std::next(found);
+    const std::optional<std::size_t> found = indexByID(ordered, *selectedID());
+    if (!found || *found + 1 == ordered.size()) return std::nullopt;
+    return ordered[*found + 1];
 }
 
 std::optional<QString> CaptionEditorState::validationMessage() const {
@@ -148,9 +146,7 @@ bool CaptionEditorState::apply() {
 
 void CaptionEditorState::reload() {
     captions.set(projectCaptions());
-    const bool stays =
-        selectedID() && std::any_of(captions().begin(), captions().end(),
-                                    [this](const TextOverlay& c) { return c.id == *selectedID(); });
+    const bool stays = selectedID() && findByID(captions(), *selectedID());
     if (!stays) selectedID.set(firstID(captions()));
 }
 
@@ -186,8 +182,7 @@ void CaptionEditorState::splitCaption() {
     const auto pieces = CaptionEditing::split(*caption, model_.playback().playhead());
     if (!pieces) return;
     captions.edit([&](std::vector<TextOverlay>& list) {
-        const auto found =
-            std::find_if(list.begin(), list.end(), [&](const TextOverlay& c) { return c.id == caption->id; });
+        const auto found = list.begin() + static_cast<std::ptrdiff_t>(*indexByID(list, caption->id));
         *found = pieces->leading;
         list.insert(std::next(found), pieces->trailing);
     });
@@ -201,9 +196,7 @@ void CaptionEditorState::mergeCaption() {
     const std::optional<TextOverlay> merged = CaptionEditing::merge(*caption, *next);
     if (!merged) return;
     captions.edit([&](std::vector<TextOverlay>& list) {
-        const auto found =
-            std::find_if(list.begin(), list.end(), [&](const TextOverlay& c) { return c.id == caption->id; });
-        *found = *merged;
+        list[*indexByID(list, caption->id)] = *merged;
         std::erase_if(list, [&](const TextOverlay& c) { return c.id == next->id; });
     });
 }

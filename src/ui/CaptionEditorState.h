@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ElementLookup.h"
 #include "core/TextOverlay.h"
 #include "core/Uuid.h"
 #include "editor/model/Observed.h"
@@ -96,9 +97,8 @@ public:
     template <class T> Binding<T> binding(const Uuid& id, T TextOverlay::*field, T fallback) {
         return Binding<T>(
             [this, id, field, fallback] {
-                for (const TextOverlay& caption : captions())
-                    if (caption.id == id) return caption.*field;
-                return fallback;
+                const TextOverlay* caption = findByID(captions(), id);
+                return caption ? caption->*field : fallback;
             },
             [this, id, field](const T& value) {
                 return write(id, [&](TextOverlay& c) { c.*field = value; });
@@ -144,12 +144,9 @@ private:
 };
 
 template <class Change> bool CaptionEditorState::write(const Uuid& id, Change&& change) {
-    const std::vector<TextOverlay>& list = captions();
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const TextOverlay& c) { return c.id == id; });
-    if (found == list.end()) return false;
-    const auto index = found - list.begin();
-    captions.edit([&](std::vector<TextOverlay>& edited) { change(edited[static_cast<std::size_t>(index)]); });
+    const std::optional<std::size_t> index = indexByID(captions(), id);
+    if (!index) return false;
+    captions.edit([&](std::vector<TextOverlay>& edited) { change(edited[*index]); });
     return true;
 }
 

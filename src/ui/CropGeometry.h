@@ -31,7 +31,7 @@ struct CropRect {
 };
 
 // No edge comes closer than this to the opposite one while resizing.
-inline constexpr double minimumCropSpan = 0.05;
+inline constexpr double minimumCropSpan = Scene::editedCropSpanLimits.lower;
 
 // `origin` moved by (dx, dy) fractions of the picture, its size kept and its
 // edges kept inside the picture.

@@ -1,7 +1,5 @@
 #include "ui/InspectorBindings.h"
 
-#include "core/Timeline.h"
-#include "ui/OverlayClamps.h"
 #include "ui/SceneTimingCalls.h"
 
 #include <cmath>
@@ -37,12 +35,11 @@ Binding<double> InspectorBindings::sceneFramingBinding(std::size_t index,
     const double fallback = field.read(scenes[index]);
     return Binding<double>(
         [model, id, field, fallback] {
-            const FramblyProject& project = model->document().project();
-            const std::optional<std::size_t> found = position(project.scenes, id);
-            return found ? field.read(project.scenes[*found]) : fallback;
+            const Scene* scene = findByID<Scene>(model->document().project(), id);
+            return scene ? field.read(*scene) : fallback;
         },
         [model, id, field](double value) {
-            if (!position(model->document().project().scenes, id)) return false;
+            if (!findByID<Scene>(model->document().project(), id)) return false;
             model->liveEdits().setScenePreviewValue(id, field, value);
             return true;
         },
@@ -59,12 +56,11 @@ Binding<double> InspectorBindings::sceneImageDurationBinding(std::size_t index) 
     // end.
     return Binding<double>(
         [model, id, fallback] {
-            const FramblyProject& project = model->document().project();
-            const std::optional<std::size_t> found = position(project.scenes, id);
-            return found ? project.scenes[*found].imageDuration : fallback;
+            const Scene* scene = findByID<Scene>(model->document().project(), id);
+            return scene ? scene->imageDuration : fallback;
         },
         [model, id](double value) {
-            if (!position(model->document().project().scenes, id)) return false;
+            if (!findByID<Scene>(model->document().project(), id)) return false;
             SceneTimingCalls::setSceneImageDuration(*model, id, value);
             return true;
         },
@@ -79,24 +75,22 @@ Binding<double> InspectorBindings::cropBinding(std::size_t index,
     const Uuid id = scenes[index].id;
     return Binding<double>(
         [model, id, component] {
-            const FramblyProject& project = model->document().project();
-            const std::optional<std::size_t> found = position(project.scenes, id);
-            if (!found) return 0.0;
-            const Scene& scene = project.scenes[*found];
+            const Scene* scene = findByID<Scene>(model->document().project(), id);
+            if (!scene) return 0.0;
             switch (component) {
             case editor::SceneCropComponent::left:
-                return scene.cropX;
+                return scene->cropX;
             case editor::SceneCropComponent::top:
-                return scene.cropY;
+                return scene->cropY;
             case editor::SceneCropComponent::width:
-                return scene.cropWidth;
+                return scene->cropWidth;
             case editor::SceneCropComponent::height:
-                return scene.cropHeight;
+                return scene->cropHeight;
             }
             return 0.0;
         },
         [model, id, component](double value) {
-            if (!position(model->document().project().scenes, id)) return false;
+            if (!findByID<Scene>(model->document().project(), id)) return false;
             model->framing().setSceneCrop(id, component, value, false);
             return true;
         },
@@ -108,18 +102,14 @@ Binding<double> InspectorBindings::cropBinding(std::size_t index,
 Binding<double> InspectorBindings::overlayBinding(std::size_t index,
                                                   const FieldSelector<VisualOverlay, double>& field) const {
     const auto keepOnTimeline = [model = &model_](const Uuid& id) {
-        model->document().project.edit([&](FramblyProject& project) {
-            if (const std::optional<std::size_t> found = position(project.overlays, id))
-                clampOverlayTiming(project.overlays[*found], Timeline::duration(project));
-        });
+        model->sceneTiming().keepOverlayOnTimeline(id);
     };
-    return elementBinding(&FramblyProject::overlays, index, field, keepOnTimeline, commit(true));
+    return elementBinding(index, field, keepOnTimeline, commit(true));
 }
 
 Binding<double> InspectorBindings::overlayFramingBinding(std::size_t index,
                                                          const FieldSelector<Scene, double>& field) const {
-    return elementBinding(&FramblyProject::overlays, index, field.within(&VisualOverlay::scene), {},
-                          interactiveCommit());
+    return elementBinding(index, field.within(&VisualOverlay::scene), {}, interactiveCommit());
 }
 
 // --- Adapters ----------------------------------------------------------------------------------

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/ElementLookup.h"
 #include "core/FieldSelector.h"
 #include "core/FramblyProject.h"
 #include "core/Uuid.h"
 #include "editor/AppModel.h"
+#include "editor/commands/FieldWrites.h"
 #include "ui/Binding.h"
 
 #include <QColor>
 
-#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -17,8 +18,8 @@
 
 namespace norvo::ui {
 
-// The bindings through which every inspector control reads and writes the
-// open project.
+// The bindings through which every inspector control reads the open project
+// and writes it through the model's commands.
 //
 // An element binding (scene, overlay, text block, audio clip) remembers the
 // identifier of the element at `index` when it is made and the field's value
@@ -59,7 +60,7 @@ public:
     Binding<double> cropBinding(std::size_t index, editor::SceneCropComponent component) const;
 
     // The overlay's start or duration; the overlay is kept on the timeline
-    // after each write (`clampOverlayTiming`).
+    // after each write (`SceneTiming::keepOverlayOnTimeline`).
     Binding<double> overlayBinding(std::size_t index,
                                    const FieldSelector<VisualOverlay, double>& field) const;
     // A field of the scene the overlay shows.
@@ -103,18 +104,9 @@ public:
 private:
     using Normaliser = std::function<void(const Uuid&)>;
 
-    template <class Element>
-    static std::optional<std::size_t> position(const std::vector<Element>& elements, const Uuid& id) {
-        const auto found = std::find_if(elements.begin(), elements.end(),
-                                        [&](const Element& element) { return element.id == id; });
-        if (found == elements.end()) return std::nullopt;
-        return static_cast<std::size_t>(found - elements.begin());
-    }
-
     // The identifier rule over one of the project's lists.
     template <class Element, class T>
-    Binding<T> elementBinding(std::vector<Element> FramblyProject::*list, std::size_t index,
-                              FieldSelector<Element, T> field, Normaliser normalise,
+    Binding<T> elementBinding(std::size_t index, FieldSelector<Element, T> field, Normaliser normalise,
                               std::function<void()> end) const;
 
     std::function<void()> commit(bool rebuild) const {
@@ -147,25 +139,20 @@ Binding<QColor> colorBindingPreservingAlpha(const Binding<RGBAColor>& stored);
 // --- Templates ---------------------------------------------------------------------------
 
 template <class Element, class T>
-Binding<T> InspectorBindings::elementBinding(std::vector<Element> FramblyProject::*list, std::size_t index,
-                                             FieldSelector<Element, T> field, Normaliser normalise,
-                                             std::function<void()> end) const {
-    const std::vector<Element>& elements = model_.document().project().*list;
+Binding<T> InspectorBindings::elementBinding(std::size_t index, FieldSelector<Element, T> field,
+                                             Normaliser normalise, std::function<void()> end) const {
+    const std::vector<Element>& elements = norvo::elements<Element>(model_.document().project());
     if (index >= elements.size()) return Binding<T>::constant(T{});
     editor::AppModel* model = &model_;
     const Uuid id = elements[index].id;
     const T fallback = field.read(elements[index]);
     return Binding<T>(
-        [model, list, id, field, fallback] {
-            const std::vector<Element>& current = model->document().project().*list;
-            const std::optional<std::size_t> found = position(current, id);
-            return found ? field.read(current[*found]) : fallback;
+        [model, id, field, fallback] {
+            const Element* current = findByID<Element>(model->document().project(), id);
+            return current ? field.read(*current) : fallback;
         },
-        [model, list, id, field, normalise](const T& value) {
-            const std::optional<std::size_t> found = position(model->document().project().*list, id);
-            if (!found) return false;
-            model->document().project.edit(
-                [&](FramblyProject& project) { field.write((project.*list)[*found], value); });
+        [model, id, field, normalise](const T& value) {
+            if (!editor::FieldWrites(*model).writeElement(id, field, value)) return false;
             if (normalise) normalise(id);
             return true;
         },
@@ -174,26 +161,25 @@ Binding<T> InspectorBindings::elementBinding(std::vector<Element> FramblyProject
 
 template <class T>
 Binding<T> InspectorBindings::sceneBinding(std::size_t index, const FieldSelector<Scene, T>& field) const {
-    return elementBinding(&FramblyProject::scenes, index, field, sceneNormaliser(), commit(true));
+    return elementBinding(index, field, sceneNormaliser(), commit(true));
 }
 
 template <class T>
 Binding<T> InspectorBindings::overlaySceneBinding(std::size_t index,
                                                   const FieldSelector<Scene, T>& field) const {
-    return elementBinding(&FramblyProject::overlays, index, field.within(&VisualOverlay::scene), {},
-                          commit(true));
+    return elementBinding(index, field.within(&VisualOverlay::scene), {}, commit(true));
 }
 
 template <class T>
 Binding<T> InspectorBindings::textBinding(std::size_t index,
                                           const FieldSelector<TextOverlay, T>& field) const {
-    return elementBinding(&FramblyProject::texts, index, field, textNormaliser(), commit(false));
+    return elementBinding(index, field, textNormaliser(), commit(false));
 }
 
 template <class T>
 Binding<T> InspectorBindings::audioBinding(std::size_t index,
                                            const FieldSelector<AudioClip, T>& field) const {
-    return elementBinding(&FramblyProject::audioClips, index, field, audioNormaliser(), commit(true));
+    return elementBinding(index, field, audioNormaliser(), commit(true));
 }
 
 template <class T>
@@ -207,9 +193,7 @@ Binding<T> InspectorBindings::musicBinding(const FieldSelector<MusicTrack, T>& f
             return current ? field.read(*current) : fallback;
         },
         [model, field](const T& value) {
-            if (!model->document().project().music) return false;
-            model->document().project.edit(
-                [&](FramblyProject& project) { field.write(*project.music, value); });
+            if (!editor::FieldWrites(*model).writeMusic(field, value)) return false;
             normalizeMusic(*model);
             return true;
         },
@@ -221,8 +205,7 @@ Binding<T> InspectorBindings::projectBinding(const FieldSelector<FramblyProject,
     editor::AppModel* model = &model_;
     return Binding<T>([model, field] { return field.read(model->document().project()); },
                       [model, field](const T& value) {
-                          model->document().project.edit(
-                              [&](FramblyProject& project) { field.write(project, value); });
+                          editor::FieldWrites(*model).writeProject(field, value);
                           return true;
                       },
                       commit(true), projectSources());

@@ -1,5 +1,6 @@
 #include "ui/ItemMenu.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 
 #include <algorithm>
@@ -32,14 +33,8 @@ QString objectNameOf(TimelineItemKind kind) {
     return {};
 }
 
-template <class Item> const Item* itemWithID(const std::vector<Item>& items, const Uuid& id) {
-    const auto found =
-        std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
-    return found == items.end() ? nullptr : &*found;
-}
-
 template <class Item> bool splits(const std::vector<Item>& items, const Uuid& id, double playhead) {
-    const Item* item = itemWithID(items, id);
+    const Item* item = findByID(items, id);
     return item && item->split(playhead - item->start).has_value();
 }
 
@@ -87,15 +82,15 @@ bool ItemMenu::selectItem() {
     editor::Selection& selection = model_.selection();
     switch (kind_) {
     case TimelineItemKind::overlay:
-        if (!itemWithID(project.overlays, itemID_)) return false;
+        if (!findByID(project.overlays, itemID_)) return false;
         selection.selectOverlay(itemID_);
         return true;
     case TimelineItemKind::text:
-        if (!itemWithID(project.texts, itemID_)) return false;
+        if (!findByID(project.texts, itemID_)) return false;
         selection.selectText(itemID_);
         return true;
     case TimelineItemKind::audio:
-        if (!itemWithID(project.audioClips, itemID_)) return false;
+        if (!findByID(project.audioClips, itemID_)) return false;
         selection.selectAudio(itemID_);
         return true;
     }

@@ -1,22 +1,9 @@
 #include "ui/ItemTrackCommands.h"
 
-#include "core/Timeline.h"
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 
-#include <algorithm>
-
 namespace norvo::ui {
-
-namespace {
-
-template <class Item> std::optional<std::size_t> indexOf(const std::vector<Item>& items, const Uuid& id) {
-    const auto found =
-        std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
-    if (found == items.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - items.begin());
-}
-
-} // namespace
 
 double ItemTrackCommands::snapTolerance() const {
     const double scale = model_.playback().timelineScale();
@@ -25,24 +12,21 @@ double ItemTrackCommands::snapTolerance() const {
 
 void ItemTrackCommands::selectOverlay(const Uuid& id) {
     const FramblyProject& project = model_.document().project();
-    if (const std::optional<std::size_t> index = indexOf(project.overlays, id))
-        selectAndReveal(id, &editor::Selection::selectOverlay, project.overlays[*index].start,
-                        project.overlays[*index].duration);
+    if (const VisualOverlay* overlay = findByID<VisualOverlay>(project, id))
+        selectAndReveal(id, &editor::Selection::selectOverlay, overlay->start, overlay->duration);
 }
 
 void ItemTrackCommands::selectText(const Uuid& id) {
     const FramblyProject& project = model_.document().project();
-    if (const std::optional<std::size_t> index = indexOf(project.texts, id))
-        selectAndReveal(id, &editor::Selection::selectText, project.texts[*index].start,
-                        project.texts[*index].duration);
+    if (const TextOverlay* text = findByID<TextOverlay>(project, id))
+        selectAndReveal(id, &editor::Selection::selectText, text->start, text->duration);
 }
 
 // An audio clip lasts its trimmed source at its rate.
 void ItemTrackCommands::selectAudio(const Uuid& id) {
     const FramblyProject& project = model_.document().project();
-    if (const std::optional<std::size_t> index = indexOf(project.audioClips, id))
-        selectAndReveal(id, &editor::Selection::selectAudio, project.audioClips[*index].start,
-                        project.audioClips[*index].duration());
+    if (const AudioClip* clip = findByID<AudioClip>(project, id))
+        selectAndReveal(id, &editor::Selection::selectAudio, clip->start, clip->duration());
 }
 
 void ItemTrackCommands::selectAndReveal(const Uuid& id, void (editor::Selection::*select)(const Uuid&),
@@ -85,40 +69,12 @@ void ItemTrackCommands::moveMusic(double start, bool commit) {
 
 void ItemTrackCommands::trimOverlay(const Uuid& id, bool leading, double delta, const VisualOverlay& origin,
                                     bool ended) {
-    if (model_.exportState().isExporting()) return;
-    editor::Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = indexOf(project().overlays, id);
-    if (!index) return;
-    const double projectDuration = Timeline::duration(project());
-    // Every report starts from the origin, so live reports do not add up.
-    project.edit([&](FramblyProject& edited) {
-        edited.overlays[*index] = origin.trimmed(leading, delta, projectDuration);
-    });
-    if (ended) model_.changed(true, {});
+    model_.sceneTiming().trimOverlay(id, leading, delta, origin, ended);
 }
 
 void ItemTrackCommands::trimAudio(const Uuid& id, bool leading, double delta, double trimStart0,
                                   double trimEnd0, double start0, bool ended) {
-    editor::Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = indexOf(project().audioClips, id);
-    if (!index) return;
-    project.edit([&](FramblyProject& edited) {
-        AudioClip& clip = edited.audioClips[*index];
-        const double rate = clip.playbackRate;
-        const double source = clip.sourceDuration;
-        const double keep = AudioClip::minimumSourceRange;
-        if (leading) {
-            const double d = std::max(delta, -start0);
-            clip.trimStart =
-                std::min(std::max(trimStart0 + d * rate, 0.0), std::max(source - trimEnd0 - keep, 0.0));
-            clip.start = std::max(start0 + (clip.trimStart - trimStart0) / rate, 0.0);
-        } else {
-            clip.trimEnd =
-                std::min(std::max(trimEnd0 - delta * rate, 0.0), std::max(source - trimStart0 - keep, 0.0));
-        }
-        clip.clamp();
-    });
-    if (ended) model_.changed(true, {});
+    model_.audioTiming().trimAudio(id, leading, delta, trimStart0, trimEnd0, start0, ended);
 }
 
 } // namespace norvo::ui

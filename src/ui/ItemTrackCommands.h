@@ -15,9 +15,10 @@ namespace norvo::ui {
 // The kinds of item that float over the scenes and have a menu.
 enum class TimelineItemKind { overlay, text, audio };
 
-// What the overlay, text, audio and music clips' reports do to the project.
-// Live reports (commit or ended false) write the project in place, with no
-// undo step and no preview build; the final report of a drag commits once.
+// What the overlay, text, audio and music clips' reports do to the project,
+// each through one of the model's commands. Live reports (commit or ended
+// false) write the project in place, with no undo step and no preview build;
+// the final report of a drag commits once.
 // A report about an item that is no longer in the project does nothing.
 //
 // Snapping: text blocks snap only where they are released, audio clips and
@@ -49,9 +50,7 @@ public:
     // drag began (`origin`); ignored while an export runs.
     void trimOverlay(const Uuid& id, bool leading, double delta, const VisualOverlay& origin, bool ended);
     // An audio clip's edge dragged `delta` seconds from the trims and start
-    // it had when the drag began. A head trim keeps the sound where it was
-    // on the timeline and never moves the clip before 0; at least 0.05 s of
-    // the source stays between the trims.
+    // it had when the drag began (`AudioTiming::trimAudio`).
     void trimAudio(const Uuid& id, bool leading, double delta, double trimStart0, double trimEnd0,
                    double start0, bool ended);
 

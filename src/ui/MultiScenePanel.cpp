@@ -65,7 +65,8 @@ QWidget* MultiScenePanel::buildPrimaryRows() {
 
     framing_ = casePicker(QStringLiteral("Framing"), b.multiSceneBinding(&Scene::fit, primary.fit));
     scaleRow_ = new ValueRow(QStringLiteral("Scale"), QString());
-    scale_ = new DoubleSlider(b.multiSceneBinding(&Scene::scale, primary.scale), scaleLower, scaleUpper);
+    scale_ = new DoubleSlider(b.multiSceneBinding(&Scene::scale, primary.scale), Scene::scaleLimits.lower,
+                              Scene::scaleLimits.upper);
     scale_->setAccessibleName(QStringLiteral("Scale"));
     rotation_ = new RotationEditor(rotationBinding(b.multiSceneBinding(&Scene::rotation, primary.rotation)));
     flipHorizontal_ = new QCheckBox(QStringLiteral("Flip horizontal"));

@@ -27,8 +27,6 @@ class ValueRow;
 class MultiScenePanel final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double scaleLower = 0.25, scaleUpper = 4;
-
     explicit MultiScenePanel(editor::AppModel& model, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return title_; }

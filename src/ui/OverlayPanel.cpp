@@ -1,5 +1,6 @@
 #include "ui/OverlayPanel.h"
 
+#include "core/ElementLookup.h"
 #include "core/Presets.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
@@ -32,12 +33,6 @@
 namespace norvo::ui {
 
 namespace {
-
-const VisualOverlay* findOverlay(const FramblyProject& project, const Uuid& id) {
-    const auto found = std::find_if(project.overlays.begin(), project.overlays.end(),
-                                    [&](const VisualOverlay& overlay) { return overlay.id == id; });
-    return found == project.overlays.end() ? nullptr : &*found;
-}
 
 FieldSelector<Scene, double> adjustmentField(double VisualAdjustments::*field) {
     return FieldSelector<Scene, double>(&Scene::adjustments, field);
@@ -94,7 +89,8 @@ void OverlayPanel::build(std::size_t index) {
 
     framing_ = casePicker(QStringLiteral("Framing"), b.overlaySceneBinding(index, &Scene::fit));
     scaleRow_ = new ValueRow(QStringLiteral("Scale"), QString());
-    scale_ = new DoubleSlider(b.overlayFramingBinding(index, &Scene::scale), scaleLower, scaleUpper);
+    scale_ = new DoubleSlider(b.overlayFramingBinding(index, &Scene::scale), VisualOverlay::scaleLimits.lower,
+                              VisualOverlay::scaleLimits.upper);
     scale_->setAccessibleName(QStringLiteral("Scale"));
     horizontalRow_ = new ValueRow(QStringLiteral("Horizontal"), QString());
     horizontal_ = new DoubleSlider(b.overlayFramingBinding(index, &Scene::offsetX), offsetLower, offsetUpper);
@@ -174,7 +170,7 @@ void OverlayPanel::build(std::size_t index) {
 
 void OverlayPanel::refresh() {
     const FramblyProject& project = model_.document().project();
-    const VisualOverlay* overlay = findOverlay(project, id_);
+    const VisualOverlay* overlay = findByID<VisualOverlay>(project, id_);
     if (overlay == nullptr) return;
     const Scene& scene = overlay->scene;
     const QLocale shown = locale();

@@ -1,5 +1,6 @@
 #include "ui/SceneList.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 #include "ui/SceneListModel.h"
 #include "ui/SceneRowDelegate.h"
@@ -137,9 +138,8 @@ void SceneList::dropEvent(QDropEvent* event) {
 
 std::unique_ptr<QMenu> SceneList::contextMenu(const Uuid& sceneID) {
     const FramblyProject& project = model_.document().project();
-    const auto scene = std::find_if(project.scenes.begin(), project.scenes.end(),
-                                    [&](const Scene& candidate) { return candidate.id == sceneID; });
-    if (scene == project.scenes.end()) return nullptr;
+    const Scene* scene = findByID<Scene>(project, sceneID);
+    if (!scene) return nullptr;
     const bool isVideo = scene->kind == MediaKind::video;
     const bool hasDetachedAudio =
         std::any_of(project.audioClips.begin(), project.audioClips.end(),

@@ -1,5 +1,6 @@
 #include "ui/SceneMenu.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 
 #include <algorithm>
@@ -43,9 +44,8 @@ void SceneMenu::updateEntries() {
         action->setEnabled(splits);
     pasteAttributes_->setEnabled(predicates.canPasteSceneAttributes());
 
-    const auto scene = std::find_if(project.scenes.begin(), project.scenes.end(),
-                                    [&](const Scene& candidate) { return candidate.id == sceneID_; });
-    detachAudio_->setVisible(scene != project.scenes.end() && scene->kind == MediaKind::video);
+    const Scene* scene = findByID<Scene>(project, sceneID_);
+    detachAudio_->setVisible(scene && scene->kind == MediaKind::video);
     const bool detached = std::any_of(project.audioClips.begin(), project.audioClips.end(),
                                       [&](const AudioClip& clip) { return clip.sourceSceneID == sceneID_; });
     detachAudio_->setEnabled(!detached);

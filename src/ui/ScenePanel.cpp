@@ -1,5 +1,6 @@
 #include "ui/ScenePanel.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 #include "ui/BoundWidgets.h"
 #include "ui/ColorWell.h"
@@ -70,10 +71,7 @@ ScenePanel::ScenePanel(editor::AppModel& model, ContentViewState& state, std::si
 }
 
 const Scene* ScenePanel::scene() const {
-    const std::vector<Scene>& scenes = model_.document().project().scenes;
-    const auto found =
-        std::find_if(scenes.begin(), scenes.end(), [&](const Scene& s) { return s.id == id_; });
-    return found == scenes.end() ? nullptr : &*found;
+    return findByID<Scene>(model_.document().project(), id_);
 }
 
 // --- Rows ------------------------------------------------------------------------------
@@ -138,7 +136,8 @@ void ScenePanel::buildPreciseFraming(QVBoxLayout* stack, std::size_t index) {
     QVBoxLayout* content = precise_->contentStack();
 
     zoomRow_ = new ValueRow(QStringLiteral("Zoom"), QString());
-    zoom_ = new DoubleSlider(transform::zoom(model_, index), zoomLower, zoomUpper);
+    zoom_ =
+        new DoubleSlider(transform::zoom(model_, index), Scene::scaleLimits.lower, Scene::scaleLimits.upper);
     zoom_->setAccessibleName(QStringLiteral("Zoom"));
     positionXRow_ = new ValueRow(QStringLiteral("Position X"), QString());
     positionX_ = new DoubleSlider(transform::position(model_, index, transform::Axis::horizontal), -1, 1);
@@ -275,8 +274,8 @@ void ScenePanel::refreshCrop(const Scene& scene) {
         cropRows_[i]->setValueText(wholePercent(values[i], shown));
     cropSliders_[leftEdge]->setBounds(0, 1 - scene.cropWidth);
     cropSliders_[topEdge]->setBounds(0, 1 - scene.cropHeight);
-    cropSliders_[cropWidth]->setBounds(cropSizeLower, 1);
-    cropSliders_[cropHeight]->setBounds(cropSizeLower, 1);
+    for (const std::size_t size : {cropWidth, cropHeight})
+        cropSliders_[size]->setBounds(Scene::editedCropSpanLimits.lower, Scene::editedCropSpanLimits.upper);
 }
 
 QString ScenePanel::positionDescription(double value, const QString& negative, const QString& positive,

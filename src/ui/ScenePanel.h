@@ -58,19 +58,12 @@ struct ContentViewState;
 class ScenePanel final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double zoomLower = 0.25, zoomUpper = 4;
     static constexpr double blurUpper = 1, dimUpper = 0.8;
-    static constexpr double cropSizeLower = 0.05;
     // Offsets closer to the centre than this (both of them) leave nothing to
     // centre.
     static constexpr double centeredOffset = 0.0001;
 
-    static constexpr double motionAmountLower = 0.05, motionAmountUpper = 0.5;
     static constexpr double keyframeRotationLower = -180, keyframeRotationUpper = 180;
-    static constexpr double imageDurationLower = 0.25, imageDurationUpper = 180;
-    static constexpr double transitionDurationLower = 0.1, transitionDurationUpper = 2;
-    // A trim leaves at least this much of the source.
-    static constexpr double shortestTrimmedSource = 0.1;
     static constexpr double longestFadeSeconds = 10;
     static constexpr const char* ducksMusicHelp =
         "Used when automatic music lowering is enabled in the Music "

@@ -72,7 +72,7 @@ void ScenePanel::buildLookRows(QVBoxLayout* stack, std::size_t index) {
     motionAmountRow_ = new ValueRow(QStringLiteral("Amount"), QString());
     motionAmount_ =
         new DoubleSlider(b.sceneFramingBinding(index, FieldSelector<Scene, double>(&Scene::motionAmount)),
-                         motionAmountLower, motionAmountUpper);
+                         Scene::motionAmountLimits.lower, Scene::motionAmountLimits.upper);
     motionAmount_->setAccessibleName(QStringLiteral("Amount"));
     amount->addWidget(motionAmountRow_);
     amount->addWidget(motionAmount_);

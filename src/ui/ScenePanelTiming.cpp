@@ -42,8 +42,9 @@ void ScenePanel::buildTimingRows(QVBoxLayout* stack, std::size_t index) {
     QVBoxLayout* photo = nullptr;
     photoRows_ = rowGroup(photo);
     photoRows_->setObjectName(QStringLiteral("photoTimingRows"));
-    imageDuration_ = InspectorLayout::durationField(b.sceneImageDurationBinding(index), imageDurationLower,
-                                                    imageDurationUpper);
+    imageDuration_ =
+        InspectorLayout::durationField(b.sceneImageDurationBinding(index), Scene::imageDurationLimits.lower,
+                                       Scene::imageDurationLimits.upper);
     photo->addWidget(new ValueRow(QStringLiteral("Duration"), imageDuration_));
     stack->addWidget(photoRows_);
     buildVideoRows(stack, index);
@@ -115,7 +116,8 @@ void ScenePanel::buildTransitionRows(QVBoxLayout* stack, std::size_t index) {
     transitionRows_ = rowGroup(rows);
     transitionRows_->setObjectName(QStringLiteral("transitionDurationRows"));
     transitionDuration_ = InspectorLayout::durationField(b.sceneBinding(index, &Scene::transitionDuration),
-                                                         transitionDurationLower, transitionDurationUpper);
+                                                         Scene::transitionDurationLimits.lower,
+                                                         Scene::transitionDurationLimits.upper);
     rows->addWidget(new ValueRow(QStringLiteral("Duration"), transitionDuration_));
     applyTransition_ = new QPushButton(QStringLiteral("Apply Transition to All Scenes"));
     applyTransition_->setObjectName(QStringLiteral("applyTransitionToAll"));
@@ -166,11 +168,11 @@ void ScenePanel::refreshTiming(const Scene& scene) {
 }
 
 double ScenePanel::longestTrimStart(const Scene& scene) {
-    return std::max(scene.sourceDuration - scene.trimEnd - shortestTrimmedSource, 0.0);
+    return scene.longestTrimStart();
 }
 
 double ScenePanel::longestTrimEnd(const Scene& scene) {
-    return std::max(scene.sourceDuration - scene.trimStart - shortestTrimmedSource, 0.0);
+    return scene.longestTrimEnd();
 }
 
 double ScenePanel::longestFade(const Scene& scene) {

@@ -1,5 +1,6 @@
 #include "ui/SceneTransformBindings.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 
 #include <algorithm>
@@ -13,9 +14,8 @@ namespace {
 using Component = double VisualTransform::*;
 
 std::optional<VisualTransform> transformOf(editor::AppModel& model, const Uuid& id) {
-    const std::vector<Scene>& scenes = model.document().project().scenes;
-    const auto found = std::find_if(scenes.begin(), scenes.end(), [&](const Scene& s) { return s.id == id; });
-    if (found == scenes.end()) return std::nullopt;
+    const Scene* found = findByID<Scene>(model.document().project(), id);
+    if (!found) return std::nullopt;
     return found->visualTransform(model.framing().selectedSceneProgress());
 }
 

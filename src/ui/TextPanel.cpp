@@ -1,5 +1,6 @@
 #include "ui/TextPanel.h"
 
+#include "core/ElementLookup.h"
 #include "core/Presets.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
@@ -113,18 +114,20 @@ void TextPanel::build(std::size_t index) {
                       ColorWell::Opacity::offered);
 
     outlineRow_ = new ValueRow(QStringLiteral("Outline"), QString());
-    outline_ = new DoubleSlider(b.textBinding(index, &TextOverlay::strokeWidth), outlineLower, outlineUpper);
+    outline_ = new DoubleSlider(b.textBinding(index, &TextOverlay::strokeWidth),
+                                TextOverlay::strokeWidthLimits.lower, TextOverlay::strokeWidthLimits.upper);
     outlineColor_ = new ColorWell(QStringLiteral("Outline color"),
                                   colorBinding(b.textBinding(index, &TextOverlay::strokeColor)),
                                   ColorWell::Opacity::offered);
     outlineColorRow_ = new ValueRow(QStringLiteral("Outline color"), outlineColor_);
 
     letterSpacingRow_ = new ValueRow(QStringLiteral("Letter spacing"), QString());
-    letterSpacing_ = new DoubleSlider(b.textBinding(index, &TextOverlay::tracking), letterSpacingLower,
-                                      letterSpacingUpper);
+    letterSpacing_ = new DoubleSlider(b.textBinding(index, &TextOverlay::tracking),
+                                      TextOverlay::trackingLimits.lower, TextOverlay::trackingLimits.upper);
     lineSpacingRow_ = new ValueRow(QStringLiteral("Line spacing"), QString());
     lineSpacing_ =
-        new DoubleSlider(b.textBinding(index, &TextOverlay::lineSpacing), lineSpacingLower, lineSpacingUpper);
+        new DoubleSlider(b.textBinding(index, &TextOverlay::lineSpacing),
+                         TextOverlay::lineSpacingLimits.lower, TextOverlay::lineSpacingLimits.upper);
 
     background_ = toggle(QStringLiteral("Background"), b.textBinding(index, &TextOverlay::backgroundEnabled));
     backgroundColor_ =
@@ -193,10 +196,8 @@ void TextPanel::build(std::size_t index) {
 }
 
 void TextPanel::refresh() {
-    const std::vector<TextOverlay>& texts = model_.document().project().texts;
-    const auto found =
-        std::find_if(texts.begin(), texts.end(), [&](const TextOverlay& text) { return text.id == id_; });
-    if (found == texts.end()) return;
+    const TextOverlay* found = findByID<TextOverlay>(model_.document().project(), id_);
+    if (!found) return;
     const TextOverlay& block = *found;
     const QLocale shown = locale();
 

@@ -46,9 +46,6 @@ class TextPanel final : public QWidget {
 public:
     static constexpr const char* fontHelp = "Open the Fonts panel";
     static constexpr double sizeLower = 24, sizeUpper = 160;
-    static constexpr double outlineLower = 0, outlineUpper = 20;
-    static constexpr double letterSpacingLower = -10, letterSpacingUpper = 40;
-    static constexpr double lineSpacingLower = -20, lineSpacingUpper = 80;
     static constexpr double widthLower = 0.2, widthUpper = 1;
 
     // The panel of the block at `index` of the project's texts.

@@ -1,12 +1,12 @@
 #include "ui/TimelineCommands.h"
 
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/TimelineDropLayout.h"
 
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <optional>
 
 namespace norvo::ui {
@@ -32,16 +32,13 @@ void TimelineCommands::chooseMusic() {
 }
 
 void TimelineCommands::selectScene(const Uuid& sceneID, double seconds, bool fromPress) {
-    const std::vector<Scene>& scenes = model_.document().project().scenes;
-    const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
-    for (const ScenePlacement& placement : placements) {
-        if (placement.id != sceneID) continue;
-        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-        if (fromPress) model_.selection().selectScene(sceneID, modifiers);
-        const bool extends = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
-        model_.playback().seek(placement.start + seconds, std::nullopt, !extends);
-        return;
-    }
+    const std::vector<ScenePlacement> placements = Timeline::placements(model_.document().project().scenes);
+    const ScenePlacement* placement = findByID(placements, sceneID);
+    if (!placement) return;
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    if (fromPress) model_.selection().selectScene(sceneID, modifiers);
+    const bool extends = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+    model_.playback().seek(placement->start + seconds, std::nullopt, !extends);
 }
 
 void TimelineCommands::trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart,
@@ -52,19 +49,7 @@ void TimelineCommands::trimScene(const Uuid& sceneID, bool leading, double delta
 
 void TimelineCommands::slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd,
                                  bool ended) {
-    const std::vector<Scene>& scenes = model_.document().project().scenes;
-    const auto found =
-        std::find_if(scenes.begin(), scenes.end(), [&](const Scene& scene) { return scene.id == sceneID; });
-    if (found == scenes.end() || found->kind == MediaKind::image) return;
-    const auto index = static_cast<std::size_t>(found - scenes.begin());
-    model_.document().project.edit(
-        [&](FramblyProject& project) { project.scenes[index].slip(delta, originalStart, originalEnd); });
-    editor::Selection& selection = model_.selection();
-    selection.setSceneSelection({sceneID}, sceneID);
-    if (selection.inspector() != editor::Inspector::scene) selection.inspector.set(editor::Inspector::scene);
-    if (!ended) return;
-    model_.changed(true);
-    model_.analysis().loadSceneAnalysis();
+    model_.sceneTiming().slipScene(sceneID, delta, originalStart, originalEnd, ended);
 }
 
 void TimelineCommands::setTransition(TransitionKind kind, const Uuid& sceneID) {

@@ -262,6 +262,58 @@ TEST(Trims, LargestTrimLeavesTheMinimumOfWhatTheOtherLeaves) {
         EXPECT_NEAR(largestTrim(c.source, c.other), c.largest, 1e-12) << c.source << " " << c.other;
 }
 
+// A drag of one edge from the trims held when it began: source 10 s, trims 2
+// and 3 at the start.
+TEST(Trims, ADraggedEdgeStaysWithinTheSourceAndLeavesWhatItMustKeep) {
+    struct Case {
+        const char* name;
+        bool leading;
+        double sourceDelta, keep, trim;
+    };
+    const Case cases[] = {
+        {"a head dragged right trims more", true, 1.5, 0.1, 3.5},
+        {"a head dragged left trims less", true, -1.5, 0.1, 0.5},
+        {"a head dragged past the file's start stops at 0", true, -5, 0.1, 0},
+        {"a head dragged onto the tail leaves `keep`", true, 10, 0.1, 6.9},
+        {"the shorter keep of an audio clip", true, 10, 0.05, 6.95},
+        {"a tail dragged left trims more", false, -1, 0.1, 4},
+        {"a tail dragged right trims less", false, 2, 0.1, 1},
+        {"a tail dragged past the file's end stops at 0", false, 9, 0.1, 0},
+        {"a tail dragged onto the head leaves `keep`", false, -10, 0.1, 7.9},
+        {"a distance that is not a number gives no trim", true, notANumber, 0.1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(draggedTrim(10, 2, 3, c.leading, c.sourceDelta, c.keep), c.trim, 1e-12) << c.name;
+    EXPECT_EQ(draggedTrim(0.05, 0, 0, true, 1, 0.1), 0) << "a source shorter than `keep` takes no trim";
+}
+
+TEST(VisualOverlay, TimingIsKeptOnTheTimeline) {
+    struct Case {
+        const char* name;
+        double start, duration, timeline;
+        double keptStart, keptDuration;
+    };
+    const Case cases[] = {
+        {"inside: unchanged", 2, 3, 10, 2, 3},
+        {"before 0 starts at 0", -1, 3, 10, 0, 3},
+        {"past the end starts the margin before it", 12, 3, 10, 9.9, 0.1},
+        {"a length past the end ends there", 4, 30, 10, 4, 6},
+        {"too short lasts the shortest", 2, 0.01, 10, 2, 0.1},
+        {"an end nearer than the shortest still leaves the shortest", 9.95, 1, 10, 9.9, 0.1},
+        {"an empty timeline", 5, 5, 0, 0, 0.1},
+        {"not a number", notANumber, notANumber, 10, 0, 0.1},
+    };
+    for (const Case& c : cases) {
+        VisualOverlay overlay;
+        overlay.start = c.start;
+        overlay.duration = c.duration;
+        overlay.clampTiming(c.timeline);
+        EXPECT_NEAR(overlay.start, c.keptStart, 1e-12) << c.name;
+        EXPECT_NEAR(overlay.duration, c.keptDuration, 1e-12) << c.name;
+        EXPECT_EQ(VisualOverlay::clampedStart(c.start, c.timeline), overlay.start) << c.name;
+    }
+}
+
 TEST(FramblyProject, WholeValueEquality) {
     FramblyProject a;
     a.scenes.push_back(photo(3));

@@ -2,7 +2,7 @@
 // open project: each leaves the project as it finds it.
 
 #include "SceneMediaFixture.h"
-#include "editor/commands/SceneLookup.h"
+#include "core/ElementLookup.h"
 #include "editor/files/ProjectFile.h"
 
 #include <functional>
@@ -74,7 +74,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
             EXPECT_EQ(undoSteps(), steps);
             // Nothing cached for an element the project does not hold.
             for (const auto& [id, picture] : model->analysis().thumbnails())
-                EXPECT_TRUE(sceneIndex(project(), id)) << "a thumbnail of no scene";
+                EXPECT_TRUE(indexByID<Scene>(project(), id)) << "a thumbnail of no scene";
             EXPECT_TRUE(model->analysis().audioWaveforms().empty());
             EXPECT_FALSE(model->status().errorMessage());
             EXPECT_FALSE(model->status().statusMessage());

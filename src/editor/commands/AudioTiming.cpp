@@ -1,28 +1,19 @@
 #include "editor/commands/AudioTiming.h"
 
 #include "core/Clamp.h"
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
+#include "core/Trims.h"
 #include "editor/AppModel.h"
 
 #include <algorithm>
 
 namespace norvo::editor {
 
-namespace {
-
-std::optional<std::size_t> clipIndex(const FramblyProject& project, const Uuid& id) {
-    const auto found = std::find_if(project.audioClips.begin(), project.audioClips.end(),
-                                    [&](const AudioClip& clip) { return clip.id == id; });
-    if (found == project.audioClips.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - project.audioClips.begin());
-}
-
-} // namespace
-
 void AudioTiming::setAudioStart(const Uuid& clipID, double value, std::optional<double> snapTolerance,
                                 bool commit) {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = clipIndex(project(), clipID);
+    const std::optional<std::size_t> index = indexByID<AudioClip>(project(), clipID);
     if (!index) return;
     // Within the timeline, then snapped, as the playhead is.
     const double start = model_.playback().timelineTime(value, snapTolerance);
@@ -32,13 +23,36 @@ void AudioTiming::setAudioStart(const Uuid& clipID, double value, std::optional<
 
 void AudioTiming::normalizeAudio(const Uuid& clipID) {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = clipIndex(project(), clipID);
+    const std::optional<std::size_t> index = indexByID<AudioClip>(project(), clipID);
     if (!index) return;
     project.edit([&](FramblyProject& edited) {
         AudioClip& clip = edited.audioClips[*index];
         clip.start = std::min(atLeast(clip.start, 0), Timeline::duration(edited));
         clip.clamp();
     });
+}
+
+void AudioTiming::trimAudio(const Uuid& clipID, bool leading, double delta, double originalTrimStart,
+                            double originalTrimEnd, double originalStart, bool ended) {
+    Observed<FramblyProject>& project = model_.document().project;
+    const std::optional<std::size_t> index = indexByID<AudioClip>(project(), clipID);
+    if (!index) return;
+    project.edit([&](FramblyProject& edited) {
+        AudioClip& clip = edited.audioClips[*index];
+        const double rate = clip.playbackRate;
+        // A head is never dragged to before the timeline's start.
+        const double moved = leading ? std::max(delta, -originalStart) : delta;
+        const double trim = draggedTrim(clip.sourceDuration, originalTrimStart, originalTrimEnd, leading,
+                                        moved * rate, AudioClip::minimumSourceRange);
+        if (leading) {
+            clip.trimStart = trim;
+            clip.start = std::max(originalStart + (clip.trimStart - originalTrimStart) / rate, 0.0);
+        } else {
+            clip.trimEnd = trim;
+        }
+        clip.clamp();
+    });
+    if (ended) model_.changed(true);
 }
 
 } // namespace norvo::editor

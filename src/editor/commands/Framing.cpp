@@ -1,9 +1,9 @@
 #include "editor/commands/Framing.h"
 
 #include "core/Clamp.h"
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/commands/SceneLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +38,7 @@ double Framing::selectedSceneProgress() const {
 }
 
 void Framing::setScenePosition(const Uuid& id, double x, double y, bool commit) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     if (!model_.document().project().scenes[*index].transformKeyframes.empty()) {
         upsertTransformKeyframe(*index, std::nullopt, x, y, std::nullopt, std::nullopt);
@@ -53,19 +53,19 @@ void Framing::setScenePosition(const Uuid& id, double x, double y, bool commit) 
 }
 
 void Framing::setSceneScale(const Uuid& id, double scale, bool commit) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     if (!model_.document().project().scenes[*index].transformKeyframes.empty()) {
         upsertTransformKeyframe(*index, scale, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     } else {
         model_.document().project.edit(
-            [&](FramblyProject& project) { project.scenes[*index].scale = clamped(scale, 0.25, 4); });
+            [&](FramblyProject& project) { project.scenes[*index].scale = Scene::scaleLimits.clamp(scale); });
     }
     commitIf(commit);
 }
 
 void Framing::setSceneCrop(const Uuid& id, SceneCropComponent component, double value, bool commit) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     model_.document().project.edit([&](FramblyProject& project) {
         Scene& scene = project.scenes[*index];
@@ -78,11 +78,11 @@ void Framing::setSceneCrop(const Uuid& id, SceneCropComponent component, double 
             scene.cropY = std::min(1 - scene.cropHeight, atLeast(value, 0));
             break;
         case SceneCropComponent::width:
-            scene.cropWidth = clamped(value, 0.05, 1);
+            scene.cropWidth = Scene::editedCropSpanLimits.clamp(value);
             scene.cropX = std::min(1 - scene.cropWidth, scene.cropX);
             break;
         case SceneCropComponent::height:
-            scene.cropHeight = clamped(value, 0.05, 1);
+            scene.cropHeight = Scene::editedCropSpanLimits.clamp(value);
             scene.cropY = std::min(1 - scene.cropHeight, scene.cropY);
             break;
         }
@@ -141,7 +141,7 @@ void Framing::removeNearestTransformKeyframe() {
 }
 
 void Framing::resetSceneFraming(const Uuid& id) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     model_.document().project.edit([&](FramblyProject& project) { resetFraming(project.scenes[*index]); });
     model_.changed(true);

@@ -1,12 +1,12 @@
 #include "editor/commands/FreezeFrames.h"
 
 #include "core/Clamp.h"
+#include "core/ElementLookup.h"
 #include "core/SceneConnections.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/commands/CacheEntries.h"
-#include "editor/commands/SceneLookup.h"
 #include "editor/jobs/FailureText.h"
 #include "editor/pictures/FreezeFrameImage.h"
 
@@ -100,7 +100,7 @@ void FreezeFrames::finish(Run& run) {
         return;
     }
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> found = sceneIndex(project(), run.scene.id);
+    const std::optional<std::size_t> found = indexByID<Scene>(project(), run.scene.id);
     if (!found || project().scenes[*found] != run.scene) return;
 
     // Placed on the timeline as it stands now.

@@ -1,5 +1,6 @@
 #include "editor/commands/LiveEdits.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 
 #include <algorithm>
@@ -12,14 +13,11 @@ void LiveEdits::setScenePreviewValue(const Uuid& id, double Scene::*property, do
 
 void LiveEdits::setScenePreviewValue(const Uuid& id, const FieldSelector<Scene, double>& field,
                                      double value) {
-    const std::vector<Scene>& scenes = model_.document().project().scenes;
-    const auto scene = std::find_if(scenes.begin(), scenes.end(),
-                                    [&](const Scene& candidate) { return candidate.id == id; });
-    if (scene == scenes.end()) return;
-    const auto index = static_cast<std::size_t>(scene - scenes.begin());
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
+    if (!index) return;
     model_.playback().prepareSceneInteractiveEdit();
     model_.document().project.edit(
-        [&](FramblyProject& project) { field.write(project.scenes[index], value); });
+        [&](FramblyProject& project) { field.write(project.scenes[*index], value); });
     model_.preview().scenePreviewRevision.edit([](std::int64_t& revision) { ++revision; });
 }
 

@@ -1,8 +1,8 @@
 #include "editor/commands/Looks.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 #include "editor/commands/CropProportion.h"
-#include "editor/commands/SceneLookup.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/services/AppModelServices.h"
 
@@ -30,7 +30,7 @@ void Looks::applyColorPreset(ColorPreset look) {
 }
 
 void Looks::resetVisualAdjustments(const Uuid& id) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     model_.playback().prepareSceneInteractiveEdit();
     model_.document().project.edit(
@@ -39,7 +39,7 @@ void Looks::resetVisualAdjustments(const Uuid& id) {
 }
 
 void Looks::applyCrop(const Scene& edited) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), edited.id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), edited.id);
     if (!index) return;
     model_.document().project.edit([&](FramblyProject& project) {
         Scene& scene = project.scenes[*index];
@@ -53,7 +53,7 @@ void Looks::applyCrop(const Scene& edited) {
 }
 
 void Looks::applyCropPreset(CropPreset preset, const Uuid& id) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     if (!aspectRatio(preset)) {
         writeCropPreset(preset, id, std::nullopt);
@@ -71,7 +71,7 @@ void Looks::applyCropPreset(CropPreset preset, const Uuid& id) {
 }
 
 void Looks::writeCropPreset(CropPreset preset, const Uuid& id, std::optional<double> picture) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     const std::optional<double> ratio = aspectRatio(preset);
     model_.document().project.edit([&](FramblyProject& project) {

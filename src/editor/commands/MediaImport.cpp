@@ -1,5 +1,6 @@
 #include "editor/commands/MediaImport.h"
 
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/AudioImport.h"
@@ -199,11 +200,10 @@ void MediaImport::installAddedScenes(const std::vector<Scene>& scenes, std::opti
     const Uuid& first = scenes.front().id;
     FramblyProject project = model_.document().project();
     std::vector<Scene>& track = project.scenes;
-    const auto replaced =
-        replacingSceneID ? std::find_if(track.begin(), track.end(),
-                                        [&](const Scene& scene) { return scene.id == *replacingSceneID; })
-                         : track.end();
-    if (replaced != track.end()) {
+    const std::optional<std::size_t> replacedIndex =
+        replacingSceneID ? indexByID(track, *replacingSceneID) : std::nullopt;
+    if (replacedIndex) {
+        const auto replaced = track.begin() + static_cast<std::ptrdiff_t>(*replacedIndex);
         const Uuid old = replaced->id;
         model_.analysis().setAsideSceneEntries({*replaced});
         model_.document().history().noteReplacedScene(old, first);

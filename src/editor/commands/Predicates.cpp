@@ -1,5 +1,6 @@
 #include "editor/commands/Predicates.h"
 
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 
@@ -71,12 +72,10 @@ bool Predicates::canDetachAudio() const {
 bool Predicates::canSplitScene(const Uuid& id) const {
     if (model_.exportState().isExporting()) return false;
     const std::vector<Scene>& scenes = model_.document().project().scenes;
-    const auto scene = std::find_if(scenes.begin(), scenes.end(),
-                                    [&](const Scene& candidate) { return candidate.id == id; });
-    if (scene == scenes.end()) return false;
-    const auto index = static_cast<std::size_t>(scene - scenes.begin());
-    const double start = Timeline::placements(scenes)[index].start;
-    return scene->split(model_.playback().playhead() - start).has_value();
+    const std::optional<std::size_t> index = indexByID(scenes, id);
+    if (!index) return false;
+    const double start = Timeline::placements(scenes)[*index].start;
+    return scenes[*index].split(model_.playback().playhead() - start).has_value();
 }
 
 bool Predicates::canSplitSelection() const {
@@ -118,13 +117,11 @@ bool Predicates::canFreezeFrame(const Uuid& id) const {
     const std::vector<Scene>& scenes = model_.document().project().scenes;
     const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
     const double playhead = model_.playback().playhead();
-    for (std::size_t index = 0; index < scenes.size() && index < placements.size(); ++index) {
-        if (scenes[index].id != id) continue;
-        const ScenePlacement& placement = placements[index];
-        return scenes[index].kind == MediaKind::video && playhead >= placement.start &&
-               playhead <= placement.end();
-    }
-    return false;
+    const std::optional<std::size_t> index = indexByID(scenes, id);
+    if (!index || *index >= placements.size()) return false;
+    const ScenePlacement& placement = placements[*index];
+    return scenes[*index].kind == MediaKind::video && playhead >= placement.start &&
+           playhead <= placement.end();
 }
 
 bool Predicates::canCopySceneAttributes() const {

@@ -1,5 +1,6 @@
 #include "editor/commands/SceneLinks.h"
 
+#include "core/ElementLookup.h"
 #include "core/SceneConnections.h"
 #include "editor/AppModel.h"
 
@@ -60,10 +61,8 @@ std::optional<double> SceneLinks::selectedConnectionStart() const {
 std::optional<QString> SceneLinks::sceneLinkName() const {
     const std::optional<Uuid> link = selectedSceneLink();
     if (!link) return std::nullopt;
-    const std::vector<Scene>& scenes = model_.document().project().scenes;
-    const auto scene = std::find_if(scenes.begin(), scenes.end(),
-                                    [&](const Scene& candidate) { return candidate.id == *link; });
-    if (scene == scenes.end()) return std::nullopt;
+    const Scene* scene = findByID<Scene>(model_.document().project(), *link);
+    if (!scene) return std::nullopt;
     const std::string_view name = fileName(scene->path);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }

@@ -1,12 +1,12 @@
 #include "editor/commands/SceneMedia.h"
 
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/commands/CacheEntries.h"
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/MediaProbe.h"
-#include "editor/commands/SceneLookup.h"
 #include "editor/jobs/FailureText.h"
 #include "engine/VideoComposerError.h"
 
@@ -103,7 +103,7 @@ void SceneMedia::finishDetach(Detach& run) {
         model_.status().errorMessage.set(QStringLiteral("The selected clip does not contain usable audio."));
         return;
     }
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), run.scene.id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), run.scene.id);
     if (!index) return;
     const std::vector<AudioClip>& clips = model_.document().project().audioClips;
     if (std::any_of(clips.begin(), clips.end(),
@@ -166,7 +166,7 @@ void SceneMedia::finishReplacement(Replacement& run) {
         return;
     }
     // The scene as it stands now: edits made meanwhile count.
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), run.sceneID);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), run.sceneID);
     if (!index) return;
     const double before = model_.document().project().scenes[*index].duration();
     const engine::MediaInspection& inspection = run.probed->inspection;
@@ -181,7 +181,7 @@ void SceneMedia::finishReplacement(Replacement& run) {
 std::optional<Scene> SceneMedia::installReplacement(const Uuid& id, const QString& path, MediaKind kind,
                                                     double sourceDuration, bool isHDR,
                                                     std::optional<QByteArray> thumbnail) {
-    const std::optional<std::size_t> index = sceneIndex(model_.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index || model_.document().project().scenes[*index].kind != kind) return std::nullopt;
     const Scene& replaced = model_.document().project().scenes[*index];
     const Scene scene = replacedScene(replaced, path, sourceDuration, isHDR);

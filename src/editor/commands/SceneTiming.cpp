@@ -1,9 +1,10 @@
 #include "editor/commands/SceneTiming.h"
 
 #include "core/Clamp.h"
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
+#include "core/Trims.h"
 #include "editor/AppModel.h"
-#include "editor/commands/SceneLookup.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,28 +34,16 @@ std::optional<Anchor> anchorAt(const std::vector<Scene>& scenes, double time) {
 // Where the anchored frame is now, within its scene.
 std::optional<double> anchoredTime(const std::vector<Scene>& scenes, const Anchor& anchor) {
     const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
-    const auto placement = std::find_if(placements.begin(), placements.end(),
-                                        [&](const ScenePlacement& p) { return p.id == anchor.sceneID; });
-    if (placement == placements.end()) return std::nullopt;
+    const ScenePlacement* placement = findByID(placements, anchor.sceneID);
+    if (!placement) return std::nullopt;
     return clamped(placement->start + anchor.offset, placement->start, placement->end());
-}
-
-std::optional<std::size_t> overlayIndex(const FramblyProject& project, const Uuid& id) {
-    const auto found = std::find_if(project.overlays.begin(), project.overlays.end(),
-                                    [&](const VisualOverlay& overlay) { return overlay.id == id; });
-    if (found == project.overlays.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - project.overlays.begin());
-}
-
-double photoLength(double seconds) {
-    return clamped(seconds, SceneTiming::shortestPhoto, SceneTiming::longestPhoto);
 }
 
 } // namespace
 
 void SceneTiming::setTransition(TransitionKind kind, const Uuid& sceneID) {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = sceneIndex(project(), sceneID);
+    const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index) return;
     Playback& playback = model_.playback();
     const std::optional<Anchor> anchor = anchorAt(project().scenes, playback.playhead());
@@ -75,20 +64,41 @@ void SceneTiming::setTransition(TransitionKind kind, const Uuid& sceneID) {
 
 void SceneTiming::setOverlayStart(const Uuid& overlayID, double value, bool commit) {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = overlayIndex(project(), overlayID);
+    const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
     if (!index) return;
-    const double latest = atLeast(Timeline::duration(project()) - overlayStartMargin, 0);
-    project.edit([&](FramblyProject& edited) { edited.overlays[*index].start = clamped(value, 0, latest); });
+    const double start = VisualOverlay::clampedStart(value, Timeline::duration(project()));
+    project.edit([&](FramblyProject& edited) { edited.overlays[*index].start = start; });
     if (commit) model_.changed(true);
+}
+
+void SceneTiming::keepOverlayOnTimeline(const Uuid& overlayID) {
+    Observed<FramblyProject>& project = model_.document().project;
+    const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
+    if (!index) return;
+    project.edit(
+        [&](FramblyProject& edited) { edited.overlays[*index].clampTiming(Timeline::duration(edited)); });
+}
+
+void SceneTiming::trimOverlay(const Uuid& overlayID, bool leading, double delta, const VisualOverlay& origin,
+                              bool ended) {
+    if (model_.exportState().isExporting()) return;
+    Observed<FramblyProject>& project = model_.document().project;
+    const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
+    if (!index) return;
+    const double projectDuration = Timeline::duration(project());
+    project.edit([&](FramblyProject& edited) {
+        edited.overlays[*index] = origin.trimmed(leading, delta, projectDuration);
+    });
+    if (ended) model_.changed(true);
 }
 
 void SceneTiming::setSceneImageDuration(const Uuid& sceneID, double value) {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = sceneIndex(project(), sceneID);
+    const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index || project().scenes[*index].kind != MediaKind::image) return;
     project.edit([&](FramblyProject& edited) {
         Scene& scene = edited.scenes[*index];
-        scene.imageDuration = photoLength(value);
+        scene.imageDuration = Scene::imageDurationLimits.clamp(value);
         scene.clampAudioFades();
     });
     model_.changed(true);
@@ -97,7 +107,7 @@ void SceneTiming::setSceneImageDuration(const Uuid& sceneID, double value) {
 void SceneTiming::trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart,
                             double originalEnd, double originalImageDuration) {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = sceneIndex(project(), sceneID);
+    const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index) return;
     const bool isPhoto = project().scenes[*index].kind == MediaKind::image;
     if (isPhoto && leading) return;
@@ -105,17 +115,11 @@ void SceneTiming::trimScene(const Uuid& sceneID, bool leading, double delta, dou
     project.edit([&](FramblyProject& edited) {
         Scene& scene = edited.scenes[*index];
         if (isPhoto) {
-            scene.imageDuration = photoLength(originalImageDuration + delta);
+            scene.imageDuration = Scene::imageDurationLimits.clamp(originalImageDuration + delta);
         } else {
-            // Dragging right shortens a leading edge and lengthens a trailing one.
-            const double sourceDelta = delta * scene.playbackRate;
-            const double source = scene.sourceDuration;
-            if (leading)
-                scene.trimStart = std::min(atLeast(source - originalEnd - shortestTrimmedVideo, 0),
-                                           atLeast(originalStart + sourceDelta, 0));
-            else
-                scene.trimEnd = std::min(atLeast(source - originalStart - shortestTrimmedVideo, 0),
-                                         atLeast(originalEnd - sourceDelta, 0));
+            const double trim = draggedTrim(scene.sourceDuration, originalStart, originalEnd, leading,
+                                            delta * scene.playbackRate, Scene::minimumTrimmedSource);
+            (leading ? scene.trimStart : scene.trimEnd) = trim;
         }
         scene.clampAudioFades();
     });
@@ -124,9 +128,24 @@ void SceneTiming::trimScene(const Uuid& sceneID, bool leading, double delta, dou
     if (!isPhoto) model_.analysis().loadSceneAnalysis();
 }
 
+void SceneTiming::slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd,
+                            bool ended) {
+    Observed<FramblyProject>& project = model_.document().project;
+    const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
+    if (!index || project().scenes[*index].kind == MediaKind::image) return;
+    project.edit(
+        [&](FramblyProject& edited) { edited.scenes[*index].slip(delta, originalStart, originalEnd); });
+    Selection& selection = model_.selection();
+    selection.setSceneSelection({sceneID}, sceneID);
+    if (selection.inspector() != Inspector::scene) selection.inspector.set(Inspector::scene);
+    if (!ended) return;
+    model_.changed(true);
+    model_.analysis().loadSceneAnalysis();
+}
+
 void SceneTiming::normalizeSceneAudioFades(const Uuid& sceneID) {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::optional<std::size_t> index = sceneIndex(project(), sceneID);
+    const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index) return;
     project.edit([&](FramblyProject& edited) { edited.scenes[*index].clampAudioFades(); });
 }

@@ -2,25 +2,21 @@
 
 #include "core/Presets.h"
 #include "core/Uuid.h"
+#include "core/VisualOverlay.h"
 
 namespace norvo::editor {
 
 class AppModel;
 
 // Where and how long things play: the transition into a scene, an overlay's
-// start, a photo's length, the edges of a scene clip, and the rule that keeps
-// a scene's audio fades within half of it. Each command looks its element up
-// by identifier and does nothing when the project does not hold it.
+// start and edges, a photo's length, the edges of a scene clip, its slip, and
+// the rule that keeps a scene's audio fades within half of it. Each command
+// looks its element up by identifier and does nothing when the project does
+// not hold it. The limits are the scene's and the overlay's own
+// (`Scene::imageDurationLimits`, `Scene::minimumTrimmedSource`,
+// `VisualOverlay::startMargin`).
 class SceneTiming {
 public:
-    // Photos last this long at least and at most.
-    static constexpr double shortestPhoto = 0.25;
-    static constexpr double longestPhoto = 180;
-    // A trimmed video keeps at least this much of its source.
-    static constexpr double shortestTrimmedVideo = 0.1;
-    // An overlay starts at least this long before the timeline ends.
-    static constexpr double overlayStartMargin = 0.1;
-
     explicit SceneTiming(AppModel& model) : model_(model) {}
 
     // Gives the scene `kind` as its transition in. Playback stops; the
@@ -29,11 +25,21 @@ public:
     // rebuilt preview resumes there. The scene becomes the only selected one.
     void setTransition(TransitionKind kind, const Uuid& sceneID);
     // Moves the overlay to `value` seconds (not a number counts as 0), kept
-    // between 0 and `overlayStartMargin` before the timeline's end; its length
-    // may run past the end. Written live; `commit` ends the edit.
+    // between 0 and `startMargin` before the timeline's end; its length may
+    // run past the end. Written live; `commit` ends the edit.
     void setOverlayStart(const Uuid& overlayID, double value, bool commit);
-    // Sets a photo scene's length within `shortestPhoto` … `longestPhoto` (not
-    // a number gives the shortest) and commits. Other scenes are left alone.
+    // Keeps the overlay's start and duration on the timeline after the
+    // inspector wrote one of them (`VisualOverlay::clampTiming`). Writes in
+    // place; the caller commits.
+    void keepOverlayOnTimeline(const Uuid& overlayID);
+    // An overlay's edge dragged `delta` seconds from where it was when the
+    // drag began (`origin`); every report starts from the origin, so live
+    // reports do not add up. Written live; `ended` commits. Ignored while an
+    // export runs.
+    void trimOverlay(const Uuid& overlayID, bool leading, double delta, const VisualOverlay& origin,
+                     bool ended);
+    // Sets a photo scene's length within `Scene::imageDurationLimits` (not a
+    // number gives the shortest) and commits. Other scenes are left alone.
     void setSceneImageDuration(const Uuid& sceneID, double value);
     // One report of a drag of a scene clip's edge, `delta` timeline seconds
     // from where it began; `originalStart`, `originalEnd` and
@@ -41,10 +47,16 @@ public:
     // start of the drag, so the result depends only on the total distance.
     // A photo's trailing edge sets its length; its leading edge does nothing.
     // A video's edge moves its trim by `delta` times its rate, leaving at
-    // least `shortestTrimmedVideo` of the source; its filmstrip and waveform
-    // are then read again. Each report commits.
+    // least `Scene::minimumTrimmedSource` of the source; its filmstrip and
+    // waveform are then read again. Each report commits.
     void trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart, double originalEnd,
                    double originalImageDuration);
+    // One report of a slip of a video scene (`Scene::slip`) by `delta`
+    // timeline seconds from the trims it had when the slip began. The scene
+    // becomes the only selected one and its inspector shows. Written live;
+    // `ended` commits with a preview build and reads its filmstrip and
+    // waveform again. Photos are left alone.
+    void slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd, bool ended);
     // Limits the scene's audio fades to half its length, in place, without a
     // commit: the caller commits.
     void normalizeSceneAudioFades(const Uuid& sceneID);

@@ -7,13 +7,6 @@
 
 namespace norvo::editor {
 
-std::optional<std::size_t> textBlockIndex(const FramblyProject& project, const Uuid& id) {
-    const auto found = std::find_if(project.texts.begin(), project.texts.end(),
-                                    [&](const TextOverlay& block) { return block.id == id; });
-    if (found == project.texts.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - project.texts.begin());
-}
-
 void fitOnCanvas(TextOverlay& block, CanvasPreset canvas) {
     block.width = clamped(block.width, engine::TextRenderer::minimumBoxWidthFraction, 1);
     const engine::TextPositionLimits limits =

@@ -10,10 +10,6 @@
 
 namespace norvo::editor {
 
-// Where the block with that identifier is in the project's texts; none when
-// no block has it.
-std::optional<std::size_t> textBlockIndex(const FramblyProject& project, const Uuid& id);
-
 // Keeps a text block's box on a canvas of that preset: its width within 0.2
 // to 1 of the canvas, then its place within the limits the text renderer
 // measures for the rotated box (a box too large for the canvas is centred on

@@ -1,6 +1,7 @@
 #include "editor/commands/TextBlocks.h"
 
 #include "core/Clamp.h"
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/TextBlockRules.h"
@@ -141,7 +142,7 @@ void TextBlocks::normalizeTextLayout(const Uuid& id) {
 }
 
 std::optional<std::size_t> TextBlocks::textIndex(const Uuid& id) const {
-    return textBlockIndex(model_.document().project(), id);
+    return indexByID<TextOverlay>(model_.document().project(), id);
 }
 
 void TextBlocks::commitIf(bool commit) {

@@ -1,6 +1,7 @@
 #include "editor/commands/TextStyles.h"
 
 #include "core/Clamp.h"
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 #include "editor/commands/TextBlockRules.h"
 
@@ -21,7 +22,7 @@ AlertRequest nameRequest() {
 
 // Writes a font picked in the panel into the block it was opened for.
 void applyPickedFont(AppModel& model, const Uuid& id, const QFont& font) {
-    const std::optional<std::size_t> index = textBlockIndex(model.document().project(), id);
+    const std::optional<std::size_t> index = indexByID<TextOverlay>(model.document().project(), id);
     if (!index) return; // deleted since the panel was opened
     model.document().project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];

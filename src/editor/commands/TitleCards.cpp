@@ -1,5 +1,6 @@
 #include "editor/commands/TitleCards.h"
 
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/analysis/Thumbnails.h"
@@ -109,11 +110,8 @@ void TitleCards::finish(Run& run) {
 
     Observed<FramblyProject>& project = model_.document().project;
     const std::vector<ScenePlacement> placements = Timeline::placements(project().scenes);
-    const auto placed =
-        std::find_if(placements.begin(), placements.end(),
-                     [&](const ScenePlacement& candidate) { return candidate.id == card.id; });
-    const ScenePlacement placement =
-        placed != placements.end() ? *placed : ScenePlacement{card.id, 0, cardDuration};
+    const ScenePlacement* placed = findByID(placements, card.id);
+    const ScenePlacement placement = placed ? *placed : ScenePlacement{card.id, 0, cardDuration};
     const TextOverlay text = cardText(placement.start, placement.duration, endCard);
     project.edit([&](FramblyProject& value) { value.texts.push_back(text); });
 

@@ -1,5 +1,6 @@
 #include "editor/commands/VoiceOverRecording.h"
 
+#include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 #include "editor/analysis/AudioWaveform.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 constexpr double longestFadeIn = 0.1;
 constexpr double longestFadeOut = 0.25;
-
-bool containsClip(const FramblyProject& project, const Uuid& id) {
-    return std::any_of(project.audioClips.begin(), project.audioClips.end(),
-                       [&](const AudioClip& clip) { return clip.id == id; });
-}
 
 } // namespace
 
@@ -118,7 +114,7 @@ void VoiceOverRecording::loadWaveform(const AudioClip& clip) {
         [&model = model_, id = clip.id,
          generation = model_.document().projectGeneration()](JobOutcome<MediaAnalysis::Samples> outcome) {
             if (!outcome.succeeded() || model.document().projectGeneration() != generation ||
-                !containsClip(model.document().project(), id))
+                !findByID<AudioClip>(model.document().project(), id))
                 return;
             model.analysis().audioWaveforms.edit([&](std::map<Uuid, MediaAnalysis::Samples>& waveforms) {
                 waveforms[id] = std::move(outcome.value());

@@ -1,5 +1,6 @@
 #include "editor/model/MediaAnalysis.h"
 
+#include "core/ElementLookup.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/analysis/FileResults.h"
 #include "editor/analysis/Filmstrips.h"
@@ -383,15 +384,13 @@ void MediaAnalysis::restoreAfterHistoryStep(const FramblyProject& before) {
     const std::vector<Scene>& now = document_.project().scenes;
     std::vector<Scene> leaving;
     for (const Scene& old : before.scenes) {
-        const auto kept =
-            std::find_if(now.begin(), now.end(), [&](const Scene& s) { return s.id == old.id; });
-        if (kept == now.end() || kept->path != old.path) leaving.push_back(old);
+        const Scene* kept = findByID(now, old.id);
+        if (!kept || kept->path != old.path) leaving.push_back(old);
     }
     setAsideSceneEntries(leaving);
     for (const Scene& scene : now) {
-        const auto old = std::find_if(before.scenes.begin(), before.scenes.end(),
-                                      [&](const Scene& s) { return s.id == scene.id; });
-        if (old != before.scenes.end() && old->path == scene.path) continue;
+        const Scene* old = findByID<Scene>(before, scene.id);
+        if (old && old->path == scene.path) continue;
         restoreSetAside(scene);
         if (!thumbnails().contains(scene.id) && fileExists(scene.path))
             loadThumbnail(scene.id, scene.path, scene.kind);

@@ -1,5 +1,6 @@
 #include "editor/model/Selection.h"
 
+#include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/model/Document.h"
 #include "editor/model/Playback.h"
@@ -21,10 +22,7 @@ constexpr double placementSlack = 0.000001;
 template <class Item>
 std::optional<std::size_t> indexOf(const std::vector<Item>& items, const std::optional<Uuid>& id) {
     if (!id) return std::nullopt;
-    const auto found =
-        std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == *id; });
-    if (found == items.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - items.begin());
+    return indexByID(items, *id);
 }
 
 template <class Item>
@@ -191,9 +189,8 @@ void Selection::revealTimelineItem(double start, double duration) {
 
 void Selection::revealScene(const Uuid& id) {
     const std::vector<ScenePlacement> placements = Timeline::placements(document_.project().scenes);
-    const auto placement = std::find_if(placements.begin(), placements.end(),
-                                        [&](const ScenePlacement& candidate) { return candidate.id == id; });
-    if (placement == placements.end()) return;
+    const ScenePlacement* placement = findByID(placements, id);
+    if (!placement) return;
     playback_.seek(placement->start + std::min(placement->duration * 0.5, revealInset), std::nullopt, false);
 }
 
