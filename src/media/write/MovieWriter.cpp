@@ -24,8 +24,8 @@ namespace {
 
 using Kind = MovieWriterError::Kind;
 
-// x264's rate factor for near-lossless intermediates: differences from the
-// source stay below one step of eight-bit colour almost everywhere.
+// x264's rate factor for near-lossless intermediates: finer than any export
+// preset's bit rate, so that the final encode sees the picture as drawn.
 constexpr double nearLosslessRateFactor = 10;
 
 [[noreturn]] void fail(Kind kind, const std::string& step, int code) {

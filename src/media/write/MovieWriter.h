@@ -22,7 +22,7 @@ namespace norvo::media {
 enum class MovieContainer { mp4, quickTime };
 
 enum class MovieVideoCodec {
-    h264,         // libx264, 4:2:0, average bit rate, BT.709 tags
+    h264,         // libx264, 4:2:0, BT.709 tags (see H264RateControl)
     rleWithAlpha, // QuickTime Animation (qtrle), 8-bit ARGB, lossless
 };
 
