@@ -88,7 +88,10 @@ public:
     // folders and hidden files are removed whatever the outcome, and work
     // files a crash left in the caches more than a day ago are removed first.
     // `cacheNamespace` is "preview-proxy-v3" for the preview and
-    // "export-proxy-v2" for an export.
+    // "export-proxy-v2" for an export. Proxies are written as exportMovie
+    // writes a movie, except that an export's (in "export-proxy-v2") are
+    // near-lossless intermediates rather than at the preset's bit rate: the
+    // export encodes their pictures once more.
     //
     // Throws VideoComposerError export "Invalid render resolution." for a
     // scale that is not finite, above 0 and at most 1 (before any folder is

@@ -66,6 +66,41 @@ int x264BitRate(const fs::path& movie) {
     return at == std::string::npos ? -1 : std::stoi(bytes.substr(at + 9, 12));
 }
 
+// One of the settings x264 records in the stream ("rc", "crf", …); empty
+// when absent.
+std::string x264Setting(const fs::path& movie, const std::string& name) {
+    const std::string bytes = fileText(movie);
+    const std::size_t at = bytes.find(" " + name + "=");
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + name.size() + 2;
+    return bytes.substr(from, bytes.find(' ', from) - from);
+}
+
+// The largest and the mean difference of any colour channel between two
+// pictures of the same size.
+struct PictureDifference {
+    int largest = 0;
+    double mean = 0;
+};
+
+PictureDifference difference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    PictureDifference result;
+    double total = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                result.largest = std::max(result.largest, std::abs(d));
+                total += std::abs(d);
+            }
+        }
+    result.mean = total / (3.0 * x.width() * x.height());
+    return result;
+}
+
 // Counts the entries made in or moved into a folder while it watches: every
 // movie written into a cache folder passes through a new hidden file there.
 class CreationCounter {
@@ -129,6 +164,19 @@ protected:
             writer.appendAudio(tone);
         }
         writer.finish();
+        // Coloured bars that move a little every frame: detail that a coarse
+        // encode would smear.
+        media::MovieWriter bars(source("bars.mp4"), settings);
+        for (int k = 0; k < 120; ++k) {
+            QImage frame(64, 36, QImage::Format_ARGB32_Premultiplied);
+            for (int x = 0; x < 64; ++x)
+                for (int y = 0; y < 36; ++y)
+                    frame.setPixelColor(x, y,
+                                        QColor::fromHsv(((x + k) / 4 * 40) % 360, 160 + 90 * (y % 2), 200));
+            bars.appendFrame(frame);
+            bars.appendAudio(tone);
+        }
+        bars.finish();
         testing::writeSilentWav(source("tone.wav"), 0.2);
         QImage photo(40, 30, QImage::Format_RGB32);
         photo.fill(Qt::yellow);
@@ -323,6 +371,88 @@ TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
         EXPECT_EQ(movie.video.width, c.width) << proxy;
         EXPECT_EQ(movie.video.height, c.height) << proxy;
         EXPECT_EQ(x264BitRate(proxy), c.kilobits) << proxy;
+    }
+}
+
+// The preview plays its proxies as they are; an export encodes its proxies'
+// pictures once more, so they are near-lossless rather than at the preset's
+// bit rate.
+TEST_F(PreparedProjectTest, AnExportsProxiesAreNearLosslessThePreviewsFollowThePreset) {
+    const struct {
+        const char* cacheNamespace;
+        std::string rateControl;
+        int kilobits; // -1: none asked for
+    } cases[] = {
+        {"preview-proxy-v3", "abr", 3000},
+        {"export-proxy-v2", "crf", -1},
+    };
+    const FramblyProject input = project({adjusted(clip(1))});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cacheNamespace);
+        const FramblyProject prepared = VideoComposer().preparedProject(
+            input, proxies_, stills_, ExportPreset::social1080, tinyScale, c.cacheNamespace);
+        const fs::path proxy = prepared.scenes[0].path;
+        EXPECT_EQ(x264Setting(proxy, "rc"), c.rateControl);
+        EXPECT_EQ(x264BitRate(proxy), c.kilobits);
+    }
+}
+
+// A scene fitted on its blurred background with a warm look, entered by a
+// dissolve: the export shows it as the scene rendered alone on the canvas,
+// and mid-dissolve half of that over half of the scene before it, whose
+// colours the look leaves alone.
+TEST_F(PreparedProjectTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoMidDissolve) {
+    Scene looked = blurFitted(clip());
+    looked.path = source("bars.mp4").string();
+    looked.cropPreset = CropPreset::free;
+    looked.cropWidth = 0.5; // room beside the picture for its blurred cover
+    looked.adjustments.temperature = 0.6;
+    looked.adjustments.saturation = 0.3;
+    looked.transition = TransitionKind::dissolve;
+    looked.transitionDuration = 0.4;
+    looked.trimEnd = 2;
+    Scene before = clip();
+    before.trimEnd = 3; // 1 s: the dissolve runs from 0.6 s to 1 s
+    const FramblyProject input = project({before, looked});
+    constexpr double scale = 0.1; // 192 × 108
+    const VideoComposer composer;
+    const auto exported = [&](const FramblyProject& p, const std::string& name) {
+        const BuiltVideo built = composer.build(p, folder_ / ("scratch-" + name), stills_, scale);
+        const fs::path movie = folder_ / name;
+        composer.exportMovie(built, movie, [](double) {});
+        return movie;
+    };
+    Scene alone = looked;
+    alone.transition = TransitionKind::cut;
+    alone.transitionDuration = 0;
+    FramblyProject aloneProject = project({alone});
+    aloneProject.exportPreset = input.exportPreset;
+    media::VideoDecoder direct(exported(aloneProject, "alone.mp4"));
+    const FramblyProject prepared =
+        composer.preparedProject(input, proxies_, stills_, input.exportPreset, scale, "export-proxy-v2");
+    ASSERT_NE(prepared.scenes[1].path, looked.path);
+    media::VideoDecoder movie(exported(prepared, "export.mp4"));
+
+    // Inside the scene: its picture as rendered alone, 0.6 s earlier.
+    for (const int frame : {30, 45}) {
+        SCOPED_TRACE(frame);
+        const QImage shown = movie.frame(media::MediaTime(frame, 30));
+        const QImage expected = direct.frame(media::MediaTime(frame - 18, 30));
+        const PictureDifference d = difference(shown, expected);
+        EXPECT_LE(d.largest, 16);
+        EXPECT_LE(d.mean, 1.5);
+    }
+    // Mid-dissolve: the grey scene and the looked one, half each; beside
+    // the picture (its blurred cover) and on it.
+    const QImage middle = movie.frame(media::MediaTime(24, 30));
+    const QImage aloneAtStart = direct.frame(media::MediaTime(6, 30));
+    for (const QPoint at : {QPoint(10, 54), QPoint(96, 54), QPoint(180, 30)}) {
+        SCOPED_TRACE(at.x());
+        const QColor shown = middle.pixelColor(at);
+        const QColor look = aloneAtStart.pixelColor(at);
+        EXPECT_NEAR(shown.red(), (grey.red() + look.red()) / 2.0, 4);
+        EXPECT_NEAR(shown.green(), (grey.green() + look.green()) / 2.0, 4);
+        EXPECT_NEAR(shown.blue(), (grey.blue() + look.blue()) / 2.0, 4);
     }
 }
 

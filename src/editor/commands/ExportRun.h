@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FramblyProject.h"
+#include "engine/proxies/ProxyCacheNames.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ class AppModel;
 class ExportRun {
 public:
     // Namespace of the export's proxy movies in the proxy cache.
-    static constexpr const char* proxyCacheNamespace = "export-proxy-v2";
+    static constexpr const char* proxyCacheNamespace = engine::exportProxyNamespace;
     // The export proxies' folder in the application's cache folder.
     static constexpr const char* proxyCacheFolderName = "Export Proxies";
     static constexpr const char* cancelledMessage = "Export cancelled.";

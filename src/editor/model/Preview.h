@@ -5,6 +5,7 @@
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
 #include "editor/model/PreviewQuality.h"
+#include "engine/proxies/ProxyCacheNames.h"
 
 #include <QString>
 
@@ -38,7 +39,7 @@ class Preview {
 public:
     static constexpr const char* previewQualityKey = "norvo.video-frambly.previewQuality";
     // Namespace of the preview's proxy movies in the proxy cache.
-    static constexpr const char* proxyCacheNamespace = "preview-proxy-v3";
+    static constexpr const char* proxyCacheNamespace = engine::previewProxyNamespace;
     // Name prefix of the builds' scratch folders in the temporary folder.
     static constexpr const char* scratchFolderPrefix = "NorvoFramblyPreview-";
     // A burst of requests within this many seconds gives one build.

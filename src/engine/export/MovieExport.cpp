@@ -1,3 +1,5 @@
+#include "engine/export/MovieExport.h"
+
 #include "engine/VideoComposer.h"
 
 #include "engine/VideoComposerError.h"
@@ -71,11 +73,11 @@ constexpr unsigned fullHdDecoderThreadLimit = 2;
 class MovieExport {
 public:
     MovieExport(const BuiltVideo& built, const fs::path& destination, std::function<void(double)> progress,
-                std::stop_token stop)
+                std::stop_token stop, media::H264RateControl rateControl)
         : built_(built), plan_(exportPlan(built)), stop_(std::move(stop)),
           progress_(std::move(progress), built.duration.seconds()) {
         setUpReading();
-        setUpWriting(destination);
+        setUpWriting(destination, rateControl);
         try {
             startThreads();
         } catch (...) {
@@ -141,7 +143,7 @@ private:
         }
     }
 
-    void setUpWriting(const fs::path& destination) {
+    void setUpWriting(const fs::path& destination, media::H264RateControl rateControl) {
         media::MovieWriterSettings settings;
         settings.container = media::MovieContainer::mp4;
         settings.codec = media::MovieVideoCodec::h264;
@@ -149,6 +151,7 @@ private:
         settings.height = plan_.height;
         settings.framesPerSecond = plan_.framesPerSecond;
         settings.averageBitRate = plan_.bitRate;
+        settings.rateControl = rateControl;
         settings.end = built_.duration;
         if (sound_) settings.audioBitRate = audioBitRate;
         try {
@@ -352,9 +355,15 @@ private:
 
 } // namespace
 
+void writeExportMovie(const BuiltVideo& built, const fs::path& destination,
+                      const std::function<void(double)>& progress, std::stop_token stop,
+                      media::H264RateControl rateControl) {
+    MovieExport(built, destination, progress, std::move(stop), rateControl).run();
+}
+
 void VideoComposer::exportMovie(const BuiltVideo& built, const fs::path& destination,
                                 const std::function<void(double)>& progress, std::stop_token stop) const {
-    MovieExport(built, destination, progress, std::move(stop)).run();
+    writeExportMovie(built, destination, progress, std::move(stop), media::H264RateControl::averageBitRate);
 }
 
 } // namespace norvo::engine

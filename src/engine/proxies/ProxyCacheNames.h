@@ -11,6 +11,10 @@
 
 namespace norvo::engine {
 
+// The cache namespaces of the preview's proxies and of an export's.
+inline constexpr char previewProxyNamespace[] = "preview-proxy-v3";
+inline constexpr char exportProxyNamespace[] = "export-proxy-v2";
+
 // The scene that stands for a proxied scene in its key: the scene with the
 // fields that never change its picture set to fixed values (the all-zero
 // identifier, a cut without duration, volume 1, muted, no ducking, no audio

@@ -5,6 +5,7 @@
 #include "engine/build/BuiltVideo.h"
 #include "engine/build/RenderSize.h"
 #include "engine/build/SceneAudioSource.h"
+#include "engine/export/MovieExport.h"
 #include "engine/proxies/AdjustedOverlayMovie.h"
 #include "engine/proxies/CachedMovie.h"
 #include "engine/proxies/ProxyCacheNames.h"
@@ -28,6 +29,15 @@ bool needsProxy(const Scene& scene) {
     return scene.kind == MediaKind::video &&
            (!scene.adjustments.isNeutral() ||
             (scene.fit == FitMode::fit && scene.backgroundTreatment == BackgroundTreatment::blur));
+}
+
+// An export reads its proxies back and encodes them once more, so only that
+// final encode spends the preset's bits: its proxies are near-lossless
+// intermediates, several times quicker to write. The preview plays its
+// proxies as they are, at the preset's bit rate.
+media::H264RateControl proxyRateControl(std::string_view cacheNamespace) {
+    return cacheNamespace == exportProxyNamespace ? media::H264RateControl::nearLossless
+                                                  : media::H264RateControl::averageBitRate;
 }
 
 bool needsColorMovie(const VisualOverlay& overlay) {
@@ -146,6 +156,7 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
     media::removeStaleWorkFiles(proxyCacheDirectory);
     if (stillCacheDirectory) media::removeStaleWorkFiles(*stillCacheDirectory);
 
+    const media::H264RateControl rateControl = proxyRateControl(cacheNamespace);
     for (Scene& scene : prepared.scenes) {
         media::throwIfCancelled(stop);
         if (!needsProxy(scene)) continue;
@@ -155,8 +166,8 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
             const media::ScratchFolder scratch(proxyCacheDirectory, "work-");
             const BuiltVideo built = build(oneSceneProject(project, scene, renderPreset), scratch.path(),
                                            stillCacheDirectory, renderScale, stop);
-            exportMovie(
-                built, workFile, [](double) {}, stop);
+            writeExportMovie(
+                built, workFile, [](double) {}, stop, rateControl);
             media::throwIfCancelled(stop);
         });
         scene = proxiedScene(scene, proxy);

@@ -24,6 +24,10 @@ namespace {
 
 using Kind = MovieWriterError::Kind;
 
+// x264's rate factor for near-lossless intermediates: finer than any export
+// preset's bit rate, so that the final encode sees the picture as drawn.
+constexpr double nearLosslessRateFactor = 10;
+
 [[noreturn]] void fail(Kind kind, const std::string& step, int code) {
     throw MovieWriterError(kind, step + ": " + ffmpegErrorText(code));
 }
@@ -77,7 +81,12 @@ void MovieWriter::openVideoEncoder() {
     encoder.sample_aspect_ratio = AVRational{1, 1};
     if (h264) {
         encoder.pix_fmt = AV_PIX_FMT_YUV420P;
-        encoder.bit_rate = settings_.averageBitRate;
+        if (settings_.rateControl == H264RateControl::nearLossless) {
+            av_opt_set(encoder.priv_data, "preset", "ultrafast", 0);
+            av_opt_set_double(encoder.priv_data, "crf", nearLosslessRateFactor, 0);
+        } else {
+            encoder.bit_rate = settings_.averageBitRate;
+        }
         encoder.color_primaries = AVCOL_PRI_BT709;
         encoder.color_trc = AVCOL_TRC_BT709;
         encoder.colorspace = AVCOL_SPC_BT709;

@@ -22,8 +22,19 @@ namespace norvo::media {
 enum class MovieContainer { mp4, quickTime };
 
 enum class MovieVideoCodec {
-    h264,         // libx264, 4:2:0, average bit rate, BT.709 tags
+    h264,         // libx264, 4:2:0, BT.709 tags (see H264RateControl)
     rleWithAlpha, // QuickTime Animation (qtrle), 8-bit ARGB, lossless
+};
+
+// How an H.264 movie spends its bits.
+enum class H264RateControl {
+    // The settings' average bit rate, at the encoder's default speed: a
+    // finished movie.
+    averageBitRate,
+    // A constant quality close to lossless at the encoder's fastest speed: an
+    // intermediate movie that a later encode reads back. Several times quicker
+    // to write and larger than a finished movie.
+    nearLossless,
 };
 
 struct MovieWriterSettings {
@@ -34,6 +45,8 @@ struct MovieWriterSettings {
     int framesPerSecond = 30;
     // H.264 only: the average bit rate in bits per second.
     std::int64_t averageBitRate = 0;
+    // H.264 only; with nearLossless the average bit rate is not used.
+    H264RateControl rateControl = H264RateControl::averageBitRate;
     // Written as the video track's display matrix.
     AffineTransform preferredTransform;
     // Where the movie ends. The frame at or just before it is shortened to end
