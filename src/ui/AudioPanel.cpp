@@ -2,6 +2,7 @@
 
 #include "core/AudioClip.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Removal.h"
 #include "ui/BoundWidgets.h"
 #include "ui/DoubleSlider.h"
 #include "ui/EditableNumberField.h"
@@ -85,7 +86,7 @@ void AudioPanel::build(std::size_t index) {
     fadeOut_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::fadeOut), 0, 0);
     remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Audio"));
     remove_->setObjectName(QStringLiteral("removeAudio"));
-    connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedAudio(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { editor::Removal(model_).removeSelectedAudio(); });
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(header);

@@ -1,6 +1,9 @@
 #include "ui/InspectorBindings.h"
 
 #include "core/Timeline.h"
+#include "editor/commands/Framing.h"
+#include "editor/commands/LiveEdits.h"
+#include "editor/commands/TextBlocks.h"
 #include "ui/OverlayClamps.h"
 #include "ui/SceneTimingCalls.h"
 
@@ -15,7 +18,7 @@ InspectorBindings::Normaliser InspectorBindings::sceneNormaliser() const {
 }
 
 InspectorBindings::Normaliser InspectorBindings::textNormaliser() const {
-    return [model = &model_](const Uuid& id) { model->textBlocks().normalizeTextLayout(id); };
+    return [model = &model_](const Uuid& id) { editor::TextBlocks(*model).normalizeTextLayout(id); };
 }
 
 InspectorBindings::Normaliser InspectorBindings::audioNormaliser() const {
@@ -43,7 +46,7 @@ Binding<double> InspectorBindings::sceneFramingBinding(std::size_t index,
         },
         [model, id, field](double value) {
             if (!position(model->document().project().scenes, id)) return false;
-            model->liveEdits().setScenePreviewValue(id, field, value);
+            editor::LiveEdits(*model).setScenePreviewValue(id, field, value);
             return true;
         },
         interactiveCommit(), projectSources());
@@ -97,7 +100,7 @@ Binding<double> InspectorBindings::cropBinding(std::size_t index,
         },
         [model, id, component](double value) {
             if (!position(model->document().project().scenes, id)) return false;
-            model->framing().setSceneCrop(id, component, value, false);
+            editor::Framing(*model).setSceneCrop(id, component, value, false);
             return true;
         },
         interactiveCommit(), projectSources());

@@ -3,6 +3,7 @@
 
 #include "EditingFixture.h"
 #include "PreviewBuilds.h"
+#include "editor/commands/ProjectFiles.h"
 
 #include "editor/model/MediaFailure.h"
 #include "engine/VideoComposerError.h"
@@ -227,7 +228,7 @@ TEST_F(MediaFailureOnce, AnotherProjectHearsOfItsFailuresAgain) {
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path).size(), 1u);
     model->document().isDirty.set(false); // nothing to ask about
-    model->projectFiles().newProject();
+    editor::ProjectFiles(*model).newProject();
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path), std::vector<QString>{row.text});
 }
@@ -245,7 +246,7 @@ TEST_F(MediaFailureOnce, MissingFilesReportedOnOpeningAreNotReportedAgainByEachE
 TEST_F(MediaFailureOnce, AFileThatIsNoProjectIsSaidToBeNone) {
     const std::filesystem::path file = folder / "notes.norvoframbly";
     std::ofstream(file) << "{\n";
-    model->projectFiles().loadProject(QString::fromStdString(file.string()));
+    editor::ProjectFiles(*model).loadProject(QString::fromStdString(file.string()));
     const std::optional<QString> alert = takeAlert();
     ASSERT_TRUE(alert);
     const QStringList lines = alert->split('\n');

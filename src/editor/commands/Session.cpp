@@ -1,6 +1,7 @@
 #include "editor/commands/Session.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/VoiceOverRecording.h"
 
 namespace norvo::editor {
 
@@ -67,7 +68,7 @@ void Session::prepareForTermination(bool keepRecoveryWhenDirty) {
         if (keepRecoveryWhenDirty) {
             // Ending without questions: the recording goes into the project,
             // and so into the recovery file kept below.
-            model_.voiceOverRecording().finishVoiceOver();
+            VoiceOverRecording(model_).finishVoiceOver();
         } else {
             voiceOver.voiceRecorder().cancel();
             voiceOver.isRecordingVoice.set(false);

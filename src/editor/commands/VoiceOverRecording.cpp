@@ -2,6 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/analysis/AudioWaveform.h"
+#include "editor/commands/Transport.h"
 
 #include <QFileInfo>
 
@@ -32,7 +33,7 @@ void VoiceOverRecording::toggleVoiceOver() {
     if (voice.isStartingVoice()) return;
     // Read before the stop, which returns the playhead to the start.
     const double start = model_.playback().playhead();
-    model_.transport().stop();
+    Transport(model_).stop();
     voice.setVoiceRecordingStart(start);
     voice.setRecordingGeneration(model_.document().projectGeneration());
     voice.setStartingVoice(true);

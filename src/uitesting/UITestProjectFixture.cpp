@@ -1,16 +1,18 @@
-#include "editor/services/UITestProjectFixture.h"
+#include "uitesting/UITestProjectFixture.h"
 
 #include "editor/AppModel.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/jobs/FailureText.h"
 #include "editor/pictures/TitleCardImage.h"
-#include "editor/services/UITestFixtureError.h"
+#include "uitesting/UITestFixtureError.h"
 
 #include <array>
 #include <optional>
 #include <stop_token>
 
-namespace norvo::editor {
+namespace norvo::uitesting {
+
+using namespace editor;
 
 namespace {
 
@@ -152,4 +154,4 @@ void UITestProjectFixture::fail(Run& run, const QString& reason) {
     run.model->status().errorMessage.set(failurePrefix + reason);
 }
 
-} // namespace norvo::editor
+} // namespace norvo::uitesting
