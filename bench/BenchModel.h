@@ -6,13 +6,13 @@
 // nothing for the panels, alerts and microphone a benchmark never opens.
 
 #include "editor/AppModel.h"
-#include "editor/services/EngineCompositionEngine.h"
-#include "editor/services/MediaPreviewPlayer.h"
-#include "editor/services/QSettingsStore.h"
-#include "editor/services/QtExecutors.h"
-#include "editor/services/QtScheduler.h"
-#include "editor/services/StandardAppFolders.h"
-#include "editor/services/SystemClock.h"
+#include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/adapters/MediaPreviewPlayer.h"
+#include "editor/adapters/QSettingsStore.h"
+#include "editor/adapters/QtExecutors.h"
+#include "editor/adapters/QtScheduler.h"
+#include "editor/adapters/StandardAppFolders.h"
+#include "editor/adapters/SystemClock.h"
 
 #include <filesystem>
 #include <memory>

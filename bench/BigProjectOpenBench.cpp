@@ -253,7 +253,7 @@ int openOne(int argc, char** argv, int count, bool cycling) {
         const bench::Memory empty = bench::residentMemory();
         QElapsedTimer timer;
         timer.start();
-        model->projectFiles().loadProject(file);
+        ProjectFiles(*model).loadProject(file);
         const double shown = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         double pictures = 0;
         const double done = settle(*model, timer, &pictures);

@@ -10,9 +10,9 @@
 //
 // Usage: bench_MediaImportBench [rounds]
 
+#include "editor/adapters/EngineCompositionEngine.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/commands/MediaImport.h"
-#include "editor/services/EngineCompositionEngine.h"
 
 #include "BenchTiming.h"
 #include "ReferenceCommands.h"

@@ -11,6 +11,7 @@
 #include "BenchModel.h"
 #include "ExportSplit.h"
 #include "ProjectFile.h"
+#include "editor/commands/ExportRun.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
             if (!model->exportState().isExporting()) loop.quit();
         });
         split.start = ExportSplit::now();
-        model->exportRun().exportVideo();
+        ExportRun(*model).exportVideo();
         if (model->exportState().isExporting()) loop.exec();
         split.end = ExportSplit::now();
         if (const auto& error = model->status().errorMessage()) {

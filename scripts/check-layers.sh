@@ -15,6 +15,14 @@
 #     packet to check them from the outside, as ffprobe would.
 # Everything else reaches FFmpeg through the media layer's own types.
 #
+# Inside src/editor the folders stand in one order, each including only itself
+# and the folders before it: the ports (interfaces only) at the bottom, then
+# files, analysis, jobs, speech, pictures, the small models, the editor model
+# (the files at the folder's root), the commands, and on top the adapters that
+# implement the ports with Qt, the engine and the media layer.
+#
+# The UI-test fixture (uitesting) sits on the editor; only the app uses it.
+#
 # Only the editor writes the project: everything outside src/editor reads
 # `document().project` and changes it through the editor's commands
 # (src/editor/commands). A write to the observed project (`project.edit(…)`,
@@ -36,16 +44,20 @@ status=0
 awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
   BEGIN {
     # The layers each layer may include, itself first.
-    split("core media engine editor ui app speech updater", names, " ")
+    split("core media engine editor ui app speech updater uitesting", names, " ")
     for (i in names) layer[names[i]] = 1
     allow("core", "core")
     allow("media", "media core")
     allow("engine", "engine media core")
     allow("editor", "editor engine media core")
     allow("ui", "ui editor engine media core")
-    allow("app", "app ui editor engine media core speech updater")
+    allow("app", "app ui editor engine media core speech updater uitesting")
     allow("speech", "speech editor media core")
     allow("updater", "updater core")
+    allow("uitesting", "uitesting editor engine media core")
+    # The folders of src/editor, bottom first; "." is its root.
+    count = split("ports files analysis jobs speech pictures model . commands adapters", order, " ")
+    for (i = 1; i <= count; i++) rank[order[i]] = i
   }
   function allow(from, list,    parts, i) {
     split(list, parts, " ")
@@ -75,13 +87,25 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
 
     failures = 0
     for (i = 1; i <= n; i++) {
-      split(files[i], path, "/")
+      depth = split(files[i], path, "/")
       from = (path[1] == "src" || path[1] == "tests") ? path[2] : ""
       split(targets[i], into, "/")
       to = into[1]
       if ((from in layer) && (to in layer) && targets[i] ~ /\// && !((from, to) in may)) {
         print files[i] ":" lines[i] ": the " from " layer includes the " to " layer: " texts[i]
         failures++
+      }
+      if (files[i] ~ /^src\/editor\// && to == "editor") {
+        inner = (depth > 3) ? path[3] : "."
+        n_into = split(targets[i], into, "/")
+        below = (n_into > 2) ? into[2] : "."
+        if (!(inner in rank) || !(below in rank)) {
+          print files[i] ":" lines[i] ": a folder of the editor outside its order: " texts[i]
+          failures++
+        } else if (rank[below] > rank[inner]) {
+          print files[i] ":" lines[i] ": src/editor/" inner " includes src/editor/" below ", a folder above it: " texts[i]
+          failures++
+        }
       }
       if (files[i] ~ places) continue
       if (texts[i] ~ ffmpeg) {
@@ -96,7 +120,7 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
       print "layer check: " failures " wrong include(s)"
       exit 1
     }
-    print "layer check: includes point down the layers and FFmpeg stays in the media layer"
+    print "layer check: includes point down the layers and the folders of src/editor, and FFmpeg stays in the media layer"
   }' <<<"$includes" || status=1
 
 project_writes='\<project[[:space:]]*\.[[:space:]]*(edit|set)[[:space:]]*\(|(^|[^[:alnum:]_])Observed[[:space:]]*<[[:space:]]*FramblyProject[[:space:]]*>[[:space:]]*[&*]'

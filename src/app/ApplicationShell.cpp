@@ -5,6 +5,7 @@
 #include "app/ShellWindows.h"
 #include "app/SpaceBarFilter.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +47,7 @@ void ApplicationShell::showMainWindow() {
 void ApplicationShell::firstAppearance() {
     appeared_ = true;
     model_.setEditorWindow(mainWindow_.get());
-    if (!model_.isUITesting()) model_.session().offerRecoveryIfNeeded();
+    if (!model_.isUITesting()) editor::Session(model_).offerRecoveryIfNeeded();
     quit_.attach(model_);
     files_.attach(model_);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/Alerts.h"
+#include "editor/ports/Alerts.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/FilePanels.h"
+#include "editor/ports/FilePanels.h"
 
 #include <QPointer>
 #include <QWidget>

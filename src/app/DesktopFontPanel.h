@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/FontPanel.h"
+#include "editor/ports/FontPanel.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,18 +2,18 @@
 
 #include "app/DesktopFontPanel.h"
 #include "app/UpdateBuild.h"
-#include "editor/services/DesktopFileRevealer.h"
-#include "editor/services/EngineCompositionEngine.h"
-#include "editor/services/MediaPreviewPlayer.h"
-#include "editor/services/MicrophoneVoiceRecorder.h"
-#include "editor/services/QSettingsStore.h"
-#include "editor/services/QtExecutors.h"
-#include "editor/services/QtScheduler.h"
-#include "editor/services/RememberedFolders.h"
-#include "editor/services/StandardAppFolders.h"
-#include "editor/services/SystemClock.h"
-#include "editor/services/UITestProjectFixture.h"
+#include "editor/adapters/DesktopFileRevealer.h"
+#include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/adapters/MediaPreviewPlayer.h"
+#include "editor/adapters/MicrophoneVoiceRecorder.h"
+#include "editor/adapters/QSettingsStore.h"
+#include "editor/adapters/QtExecutors.h"
+#include "editor/adapters/QtScheduler.h"
+#include "editor/adapters/RememberedFolders.h"
+#include "editor/adapters/StandardAppFolders.h"
+#include "editor/adapters/SystemClock.h"
 #include "speech/PocketSphinxRecognizer.h"
+#include "uitesting/UITestProjectFixture.h"
 
 // The font panel's header holds a guarded pointer to the dialog and needs its
 // full type.
@@ -39,7 +39,7 @@ DesktopServices::DesktopServices() {
         services_.scheduler, services_.clock, services_.folders);
     services_.updates = makeUpdateService(UpdateBuild::configured());
     services_.fontPanel = std::make_shared<DesktopFontPanel>();
-    services_.uiTestFixture = std::make_shared<editor::UITestProjectFixture>();
+    services_.uiTestFixture = std::make_shared<uitesting::UITestProjectFixture>();
     services_.speechRecognizer = std::make_shared<speech::PocketSphinxRecognizer>(
         speech::PocketSphinxRecognizer::defaultConfiguration());
 }

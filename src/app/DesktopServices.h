@@ -2,7 +2,7 @@
 
 #include "app/DesktopAlerts.h"
 #include "app/DesktopFilePanels.h"
-#include "editor/services/AppModelServices.h"
+#include "editor/ports/AppModelServices.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/UpdateService.h"
+#include "editor/ports/UpdateService.h"
 
 #include <QString>
 

@@ -1,6 +1,8 @@
 #include "app/FileHandOver.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/ProjectFiles.h"
 #include "editor/files/ProjectFile.h"
 
 #include <QFileInfo>
@@ -28,10 +30,11 @@ void FileHandOver::flushPendingFiles() {
         return QFileInfo(file).suffix().toLower() == QLatin1String(editor::projectFileExtension);
     });
     if (project != files.end()) {
-        if (model_->projectFiles().confirmDiscardIfNeeded()) model_->projectFiles().loadProject(*project);
+        if (editor::ProjectFiles(*model_).confirmDiscardIfNeeded())
+            editor::ProjectFiles(*model_).loadProject(*project);
         return;
     }
-    model_->mediaImport().addMedia(std::vector<QString>(files.begin(), files.end()));
+    editor::MediaImport(*model_).addMedia(std::vector<QString>(files.begin(), files.end()));
 }
 
 } // namespace norvo::app

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Predicates.h"
 #include "ui/ContentView.h"
 
 #include <QScreen>
@@ -28,7 +29,7 @@ QSize MainWindow::startingSize() const {
 }
 
 void MainWindow::updateTitle() {
-    setWindowTitle(model_.predicates().windowTitle());
+    setWindowTitle(editor::Predicates(model_).windowTitle());
 }
 
 } // namespace norvo::app

@@ -1,6 +1,27 @@
 #include "app/MenuBar.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/AudioImport.h"
+#include "editor/commands/BeatMarkers.h"
+#include "editor/commands/CaptionCommands.h"
+#include "editor/commands/Collecting.h"
+#include "editor/commands/Cuts.h"
+#include "editor/commands/ExportRun.h"
+#include "editor/commands/Framing.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/Music.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/Relinking.h"
+#include "editor/commands/SceneAttributes.h"
+#include "editor/commands/SceneMedia.h"
+#include "editor/commands/TextBlocks.h"
+#include "editor/commands/TextStyles.h"
+#include "editor/commands/TitleCards.h"
+#include "editor/commands/Transport.h"
+#include "editor/commands/UpdateChecks.h"
+#include "editor/commands/VoiceOverRecording.h"
 #include "ui/ContentView.h"
 #include "ui/FocusedText.h"
 #include "ui/TypingTargets.h"
@@ -62,8 +83,8 @@ MenuBar::MenuBar(editor::AppModel& model, QMainWindow& window, ShellCalls shell)
         } else {
             add(
                 menu, "action.format.show-fonts", "Show Fonts", QKeySequence("Ctrl+T"),
-                [this] { model_.textStyles().showFontPanel(); },
-                [this] { return model_.predicates().canChooseTextFont(); });
+                [this] { editor::TextStyles(model_).showFontPanel(); },
+                [this] { return editor::Predicates(model_).canChooseTextFont(); });
         }
         // Opening a menu shows the model as it is at that moment.
         connect(menu, &QMenu::aboutToShow, this, &MenuBar::refresh);
@@ -96,61 +117,63 @@ QAction* MenuBar::add(QMenu* menu, const char* objectName, const QString& title,
 void MenuBar::buildFile(QMenu* menu) {
     const QKeySequence none;
     add(menu, "action.file.new-project", "New Project", QKeySequence("Ctrl+N"),
-        [this] { model_.projectFiles().newProject(); });
+        [this] { editor::ProjectFiles(model_).newProject(); });
     add(menu, "action.file.open-project", "Open Project…", QKeySequence("Ctrl+O"),
-        [this] { model_.projectFiles().openProject(); });
+        [this] { editor::ProjectFiles(model_).openProject(); });
     menu->addSeparator();
     add(menu, "action.file.save", "Save", QKeySequence("Ctrl+S"),
-        [this] { model_.projectFiles().saveProject(); });
+        [this] { editor::ProjectFiles(model_).saveProject(); });
     add(menu, "action.file.save-as", "Save As…", QKeySequence("Ctrl+Shift+S"),
-        [this] { model_.projectFiles().saveProject(true); });
+        [this] { editor::ProjectFiles(model_).saveProject(true); });
     add(menu, "action.file.collect-media", "Collect Project Media…", none,
-        [this] { model_.collecting().collectProjectMedia(); });
+        [this] { editor::Collecting(model_).collectProjectMedia(); });
     menu->addSeparator();
     add(menu, "action.file.add-media", "Add Clips and Photos…", QKeySequence("Ctrl+I"),
-        [this] { model_.mediaImport().chooseMedia(); });
+        [this] { editor::MediaImport(model_).chooseMedia(); });
     add(menu, "action.file.add-folder", "Add Folder…", none,
-        [this] { model_.mediaImport().chooseMediaFolder(); });
+        [this] { editor::MediaImport(model_).chooseMediaFolder(); });
     QMenu* cards = menu->addMenu("Add Card");
     cards->setObjectName("menu.file.add-card");
     add(cards, "action.file.title-card", "Title Card", none,
-        [this] { model_.titleCards().addTitleCard(true); });
-    add(cards, "action.file.end-card", "End Card", none, [this] { model_.titleCards().addTitleCard(false); });
+        [this] { editor::TitleCards(model_).addTitleCard(true); });
+    add(cards, "action.file.end-card", "End Card", none,
+        [this] { editor::TitleCards(model_).addTitleCard(false); });
     const auto scenes = [this] { return hasScenes(model_); };
     add(
         menu, "action.file.add-text", "Add Text", QKeySequence("Ctrl+Shift+T"),
-        [this] { model_.textBlocks().addText(); }, scenes);
+        [this] { editor::TextBlocks(model_).addText(); }, scenes);
     add(
         menu, "action.file.edit-captions", "Edit Captions…", none,
-        [this] { model_.captionCommands().openCaptionEditor(); }, scenes);
+        [this] { editor::CaptionCommands(model_).openCaptionEditor(); }, scenes);
     add(
         menu, "action.file.automatic-captions", "Create Automatic Captions…", none,
-        [this] { model_.captionCommands().openCaptionEditor(); }, scenes);
+        [this] { editor::CaptionCommands(model_).openCaptionEditor(); }, scenes);
     add(
         menu, "action.file.import-srt", "Import SRT Captions…", none,
-        [this] { model_.captionCommands().importSRT(); }, scenes);
+        [this] { editor::CaptionCommands(model_).importSRT(); }, scenes);
     add(
         menu, "action.file.export-srt", "Export Captions as SRT…", none,
-        [this] { model_.captionCommands().exportCaptionsSRT(); },
+        [this] { editor::CaptionCommands(model_).exportCaptionsSRT(); },
         [this] {
             const auto& texts = model_.document().project().texts;
             return std::any_of(texts.begin(), texts.end(), [](const auto& text) { return text.isCaption; });
         });
     add(
         menu, "action.file.add-audio", "Add Audio…", QKeySequence("Ctrl+Alt+A"),
-        [this] { model_.audioImport().chooseAudio(); }, scenes);
+        [this] { editor::AudioImport(model_).chooseAudio(); }, scenes);
     add(menu, "action.file.add-music", "Add Music…", QKeySequence("Ctrl+Alt+M"),
-        [this] { model_.music().chooseMusic(); });
+        [this] { editor::Music(model_).chooseMusic(); });
     recordVoice_ = add(menu, "action.file.record-voice-over", "Record Voice-over", QKeySequence("Ctrl+Alt+R"),
-                       [this] { model_.voiceOverRecording().toggleVoiceOver(); });
+                       [this] { editor::VoiceOverRecording(model_).toggleVoiceOver(); });
     add(
         menu, "action.file.relink", "Relink Missing Media…", none,
-        [this] { model_.relinking().relinkMissingMedia(); },
+        [this] { editor::Relinking(model_).relinkMissingMedia(); },
         [this] { return model_.missingMedia().missingMediaCount() > 0; });
     menu->addSeparator();
     add(
         menu, "action.file.export-video", "Export Video…", QKeySequence("Ctrl+E"),
-        [this] { model_.exportRun().exportVideo(); }, [this] { return model_.predicates().canExport(); });
+        [this] { editor::ExportRun(model_).exportVideo(); },
+        [this] { return editor::Predicates(model_).canExport(); });
     menu->addSeparator();
     add(menu, "action.file.settings", "Settings…", none, [this] { shell_.showSettings(); });
     menu->addSeparator();
@@ -184,8 +207,8 @@ void MenuBar::buildEdit(QMenu* menu) {
     menu->addSeparator();
     add(
         menu, "action.edit.duplicate", "Duplicate", QKeySequence("Ctrl+D"),
-        [this] { model_.arrangement().duplicateSelection(); },
-        [this] { return model_.predicates().canDeleteSelection(); });
+        [this] { editor::Arrangement(model_).duplicateSelection(); },
+        [this] { return editor::Predicates(model_).canDeleteSelection(); });
 }
 
 void MenuBar::buildArrange(QMenu* menu) {
@@ -206,65 +229,65 @@ void MenuBar::buildArrange(QMenu* menu) {
         const double vertical = move.vertical;
         add(
             menu, move.name, move.title, QKeySequence(move.keys),
-            [this, horizontal, vertical] { model_.framing().nudgeSelection(horizontal, vertical); },
-            [this] { return model_.framing().canNudgeSelection(); });
+            [this, horizontal, vertical] { editor::Framing(model_).nudgeSelection(horizontal, vertical); },
+            [this] { return editor::Framing(model_).canNudgeSelection(); });
     }
 }
 
 void MenuBar::buildClip(QMenu* menu) {
     const QKeySequence none;
-    const auto canTrim = [this] { return model_.predicates().canTrimSelectionAtPlayhead(); };
+    const auto canTrim = [this] { return editor::Predicates(model_).canTrimSelectionAtPlayhead(); };
     add(
         menu, "action.clip.split", "Split at Playhead", QKeySequence("Ctrl+B"),
-        [this] { model_.cuts().splitSelectionAtPlayhead(); },
-        [this] { return model_.predicates().canSplitSelection(); });
+        [this] { editor::Cuts(model_).splitSelectionAtPlayhead(); },
+        [this] { return editor::Predicates(model_).canSplitSelection(); });
     add(
         menu, "action.clip.trim-start", "Trim Start to Playhead", QKeySequence("Alt+["),
-        [this] { model_.cuts().trimSelectionToPlayhead(true); }, canTrim);
+        [this] { editor::Cuts(model_).trimSelectionToPlayhead(true); }, canTrim);
     add(
         menu, "action.clip.trim-end", "Trim End to Playhead", QKeySequence("Alt+]"),
-        [this] { model_.cuts().trimSelectionToPlayhead(false); }, canTrim);
+        [this] { editor::Cuts(model_).trimSelectionToPlayhead(false); }, canTrim);
     menu->addSeparator();
     add(
         menu, "action.clip.replace-media", "Replace Media…", none,
-        [this] { model_.sceneMedia().replaceSelectedScene(); },
+        [this] { editor::SceneMedia(model_).replaceSelectedScene(); },
         [this] {
             return model_.selection().selectedSceneID().has_value() && !model_.exportState().isExporting();
         });
     add(
         menu, "action.clip.detach-audio", "Detach Audio", none,
-        [this] { model_.sceneMedia().detachSelectedAudio(); },
-        [this] { return model_.predicates().canDetachAudio(); });
+        [this] { editor::SceneMedia(model_).detachSelectedAudio(); },
+        [this] { return editor::Predicates(model_).canDetachAudio(); });
     menu->addSeparator();
     add(
         menu, "action.clip.copy-attributes", "Copy Attributes", none,
-        [this] { model_.sceneAttributes().copySceneAttributes(); },
-        [this] { return model_.predicates().canCopySceneAttributes(); });
+        [this] { editor::SceneAttributes(model_).copySceneAttributes(); },
+        [this] { return editor::Predicates(model_).canCopySceneAttributes(); });
     add(
         menu, "action.clip.paste-attributes", "Paste Attributes", none,
-        [this] { model_.sceneAttributes().pasteSceneAttributes(); },
-        [this] { return model_.predicates().canPasteSceneAttributes(); });
+        [this] { editor::SceneAttributes(model_).pasteSceneAttributes(); },
+        [this] { return editor::Predicates(model_).canPasteSceneAttributes(); });
 }
 
 void MenuBar::buildPlayback(QMenu* menu) {
     const QKeySequence none;
     add(menu, "action.playback.play-pause", "Play or Pause", none,
-        [this] { model_.transport().togglePlayback(); });
+        [this] { editor::Transport(model_).togglePlayback(); });
     add(menu, "action.playback.previous-frame", "Previous Frame", QKeySequence("Alt+,"),
-        [this] { model_.transport().stepFrames(-1); });
+        [this] { editor::Transport(model_).stepFrames(-1); });
     add(menu, "action.playback.next-frame", "Next Frame", QKeySequence("Alt+."),
-        [this] { model_.transport().stepFrames(1); });
+        [this] { editor::Transport(model_).stepFrames(1); });
     add(menu, "action.playback.previous-boundary", "Previous Scene Boundary", QKeySequence("Ctrl+,"),
-        [this] { model_.transport().seekToPreviousSceneBoundary(); });
+        [this] { editor::Transport(model_).seekToPreviousSceneBoundary(); });
     add(menu, "action.playback.next-boundary", "Next Scene Boundary", QKeySequence("Ctrl+."),
-        [this] { model_.transport().seekToNextSceneBoundary(); });
+        [this] { editor::Transport(model_).seekToNextSceneBoundary(); });
     menu->addSeparator();
     add(menu, "action.playback.shuttle-backward", "Shuttle Backward (J)", none,
-        [this] { model_.transport().shuttle(-1); });
+        [this] { editor::Transport(model_).shuttle(-1); });
     // Pauses where the player stands, as the K key does; the playhead keeps its place.
-    add(menu, "action.playback.pause", "Pause (K)", none, [this] { model_.transport().shuttle(0); });
+    add(menu, "action.playback.pause", "Pause (K)", none, [this] { editor::Transport(model_).shuttle(0); });
     add(menu, "action.playback.shuttle-forward", "Shuttle Forward (L)", none,
-        [this] { model_.transport().shuttle(1); });
+        [this] { editor::Transport(model_).shuttle(1); });
     menu->addSeparator();
     loop_ = add(menu, "action.playback.loop", "Loop Playback", none,
                 [this] { model_.settings().isLoopPlayback.set(loop_->isChecked()); });
@@ -279,23 +302,23 @@ void MenuBar::buildTimeline(QMenu* menu) {
     const QKeySequence none;
     add(
         menu, "action.timeline.zoom-in", "Zoom In", QKeySequence("Ctrl++"),
-        [this] { model_.transport().zoomTimeline(1); },
+        [this] { editor::Transport(model_).zoomTimeline(1); },
         [this] { return model_.playback().timelineScale() < Playback::maximumTimelineScale; });
     add(
         menu, "action.timeline.zoom-out", "Zoom Out", QKeySequence("Ctrl+-"),
-        [this] { model_.transport().zoomTimeline(-1); },
+        [this] { editor::Transport(model_).zoomTimeline(-1); },
         [this] { return model_.playback().timelineScale() > Playback::minimumTimelineScale; });
     add(menu, "action.timeline.add-beat-marker", "Add Beat Marker", QKeySequence("M"),
-        [this] { model_.beatMarkers().addBeatMarker(); });
+        [this] { editor::BeatMarkers(model_).addBeatMarker(); });
     add(menu, "action.timeline.remove-beat-marker", "Remove Nearest Beat Marker", none,
-        [this] { model_.beatMarkers().removeNearestBeatMarker(); });
+        [this] { editor::BeatMarkers(model_).removeNearestBeatMarker(); });
     add(
         menu, "action.timeline.detect-beats", "Detect Beats from Music", none,
-        [this] { model_.beatMarkers().detectBeatMarkers(); },
+        [this] { editor::BeatMarkers(model_).detectBeatMarkers(); },
         [this] { return model_.document().project().music.has_value(); });
     add(
         menu, "action.timeline.clear-beat-markers", "Clear Beat Markers", none,
-        [this] { model_.beatMarkers().clearBeatMarkers(); },
+        [this] { editor::BeatMarkers(model_).clearBeatMarkers(); },
         [this] { return !model_.document().project().beatMarkers.empty(); });
 }
 
@@ -307,10 +330,10 @@ void MenuBar::buildHelp(QMenu* menu) {
     add(menu, "action.help.feedback", "Frambly Feedback…", none, [this] { shell_.showFeedback(); });
     menu->addSeparator();
     add(menu, "action.help.about", "About Norvo Video Frambly", none, [this] { shell_.showSettings(); });
-    update_ =
-        add(menu, "action.help.update", QString(), none, [this] { model_.updateChecks().promptForUpdate(); });
+    update_ = add(menu, "action.help.update", QString(), none,
+                  [this] { editor::UpdateChecks(model_).promptForUpdate(); });
     add(menu, "action.help.check-for-updates", "Check for Updates…", none,
-        [this] { model_.updateChecks().checkForUpdatesManually(); });
+        [this] { editor::UpdateChecks(model_).checkForUpdatesManually(); });
 }
 
 void MenuBar::followModel() {

@@ -1,6 +1,10 @@
 #include "app/QuitController.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/ExportRun.h"
+#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/Session.h"
+#include "editor/commands/VoiceOverRecording.h"
 
 #include <QCloseEvent>
 #include <QSessionManager>
@@ -50,7 +54,7 @@ QuitController::Reply QuitController::shouldTerminate() {
     editor::AppModel& model = *model_;
     editor::Alerts& alerts = *model.services().alerts;
 
-    if (model.voiceOver().isRecordingVoice()) model.voiceOverRecording().finishVoiceOver();
+    if (model.voiceOver().isRecordingVoice()) editor::VoiceOverRecording(model).finishVoiceOver();
 
     const bool exporting = model.exportState().isExporting();
     if (exporting) {
@@ -70,7 +74,7 @@ QuitController::Reply QuitController::shouldTerminate() {
                                     AlertRequest::Style::warning};
         const int answer = alerts.run(question).button;
         if (answer == 0) {
-            model.projectFiles().saveProject();
+            editor::ProjectFiles(model).saveProject();
             if (model.document().isDirty()) return Reply::cancel;
         } else if (answer != 2) {
             return Reply::cancel;
@@ -81,7 +85,7 @@ QuitController::Reply QuitController::shouldTerminate() {
         terminateAfterExport();
         return Reply::terminateLater;
     }
-    model.session().prepareForTermination();
+    editor::Session(model).prepareForTermination();
     return Reply::terminateNow;
 }
 
@@ -103,7 +107,7 @@ void QuitController::terminateWithoutQuestions() {
 void QuitController::terminateAfterExport() {
     waitingForExport_ = true;
     QPointer<QuitController> self(this);
-    model_->exportRun().cancelExport([self] {
+    editor::ExportRun(*model_).cancelExport([self] {
         if (self) self->finish();
     });
 }
@@ -112,7 +116,7 @@ void QuitController::finish() {
     if (finished_) return;
     finished_ = true;
     waitingForExport_ = false;
-    model_->session().prepareForTermination(keepRecoveryWhenDirty_);
+    editor::Session(*model_).prepareForTermination(keepRecoveryWhenDirty_);
     terminate_();
 }
 

@@ -1,6 +1,7 @@
 #include "app/SpaceBarFilter.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Transport.h"
 #include "ui/TypingTargets.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ bool SpaceBarFilter::eventFilter(QObject* watched, QEvent* event) {
     if (editorWindow != nullptr && target->window() != editorWindow) return false;
     if (key.modifiers() != Qt::NoModifier || ui::isCapsLockOn(key)) return false;
 
-    model_.transport().togglePlayback();
+    editor::Transport(model_).togglePlayback();
     return true;
 }
 

@@ -1,13 +1,7 @@
 #include "editor/AppModel.h"
 
 #include "editor/MakerPages.h"
-#include "editor/commands/ExportFiles.h"
-#include "editor/files/UnfinishedExport.h"
-#include "media/files/ScratchFolder.h"
 
-#include <QDir>
-
-#include <filesystem>
 #include <stdexcept>
 
 namespace norvo::editor {
@@ -46,42 +40,12 @@ AppModel::AppModel(AppModelServices given)
                                                                  services_.backgroundExecutor,
                                                                  services_.scheduler,
                                                                  {}}),
-      updates_(services_.updates, *services_.settings, jobs_, version_,
-               [this] { updateChecks().promptForUpdate(); }),
+      updates_(services_.updates, *services_.settings, jobs_, version_, [this] { offerUpdate(); }),
       fontPanel_(services_.fontPanel) {
     startLaunchJobs();
 }
 
 AppModel::~AppModel() = default;
-
-void AppModel::startLaunchJobs() {
-    if (!isUITesting_ && version_ != QLatin1String(developmentVersion)) updates_.checkForUpdate();
-
-    // One clean-up job: still movies unused for a week, and what runs that
-    // crashed or were killed left behind (what running copies still use is
-    // locked and stays).
-    const AppFolders& folders = *services_.folders;
-    jobs_.detached(
-        [stills = analysis_.stillCacheFolder(), clock = services_.clock,
-         temporary = std::filesystem::path(folders.temporaryFolder().toStdString()),
-         notes = std::filesystem::path(QDir(folders.cacheFolder())
-                                           .filePath(QString::fromLatin1(UnfinishedExport::folderName))
-                                           .toStdString())] {
-            MediaAnalysis::pruneStillCache(stills, clock->now());
-            media::ScratchFolder::removeAbandoned(temporary, Preview::scratchFolderPrefix);
-            media::ScratchFolder::removeAbandoned(temporary, ExportFiles::scratchFolderPrefix);
-            UnfinishedExport::removeAbandoned(notes);
-        });
-
-    playback_.observePlayerTime();
-    playback_.observePlayerFailures([this](const std::exception_ptr& error) {
-        status_.showFailure(error, document_.project(), QStringLiteral("The preview could not be played."));
-    });
-
-    jobs_.onMain([this] {
-        if (isUITesting_) configureUITestProject();
-    });
-}
 
 void AppModel::configureUITestProject() {
     if (services_.uiTestFixture) services_.uiTestFixture->configureUITestProject(*this);

@@ -3,37 +3,6 @@
 #include "core/FramblyProject.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
-#include "editor/commands/Arrangement.h"
-#include "editor/commands/AudioImport.h"
-#include "editor/commands/AudioTiming.h"
-#include "editor/commands/AutomaticCaptions.h"
-#include "editor/commands/BeatMarkers.h"
-#include "editor/commands/CaptionCommands.h"
-#include "editor/commands/Clipboard.h"
-#include "editor/commands/Collecting.h"
-#include "editor/commands/Cuts.h"
-#include "editor/commands/ExportRun.h"
-#include "editor/commands/Framing.h"
-#include "editor/commands/FreezeFrames.h"
-#include "editor/commands/LiveEdits.h"
-#include "editor/commands/Looks.h"
-#include "editor/commands/MediaImport.h"
-#include "editor/commands/Music.h"
-#include "editor/commands/Predicates.h"
-#include "editor/commands/ProjectFiles.h"
-#include "editor/commands/Relinking.h"
-#include "editor/commands/Removal.h"
-#include "editor/commands/SceneAttributes.h"
-#include "editor/commands/SceneLinks.h"
-#include "editor/commands/SceneMedia.h"
-#include "editor/commands/SceneTiming.h"
-#include "editor/commands/Session.h"
-#include "editor/commands/TextBlocks.h"
-#include "editor/commands/TextStyles.h"
-#include "editor/commands/TitleCards.h"
-#include "editor/commands/Transport.h"
-#include "editor/commands/UpdateChecks.h"
-#include "editor/commands/VoiceOverRecording.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Captions.h"
 #include "editor/model/Document.h"
@@ -51,7 +20,7 @@
 #include "editor/model/Updates.h"
 #include "editor/model/UserSettings.h"
 #include "editor/model/VoiceOver.h"
-#include "editor/services/AppModelServices.h"
+#include "editor/ports/AppModelServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -76,10 +45,12 @@ namespace norvo::editor {
 // behind methods. A model knows only the models it reads (the selection reads
 // the document, the playback moves the selection through one callback), so
 // each can be read on its own. Commands that reach across models live in
-// command groups that hold nothing but the model, one group per kind of edit;
-// a new command goes into its group, a new group adds one line here. What
-// stays here is what belongs to no one concern: the commit point, which ends
-// every edit by telling each model its part, and the constants of the run.
+// command groups (editor/commands) that hold nothing but the model, one group
+// per kind of edit, each made where it is used:
+// `SceneTiming(model).setTransition(kind, sceneID)`. The model names none of
+// them, so a change to one group recompiles only its users. What stays here
+// is what belongs to no one concern: the commit point, which ends every edit
+// by telling each model its part, and the constants of the run.
 class AppModel final {
 public:
     using Inspector = editor::Inspector;
@@ -171,40 +142,6 @@ public:
     void undo();
     void redo();
 
-    // --- Commands, one group per kind of edit -----------------------------------------
-    // A group holds nothing but the model, so each is made where it is used.
-    Framing framing() { return Framing(*this); }
-    LiveEdits liveEdits() { return LiveEdits(*this); }
-    Looks looks() { return Looks(*this); }
-    Predicates predicates() const { return Predicates(*this); }
-    TextBlocks textBlocks() { return TextBlocks(*this); }
-    TextStyles textStyles() { return TextStyles(*this); }
-    Transport transport() { return Transport(*this); }
-    Cuts cuts() { return Cuts(*this); }
-    Removal removal() { return Removal(*this); }
-    Arrangement arrangement() { return Arrangement(*this); }
-    Clipboard clipboard() { return Clipboard(*this); }
-    SceneLinks sceneLinks() { return SceneLinks(*this); }
-    MediaImport mediaImport() { return MediaImport(*this); }
-    AudioImport audioImport() { return AudioImport(*this); }
-    AutomaticCaptions automaticCaptions() { return AutomaticCaptions(*this); }
-    CaptionCommands captionCommands() { return CaptionCommands(*this); }
-    VoiceOverRecording voiceOverRecording() { return VoiceOverRecording(*this); }
-    ProjectFiles projectFiles() { return ProjectFiles(*this); }
-    ExportRun exportRun() { return ExportRun(*this); }
-    SceneAttributes sceneAttributes() { return SceneAttributes(*this); }
-    SceneTiming sceneTiming() { return SceneTiming(*this); }
-    Music music() { return Music(*this); }
-    AudioTiming audioTiming() { return AudioTiming(*this); }
-    BeatMarkers beatMarkers() { return BeatMarkers(*this); }
-    SceneMedia sceneMedia() { return SceneMedia(*this); }
-    TitleCards titleCards() { return TitleCards(*this); }
-    FreezeFrames freezeFrames() { return FreezeFrames(*this); }
-    Session session() { return Session(*this); }
-    Relinking relinking() { return Relinking(*this); }
-    Collecting collecting() { return Collecting(*this); }
-    UpdateChecks updateChecks() { return UpdateChecks(*this); }
-
     // --- What the commands run on -------------------------------------------------------
     // The panels, alerts, engine, clock and the other services the model was
     // given (the player and the recorder are owned by the model).
@@ -225,7 +162,10 @@ public:
     void setCopiedSceneAttributes(std::optional<Scene> scene) { copiedSceneAttributes_ = std::move(scene); }
 
 private:
+    // The launch work and the offer of an update the launch check found run
+    // commands, so they are defined with them (commands/LaunchWork.cpp).
     void startLaunchJobs();
+    void offerUpdate();
     // After undo and redo: the project was replaced by one of its history.
     void afterHistoryStep();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/speech/SpeechRecognizer.h"
+#include "editor/ports/SpeechRecognizer.h"
 
 #include <memory>
 #include <string>

@@ -2,6 +2,16 @@
 
 #include "core/Presets.h"
 #include "editor/AppModel.h"
+#include "editor/commands/AudioImport.h"
+#include "editor/commands/CaptionCommands.h"
+#include "editor/commands/ExportRun.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/Music.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/TextBlocks.h"
+#include "editor/commands/TitleCards.h"
+#include "editor/commands/VoiceOverRecording.h"
 #include "ui/EnumText.h"
 #include "ui/Icons.h"
 #include "ui/SelectionSummaryBox.h"
@@ -91,13 +101,13 @@ ActionBar::ActionBar(editor::AppModel& model, QWidget* parent) : QWidget(parent)
                                                           voiceOver_, save_, export_, stopExport_})
         row->addWidget(entry);
 
-    connect(addAudio_, &QToolButton::clicked, this, [this] { model_.audioImport().chooseAudio(); });
-    connect(addMusic_, &QToolButton::clicked, this, [this] { model_.music().chooseMusic(); });
+    connect(addAudio_, &QToolButton::clicked, this, [this] { editor::AudioImport(model_).chooseAudio(); });
+    connect(addMusic_, &QToolButton::clicked, this, [this] { editor::Music(model_).chooseMusic(); });
     connect(voiceOver_, &QToolButton::clicked, this,
-            [this] { model_.voiceOverRecording().toggleVoiceOver(); });
-    connect(save_, &QToolButton::clicked, this, [this] { model_.projectFiles().saveProject(); });
-    connect(export_, &QPushButton::clicked, this, [this] { model_.exportRun().exportVideo(); });
-    connect(stopExport_, &QPushButton::clicked, this, [this] { model_.exportRun().cancelExport(); });
+            [this] { editor::VoiceOverRecording(model_).toggleVoiceOver(); });
+    connect(save_, &QToolButton::clicked, this, [this] { editor::ProjectFiles(model_).saveProject(); });
+    connect(export_, &QPushButton::clicked, this, [this] { editor::ExportRun(model_).exportVideo(); });
+    connect(stopExport_, &QPushButton::clicked, this, [this] { editor::ExportRun(model_).cancelExport(); });
 
     const auto follows = [this] { follow(); };
     model_.document().project.observe(this, follows);
@@ -124,38 +134,39 @@ QToolButton* ActionBar::addButton(const QString& title, const QString& icon) {
 void ActionBar::buildAddMediaMenu() {
     addMediaMenu_ = new QMenu(this);
     addMenuEntry(addMediaMenu_, QStringLiteral("Clips and Photos\u2026"), {},
-                 [this] { model_.mediaImport().chooseMedia(); });
+                 [this] { editor::MediaImport(model_).chooseMedia(); });
     addMenuEntry(addMediaMenu_, QStringLiteral("Add Folder\u2026"), {},
-                 [this] { model_.mediaImport().chooseMediaFolder(); });
+                 [this] { editor::MediaImport(model_).chooseMediaFolder(); });
     addMenuEntry(addMediaMenu_, QStringLiteral("Visual Overlay\u2026"), QStringLiteral("square.on.square"),
-                 [this] { model_.mediaImport().chooseOverlay(); });
+                 [this] { editor::MediaImport(model_).chooseOverlay(); });
     addMediaMenu_->addSeparator();
     addMenuEntry(addMediaMenu_, QStringLiteral("Title Card"), QStringLiteral("text.rectangle"),
-                 [this] { model_.titleCards().addTitleCard(true); });
+                 [this] { editor::TitleCards(model_).addTitleCard(true); });
     addMenuEntry(addMediaMenu_, QStringLiteral("End Card"),
                  QStringLiteral("rectangle.trailinghalf.inset.filled"),
-                 [this] { model_.titleCards().addTitleCard(false); });
+                 [this] { editor::TitleCards(model_).addTitleCard(false); });
     addMedia_->setMenu(addMediaMenu_);
     addMedia_->setPopupMode(QToolButton::InstantPopup);
 }
 
 void ActionBar::buildAddTextMenu() {
     addTextMenu_ = new QMenu(this);
-    addMenuEntry(addTextMenu_, QStringLiteral("Text Block"), {}, [this] { model_.textBlocks().addText(); });
+    addMenuEntry(addTextMenu_, QStringLiteral("Text Block"), {},
+                 [this] { editor::TextBlocks(model_).addText(); });
     for (const auto& preset : EnumTable<TextStylePreset>::cases)
         addMenuEntry(addTextMenu_, displayText(preset.value), {},
-                     [this, value = preset.value] { model_.textBlocks().addText(value); });
+                     [this, value = preset.value] { editor::TextBlocks(model_).addText(value); });
     addTextMenu_->addSeparator();
     const QString captions = QStringLiteral("captions.bubble");
     addMenuEntry(addTextMenu_, QStringLiteral("Edit Captions\u2026"), captions,
-                 [this] { model_.captionCommands().openCaptionEditor(); });
+                 [this] { editor::CaptionCommands(model_).openCaptionEditor(); });
     // Automatic captions are started inside the caption editor.
     addMenuEntry(addTextMenu_, QStringLiteral("Create Automatic Captions\u2026"), captions,
-                 [this] { model_.captionCommands().openCaptionEditor(); });
+                 [this] { editor::CaptionCommands(model_).openCaptionEditor(); });
     addMenuEntry(addTextMenu_, QStringLiteral("Import SRT Captions\u2026"), {},
-                 [this] { model_.captionCommands().importSRT(); });
+                 [this] { editor::CaptionCommands(model_).importSRT(); });
     exportCaptions_ = addMenuEntry(addTextMenu_, QStringLiteral("Export Captions as SRT\u2026"), {},
-                                   [this] { model_.captionCommands().exportCaptionsSRT(); });
+                                   [this] { editor::CaptionCommands(model_).exportCaptionsSRT(); });
     addText_->setMenu(addTextMenu_);
     addText_->setPopupMode(QToolButton::InstantPopup);
 }
@@ -168,7 +179,7 @@ void ActionBar::follow() {
     const bool isExporting = model_.exportState().isExporting();
     const bool isRecording = model_.voiceOver().isRecordingVoice();
 
-    title_->setText(model_.predicates().windowTitle());
+    title_->setText(editor::Predicates(model_).windowTitle());
     addText_->setEnabled(hasScenes);
     exportCaptions_->setEnabled(std::any_of(project.texts.begin(), project.texts.end(),
                                             [](const TextOverlay& text) { return text.isCaption; }));
@@ -181,7 +192,7 @@ void ActionBar::follow() {
         tintVoiceOver();
     }
     export_->setVisible(!isExporting);
-    export_->setEnabled(model_.predicates().canExport());
+    export_->setEnabled(editor::Predicates(model_).canExport());
     stopExport_->setVisible(isExporting);
 }
 

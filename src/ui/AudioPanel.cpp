@@ -3,6 +3,7 @@
 #include "core/AudioClip.h"
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Removal.h"
 #include "ui/BoundWidgets.h"
 #include "ui/DoubleSlider.h"
 #include "ui/EditableNumberField.h"
@@ -80,7 +81,7 @@ void AudioPanel::build(std::size_t index) {
     fadeOut_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::fadeOut), 0, 0);
     remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Audio"));
     remove_->setObjectName(QStringLiteral("removeAudio"));
-    connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedAudio(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { editor::Removal(model_).removeSelectedAudio(); });
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(header);

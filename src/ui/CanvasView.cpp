@@ -1,6 +1,8 @@
 #include "ui/CanvasView.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Looks.h"
+#include "editor/commands/TextBlocks.h"
 #include "ui/BuildingPreviewCard.h"
 #include "ui/CanvasRect.h"
 #include "ui/ContentViewState.h"
@@ -35,7 +37,7 @@ CanvasView::CanvasView(editor::AppModel& model, ContentViewState& state, QWidget
     setLayer(CanvasLayer::textLayer, new PreviewTextLayer);
     auto* textGuide = new SelectedTextGuide;
     textGuide->setMoveHandler([this](const Uuid& id, double x, double y, bool commit) {
-        model_.textBlocks().setTextPosition(id, x, y, commit);
+        editor::TextBlocks(model_).setTextPosition(id, x, y, commit);
     });
     setLayer(CanvasLayer::selectedTextOutline, textGuide);
     setLayer(CanvasLayer::safeAreaGuide, new SafeAreaGuide);
@@ -215,7 +217,7 @@ void CanvasView::paintEvent(QPaintEvent*) {
 // --- Cropping ------------------------------------------------------------------------
 
 void CanvasView::applyCrop(const Scene& edited) {
-    model_.looks().applyCrop(edited);
+    editor::Looks(model_).applyCrop(edited);
     state_.cropDraft.set(std::nullopt);
 }
 

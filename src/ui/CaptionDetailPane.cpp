@@ -2,6 +2,7 @@
 
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Transport.h"
 #include "ui/CaptionEditorState.h"
 #include "ui/CaptionNumberField.h"
 #include "ui/CaptionPreview.h"
@@ -156,7 +157,8 @@ QWidget* CaptionDetailPane::buildCaption(const TextOverlay& caption) {
             state_.model().playback().seek(shown->start, std::nullopt, false);
     });
     auto* playPause = new QPushButton(tr("Play / Pause"));
-    connect(playPause, &QPushButton::clicked, this, [this] { state_.model().transport().togglePlayback(); });
+    connect(playPause, &QPushButton::clicked, this,
+            [this] { editor::Transport(state_.model()).togglePlayback(); });
     playhead_ = plainLabel(QString());
     playhead_->setObjectName(QStringLiteral("captions.playheadText"));
     playhead_->setFont(monospacedDigitsFont(captionFont(font())));

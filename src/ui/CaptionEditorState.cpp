@@ -5,6 +5,7 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/CaptionCommands.h"
 
 #include <algorithm>
 
@@ -139,7 +140,7 @@ void CaptionEditorState::followLanguage() {
 // --- Applying ----------------------------------------------------------------------------
 
 bool CaptionEditorState::apply() {
-    const bool applied = model_.captionCommands().applyCaptionEdits(captions(), language());
+    const bool applied = editor::CaptionCommands(model_).applyCaptionEdits(captions(), language());
     if (applied) reload();
     return applied;
 }

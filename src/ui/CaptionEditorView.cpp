@@ -1,6 +1,9 @@
 #include "ui/CaptionEditorView.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/AutomaticCaptions.h"
+#include "editor/commands/CaptionCommands.h"
+#include "editor/commands/Transport.h"
 #include "ui/ActivitySpinner.h"
 #include "ui/CaptionDetailPane.h"
 #include "ui/CaptionListPane.h"
@@ -191,11 +194,11 @@ QWidget* CaptionEditorView::toolbar() {
             [this] { model_.captions().cancelTranscription(); });
     generate_ = makeButton(tr("Generate Captions"), QStringLiteral("captions.generate"));
     connect(generate_, &QPushButton::clicked, this,
-            [this] { applyThen([this] { model_.automaticCaptions().transcribeProject(); }); });
+            [this] { applyThen([this] { editor::AutomaticCaptions(model_).transcribeProject(); }); });
     import_ = makeButton(tr("Import SRT…"), QStringLiteral("captions.import"));
     connect(import_, &QPushButton::clicked, this, [this] {
         applyThen([this] {
-            model_.captionCommands().importSRT();
+            editor::CaptionCommands(model_).importSRT();
             state_.reload();
         });
     });
@@ -228,7 +231,7 @@ QWidget* CaptionEditorView::footer() {
     connect(cancel_, &QPushButton::clicked, this, [this] { finish(QDialog::Rejected); });
     export_ = makeButton(tr("Export SRT…"), QStringLiteral("captions.export"));
     connect(export_, &QPushButton::clicked, this,
-            [this] { applyThen([this] { model_.captionCommands().exportCaptionsSRT(); }); });
+            [this] { applyThen([this] { editor::CaptionCommands(model_).exportCaptionsSRT(); }); });
     apply_ = makeButton(tr("Apply"), QStringLiteral("captions.apply"));
     connect(apply_, &QPushButton::clicked, this, [this] { state_.apply(); });
     for (QPushButton* each : {cancel_, export_, apply_})
@@ -302,7 +305,7 @@ void CaptionEditorView::reject() {
 void CaptionEditorView::done(int result) {
     const bool wasVisible = isVisible();
     QDialog::done(result);
-    if (wasVisible && model_.playback().isPlaying()) model_.transport().togglePlayback();
+    if (wasVisible && model_.playback().isPlaying()) editor::Transport(model_).togglePlayback();
 }
 
 void CaptionEditorView::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "ui/ColorPresetButton.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Looks.h"
 #include "ui/EnumText.h"
 #include "ui/InspectorLayout.h"
 
@@ -15,7 +16,7 @@ QPushButton* colorPresetButton(const QString& title, editor::AppModel& model) {
         menu->clear();
         for (const ColorPreset look : allCases<ColorPreset>())
             menu->addAction(displayText(look), menu,
-                            [target, look] { target->looks().applyColorPreset(look); });
+                            [target, look] { editor::Looks(*target).applyColorPreset(look); });
     });
     button->setObjectName(QStringLiteral("colorPreset"));
     return button;

@@ -3,7 +3,7 @@
 #include "editor/AppModel.h"
 #include "editor/commands/CropProportion.h"
 #include "editor/pictures/SceneStill.h"
-#include "editor/services/AppModelServices.h"
+#include "editor/ports/AppModelServices.h"
 #include "engine/color/VisualRenderer.h"
 #include "ui/ActivitySpinner.h"
 #include "ui/CanvasRect.h"

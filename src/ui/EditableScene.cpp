@@ -1,6 +1,7 @@
 #include "ui/EditableScene.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Framing.h"
 
 namespace norvo::ui {
 
@@ -20,7 +21,7 @@ std::optional<Scene> editableScene(const editor::AppModel& model) {
 }
 
 double editableSceneProgress(editor::AppModel& model) {
-    return model.framing().selectedSceneProgress();
+    return editor::Framing(model).selectedSceneProgress();
 }
 
 } // namespace norvo::ui

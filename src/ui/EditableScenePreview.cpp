@@ -1,6 +1,7 @@
 #include "ui/EditableScenePreview.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Framing.h"
 #include "editor/pictures/SceneStill.h"
 #include "engine/color/VisualRenderer.h"
 #include "ui/CanvasMoveMonitor.h"
@@ -342,8 +343,8 @@ void EditableScenePreview::move(double x, double y, bool commit) {
     if (commit)
         endGesture();
     else
-        commitLastStep_ = [this, id, x, y] { model_.framing().setScenePosition(id, x, y, true); };
-    model_.framing().setScenePosition(id, x, y, commit);
+        commitLastStep_ = [this, id, x, y] { editor::Framing(model_).setScenePosition(id, x, y, true); };
+    editor::Framing(model_).setScenePosition(id, x, y, commit);
 }
 
 void EditableScenePreview::scale(double value, bool commit) {
@@ -352,8 +353,8 @@ void EditableScenePreview::scale(double value, bool commit) {
     if (commit)
         endGesture();
     else
-        commitLastStep_ = [this, id, value] { model_.framing().setSceneScale(id, value, true); };
-    model_.framing().setSceneScale(id, value, commit);
+        commitLastStep_ = [this, id, value] { editor::Framing(model_).setSceneScale(id, value, true); };
+    editor::Framing(model_).setSceneScale(id, value, commit);
 }
 
 // --- Events --------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "ui/EditorKeys.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/Transport.h"
 #include "ui/TypingTargets.h"
 #include "ui/WindowCommands.h"
 
@@ -84,11 +86,11 @@ EditorKeyAction EditorKeys::actionFor(QObject* receiver, const QKeyEvent& event)
     if (takesTypedText(window->focusWidget()) || takesTypedText(static_cast<QWidget*>(receiver)))
         return EditorKeyAction::pass;
     return editorKeyAction(event.key(), event.modifiers(), isCapsLockOn(event),
-                           model_.predicates().canDeleteSelection());
+                           editor::Predicates(model_).canDeleteSelection());
 }
 
 void EditorKeys::perform(EditorKeyAction action) {
-    editor::Transport transport = model_.transport();
+    editor::Transport transport = editor::Transport(model_);
     switch (action) {
     case EditorKeyAction::pass:
         return;

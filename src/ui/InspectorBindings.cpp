@@ -1,5 +1,9 @@
 #include "ui/InspectorBindings.h"
 
+#include "editor/commands/Framing.h"
+#include "editor/commands/LiveEdits.h"
+#include "editor/commands/SceneTiming.h"
+#include "editor/commands/TextBlocks.h"
 #include "ui/SceneTimingCalls.h"
 
 #include <cmath>
@@ -13,7 +17,7 @@ InspectorBindings::Normaliser InspectorBindings::sceneNormaliser() const {
 }
 
 InspectorBindings::Normaliser InspectorBindings::textNormaliser() const {
-    return [model = &model_](const Uuid& id) { model->textBlocks().normalizeTextLayout(id); };
+    return [model = &model_](const Uuid& id) { editor::TextBlocks(*model).normalizeTextLayout(id); };
 }
 
 InspectorBindings::Normaliser InspectorBindings::audioNormaliser() const {
@@ -40,7 +44,7 @@ Binding<double> InspectorBindings::sceneFramingBinding(std::size_t index,
         },
         [model, id, field](double value) {
             if (!findByID<Scene>(model->document().project(), id)) return false;
-            model->liveEdits().setScenePreviewValue(id, field, value);
+            editor::LiveEdits(*model).setScenePreviewValue(id, field, value);
             return true;
         },
         interactiveCommit(), projectSources());
@@ -91,7 +95,7 @@ Binding<double> InspectorBindings::cropBinding(std::size_t index,
         },
         [model, id, component](double value) {
             if (!findByID<Scene>(model->document().project(), id)) return false;
-            model->framing().setSceneCrop(id, component, value, false);
+            editor::Framing(*model).setSceneCrop(id, component, value, false);
             return true;
         },
         interactiveCommit(), projectSources());
@@ -102,7 +106,7 @@ Binding<double> InspectorBindings::cropBinding(std::size_t index,
 Binding<double> InspectorBindings::overlayBinding(std::size_t index,
                                                   const FieldSelector<VisualOverlay, double>& field) const {
     const auto keepOnTimeline = [model = &model_](const Uuid& id) {
-        model->sceneTiming().keepOverlayOnTimeline(id);
+        editor::SceneTiming(*model).keepOverlayOnTimeline(id);
     };
     return elementBinding(index, field, keepOnTimeline, commit(true));
 }

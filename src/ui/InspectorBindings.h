@@ -6,6 +6,7 @@
 #include "core/Uuid.h"
 #include "editor/AppModel.h"
 #include "editor/commands/FieldWrites.h"
+#include "editor/commands/LiveEdits.h"
 #include "ui/Binding.h"
 
 #include <QColor>
@@ -220,11 +221,15 @@ Binding<T> InspectorBindings::multiSceneBinding(T Scene::*field, std::type_ident
             const std::optional<Scene> primary = model->selection().selectedScene();
             return primary ? (*primary).*field : fallback;
         },
-        [model, field](const T& value) { return model->liveEdits().writeToSelectedScenes(field, value); },
+        [model, field](const T& value) {
+            return editor::LiveEdits(*model).writeToSelectedScenes(field, value);
+        },
         commit(true),
         {&model_.document().project.signal(), &selection.selectedSceneID.signal(),
          &selection.selectedSceneIDs.signal()},
-        [model, field](const T& value) { model->liveEdits().applyToSelectedScenes(field, value, true); });
+        [model, field](const T& value) {
+            editor::LiveEdits(*model).applyToSelectedScenes(field, value, true);
+        });
 }
 
 } // namespace norvo::ui

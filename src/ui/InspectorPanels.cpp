@@ -2,6 +2,8 @@
 
 #include "core/Enumeration.h"
 #include "editor/AppModel.h"
+#include "editor/commands/AudioImport.h"
+#include "editor/commands/MediaImport.h"
 #include "ui/AudioPanel.h"
 #include "ui/ContentViewState.h"
 #include "ui/MultiScenePanel.h"
@@ -73,7 +75,7 @@ InspectorPanel overlayPanel(editor::AppModel& model) {
                     {QStringLiteral("square.on.square"), QStringLiteral("No overlay selected"),
                      QStringLiteral("Layer B-roll, a logo or picture-in-picture above the main scene."),
                      QStringLiteral("Add Visual Overlay…")},
-                    [&model] { model.mediaImport().chooseOverlay(); });
+                    [&model] { editor::MediaImport(model).chooseOverlay(); });
                 empty->setObjectName(QStringLiteral("overlayEmptyState"));
                 return empty;
             },
@@ -93,7 +95,7 @@ InspectorPanel audioPanel(editor::AppModel& model) {
                 auto* empty =
                     new PanelEmptyState({QStringLiteral("waveform"), QStringLiteral("No audio selected"),
                                          QString(), QStringLiteral("Add Audio…")},
-                                        [&model] { model.audioImport().chooseAudio(); });
+                                        [&model] { editor::AudioImport(model).chooseAudio(); });
                 empty->setObjectName(QStringLiteral("audioEmptyState"));
                 return empty;
             },

@@ -2,6 +2,9 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Cuts.h"
+#include "editor/commands/Removal.h"
 
 #include <algorithm>
 
@@ -98,16 +101,16 @@ bool ItemMenu::selectItem() {
 }
 
 void ItemMenu::split() {
-    if (selectItem()) model_.cuts().splitSelectionAtPlayhead();
+    if (selectItem()) editor::Cuts(model_).splitSelectionAtPlayhead();
 }
 
 void ItemMenu::duplicate() {
-    if (selectItem()) model_.arrangement().duplicateSelection();
+    if (selectItem()) editor::Arrangement(model_).duplicateSelection();
 }
 
 void ItemMenu::remove() {
     if (!selectItem()) return;
-    editor::Removal removal = model_.removal();
+    editor::Removal removal = editor::Removal(model_);
     switch (kind_) {
     case TimelineItemKind::overlay:
         removal.removeSelectedOverlay();

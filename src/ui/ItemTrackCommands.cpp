@@ -2,6 +2,10 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/commands/AudioTiming.h"
+#include "editor/commands/Music.h"
+#include "editor/commands/SceneTiming.h"
+#include "editor/commands/TextBlocks.h"
 
 namespace norvo::ui {
 
@@ -47,34 +51,34 @@ void ItemTrackCommands::selectMusic() {
 }
 
 void ItemTrackCommands::moveOverlay(const Uuid& id, double start, bool commit) {
-    model_.sceneTiming().setOverlayStart(id, start, commit);
+    editor::SceneTiming(model_).setOverlayStart(id, start, commit);
 }
 
 void ItemTrackCommands::moveText(const Uuid& id, double start, bool commit) {
     const std::optional<double> tolerance = commit ? std::optional(snapTolerance()) : std::nullopt;
-    model_.textBlocks().setTextStart(id, start, tolerance, commit);
+    editor::TextBlocks(model_).setTextStart(id, start, tolerance, commit);
 }
 
 void ItemTrackCommands::resizeText(const Uuid& id, double duration, bool commit) {
-    model_.textBlocks().setTextDuration(id, duration, commit);
+    editor::TextBlocks(model_).setTextDuration(id, duration, commit);
 }
 
 void ItemTrackCommands::moveAudio(const Uuid& id, double start, bool commit) {
-    model_.audioTiming().setAudioStart(id, start, snapTolerance(), commit);
+    editor::AudioTiming(model_).setAudioStart(id, start, snapTolerance(), commit);
 }
 
 void ItemTrackCommands::moveMusic(double start, bool commit) {
-    model_.music().setMusicStart(start, snapTolerance(), commit);
+    editor::Music(model_).setMusicStart(start, snapTolerance(), commit);
 }
 
 void ItemTrackCommands::trimOverlay(const Uuid& id, bool leading, double delta, const VisualOverlay& origin,
                                     bool ended) {
-    model_.sceneTiming().trimOverlay(id, leading, delta, origin, ended);
+    editor::SceneTiming(model_).trimOverlay(id, leading, delta, origin, ended);
 }
 
 void ItemTrackCommands::trimAudio(const Uuid& id, bool leading, double delta, double trimStart0,
                                   double trimEnd0, double start0, bool ended) {
-    model_.audioTiming().trimAudio(id, leading, delta, trimStart0, trimEnd0, start0, ended);
+    editor::AudioTiming(model_).trimAudio(id, leading, delta, trimStart0, trimEnd0, start0, ended);
 }
 
 } // namespace norvo::ui

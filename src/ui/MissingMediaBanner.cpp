@@ -1,6 +1,7 @@
 #include "ui/MissingMediaBanner.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Relinking.h"
 #include "ui/Icons.h"
 #include "ui/SystemColors.h"
 
@@ -35,7 +36,8 @@ MissingMediaBanner::MissingMediaBanner(const QString& message, editor::AppModel&
     relink_ = new QPushButton(QString::fromUtf8(relinkTitle));
     relink_->setObjectName(QStringLiteral("relinkMissingMedia"));
     editor::AppModel* target = &model;
-    connect(relink_, &QPushButton::clicked, this, [target] { target->relinking().relinkMissingMedia(); });
+    connect(relink_, &QPushButton::clicked, this,
+            [target] { editor::Relinking(*target).relinkMissingMedia(); });
 
     auto* label = new QHBoxLayout;
     label->setSpacing(6);

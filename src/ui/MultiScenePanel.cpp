@@ -1,6 +1,9 @@
 #include "ui/MultiScenePanel.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Framing.h"
+#include "editor/commands/Removal.h"
 #include "ui/BoundWidgets.h"
 #include "ui/ColorPresetButton.h"
 #include "ui/Divider.h"
@@ -31,13 +34,14 @@ MultiScenePanel::MultiScenePanel(editor::AppModel& model, QWidget* parent) : QWi
     resetFraming_ = new QPushButton(QStringLiteral("Reset Framing"));
     resetFraming_->setObjectName(QStringLiteral("resetFraming"));
     connect(resetFraming_, &QPushButton::clicked, this,
-            [this] { model_.framing().resetSelectedSceneFraming(); });
+            [this] { editor::Framing(model_).resetSelectedSceneFraming(); });
     duplicate_ = new QPushButton(QStringLiteral("Duplicate"));
     duplicate_->setObjectName(QStringLiteral("duplicate"));
-    connect(duplicate_, &QPushButton::clicked, this, [this] { model_.arrangement().duplicateSelection(); });
+    connect(duplicate_, &QPushButton::clicked, this,
+            [this] { editor::Arrangement(model_).duplicateSelection(); });
     remove_ = InspectorLayout::destructiveButton(QString());
     remove_->setObjectName(QStringLiteral("removeScenes"));
-    connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedScene(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { editor::Removal(model_).removeSelectedScene(); });
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->addWidget(duplicate_);

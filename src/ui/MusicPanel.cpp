@@ -1,6 +1,8 @@
 #include "ui/MusicPanel.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/BeatMarkers.h"
+#include "editor/commands/Music.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Divider.h"
 #include "ui/DoubleSlider.h"
@@ -103,8 +105,9 @@ void MusicPanel::build() {
 QWidget* MusicPanel::beatButtons() {
     detect_ = button(QStringLiteral("Detect Beats"), "detectBeats");
     clear_ = button(QStringLiteral("Clear"), "clearBeats");
-    connect(detect_, &QPushButton::clicked, this, [this] { model_.beatMarkers().detectBeatMarkers(); });
-    connect(clear_, &QPushButton::clicked, this, [this] { model_.beatMarkers().clearBeatMarkers(); });
+    connect(detect_, &QPushButton::clicked, this,
+            [this] { editor::BeatMarkers(model_).detectBeatMarkers(); });
+    connect(clear_, &QPushButton::clicked, this, [this] { editor::BeatMarkers(model_).clearBeatMarkers(); });
     return buttonRow({detect_, clear_});
 }
 
@@ -112,8 +115,8 @@ QWidget* MusicPanel::trackButtons() {
     replace_ = button(QStringLiteral("Replace…"), "replaceMusic");
     remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove"));
     remove_->setObjectName(QStringLiteral("removeMusic"));
-    connect(replace_, &QPushButton::clicked, this, [this] { model_.music().chooseMusic(); });
-    connect(remove_, &QPushButton::clicked, this, [this] { model_.music().removeMusic(); });
+    connect(replace_, &QPushButton::clicked, this, [this] { editor::Music(model_).chooseMusic(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { editor::Music(model_).removeMusic(); });
     return buttonRow({replace_, remove_});
 }
 
@@ -151,7 +154,7 @@ MusicPrompt::MusicPrompt(editor::AppModel& model, QWidget* parent) : QWidget(par
     prompt->setFont(font());
     choose_ = button(QStringLiteral("Choose Music…"), "chooseMusic");
     editor::AppModel* target = &model;
-    connect(choose_, &QPushButton::clicked, this, [target] { target->music().chooseMusic(); });
+    connect(choose_, &QPushButton::clicked, this, [target] { editor::Music(*target).chooseMusic(); });
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(musicHeader());

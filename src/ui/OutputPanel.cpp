@@ -1,6 +1,8 @@
 #include "ui/OutputPanel.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/ExportRun.h"
+#include "editor/commands/Predicates.h"
 #include "ui/BoundWidgets.h"
 #include "ui/ColorWell.h"
 #include "ui/Divider.h"
@@ -96,7 +98,7 @@ OutputPanel::OutputPanel(editor::AppModel& model, QWidget* parent) : QWidget(par
     estimatedSize_ = new ValueRow(QStringLiteral("Estimated size"), QString());
     hdrNote_ = hdrNoteRow(palette());
     export_ = prominentExportButton(palette());
-    connect(export_, &QPushButton::clicked, this, [this] { model_.exportRun().exportVideo(); });
+    connect(export_, &QPushButton::clicked, this, [this] { editor::ExportRun(model_).exportVideo(); });
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(
@@ -140,14 +142,14 @@ bool OutputPanel::hasHDRScene(const FramblyProject& project) {
 }
 
 void OutputPanel::refreshOutput() {
-    const editor::Predicates predicates = model_.predicates();
+    const editor::Predicates predicates = editor::Predicates(model_);
     resolution_->setValueText(resolutionText(predicates.outputWidth(), predicates.outputHeight()));
     estimatedSize_->setValueText(sizeText(predicates.estimatedExportBytes(), locale()));
     hdrNote_->setVisible(hasHDRScene(model_.document().project()));
 }
 
 void OutputPanel::refreshExportButton() {
-    export_->setEnabled(model_.predicates().canExport());
+    export_->setEnabled(editor::Predicates(model_).canExport());
 }
 
 void OutputPanel::changeEvent(QEvent* event) {

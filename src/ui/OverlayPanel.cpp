@@ -4,6 +4,9 @@
 #include "core/Presets.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Looks.h"
+#include "editor/commands/Removal.h"
 #include "ui/AdjustmentSlider.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Divider.h"
@@ -82,7 +85,7 @@ void OverlayPanel::build(std::size_t index) {
         menu->clear();
         for (const OverlayLayoutPreset layout : allCases<OverlayLayoutPreset>())
             menu->addAction(displayText(layout), menu,
-                            [model, layout] { model->looks().applyOverlayLayout(layout); });
+                            [model, layout] { editor::Looks(*model).applyOverlayLayout(layout); });
     });
     layout_->setObjectName(QStringLiteral("applyLayout"));
     layout_->setToolTip(QString::fromUtf8(layoutHelp));
@@ -124,10 +127,12 @@ void OverlayPanel::build(std::size_t index) {
 
     duplicate_ = new QPushButton(QStringLiteral("Duplicate"));
     duplicate_->setObjectName(QStringLiteral("duplicate"));
-    connect(duplicate_, &QPushButton::clicked, this, [this] { model_.arrangement().duplicateSelection(); });
+    connect(duplicate_, &QPushButton::clicked, this,
+            [this] { editor::Arrangement(model_).duplicateSelection(); });
     remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Overlay"));
     remove_->setObjectName(QStringLiteral("removeOverlay"));
-    connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedOverlay(); });
+    connect(remove_, &QPushButton::clicked, this,
+            [this] { editor::Removal(model_).removeSelectedOverlay(); });
     auto* footer = new QWidget;
     footer->setObjectName(QStringLiteral("footer"));
     auto* footerLayout = new QHBoxLayout(footer);

@@ -2,6 +2,7 @@
 
 #include "core/SceneConnections.h"
 #include "editor/AppModel.h"
+#include "editor/commands/SceneLinks.h"
 #include "ui/Icons.h"
 #include "ui/SelectionSummaryBox.h"
 #include "ui/SystemColors.h"
@@ -26,7 +27,7 @@ SceneConnectionControl::SceneConnectionControl(editor::AppModel& model, QWidget*
     toggle_->setObjectName(QStringLiteral("inspector.follow-scene-edits"));
     toggle_->setToolTip(QString::fromUtf8(helpText));
     connect(toggle_, &QCheckBox::clicked, this,
-            [this](bool checked) { model_.sceneLinks().setSelectionLinked(checked); });
+            [this](bool checked) { editor::SceneLinks(model_).setSelectionLinked(checked); });
 
     linkRow_ = new QWidget;
     linkRow_->setObjectName(QStringLiteral("sceneLink"));
@@ -60,14 +61,14 @@ SceneConnectionControl::SceneConnectionControl(editor::AppModel& model, QWidget*
 
 bool SceneConnectionControl::canToggle(editor::AppModel& model) {
     if (model.exportState().isExporting()) return false;
-    const editor::SceneLinks links = model.sceneLinks();
+    const editor::SceneLinks links = editor::SceneLinks(model);
     if (links.selectedSceneLink()) return true;
     const std::optional<double> start = links.selectedConnectionStart();
     return start && SceneConnections::sceneID(*start, model.document().project());
 }
 
 void SceneConnectionControl::refresh() {
-    const editor::SceneLinks links = model_.sceneLinks();
+    const editor::SceneLinks links = editor::SceneLinks(model_);
     {
         const QSignalBlocker blocker(toggle_);
         toggle_->setChecked(links.selectedSceneLink().has_value());

@@ -2,6 +2,7 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Predicates.h"
 #include "ui/SceneListModel.h"
 #include "ui/SceneRowDelegate.h"
 #include "ui/SidebarCommands.h"
@@ -154,7 +155,7 @@ std::unique_ptr<QMenu> SceneList::contextMenu(const Uuid& sceneID) {
         connect(action, &QAction::triggered, menu.get(),
                 [commands, command, sceneID] { (commands->*command)(sceneID); });
     };
-    const editor::Predicates predicates = model_.predicates();
+    const editor::Predicates predicates = editor::Predicates(model_);
     entry(QStringLiteral("Split at Playhead"), predicates.canSplitScene(sceneID),
           &SidebarCommands::splitSceneAtPlayhead);
     entry(QStringLiteral("Duplicate"), true, &SidebarCommands::duplicateScenes);

@@ -2,6 +2,11 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Cuts.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/SceneAttributes.h"
+#include "editor/commands/SceneMedia.h"
 
 #include <algorithm>
 
@@ -38,7 +43,7 @@ QAction* SceneMenu::entry(const QString& text) const {
 
 void SceneMenu::updateEntries() {
     const FramblyProject& project = model_.document().project();
-    const editor::Predicates predicates = model_.predicates();
+    const editor::Predicates predicates = editor::Predicates(model_);
     const bool splits = predicates.canSplitScene(sceneID_);
     for (QAction* action : {split_, trimStart_, trimEnd_})
         action->setEnabled(splits);
@@ -61,42 +66,42 @@ void SceneMenu::selectAlone() {
 
 void SceneMenu::split() {
     selectForMenu();
-    model_.cuts().splitSelectedSceneAtPlayhead();
+    editor::Cuts(model_).splitSelectedSceneAtPlayhead();
 }
 
 void SceneMenu::trimStart() {
     selectAlone();
-    model_.cuts().trimSelectionToPlayhead(true);
+    editor::Cuts(model_).trimSelectionToPlayhead(true);
 }
 
 void SceneMenu::trimEnd() {
     selectAlone();
-    model_.cuts().trimSelectionToPlayhead(false);
+    editor::Cuts(model_).trimSelectionToPlayhead(false);
 }
 
 void SceneMenu::duplicate() {
     selectForMenu();
-    model_.arrangement().duplicateSelection();
+    editor::Arrangement(model_).duplicateSelection();
 }
 
 void SceneMenu::replaceMedia() {
     selectForMenu();
-    model_.sceneMedia().replaceSelectedScene();
+    editor::SceneMedia(model_).replaceSelectedScene();
 }
 
 void SceneMenu::copyAttributes() {
     selectForMenu();
-    model_.sceneAttributes().copySceneAttributes();
+    editor::SceneAttributes(model_).copySceneAttributes();
 }
 
 void SceneMenu::pasteAttributes() {
     selectForMenu();
-    model_.sceneAttributes().pasteSceneAttributes();
+    editor::SceneAttributes(model_).pasteSceneAttributes();
 }
 
 void SceneMenu::detachAudio() {
     selectForMenu();
-    model_.sceneMedia().detachSelectedAudio();
+    editor::SceneMedia(model_).detachSelectedAudio();
 }
 
 } // namespace norvo::ui

@@ -2,6 +2,8 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Framing.h"
+#include "editor/commands/Looks.h"
 #include "ui/BoundWidgets.h"
 #include "ui/ColorWell.h"
 #include "ui/ContentViewState.h"
@@ -149,7 +151,7 @@ void ScenePanel::buildPreciseFraming(QVBoxLayout* stack, std::size_t index) {
     center_ = new QPushButton(QStringLiteral("Center Image"));
     center_->setObjectName(QStringLiteral("centerImage"));
     connect(center_, &QPushButton::clicked, this,
-            [this] { model_.framing().setScenePosition(id_, 0, 0, true); });
+            [this] { editor::Framing(model_).setScenePosition(id_, 0, 0, true); });
 
     QVBoxLayout* rotationStack = nullptr;
     QWidget* rotationGroup = rowGroup(rotationStack, rotationSpacing);
@@ -192,7 +194,7 @@ void ScenePanel::buildCropRows(QVBoxLayout* stack, std::size_t index) {
             return now != nullptr ? now->cropPreset : builtPreset;
         },
         [](const CropPreset&) { return false; }, [] {}, {&model_.document().project.signal()},
-        [model, id](const CropPreset& chosen) { model->looks().applyCropPreset(chosen, id); });
+        [model, id](const CropPreset& chosen) { editor::Looks(*model).applyCropPreset(chosen, id); });
     crop_ = casePicker(QStringLiteral("Aspect ratio"), preset);
     stack->addWidget(new ValueRow(QStringLiteral("Aspect ratio"), crop_));
 
@@ -209,7 +211,7 @@ void ScenePanel::buildCropRows(QVBoxLayout* stack, std::size_t index) {
     resetCrop_ = new QPushButton(QStringLiteral("Reset to Full Image"));
     resetCrop_->setObjectName(QStringLiteral("resetToFullImage"));
     connect(resetCrop_, &QPushButton::clicked, this,
-            [this] { model_.looks().applyCropPreset(CropPreset::original, id_); });
+            [this] { editor::Looks(model_).applyCropPreset(CropPreset::original, id_); });
     rows->addWidget(resetCrop_, 0, Qt::AlignLeft);
 
     cropValues_ = new DisclosureGroup(QStringLiteral("Crop values"), state_.showsCropValues);
@@ -253,7 +255,7 @@ void ScenePanel::refresh() {
     blurRow_->setValueText(wholePercent(now->backgroundBlur, shown));
     dimRow_->setValueText(wholePercent(now->backgroundDim, shown));
 
-    const VisualTransform transform = now->visualTransform(model_.framing().selectedSceneProgress());
+    const VisualTransform transform = now->visualTransform(editor::Framing(model_).selectedSceneProgress());
     zoomRow_->setValueText(wholePercent(transform.scale, shown));
     positionXRow_->setValueText(
         positionDescription(transform.x, QStringLiteral("left"), QStringLiteral("right"), shown));

@@ -3,6 +3,8 @@
 #include "ui/ScenePanel.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Framing.h"
+#include "editor/commands/Looks.h"
 #include "ui/AdjustmentSlider.h"
 #include "ui/BoundWidgets.h"
 #include "ui/ColorPresetButton.h"
@@ -56,7 +58,7 @@ void ScenePanel::buildLookRows(QVBoxLayout* stack, std::size_t index) {
     resetAdjustments_ = new QPushButton(QStringLiteral("Reset Adjustments"));
     resetAdjustments_->setObjectName(QStringLiteral("resetAdjustments"));
     connect(resetAdjustments_, &QPushButton::clicked, this,
-            [this] { model_.looks().resetVisualAdjustments(id_); });
+            [this] { editor::Looks(model_).resetVisualAdjustments(id_); });
     stack->addWidget(resetAdjustments_, 0, Qt::AlignLeft);
 
     QVBoxLayout* motion = nullptr;
@@ -94,7 +96,7 @@ void ScenePanel::buildAnimationRows(QVBoxLayout* stack, std::size_t index) {
     removeNearest_ = new QPushButton(QStringLiteral("Remove Nearest"));
     removeNearest_->setObjectName(QStringLiteral("removeNearestKeyframe"));
     connect(removeNearest_, &QPushButton::clicked, this,
-            [this] { model_.framing().removeNearestTransformKeyframe(); });
+            [this] { editor::Framing(model_).removeNearestTransformKeyframe(); });
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch(1);
@@ -125,7 +127,8 @@ void ScenePanel::buildAnimationRows(QVBoxLayout* stack, std::size_t index) {
 
     resetFraming_ = new QPushButton(QStringLiteral("Reset Framing"));
     resetFraming_->setObjectName(QStringLiteral("resetFraming"));
-    connect(resetFraming_, &QPushButton::clicked, this, [this] { model_.framing().resetSceneFraming(id_); });
+    connect(resetFraming_, &QPushButton::clicked, this,
+            [this] { editor::Framing(model_).resetSceneFraming(id_); });
     stack->addWidget(resetFraming_, 0, Qt::AlignLeft);
 }
 
@@ -137,7 +140,7 @@ void ScenePanel::refreshLook(const Scene& scene) {
     motionAmountRow_->setValueText(wholePercent(scene.motionAmount, shown));
 
     const bool animated = !scene.transformKeyframes.empty();
-    const double progress = model_.framing().selectedSceneProgress();
+    const double progress = editor::Framing(model_).selectedSceneProgress();
     const VisualTransform transform = scene.visualTransform(progress);
     removeNearest_->setEnabled(animated);
     keyframeStatus_->setText(keyframeStatus(scene.transformKeyframes.size(), progress, shown));
@@ -151,10 +154,11 @@ void ScenePanel::addKeyframe() {
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
     if (!index) return;
     const Scene& scene = model_.document().project().scenes[*index];
-    const VisualTransform shown = scene.visualTransform(model_.framing().selectedSceneProgress());
+    const VisualTransform shown = scene.visualTransform(editor::Framing(model_).selectedSceneProgress());
     // A first keyframe turns nothing on top of the scene's own rotation.
     const double rotation = scene.transformKeyframes.empty() ? 0 : shown.rotation;
-    model_.framing().upsertTransformKeyframe(*index, shown.scale, shown.x, shown.y, rotation, shown.opacity);
+    editor::Framing(model_).upsertTransformKeyframe(*index, shown.scale, shown.x, shown.y, rotation,
+                                                    shown.opacity);
     model_.commitInteractivePreviewEdit();
 }
 

@@ -3,6 +3,11 @@
 #include "ui/ScenePanel.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Looks.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/Removal.h"
+#include "editor/commands/SceneMedia.h"
 #include "ui/AudioPeakMeter.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Divider.h"
@@ -99,7 +104,8 @@ void ScenePanel::buildVideoRows(QVBoxLayout* stack, std::size_t index) {
     detach_ = new QPushButton(QStringLiteral("Detach Audio"));
     detach_->setObjectName(QStringLiteral("detachAudio"));
     detach_->setToolTip(QString::fromUtf8(detachHelp));
-    connect(detach_, &QPushButton::clicked, this, [this] { model_.sceneMedia().detachSelectedAudio(); });
+    connect(detach_, &QPushButton::clicked, this,
+            [this] { editor::SceneMedia(model_).detachSelectedAudio(); });
     rows->addWidget(detach_, 0, Qt::AlignLeft);
     stack->addWidget(videoRows_);
 }
@@ -122,16 +128,18 @@ void ScenePanel::buildTransitionRows(QVBoxLayout* stack, std::size_t index) {
     applyTransition_ = new QPushButton(QStringLiteral("Apply Transition to All Scenes"));
     applyTransition_->setObjectName(QStringLiteral("applyTransitionToAll"));
     connect(applyTransition_, &QPushButton::clicked, this,
-            [this] { model_.looks().applySelectedTransitionToAll(); });
+            [this] { editor::Looks(model_).applySelectedTransitionToAll(); });
     rows->addWidget(applyTransition_, 0, Qt::AlignLeft);
     stack->addWidget(transitionRows_);
 
     duplicate_ = new QPushButton(QStringLiteral("Duplicate"));
     duplicate_->setObjectName(QStringLiteral("duplicate"));
-    connect(duplicate_, &QPushButton::clicked, this, [this] { model_.arrangement().duplicateSelection(); });
+    connect(duplicate_, &QPushButton::clicked, this,
+            [this] { editor::Arrangement(model_).duplicateSelection(); });
     replace_ = new QPushButton(QStringLiteral("Replace Media…"));
     replace_->setObjectName(QStringLiteral("replaceMedia"));
-    connect(replace_, &QPushButton::clicked, this, [this] { model_.sceneMedia().replaceSelectedScene(); });
+    connect(replace_, &QPushButton::clicked, this,
+            [this] { editor::SceneMedia(model_).replaceSelectedScene(); });
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->addStretch(1);
@@ -142,7 +150,7 @@ void ScenePanel::buildTransitionRows(QVBoxLayout* stack, std::size_t index) {
 
     remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Scene"));
     remove_->setObjectName(QStringLiteral("removeScene"));
-    connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedScene(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { editor::Removal(model_).removeSelectedScene(); });
     stack->addWidget(remove_, 0, Qt::AlignLeft);
 }
 
@@ -162,7 +170,7 @@ void ScenePanel::refreshTiming(const Scene& scene) {
     const auto waveform = waveforms.find(scene.id);
     meter_->setInputs(waveform != waveforms.end() ? waveform->second : std::vector<float>{},
                       scene.muted ? 0 : scene.volume);
-    detach_->setEnabled(model_.predicates().canDetachAudio());
+    detach_->setEnabled(editor::Predicates(model_).canDetachAudio());
 
     transitionRows_->setVisible(scene.transition != TransitionKind::cut);
 }

@@ -2,6 +2,7 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Framing.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,7 +17,7 @@ using Component = double VisualTransform::*;
 std::optional<VisualTransform> transformOf(editor::AppModel& model, const Uuid& id) {
     const Scene* found = findByID<Scene>(model.document().project(), id);
     if (!found) return std::nullopt;
-    return found->visualTransform(model.framing().selectedSceneProgress());
+    return found->visualTransform(editor::Framing(model).selectedSceneProgress());
 }
 
 Binding<double>::Sources sources(const editor::AppModel& model) {
@@ -51,9 +52,9 @@ Binding<double> keyframeBinding(editor::AppModel& model, std::size_t index, Comp
         const std::optional<std::size_t> selected = target->selection().selectedSceneIndex();
         if (!selected) return false;
         const std::optional<double> given = value;
-        target->framing().upsertTransformKeyframe(*selected, std::nullopt, std::nullopt, std::nullopt,
-                                                  rotation ? given : std::nullopt,
-                                                  rotation ? std::nullopt : given);
+        editor::Framing(*target).upsertTransformKeyframe(*selected, std::nullopt, std::nullopt, std::nullopt,
+                                                         rotation ? given : std::nullopt,
+                                                         rotation ? std::nullopt : given);
         return true;
     });
 }
@@ -64,7 +65,7 @@ Binding<double> zoom(editor::AppModel& model, std::size_t index) {
     editor::AppModel* target = &model;
     return transformBinding(model, index, &VisualTransform::scale, [target](const Uuid& id, double value) {
         if (!transformOf(*target, id)) return false;
-        target->framing().setSceneScale(id, value, false);
+        editor::Framing(*target).setSceneScale(id, value, false);
         return true;
     });
 }
@@ -76,9 +77,9 @@ Binding<double> position(editor::AppModel& model, std::size_t index, Axis axis) 
         const std::optional<VisualTransform> now = transformOf(*target, id);
         if (!now) return false;
         if (axis == Axis::horizontal)
-            target->framing().setScenePosition(id, value, now->y, false);
+            editor::Framing(*target).setScenePosition(id, value, now->y, false);
         else
-            target->framing().setScenePosition(id, now->x, value, false);
+            editor::Framing(*target).setScenePosition(id, now->x, value, false);
         return true;
     });
 }

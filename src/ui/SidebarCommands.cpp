@@ -1,11 +1,17 @@
 #include "ui/SidebarCommands.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Cuts.h"
+#include "editor/commands/FreezeFrames.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/Removal.h"
+#include "editor/commands/SceneMedia.h"
 
 namespace norvo::ui {
 
 void SidebarCommands::chooseMedia() {
-    model_.mediaImport().chooseMedia();
+    editor::MediaImport(model_).chooseMedia();
 }
 
 void SidebarCommands::setSceneSelectionFromEditor(const std::set<Uuid>& ids) {
@@ -13,11 +19,11 @@ void SidebarCommands::setSceneSelectionFromEditor(const std::set<Uuid>& ids) {
 }
 
 void SidebarCommands::moveScenes(const std::set<std::size_t>& offsets, std::size_t destination) {
-    model_.arrangement().moveScenes(offsets, destination);
+    editor::Arrangement(model_).moveScenes(offsets, destination);
 }
 
 void SidebarCommands::removeSelectedScene() {
-    model_.removal().removeSelectedScene();
+    editor::Removal(model_).removeSelectedScene();
 }
 
 void SidebarCommands::selectForContextMenu(const Uuid& id, bool asPrimary) {
@@ -30,32 +36,32 @@ void SidebarCommands::selectForContextMenu(const Uuid& id, bool asPrimary) {
 
 void SidebarCommands::splitSceneAtPlayhead(const Uuid& id) {
     selectForContextMenu(id, true);
-    model_.cuts().splitSelectedSceneAtPlayhead();
+    editor::Cuts(model_).splitSelectedSceneAtPlayhead();
 }
 
 void SidebarCommands::duplicateScenes(const Uuid& id) {
     selectForContextMenu(id, false);
-    model_.arrangement().duplicateSelection();
+    editor::Arrangement(model_).duplicateSelection();
 }
 
 void SidebarCommands::replaceScene(const Uuid& id) {
     selectForContextMenu(id, true);
-    model_.sceneMedia().replaceSelectedScene();
+    editor::SceneMedia(model_).replaceSelectedScene();
 }
 
 void SidebarCommands::freezeFrameAtPlayhead(const Uuid& id) {
     selectForContextMenu(id, true);
-    model_.freezeFrames().freezeFrameAtPlayhead();
+    editor::FreezeFrames(model_).freezeFrameAtPlayhead();
 }
 
 void SidebarCommands::detachAudio(const Uuid& id) {
     selectForContextMenu(id, true);
-    model_.sceneMedia().detachSelectedAudio();
+    editor::SceneMedia(model_).detachSelectedAudio();
 }
 
 void SidebarCommands::removeScenes(const Uuid& id) {
     selectForContextMenu(id, false);
-    model_.removal().removeSelectedScene();
+    editor::Removal(model_).removeSelectedScene();
 }
 
 } // namespace norvo::ui

@@ -1,6 +1,7 @@
 #include "ui/StatusStrip.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/VoiceOverRecording.h"
 #include "ui/ActivitySpinner.h"
 #include "ui/ContentView.h"
 #include "ui/PercentText.h"
@@ -155,7 +156,7 @@ QWidget* StatusStrip::buildRecordingLine() {
     stopRecording_ = new QPushButton(QStringLiteral("Stop"));
     stopRecording_->setObjectName(QStringLiteral("canvas.status-strip.recording.stop"));
     QObject::connect(stopRecording_, &QPushButton::clicked, this,
-                     [this] { model_.voiceOverRecording().finishVoiceOver(); });
+                     [this] { editor::VoiceOverRecording(model_).finishVoiceOver(); });
     row->addWidget(stopRecording_);
     row->addStretch(1);
     return line;

@@ -1,6 +1,7 @@
 #include "ui/TextEmptyState.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/TextBlocks.h"
 #include "ui/Icons.h"
 #include "ui/InspectorLayout.h"
 #include "ui/ProminentStyle.h"
@@ -52,7 +53,7 @@ TextEmptyState::TextEmptyState(editor::AppModel& model, QWidget* parent) : QWidg
         QStringLiteral("Add Text"));
     addText_->setObjectName(QStringLiteral("addText"));
     setProminentStyle(addText_);
-    connect(addText_, &QPushButton::clicked, this, [target] { target->textBlocks().addText(); });
+    connect(addText_, &QPushButton::clicked, this, [target] { editor::TextBlocks(*target).addText(); });
 
     addMenu_ = new QToolButton;
     addMenu_->setObjectName(QStringLiteral("addTextMenu"));

@@ -4,6 +4,9 @@
 #include "core/Presets.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Removal.h"
+#include "editor/commands/TextBlocks.h"
+#include "editor/commands/TextStyles.h"
 #include "editor/model/FontPanelController.h"
 #include "engine/text/TextRenderer.h"
 #include "ui/BoundWidgets.h"
@@ -95,7 +98,7 @@ void TextPanel::build(std::size_t index) {
     font_ = new QPushButton;
     font_->setObjectName(QStringLiteral("fontButton"));
     font_->setToolTip(QString::fromUtf8(fontHelp));
-    connect(font_, &QPushButton::clicked, this, [this] { model_.textStyles().showFontPanel(); });
+    connect(font_, &QPushButton::clicked, this, [this] { editor::TextStyles(model_).showFontPanel(); });
     auto* fontRow = new QWidget;
     fontRow->setObjectName(QStringLiteral("fontRow"));
     auto* fontLayout = new QHBoxLayout(fontRow);
@@ -150,10 +153,10 @@ void TextPanel::build(std::size_t index) {
     resetPosition_ = new QPushButton(QStringLiteral("Reset Position"));
     resetPosition_->setObjectName(QStringLiteral("resetPosition"));
     connect(resetPosition_, &QPushButton::clicked, this,
-            [this] { model_.textBlocks().resetTextPosition(id_); });
+            [this] { editor::TextBlocks(model_).resetTextPosition(id_); });
     remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Text"));
     remove_->setObjectName(QStringLiteral("removeText"));
-    connect(remove_, &QPushButton::clicked, this, [this] { model_.removal().removeSelectedText(); });
+    connect(remove_, &QPushButton::clicked, this, [this] { editor::Removal(model_).removeSelectedText(); });
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(connection_);

@@ -2,6 +2,9 @@
 
 #include "core/Enumeration.h"
 #include "editor/AppModel.h"
+#include "editor/commands/CaptionCommands.h"
+#include "editor/commands/TextBlocks.h"
+#include "editor/commands/TextStyles.h"
 #include "ui/EnumText.h"
 #include "ui/Icons.h"
 
@@ -45,45 +48,47 @@ QString itemTitle(const std::string& name) {
 void fillApplyStyle(QMenu* menu, editor::AppModel& model) {
     empty(menu);
     editor::AppModel* target = &model;
-    addPresets(menu, [target](TextStylePreset preset) { target->textBlocks().applyTextPreset(preset); });
+    addPresets(menu,
+               [target](TextStylePreset preset) { editor::TextBlocks(*target).applyTextPreset(preset); });
     const std::vector<editor::SavedTextStyle>& styles = model.settings().savedTextStyles();
     if (!styles.empty()) {
         menu->addSeparator();
         for (const editor::SavedTextStyle& style : styles)
             menu->addAction(itemTitle(style.name), menu,
-                            [target, style] { target->textStyles().applySavedTextStyle(style); });
+                            [target, style] { editor::TextStyles(*target).applySavedTextStyle(style); });
     }
     menu->addSeparator();
     menu->addAction(QStringLiteral("Save Current Style…"), menu,
-                    [target] { target->textStyles().saveCurrentTextStyle(); });
+                    [target] { editor::TextStyles(*target).saveCurrentTextStyle(); });
     if (!styles.empty()) {
         QMenu* remove = menu->addMenu(QStringLiteral("Delete Saved Style"));
         for (const editor::SavedTextStyle& style : styles)
             remove->addAction(itemTitle(style.name), remove,
-                              [target, style] { target->textStyles().removeSavedTextStyle(style); });
+                              [target, style] { editor::TextStyles(*target).removeSavedTextStyle(style); });
     }
 }
 
 void fillApplyToCaptions(QMenu* menu, editor::AppModel& model) {
     menu->clear();
     editor::AppModel* target = &model;
-    addPresets(menu,
-               [target](TextStylePreset preset) { target->textBlocks().applyTextPresetToCaptions(preset); });
+    addPresets(menu, [target](TextStylePreset preset) {
+        editor::TextBlocks(*target).applyTextPresetToCaptions(preset);
+    });
 }
 
 void fillAddText(QMenu* menu, editor::AppModel& model) {
     menu->clear();
     editor::AppModel* target = &model;
-    addPresets(menu, [target](TextStylePreset preset) { target->textBlocks().addText(preset); });
+    addPresets(menu, [target](TextStylePreset preset) { editor::TextBlocks(*target).addText(preset); });
     menu->addSeparator();
     menu->addAction(Icons::icon(QStringLiteral("captions.bubble"), menuIconSize,
                                 menu->palette().color(QPalette::WindowText)),
                     QStringLiteral("Create Automatic Captions…"), menu,
-                    [target] { target->captionCommands().openCaptionEditor(); });
+                    [target] { editor::CaptionCommands(*target).openCaptionEditor(); });
     menu->addAction(QStringLiteral("Import SRT Captions…"), menu,
-                    [target] { target->captionCommands().importSRT(); });
+                    [target] { editor::CaptionCommands(*target).importSRT(); });
     QAction* exportSRT = menu->addAction(QStringLiteral("Export Captions as SRT…"), menu,
-                                         [target] { target->captionCommands().exportCaptionsSRT(); });
+                                         [target] { editor::CaptionCommands(*target).exportCaptionsSRT(); });
     exportSRT->setObjectName(QStringLiteral("exportCaptionsSRT"));
     const auto follow = [exportSRT, target] { exportSRT->setEnabled(hasCaption(*target)); };
     follow();

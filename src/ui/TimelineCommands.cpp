@@ -3,6 +3,11 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/AudioImport.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/Music.h"
+#include "editor/commands/SceneTiming.h"
+#include "editor/commands/TextBlocks.h"
 #include "ui/TimelineDropLayout.h"
 
 #include <QGuiApplication>
@@ -12,23 +17,23 @@
 namespace norvo::ui {
 
 void TimelineCommands::chooseMedia() {
-    model_.mediaImport().chooseMedia();
+    editor::MediaImport(model_).chooseMedia();
 }
 
 void TimelineCommands::chooseOverlay() {
-    model_.mediaImport().chooseOverlay();
+    editor::MediaImport(model_).chooseOverlay();
 }
 
 void TimelineCommands::addText() {
-    model_.textBlocks().addText();
+    editor::TextBlocks(model_).addText();
 }
 
 void TimelineCommands::chooseAudio() {
-    model_.audioImport().chooseAudio();
+    editor::AudioImport(model_).chooseAudio();
 }
 
 void TimelineCommands::chooseMusic() {
-    model_.music().chooseMusic();
+    editor::Music(model_).chooseMusic();
 }
 
 void TimelineCommands::selectScene(const Uuid& sceneID, double seconds, bool fromPress) {
@@ -43,17 +48,17 @@ void TimelineCommands::selectScene(const Uuid& sceneID, double seconds, bool fro
 
 void TimelineCommands::trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart,
                                  double originalEnd, double originalImageDuration) {
-    model_.sceneTiming().trimScene(sceneID, leading, delta, originalStart, originalEnd,
-                                   originalImageDuration);
+    editor::SceneTiming(model_).trimScene(sceneID, leading, delta, originalStart, originalEnd,
+                                          originalImageDuration);
 }
 
 void TimelineCommands::slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd,
                                  bool ended) {
-    model_.sceneTiming().slipScene(sceneID, delta, originalStart, originalEnd, ended);
+    editor::SceneTiming(model_).slipScene(sceneID, delta, originalStart, originalEnd, ended);
 }
 
 void TimelineCommands::setTransition(TransitionKind kind, const Uuid& sceneID) {
-    model_.sceneTiming().setTransition(kind, sceneID);
+    editor::SceneTiming(model_).setTransition(kind, sceneID);
 }
 
 bool TimelineCommands::dropFiles(const std::vector<QUrl>& files, double x, bool replacing) {
@@ -67,7 +72,7 @@ bool TimelineCommands::dropFiles(const std::vector<QUrl>& files, double x, bool 
     std::vector<QString> paths;
     for (const QUrl& file : files)
         if (file.isLocalFile()) paths.push_back(file.toLocalFile());
-    model_.mediaImport().addMedia(paths, index, replaced);
+    editor::MediaImport(model_).addMedia(paths, index, replaced);
     return true;
 }
 

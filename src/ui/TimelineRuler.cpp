@@ -2,6 +2,7 @@
 
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Transport.h"
 #include "ui/ContentView.h"
 #include "ui/Icons.h"
 #include "ui/RulerTicks.h"
@@ -44,9 +45,9 @@ void TimelineRuler::scrub(double x, bool ends) {
     const std::optional<double> tolerance =
         scale > 0 ? std::optional<double>(snapDistance / scale) : std::nullopt;
     if (ends)
-        model_.transport().endTimelineScrub(time, tolerance);
+        editor::Transport(model_).endTimelineScrub(time, tolerance);
     else
-        model_.transport().scrubTimeline(time, tolerance);
+        editor::Transport(model_).scrubTimeline(time, tolerance);
 }
 
 void TimelineRuler::layOut(double width, double scale) {

@@ -2,6 +2,11 @@
 
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/BeatMarkers.h"
+#include "editor/commands/Cuts.h"
+#include "editor/commands/FreezeFrames.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/Transport.h"
 #include "ui/ContentViewState.h"
 #include "ui/Divider.h"
 #include "ui/EdgeToEdge.h"
@@ -92,33 +97,34 @@ void TransportBar::buildRow() {
     const auto add = [row](QWidget* item) { row->addWidget(item, 0, Qt::AlignVCenter); };
 
     playPause_ = plainButton("transport.play-pause", QStringLiteral("play.fill"), {});
-    connect(playPause_, &QToolButton::clicked, this, [this] { model_.transport().togglePlayback(); });
+    connect(playPause_, &QToolButton::clicked, this, [this] { editor::Transport(model_).togglePlayback(); });
     stop_ = plainButton("transport.stop", QStringLiteral("stop.fill"),
                         QStringLiteral("Stop playback and return to the beginning"),
                         QStringLiteral("Stop playback and return to beginning"));
-    connect(stop_, &QToolButton::clicked, this, [this] { model_.transport().stop(); });
+    connect(stop_, &QToolButton::clicked, this, [this] { editor::Transport(model_).stop(); });
     previousBoundary_ = plainButton("transport.previous-boundary", QStringLiteral("backward.end.fill"),
                                     QStringLiteral("Previous scene boundary (\u2191)"));
     connect(previousBoundary_, &QToolButton::clicked, this,
-            [this] { model_.transport().seekToPreviousSceneBoundary(); });
+            [this] { editor::Transport(model_).seekToPreviousSceneBoundary(); });
     previousFrame_ = plainButton("transport.previous-frame", QStringLiteral("backward.frame.fill"),
                                  QStringLiteral("Previous frame (\u2190)"));
-    connect(previousFrame_, &QToolButton::clicked, this, [this] { model_.transport().stepFrames(-1); });
+    connect(previousFrame_, &QToolButton::clicked, this,
+            [this] { editor::Transport(model_).stepFrames(-1); });
     nextFrame_ = plainButton("transport.next-frame", QStringLiteral("forward.frame.fill"),
                              QStringLiteral("Next frame (\u2192)"));
-    connect(nextFrame_, &QToolButton::clicked, this, [this] { model_.transport().stepFrames(1); });
+    connect(nextFrame_, &QToolButton::clicked, this, [this] { editor::Transport(model_).stepFrames(1); });
     freezeFrame_ = plainButton("transport.freeze-frame", QStringLiteral("photo.badge.plus"),
                                QStringLiteral("Create a two-second freeze frame at the playhead"));
     connect(freezeFrame_, &QToolButton::clicked, this,
-            [this] { model_.freezeFrames().freezeFrameAtPlayhead(); });
+            [this] { editor::FreezeFrames(model_).freezeFrameAtPlayhead(); });
     nextBoundary_ = plainButton("transport.next-boundary", QStringLiteral("forward.end.fill"),
                                 QStringLiteral("Next scene boundary (\u2193)"));
     connect(nextBoundary_, &QToolButton::clicked, this,
-            [this] { model_.transport().seekToNextSceneBoundary(); });
+            [this] { editor::Transport(model_).seekToNextSceneBoundary(); });
     split_ = plainButton("transport.split", QStringLiteral("scissors"),
                          QStringLiteral("Split the selected clip or text at the playhead (Ctrl+B)"),
                          QStringLiteral("Split selected item at playhead"));
-    connect(split_, &QToolButton::clicked, this, [this] { model_.cuts().splitSelectionAtPlayhead(); });
+    connect(split_, &QToolButton::clicked, this, [this] { editor::Cuts(model_).splitSelectionAtPlayhead(); });
 
     resolution_ = plainButton("preview.resolution", QStringLiteral("display"), {},
                               QStringLiteral("Preview resolution"));
@@ -193,17 +199,17 @@ QWidget* TransportBar::buildToggleGroup() {
     beatMarker_ = button("transport.beat-marker", QStringLiteral("metronome"),
                          QStringLiteral("Add a beat marker at the playhead"),
                          QStringLiteral("Add beat marker at playhead"),
-                         [this] { model_.beatMarkers().addBeatMarker(); });
+                         [this] { editor::BeatMarkers(model_).addBeatMarker(); });
     fit_ = button("transport.fit", QStringLiteral("arrow.up.left.and.arrow.down.right"),
                   QStringLiteral("Fit the complete project in the timeline"),
                   QStringLiteral("Fit complete project"),
                   [this] { TimelineZoom::fit(model_, state_.timelineViewportWidth()); });
     zoomOut_ = button("transport.zoom-out", QStringLiteral("minus.magnifyingglass"),
                       QStringLiteral("Zoom out timeline (Ctrl+\u2212)"), QStringLiteral("Zoom out timeline"),
-                      [this] { model_.transport().zoomTimeline(-1); });
+                      [this] { editor::Transport(model_).zoomTimeline(-1); });
     zoomIn_ = button("transport.zoom-in", QStringLiteral("plus.magnifyingglass"),
                      QStringLiteral("Zoom in timeline (Ctrl++)"), QStringLiteral("Zoom in timeline"),
-                     [this] { model_.transport().zoomTimeline(1); });
+                     [this] { editor::Transport(model_).zoomTimeline(1); });
     return group;
 }
 
@@ -281,7 +287,7 @@ void TransportBar::followTime() {
 }
 
 void TransportBar::followEnabling() {
-    const editor::Predicates predicates = model_.predicates();
+    const editor::Predicates predicates = editor::Predicates(model_);
     freezeFrame_->setEnabled(predicates.canFreezeFrame());
     split_->setEnabled(predicates.canSplitSelection());
     const double scale = model_.playback().timelineScale();

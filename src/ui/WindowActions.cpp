@@ -2,6 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/TimelineItemMimeType.h"
+#include "editor/commands/Predicates.h"
 #include "ui/FocusedText.h"
 #include "ui/WindowCommands.h"
 
@@ -29,7 +30,7 @@ WindowActions::WindowActions(const editor::AppModel& model, WindowCommands& comm
       paste_(makeAction("pasteAction", tr("Paste"), QKeySequence::Paste)) {
     connect(delete_, &QAction::triggered, this, [this] {
         if (editFocusedText(TextEdit::remove)) return;
-        if (model_.predicates().canDeleteSelection()) commands_.deleteSelection();
+        if (editor::Predicates(model_).canDeleteSelection()) commands_.deleteSelection();
     });
     connect(copy_, &QAction::triggered, this, [this] { copy(false); });
     connect(cut_, &QAction::triggered, this, [this] { copy(true); });
@@ -64,7 +65,7 @@ QAction* WindowActions::makeAction(const char* objectName, const QString& text,
 }
 
 void WindowActions::updateDelete() {
-    delete_->setEnabled(textInputHasFocus() || model_.predicates().canDeleteSelection());
+    delete_->setEnabled(textInputHasFocus() || editor::Predicates(model_).canDeleteSelection());
 }
 
 void WindowActions::updatePaste() {

@@ -1,6 +1,9 @@
 #include "ui/WindowCommands.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/Clipboard.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/Removal.h"
 
 #include <QMimeData>
 
@@ -10,19 +13,19 @@ void WindowCommands::addDroppedFiles(const std::vector<QUrl>& files) {
     std::vector<QString> paths;
     for (const QUrl& file : files)
         if (file.isLocalFile()) paths.push_back(file.toLocalFile());
-    model_.mediaImport().addDroppedFiles(paths);
+    editor::MediaImport(model_).addDroppedFiles(paths);
 }
 
 void WindowCommands::deleteSelection() {
-    model_.removal().deleteSelection();
+    editor::Removal(model_).deleteSelection();
 }
 
 std::unique_ptr<QMimeData> WindowCommands::timelineItemProvider(bool cut) {
-    return model_.clipboard().timelineItemProvider(cut);
+    return editor::Clipboard(model_).timelineItemProvider(cut);
 }
 
 void WindowCommands::pasteTimelineItems(const std::vector<const QMimeData*>& items) {
-    model_.clipboard().pasteTimelineItems(items);
+    editor::Clipboard(model_).pasteTimelineItems(items);
 }
 
 } // namespace norvo::ui

@@ -5,6 +5,8 @@
 
 #include "app/MainWindow.h"
 #include "editor/TestScenes.h"
+#include "editor/commands/TextBlocks.h"
+#include "editor/commands/VoiceOverRecording.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -83,11 +85,11 @@ TEST_F(CanvasScreenshots, EmptyStateGuideCardAndStatusLines) {
     save("strip-updating-preview");
     model->preview().isBuildingPreview.set(false);
 
-    model->voiceOverRecording().toggleVoiceOver();
+    editor::VoiceOverRecording(*model).toggleVoiceOver();
     environment.settle();
     environment.voiceRecorder->update(65.4, 0.6);
     save("strip-recording-voice");
-    model->voiceOverRecording().finishVoiceOver();
+    editor::VoiceOverRecording(*model).finishVoiceOver();
     // The recording's clip asked for a build, which would show first.
     model->preview().isBuildingPreview.set(false);
 
@@ -122,7 +124,7 @@ void showTexts(editor::AppModel& model) {
         styledBlock(TextStylePreset::lowerThird, "Harbour walk\nSaturday morning", 0.06, 0.7, 0.6), quote};
     model.document().project.set(project);
     for (const TextOverlay& block : project.texts)
-        model.textBlocks().normalizeTextLayout(block.id);
+        editor::TextBlocks(model).normalizeTextLayout(block.id);
     model.selection().selectText(quote.id);
 }
 

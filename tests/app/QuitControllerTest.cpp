@@ -5,6 +5,8 @@
 #include "app/TerminationSignals.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
+#include "editor/commands/ExportRun.h"
+#include "editor/commands/VoiceOverRecording.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
 
@@ -49,11 +51,11 @@ public:
 
     void startExport() {
         environment.panels->saveAnswers.push_back(environment.root() + "/Movies/Trip.mp4");
-        model->exportRun().exportVideo();
+        editor::ExportRun(*model).exportVideo();
         ASSERT_TRUE(model->exportState().isExporting());
     }
     void startRecording() {
-        model->voiceOverRecording().toggleVoiceOver();
+        editor::VoiceOverRecording(*model).toggleVoiceOver();
         environment.settle();
         ASSERT_TRUE(model->voiceOver().isRecordingVoice());
         environment.voiceRecorder->recording = {QStringLiteral("/recordings/take.wav"), 3, {}};

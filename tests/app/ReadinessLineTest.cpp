@@ -4,9 +4,9 @@
 #include "app/ReadinessLine.h"
 #include "app/QuitController.h"
 #include "editor/AppModel.h"
-#include "editor/services/UITestProjectFixture.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
+#include "uitesting/UITestProjectFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(ReadinessLine, ReadyBeforeTheLineIsMadeIsWrittenAtOnce) {
 TEST(ReadinessLine, QuittingTheReadyFixtureAsksNothing) {
     testing::ensureWidgetApplication();
     TestEnvironment environment;
-    environment.realUITestFixture = std::make_shared<editor::UITestProjectFixture>();
+    environment.realUITestFixture = std::make_shared<uitesting::UITestProjectFixture>();
     const auto model =
         environment.makeModel({QStringLiteral("norvo-frambly"), QStringLiteral("--ui-testing")});
     for (int round = 0; round < 20 && !model->status().uiTestingReady(); ++round) {

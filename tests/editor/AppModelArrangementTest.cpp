@@ -1,6 +1,8 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ TEST_F(AppModelArrangement, MovingScenes) {
         const std::vector<Uuid> original = sceneIDs();
         model->selection().setSceneSelection({original[1]}, original[1]);
 
-        model->arrangement().moveScenes(c.offsets, c.destination);
+        Arrangement(*model).moveScenes(c.offsets, c.destination);
 
         if (c.order.empty()) {
             EXPECT_EQ(sceneIDs(), original);
@@ -81,21 +83,21 @@ TEST_F(AppModelArrangement, ADuplicatedItemStartsAMomentLaterWithinTheTimeline) 
         case Inspector::text:
             add([&](FramblyProject& p) { p.texts = {textBlock(c.start, c.duration)}; });
             model->selection().selectText(project().texts[0].id);
-            model->arrangement().duplicateSelection();
+            Arrangement(*model).duplicateSelection();
             ASSERT_EQ(project().texts.size(), 2u);
             copyStart = project().texts[1].start;
             break;
         case Inspector::audio:
             add([&](FramblyProject& p) { p.audioClips = {audioClip(c.start, c.duration)}; });
             model->selection().selectAudio(project().audioClips[0].id);
-            model->arrangement().duplicateSelection();
+            Arrangement(*model).duplicateSelection();
             ASSERT_EQ(project().audioClips.size(), 2u);
             copyStart = project().audioClips[1].start;
             break;
         default:
             add([&](FramblyProject& p) { p.overlays = {photoOverlay(c.start, c.duration)}; });
             model->selection().selectOverlay(project().overlays[0].id);
-            model->arrangement().duplicateSelection();
+            Arrangement(*model).duplicateSelection();
             ASSERT_EQ(project().overlays.size(), 2u);
             copyStart = project().overlays[1].start;
             break;
@@ -123,11 +125,11 @@ TEST_F(AppModelArrangement, ADuplicatedItemIsANewSelectedItemWithTheOriginalsPic
     model->analysis().thumbnails.set({{overlay.scene.id, QByteArray("logo")}});
 
     model->selection().selectAudio(detached.id);
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
     model->selection().selectOverlay(overlay.id);
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
     model->selection().selectText(text.id);
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
 
     ASSERT_EQ(project().audioClips.size(), 2u);
     const AudioClip& audioCopy = project().audioClips[1];
@@ -159,7 +161,7 @@ TEST_F(AppModelArrangement, DuplicatingScenesInsertsThemWithTheirItemsAfterTheLa
     model->selection().setSceneSelection({original[2], original[0]}, original[2]);
     const JobHandles before(*model);
 
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
 
     const std::vector<Uuid> ids = sceneIDs();
     ASSERT_EQ(ids.size(), 6u);
@@ -200,7 +202,7 @@ TEST_F(AppModelArrangement, DuplicatedScenesHaveTheirThumbnailsReadAgain) {
     model->analysis().thumbnails.set({{still.id, QByteArray("stale")}});
     model->selection().setSceneSelection({still.id}, still.id);
 
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
     ASSERT_EQ(project().scenes.size(), 2u);
     const Uuid copy = project().scenes[1].id;
     EXPECT_EQ(model->analysis().thumbnails().at(copy), QByteArray("stale"));
@@ -216,12 +218,12 @@ TEST_F(AppModelArrangement, ScenesAreNotDuplicatedDuringAnExportButATextBlockIs)
     add([&](FramblyProject& p) { p.texts = {textBlock(1, 1)}; });
     model->selection().setSceneSelection({scene(0).id}, scene(0).id);
     model->exportState().isExporting.set(true);
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
     EXPECT_EQ(project().scenes.size(), 3u);
     EXPECT_EQ(undoSteps(), 0u);
 
     model->selection().selectText(project().texts[0].id);
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
     EXPECT_EQ(project().texts.size(), 2u);
 }
 
@@ -230,7 +232,7 @@ TEST_F(AppModelArrangement, ScenesThatCannotBeInsertedShowThePasteMessage) {
     const FramblyProject before = project();
     model->selection().setSceneSelection({scene(1).id}, scene(1).id);
 
-    model->arrangement().duplicateSelection();
+    Arrangement(*model).duplicateSelection();
 
     EXPECT_EQ(model->status().errorMessage(),
               QStringLiteral(
@@ -255,13 +257,13 @@ TEST_F(AppModelArrangement, InsertingScenesWaitsForExportsImportsAndRecordings) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.set(*model, true);
-        model->clipboard().insertClipboardItem(group);
+        Clipboard(*model).insertClipboardItem(group);
         EXPECT_EQ(project().scenes.size(), 3u);
         c.set(*model, false);
     }
     // With no scene selected the copies go to the end.
     model->selection().setSceneSelection({}, std::nullopt);
-    model->clipboard().insertClipboardItem(group);
+    Clipboard(*model).insertClipboardItem(group);
     ASSERT_EQ(project().scenes.size(), 4u);
     EXPECT_EQ(model->selection().selectedSceneID(), scene(3).id);
 }

@@ -3,6 +3,8 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
+#include "editor/commands/Clipboard.h"
+#include "editor/commands/ProjectFiles.h"
 
 #include "core/ProjectJson.h"
 #include "core/TimelineClipboardItemJson.h"
@@ -52,7 +54,7 @@ protected:
 
     // What Copy (or Cut) hands the clipboard: the item's JSON, or nothing.
     std::optional<QByteArray> copy(bool cut = false) {
-        const std::unique_ptr<QMimeData> data = model->clipboard().timelineItemProvider(cut);
+        const std::unique_ptr<QMimeData> data = Clipboard(*model).timelineItemProvider(cut);
         if (!data) return std::nullopt;
         EXPECT_EQ(data->formats(), QStringList{itemType()});
         return data->data(itemType());
@@ -64,7 +66,7 @@ protected:
     }
 
     void paste(const std::vector<const QMimeData*>& items) {
-        model->clipboard().pasteTimelineItems(items);
+        Clipboard(*model).pasteTimelineItems(items);
         runJobs();
     }
     void paste(const QByteArray& bytes) {
@@ -208,7 +210,7 @@ TEST_F(AppModelClipboard, PastedItemsAreFittedIntoTheTimelineAtThePlayhead) {
         SCOPED_TRACE(c.name);
         openScenes(3);
         model->playback().playhead.set(c.playhead);
-        model->clipboard().insertClipboardItem(c.item);
+        Clipboard(*model).insertClipboardItem(c.item);
         EXPECT_FALSE(error());
         EXPECT_EQ(undoSteps(), 1u);
         if (std::holds_alternative<TextOverlay>(c.item)) {
@@ -245,7 +247,7 @@ TEST_F(AppModelClipboard, APastedItemKeepsTheOtherSelectionsAndGetsNewIdentities
     model->selection().setSceneSelection({scene(1).id}, scene(1).id);
     const test::JobHandles before(*model);
 
-    model->clipboard().insertClipboardItem(detached);
+    Clipboard(*model).insertClipboardItem(detached);
 
     ASSERT_EQ(project().audioClips.size(), 1u);
     const AudioClip& pasted = project().audioClips[0];
@@ -267,7 +269,7 @@ TEST_F(AppModelClipboard, ARateOfZeroIsReadAsHalfAndNeverDividesByZero) {
     EXPECT_NEAR(project().audioClips[0].end(), 6, 1e-9);
 
     clip.playbackRate = 0; // made in code, not read
-    model->clipboard().insertClipboardItem(clip);
+    Clipboard(*model).insertClipboardItem(clip);
     EXPECT_EQ(project().audioClips.size(), 1u);
     EXPECT_EQ(error(), QStringLiteral("Add a scene and copy a valid audio clip before pasting."));
 }
@@ -300,7 +302,7 @@ TEST_F(AppModelClipboard, ItemsThatCannotBePlacedAreRefusedWithTheirMessage) {
         openScenes(c.scenes);
         model->status().errorMessage.set(std::nullopt);
         const FramblyProject before = project();
-        model->clipboard().insertClipboardItem(c.item);
+        Clipboard(*model).insertClipboardItem(c.item);
         EXPECT_EQ(error(), QString::fromLatin1(c.message));
         EXPECT_EQ(project(), before);
         EXPECT_EQ(undoSteps(), 0u);
@@ -308,7 +310,7 @@ TEST_F(AppModelClipboard, ItemsThatCannotBePlacedAreRefusedWithTheirMessage) {
 
     // Scenes go into an empty project.
     openScenes(0);
-    model->clipboard().insertClipboardItem(std::vector<Scene>{video(2), video(3)});
+    Clipboard(*model).insertClipboardItem(std::vector<Scene>{video(2), video(3)});
     EXPECT_EQ(project().scenes.size(), 2u);
 }
 
@@ -387,7 +389,7 @@ TEST_F(AppModelClipboard, APasteIsDroppedWhenTheProjectOrTheModelsWorkChangedMea
     const std::vector<Case> cases = {
         {"a new project",
          [&](bool on) {
-             if (on) model->projectFiles().newProject();
+             if (on) ProjectFiles(*model).newProject();
          },
          false},
         {"another project opened",
@@ -402,7 +404,7 @@ TEST_F(AppModelClipboard, APasteIsDroppedWhenTheProjectOrTheModelsWorkChangedMea
     const auto data = carrying(text);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->clipboard().pasteTimelineItems({data.get()});
+        Clipboard(*model).pasteTimelineItems({data.get()});
         environment.backgroundExecutor->runUntilIdle();
         c.meanwhile(true);
         runJobs();
@@ -415,7 +417,7 @@ TEST_F(AppModelClipboard, APasteIsDroppedWhenTheProjectOrTheModelsWorkChangedMea
         if (!c.busy) continue;
         SCOPED_TRACE(c.name);
         c.meanwhile(true);
-        model->clipboard().pasteTimelineItems({data.get()});
+        Clipboard(*model).pasteTimelineItems({data.get()});
         EXPECT_EQ(environment.backgroundExecutor->pendingCount(), 0u);
         c.meanwhile(false);
         runJobs();
@@ -447,7 +449,7 @@ TEST_F(AppModelClipboard, OnlyTheFirstDataOfTheTypeIsReadAndOnlyUpToItsLimit) {
         padded.append(QByteArray(size - padded.size(), ' '));
         const auto data = carrying(padded);
         const std::size_t before = project().texts.size();
-        model->clipboard().pasteTimelineItems({data.get()});
+        Clipboard(*model).pasteTimelineItems({data.get()});
         EXPECT_EQ(environment.backgroundExecutor->pendingCount(), pasted ? 1u : 0u) << size;
         runJobs();
         EXPECT_EQ(project().texts.size(), before + (pasted ? 1 : 0)) << size;
@@ -468,7 +470,7 @@ TEST_F(AppModelClipboard, APastedOverlayGetsAThumbnailOfItsOwn) {
 
     // Another project opened before the picture was made: it is not kept.
     const auto data = carrying(itemBytes(photoOverlay(0, 2, pictureFile(QStringLiteral("badge.png")))));
-    model->clipboard().pasteTimelineItems({data.get()});
+    Clipboard(*model).pasteTimelineItems({data.get()});
     environment.backgroundExecutor->runUntilIdle();
     environment.mainExecutor->runUntilIdle();
     ASSERT_EQ(project().overlays.size(), 2u);

@@ -1,6 +1,8 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
+#include "editor/commands/Cuts.h"
+#include "editor/commands/Predicates.h"
 
 #include "core/Timeline.h"
 
@@ -49,7 +51,7 @@ TEST_F(AppModelCuts, SplittingSeveralSelectedScenesCutsOnlyThePrimaryOne) {
     model->selection().setSceneSelection({a, b}, b);
     model->playback().playhead.set(5.5);
 
-    model->cuts().splitSelectionAtPlayhead();
+    Cuts(*model).splitSelectionAtPlayhead();
 
     ASSERT_EQ(project().scenes.size(), 4u);
     EXPECT_EQ(scene(0), model->document().history().undoProjects().back().scenes[0]);
@@ -112,9 +114,9 @@ TEST_F(AppModelCuts, RefusedSplitsChangeNothing) {
         const Inspector inspector = model->selection().inspector();
 
         if (c.fromContextMenu)
-            model->cuts().splitSelectedSceneAtPlayhead();
+            Cuts(*model).splitSelectedSceneAtPlayhead();
         else
-            model->cuts().splitSelectionAtPlayhead();
+            Cuts(*model).splitSelectionAtPlayhead();
 
         if (c.splits) {
             EXPECT_EQ(this->project().scenes.size(), 4u);
@@ -147,7 +149,7 @@ TEST_F(AppModelCuts, TheTrailingScenePieceShowsTheScenesPicturesWithoutNewAnalys
     selectScene(0);
     model->playback().playhead.set(2);
 
-    model->cuts().splitSelectionAtPlayhead();
+    Cuts(*model).splitSelectionAtPlayhead();
 
     const Uuid trailing = scene(1).id;
     ASSERT_NE(trailing, a);
@@ -170,7 +172,7 @@ TEST_F(AppModelCuts, SplittingATextBlockPutsThePiecesSideBySideAndRebuilds) {
     model->selection().selectText(first.id);
     model->playback().playhead.set(2.5);
 
-    model->cuts().splitSelectionAtPlayhead();
+    Cuts(*model).splitSelectionAtPlayhead();
 
     ASSERT_EQ(project().texts.size(), 3u);
     EXPECT_EQ(project().texts[0].id, first.id);
@@ -200,11 +202,11 @@ TEST_F(AppModelCuts, SplitItemsHandOnTheirOwnPictureOrWaveform) {
     model->playback().playhead.set(2.5);
 
     model->selection().selectOverlay(pictured.id);
-    model->cuts().splitSelectionAtPlayhead();
+    Cuts(*model).splitSelectionAtPlayhead();
     model->selection().selectOverlay(bare.id);
-    model->cuts().splitSelectionAtPlayhead();
+    Cuts(*model).splitSelectionAtPlayhead();
     model->selection().selectAudio(voice.id);
-    model->cuts().splitSelectionAtPlayhead();
+    Cuts(*model).splitSelectionAtPlayhead();
 
     const std::vector<VisualOverlay>& overlays = project().overlays;
     ASSERT_EQ(overlays.size(), 4u);
@@ -246,9 +248,9 @@ TEST_F(AppModelCuts, RefusedTrimsChangeNothingAndKeepPlaying) {
         c.setUp(*model);
         const FramblyProject before = project();
 
-        EXPECT_FALSE(model->predicates().canTrimSelectionAtPlayhead());
-        model->cuts().trimSelectionToPlayhead(true);
-        model->cuts().trimSelectionToPlayhead(false);
+        EXPECT_FALSE(Predicates(*model).canTrimSelectionAtPlayhead());
+        Cuts(*model).trimSelectionToPlayhead(true);
+        Cuts(*model).trimSelectionToPlayhead(false);
         EXPECT_EQ(project(), before);
         EXPECT_EQ(undoSteps(), 0u);
         EXPECT_TRUE(model->playback().isPlaying());
@@ -257,7 +259,7 @@ TEST_F(AppModelCuts, RefusedTrimsChangeNothingAndKeepPlaying) {
     // Splitting the primary scene of the two still works.
     model->exportState().isExporting.set(false);
     model->selection().setSceneSelection({scene(0).id, scene(1).id}, scene(1).id);
-    model->cuts().splitSelectionAtPlayhead();
+    Cuts(*model).splitSelectionAtPlayhead();
     EXPECT_EQ(project().scenes.size(), 4u);
 }
 
@@ -283,7 +285,7 @@ TEST_F(AppModelCuts, TrimmingASceneMovesThePlayheadToTheKeptPartAndResumesThere)
         model->playback().isPlaying.set(true);
         const JobHandles before(*model);
 
-        model->cuts().trimSelectionToPlayhead(c.keepingAfter);
+        Cuts(*model).trimSelectionToPlayhead(c.keepingAfter);
 
         EXPECT_EQ(scene(c.scene).id, id);
         EXPECT_EQ(model->selection().selectedSceneID(), id);
@@ -320,7 +322,7 @@ TEST_F(AppModelCuts, TrimmingThePhotosHeadMovesItsItemsBackByTheCut) {
         selectScene(0);
         model->playback().playhead.set(c.playhead);
 
-        model->cuts().trimSelectionToPlayhead(c.keepingAfter);
+        Cuts(*model).trimSelectionToPlayhead(c.keepingAfter);
 
         ASSERT_EQ(this->project().texts.size(), 1u);
         EXPECT_NEAR(this->project().texts[0].start, c.expectedStart, 1e-9);
@@ -342,11 +344,11 @@ TEST_F(AppModelCuts, TrimmedItemsKeepTheirIdentityAndSelection) {
     model->playback().playhead.set(2.5);
 
     model->selection().selectText(text.id);
-    model->cuts().trimSelectionToPlayhead(true);
+    Cuts(*model).trimSelectionToPlayhead(true);
     model->selection().selectOverlay(overlay.id);
-    model->cuts().trimSelectionToPlayhead(true);
+    Cuts(*model).trimSelectionToPlayhead(true);
     model->selection().selectAudio(voice.id);
-    model->cuts().trimSelectionToPlayhead(false);
+    Cuts(*model).trimSelectionToPlayhead(false);
 
     ASSERT_EQ(project().texts.size(), 1u);
     EXPECT_EQ(project().texts[0].id, text.id);
@@ -379,7 +381,7 @@ TEST_F(AppModelCuts, PlaybackStopsAlsoWhenTheTrimIsThenRefused) {
     QObject::connect(&model->playback().isPlaying.signal(), &ChangeSignal::changed,
                      [&] { model->selection().selectedTextID.set(std::nullopt); });
 
-    model->cuts().trimSelectionToPlayhead(true);
+    Cuts(*model).trimSelectionToPlayhead(true);
 
     EXPECT_FALSE(model->playback().isPlaying());
     EXPECT_EQ(environment.player->pauseCount, 1);

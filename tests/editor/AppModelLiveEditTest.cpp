@@ -1,6 +1,8 @@
 #include "JobHandles.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
+#include "editor/commands/LiveEdits.h"
+#include "editor/commands/Looks.h"
 
 #include "support/editor/TestEnvironment.h"
 
@@ -41,7 +43,7 @@ TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
     ASSERT_TRUE(model->preview().isBuildingPreview());
 
     for (int i = 1; i <= 20; ++i)
-        model->liveEdits().setScenePreviewValue(scene(1).id, &Scene::scale, 1 + i * 0.05);
+        LiveEdits(*model).setScenePreviewValue(scene(1).id, &Scene::scale, 1 + i * 0.05);
     EXPECT_EQ(model->preview().scenePreviewRevision(), 20);
     EXPECT_DOUBLE_EQ(scene(1).scale, 2);
     // Live writes leave the history, the dirty flag and the preview job alone.
@@ -91,7 +93,7 @@ TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
     const Case cases[] = {
         {"a scene's scale",
          [](AppModel& m) {
-             m.liveEdits().setScenePreviewValue(m.document().project().scenes[1].id, &Scene::scale, 1.5);
+             LiveEdits(m).setScenePreviewValue(m.document().project().scenes[1].id, &Scene::scale, 1.5);
              m.commitInteractivePreviewEdit();
          },
          [](const FramblyProject& p) { return p.scenes[1].scale == 1.5; }},
@@ -104,7 +106,7 @@ TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
         {"a look",
          [](AppModel& m) {
              m.selection().setSceneSelection({m.document().project().scenes[2].id}, std::nullopt);
-             m.looks().applyColorPreset(ColorPreset::warm);
+             Looks(m).applyColorPreset(ColorPreset::warm);
          },
          [](const FramblyProject& p) { return p.scenes[2].adjustments == adjustments(ColorPreset::warm); }},
     };
@@ -129,10 +131,10 @@ TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
 }
 
 TEST_F(AppModelLiveEdits, AGestureThatEndsWhereItBeganLeavesNoUndoStep) {
-    model->liveEdits().setScenePreviewValue(scene(0).id, &Scene::offsetX, 0.5);
-    model->liveEdits().setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
+    LiveEdits(*model).setScenePreviewValue(scene(0).id, &Scene::offsetX, 0.5);
+    LiveEdits(*model).setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
     // Writing the value the scene already holds still counts as a write.
-    model->liveEdits().setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
+    LiveEdits(*model).setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
     EXPECT_EQ(model->preview().scenePreviewRevision(), 3);
     model->commitInteractivePreviewEdit();
     EXPECT_TRUE(model->document().history().undoProjects().empty());
@@ -146,13 +148,13 @@ TEST_F(AppModelLiveEdits, ALiveWriteStopsPlaybackAndScrubbingUnlessTheSceneIsUnk
     model->playback().setResumePlaybackAfterScrub(true);
     const FramblyProject before = model->document().project();
 
-    model->liveEdits().setScenePreviewValue(Uuid::random(), &Scene::scale, 2);
+    LiveEdits(*model).setScenePreviewValue(Uuid::random(), &Scene::scale, 2);
     EXPECT_EQ(model->document().project(), before);
     EXPECT_TRUE(model->playback().isPlaying());
     EXPECT_TRUE(model->playback().isTimelineScrubbing());
     EXPECT_EQ(model->preview().scenePreviewRevision(), 0);
 
-    model->liveEdits().setScenePreviewValue(scene(2).id, &Scene::scale, 2);
+    LiveEdits(*model).setScenePreviewValue(scene(2).id, &Scene::scale, 2);
     EXPECT_FALSE(model->playback().isPlaying());
     EXPECT_FALSE(model->playback().isTimelineScrubbing());
     EXPECT_FALSE(model->playback().resumePlaybackAfterScrub());
@@ -171,7 +173,7 @@ TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
     model->selection().setSceneSelection({scene(0).id, scene(2).id, scene(3).id, Uuid::random()},
                                          std::nullopt);
 
-    model->liveEdits().applyToSelectedScenes(&Scene::playbackRate, 2, false);
+    LiveEdits(*model).applyToSelectedScenes(&Scene::playbackRate, 2, false);
     ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
     for (std::size_t index : {0u, 2u}) {
         EXPECT_EQ(scene(index).playbackRate, 2);
@@ -183,10 +185,10 @@ TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
     EXPECT_EQ(scene(1).audioFadeIn, 1.5);
     EXPECT_FALSE(model->preview().previewTask());
 
-    model->liveEdits().applyToSelectedScenes(&Scene::rotation, 90, true);
-    model->liveEdits().applyToSelectedScenes(&Scene::muted, true, true);
-    model->liveEdits().applyToSelectedScenes(&Scene::transition, TransitionKind::wipe, true);
-    model->liveEdits().applyToSelectedScenes(&Scene::fit, FitMode::fit, true);
+    LiveEdits(*model).applyToSelectedScenes(&Scene::rotation, 90, true);
+    LiveEdits(*model).applyToSelectedScenes(&Scene::muted, true, true);
+    LiveEdits(*model).applyToSelectedScenes(&Scene::transition, TransitionKind::wipe, true);
+    LiveEdits(*model).applyToSelectedScenes(&Scene::fit, FitMode::fit, true);
     EXPECT_EQ(model->document().history().undoProjects().size(), 5u);
     EXPECT_EQ(scene(3).rotation, 90);
     EXPECT_TRUE(scene(3).muted);
@@ -197,13 +199,13 @@ TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
 
 TEST_F(AppModelLiveEdits, AMultiSceneWriteWithoutSelectionOrWhileExportingDoesNotCommit) {
     model->selection().selectedSceneID.set(std::nullopt);
-    model->liveEdits().applyToSelectedScenes(&Scene::volume, 0.5, true);
+    LiveEdits(*model).applyToSelectedScenes(&Scene::volume, 0.5, true);
     EXPECT_FALSE(model->document().isDirty());
     EXPECT_FALSE(model->missingMedia().missingMediaTask());
 
     model->selection().selectedSceneID.set(scene(0).id);
     model->exportState().isExporting.set(true);
-    model->liveEdits().applyToSelectedScenes(&Scene::volume, 0.5, true);
+    LiveEdits(*model).applyToSelectedScenes(&Scene::volume, 0.5, true);
     EXPECT_EQ(scene(0).volume, 1);
     EXPECT_FALSE(model->document().isDirty());
     EXPECT_FALSE(model->missingMedia().missingMediaTask());

@@ -1,5 +1,6 @@
 #include "TestScenes.h"
 
+#include "editor/commands/Predicates.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -136,12 +137,12 @@ TEST(AppModelPredicates, OverATableOfStates) {
         model->playback().playhead.set(1.5);
         c.setUp(*model);
 
-        EXPECT_EQ(model->predicates().canExport(), c.expected.canExport);
-        EXPECT_EQ(model->predicates().canDeleteSelection(), c.expected.canDeleteSelection);
-        EXPECT_EQ(model->predicates().canChooseTextFont(), c.expected.canChooseTextFont);
-        EXPECT_EQ(model->predicates().canDetachAudio(), c.expected.canDetachAudio);
-        EXPECT_EQ(model->predicates().canSplitSelection(), c.expected.canSplitSelection);
-        EXPECT_EQ(model->predicates().canFreezeFrame(), c.expected.canFreezeFrame);
+        EXPECT_EQ(Predicates(*model).canExport(), c.expected.canExport);
+        EXPECT_EQ(Predicates(*model).canDeleteSelection(), c.expected.canDeleteSelection);
+        EXPECT_EQ(Predicates(*model).canChooseTextFont(), c.expected.canChooseTextFont);
+        EXPECT_EQ(Predicates(*model).canDetachAudio(), c.expected.canDetachAudio);
+        EXPECT_EQ(Predicates(*model).canSplitSelection(), c.expected.canSplitSelection);
+        EXPECT_EQ(Predicates(*model).canFreezeFrame(), c.expected.canFreezeFrame);
     }
 }
 
@@ -154,15 +155,15 @@ TEST(AppModelPredicates, SplittingOneSceneIgnoresLoadingAndRecordingButNotExport
     model->playback().playhead.set(4.5);
     model->status().isLoading.set(true);
     model->voiceOver().isRecordingVoice.set(true);
-    EXPECT_TRUE(model->predicates().canSplitScene(still));
-    EXPECT_FALSE(model->predicates().canSplitScene(clip));
-    EXPECT_FALSE(model->predicates().canSplitScene(Uuid::random()));
+    EXPECT_TRUE(Predicates(*model).canSplitScene(still));
+    EXPECT_FALSE(Predicates(*model).canSplitScene(clip));
+    EXPECT_FALSE(Predicates(*model).canSplitScene(Uuid::random()));
     // A photo piece must last 0.25 s.
     model->playback().playhead.set(3.2);
-    EXPECT_FALSE(model->predicates().canSplitScene(still));
+    EXPECT_FALSE(Predicates(*model).canSplitScene(still));
     model->playback().playhead.set(4.5);
     model->exportState().isExporting.set(true);
-    EXPECT_FALSE(model->predicates().canSplitScene(still));
+    EXPECT_FALSE(Predicates(*model).canSplitScene(still));
 }
 
 // Freezing a scene picked by its identifier, not by the selection: the
@@ -198,11 +199,11 @@ TEST(AppModelPredicates, FreezingOneSceneNeedsTheClipUnderThePlayhead) {
         model->document().project.set(project);
         model->playback().playhead.set(c.playhead);
         c.setUp(*model);
-        EXPECT_EQ(model->predicates().canFreezeFrame(project.scenes[c.scene].id), c.expected) << c.name;
+        EXPECT_EQ(Predicates(*model).canFreezeFrame(project.scenes[c.scene].id), c.expected) << c.name;
     }
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    EXPECT_FALSE(model->predicates().canFreezeFrame(Uuid::random()));
+    EXPECT_FALSE(Predicates(*model).canFreezeFrame(Uuid::random()));
 }
 
 TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
@@ -223,8 +224,8 @@ TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
             project.canvas = c.canvas;
             project.exportPreset = c.preset;
         });
-        EXPECT_EQ(model->predicates().outputWidth(), c.width);
-        EXPECT_EQ(model->predicates().outputHeight(), c.height);
+        EXPECT_EQ(Predicates(*model).outputWidth(), c.width);
+        EXPECT_EQ(Predicates(*model).outputHeight(), c.height);
     }
 }
 
@@ -245,17 +246,17 @@ TEST(AppModelPredicates, ExportSizeEstimate) {
         project.frameRate = c.rate;
         if (c.seconds > 0) project.scenes = {photo(c.seconds)};
         model->document().project.set(project);
-        EXPECT_EQ(model->predicates().estimatedExportBytes(), c.bytes);
+        EXPECT_EQ(Predicates(*model).estimatedExportBytes(), c.bytes);
     }
 
     // A length whose estimate leaves the 64-bit range gives the largest value.
     FramblyProject endless = AppModel::emptyProject();
     endless.scenes = {photo(1e300)};
     model->document().project.set(endless);
-    EXPECT_EQ(model->predicates().estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Predicates(*model).estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
     endless.scenes[0].imageDuration = std::numeric_limits<double>::infinity();
     model->document().project.set(endless);
-    EXPECT_EQ(model->predicates().estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Predicates(*model).estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
@@ -268,11 +269,11 @@ TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
     model->missingMedia().isMusicMissing.set(true);
     EXPECT_EQ(model->missingMedia().missingMediaCount(), 5);
 
-    EXPECT_EQ(model->predicates().windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(Predicates(*model).windowTitle(), QStringLiteral("Untitled"));
     model->document().isDirty.set(true);
-    EXPECT_EQ(model->predicates().windowTitle(), QString::fromUtf8("Untitled \u2014 Edited"));
+    EXPECT_EQ(Predicates(*model).windowTitle(), QString::fromUtf8("Untitled \u2014 Edited"));
     model->document().project.edit([](FramblyProject& project) { project.name = "Trip to Lisbon"; });
-    EXPECT_EQ(model->predicates().windowTitle(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
+    EXPECT_EQ(Predicates(*model).windowTitle(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
 }
 
 } // namespace

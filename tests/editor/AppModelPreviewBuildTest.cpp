@@ -1,6 +1,7 @@
 #include "PreviewBuilds.h"
 #include "SignalCounter.h"
 #include "TestScenes.h"
+#include "editor/commands/Transport.h"
 
 #include "media/jobs/Cancellation.h"
 #include "support/editor/TestEnvironment.h"
@@ -50,7 +51,7 @@ protected:
     // the player emptied and the installed build's folder removed.
     void startNewProject() {
         model->document().renewGeneration();
-        model->transport().stop();
+        Transport(*model).stop();
         player().replaceCurrentItem(nullptr);
         preview().removePreviewFolder();
     }
@@ -326,7 +327,7 @@ TEST_F(AppModelPreviewBuild, NewDuringABuildLeavesNothingInstalledAndNoFolder) {
         runJobs(other);
         const auto startNew = [&] {
             m->document().renewGeneration();
-            m->transport().stop();
+            Transport(*m).stop();
             other.player->replaceCurrentItem(nullptr);
             m->preview().removePreviewFolder();
         };

@@ -4,7 +4,8 @@
 
 #include "core/ProjectError.h"
 #include "editor/AppModel.h"
-#include "editor/services/EngineCompositionEngine.h"
+#include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/commands/Transport.h"
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"
 #include "support/editor/RealEngineEnvironment.h"
@@ -79,7 +80,7 @@ TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
     std::vector<double> playheads;
     QObject context;
     model->playback().playhead.observe(&context, [&] { playheads.push_back(model->playback().playhead()); });
-    model->transport().togglePlayback();
+    Transport(*model).togglePlayback();
     ASSERT_TRUE(model->playback().isPlaying());
     ASSERT_TRUE(runEventsUntil([&] { return !model->playback().isPlaying(); }, 20));
     EXPECT_FALSE(model->status().errorMessage());
@@ -90,7 +91,7 @@ TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
 
     // New: the player is emptied and the build's folder goes.
     model->document().renewGeneration();
-    model->transport().stop();
+    Transport(*model).stop();
     model->player().replaceCurrentItem(nullptr);
     model->preview().removePreviewFolder();
     EXPECT_TRUE(scratchFolders().isEmpty());

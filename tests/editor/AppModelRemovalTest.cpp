@@ -2,6 +2,7 @@
 #include "JobHandles.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
+#include "editor/commands/Removal.h"
 
 #include <QDir>
 #include <QImage>
@@ -67,7 +68,7 @@ TEST_F(AppModelRemoval, DeletingScenesSelectsTheSceneThatTookTheFirstOnesPlace) 
         model->analysis().sceneWaveforms.set({{original[0], {0.5F}}, {original[3], {0.5F}}});
         const JobHandles before(*model);
 
-        model->removal().deleteSelection();
+        Removal(*model).deleteSelection();
 
         std::vector<Uuid> left;
         for (std::size_t index : c.left)
@@ -109,7 +110,7 @@ TEST_F(AppModelRemoval, UndoAndRedoOfADeleteBringTheScenesPicturesAndWaveformsBa
     };
     const auto kept = caches();
     model->selection().setSceneSelection({ids[1], ids[2]}, ids[1]);
-    model->removal().deleteSelection();
+    Removal(*model).deleteSelection();
     const auto deleted = caches();
     EXPECT_EQ(std::get<0>(deleted).size(), 2u);
     for (int round = 1; round <= 2; ++round) {
@@ -132,7 +133,7 @@ TEST_F(AppModelRemoval, UndoMakesTheThumbnailOfARestoredSceneThatHadNone) {
     open(project);
     const Uuid photoID = sceneIDs()[1];
     model->selection().setSceneSelection({photoID}, photoID);
-    model->removal().deleteSelection();
+    Removal(*model).deleteSelection();
     test::runJobs(environment);
 
     model->undo();
@@ -164,7 +165,7 @@ TEST_F(AppModelRemoval, RefusedDeletionsChangeNothing) {
         c.setUp(*model);
         const FramblyProject before = project();
 
-        model->removal().deleteSelection();
+        Removal(*model).deleteSelection();
 
         EXPECT_EQ(project(), before);
         EXPECT_EQ(undoSteps(), 0u);
@@ -189,26 +190,26 @@ TEST_F(AppModelRemoval, DeletingAnItemSelectsTheLastOfItsList) {
 
     // The last block of the list, not the one next to it on the timeline.
     model->selection().selectText(texts[0].id);
-    model->removal().deleteSelection();
+    Removal(*model).deleteSelection();
     EXPECT_EQ(project().texts.size(), 2u);
     EXPECT_EQ(model->selection().selectedTextID(), texts[2].id);
     // Text blocks are not part of the preview.
     EXPECT_FALSE(model->preview().previewTask());
 
     model->selection().selectAudio(clips[0].id);
-    model->removal().deleteSelection();
+    Removal(*model).deleteSelection();
     ASSERT_EQ(project().audioClips.size(), 1u);
     EXPECT_EQ(model->selection().selectedAudioID(), clips[1].id);
     EXPECT_FALSE(model->analysis().audioWaveforms().contains(clips[0].id));
     EXPECT_TRUE(model->preview().previewTask());
 
     model->selection().selectOverlay(overlays[0].id);
-    model->removal().deleteSelection();
+    Removal(*model).deleteSelection();
     ASSERT_EQ(project().overlays.size(), 1u);
     EXPECT_EQ(model->selection().selectedOverlayID(), overlays[1].id);
     EXPECT_TRUE(model->analysis().thumbnails().contains(overlays[0].scene.id));
 
-    model->removal().deleteSelection();
+    Removal(*model).deleteSelection();
     EXPECT_TRUE(project().overlays.empty());
     EXPECT_FALSE(model->selection().selectedOverlayID());
     EXPECT_EQ(undoSteps(), 4u);

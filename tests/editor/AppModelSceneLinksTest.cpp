@@ -1,5 +1,7 @@
 #include "EditingFixture.h"
 #include "TestScenes.h"
+#include "editor/commands/Arrangement.h"
+#include "editor/commands/SceneLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ protected:
         open(project);
     }
 
-    SceneLinks links() { return model->sceneLinks(); }
+    SceneLinks links() { return SceneLinks(*model); }
 };
 
 TEST_F(AppModelSceneLinks, LinkingFollowsTheSceneUnderTheItemsStart) {
@@ -80,7 +82,7 @@ TEST_F(AppModelSceneLinks, AnUnlinkedItemStaysWhenItsSceneMoves) {
     links().setSelectionLinked(false);
     EXPECT_FALSE(links().selectedSceneLink());
     EXPECT_FALSE(links().sceneLinkName());
-    model->arrangement().moveScenes({0}, 2);
+    Arrangement(*model).moveScenes({0}, 2);
 
     EXPECT_DOUBLE_EQ(project().texts[0].start, 1);
     EXPECT_FALSE(project().texts[0].linkedSceneID);

@@ -3,6 +3,7 @@
 
 #include "SignalCounter.h"
 #include "TestScenes.h"
+#include "editor/commands/Transport.h"
 
 #include "support/editor/TestEnvironment.h"
 
@@ -33,7 +34,7 @@ protected:
     }
 
     Playback& playback() { return model->playback(); }
-    Transport transport() { return model->transport(); }
+    Transport transport() { return Transport(*model); }
     testing::FakePreviewPlayer& player() { return *environment.player; }
     const Scene& scene(std::size_t index) const { return model->document().project().scenes.at(index); }
     std::optional<Uuid> primary() const { return model->selection().selectedSceneID(); }

@@ -1,6 +1,7 @@
 #include "PreviewBuilds.h"
 #include "SignalCounter.h"
 #include "TestScenes.h"
+#include "editor/commands/Transport.h"
 
 #include "support/editor/TestEnvironment.h"
 
@@ -55,7 +56,7 @@ TEST_F(AppModelTransport, PlayingNearTheEndStartsAgainFromTheStart) {
         other.player->itemDuration = 10;
         m->playback().playhead.set(c.playhead);
 
-        m->transport().togglePlayback();
+        Transport(*m).togglePlayback();
         EXPECT_TRUE(m->playback().isPlaying());
         EXPECT_DOUBLE_EQ(m->playback().playhead(), c.playsFrom);
         EXPECT_EQ(other.player->cancelPendingSeeksCount, 1);
@@ -68,14 +69,14 @@ TEST_F(AppModelTransport, PlayingNearTheEndStartsAgainFromTheStart) {
 }
 
 TEST_F(AppModelTransport, PlayingWithoutAnItemWaitsForTheBuildOrDoesNothing) {
-    model->transport().togglePlayback();
+    Transport(*model).togglePlayback();
     EXPECT_FALSE(playback().isPlaying());
     EXPECT_EQ(player().playCount, 0);
 
     // With a build on its way, playback starts once its item is in.
     preview().schedulePreview();
     playback().playhead.set(9.97); // the end of the project: from the start
-    model->transport().togglePlayback();
+    Transport(*model).togglePlayback();
     EXPECT_TRUE(playback().isPlaying());
     EXPECT_EQ(playback().playhead(), 0);
     EXPECT_TRUE(player().seeks.empty());
@@ -91,7 +92,7 @@ TEST_F(AppModelTransport, PlayingAStalePreviewPlaysTheOldItemAndBuildsOnce) {
     model->commitInteractivePreviewEdit();
     const int builds = environment.engine->buildCount;
 
-    model->transport().togglePlayback();
+    Transport(*model).togglePlayback();
     EXPECT_TRUE(playback().isPlaying());
     EXPECT_EQ(player().playCount, 1);
     EXPECT_TRUE(player().seeks.empty());
@@ -100,8 +101,8 @@ TEST_F(AppModelTransport, PlayingAStalePreviewPlaysTheOldItemAndBuildsOnce) {
     const JobHandle job = *preview().previewTask();
 
     // Paused and played again while that build runs: no second build.
-    model->transport().togglePlayback();
-    model->transport().togglePlayback();
+    Transport(*model).togglePlayback();
+    Transport(*model).togglePlayback();
     EXPECT_EQ(*preview().previewTask(), job);
     EXPECT_FALSE(job.isCancelled());
 
@@ -130,7 +131,7 @@ TEST_F(AppModelTransport, PausingTakesThePlayersTimeWithinTheTimeline) {
         m->playback().setResumePlaybackAfterScrub(true);
         other.player->time = c.playerTime;
 
-        m->transport().togglePlayback();
+        Transport(*m).togglePlayback();
         EXPECT_FALSE(m->playback().isPlaying());
         EXPECT_EQ(other.player->pauseCount, 1);
         EXPECT_DOUBLE_EQ(m->playback().playhead(), c.playhead);
@@ -146,7 +147,7 @@ TEST_F(AppModelTransport, StopPausesAndReturnsToTheStart) {
     playback().isPlaying.set(true);
     playback().isTimelineScrubbing.set(true);
 
-    model->transport().stop();
+    Transport(*model).stop();
     EXPECT_FALSE(playback().isPlaying());
     EXPECT_EQ(player().pauseCount, 1);
     EXPECT_EQ(playback().playhead(), 0);
@@ -158,7 +159,7 @@ TEST_F(AppModelTransport, StopPausesAndReturnsToTheStart) {
 
 TEST_F(AppModelTransport, APlayerFailureStopsPlaybackAndShowsItsMessageOnce) {
     installItem();
-    model->transport().togglePlayback();
+    Transport(*model).togglePlayback();
     ASSERT_TRUE(playback().isPlaying());
     SignalCounter errors(model->status().errorMessage);
     SignalCounter playing(playback().isPlaying);

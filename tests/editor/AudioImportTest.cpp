@@ -1,8 +1,10 @@
 // Adding sound files as audio clips, with their waveforms read from small
 // generated files.
 
+#include "editor/commands/AudioImport.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
+#include "editor/commands/MediaImport.h"
 
 namespace norvo::editor::test {
 namespace {
@@ -46,7 +48,7 @@ TEST_F(AudioImportTest, ClipsStartAtThePlayheadWithTheirWaveformsAndTheLastIsSel
     model->selection().selectedTextID.set(title.id);
     model->playback().playhead.set(12.5);
 
-    model->audioImport().addAudioFiles({file("tone.wav"), file("take.m4a"), file("blip.mp3")});
+    editor::AudioImport(*model).addAudioFiles({file("tone.wav"), file("take.m4a"), file("blip.mp3")});
     EXPECT_TRUE(model->status().isLoading());
     model->playback().playhead.set(3); // read once, when asked
     runJobs();
@@ -116,7 +118,7 @@ TEST_F(AudioImportTest, ShortSilentOrUnreadableFilesAreSkippedAndNamed) {
         for (const std::string& name : c.files)
             files.push_back(file(name));
 
-        model->audioImport().addAudioFiles(files);
+        editor::AudioImport(*model).addAudioFiles(files);
         runJobs();
 
         std::vector<std::string> added;
@@ -134,11 +136,11 @@ TEST_F(AudioImportTest, ShortSilentOrUnreadableFilesAreSkippedAndNamed) {
 
 TEST_F(AudioImportTest, NothingHappensWithoutScenesOrWhileExporting) {
     SignalCounter loading(model->status().isLoading);
-    model->audioImport().addAudioFiles({file("tone.wav")});
+    editor::AudioImport(*model).addAudioFiles({file("tone.wav")});
     open(projectOf({5}));
-    model->audioImport().addAudioFiles({});
+    editor::AudioImport(*model).addAudioFiles({});
     model->exportState().isExporting.set(true);
-    model->audioImport().addAudioFiles({file("tone.wav")});
+    editor::AudioImport(*model).addAudioFiles({file("tone.wav")});
     runJobs();
     EXPECT_EQ(loading.count(), 0);
     EXPECT_TRUE(project().audioClips.empty());
@@ -148,7 +150,7 @@ TEST_F(AudioImportTest, NothingHappensWithoutScenesOrWhileExporting) {
 TEST_F(AudioImportTest, ThePanelAsksForSoundFiles) {
     open(projectOf({5}));
     environment.panels->openAnswers.push_back({file("tone.wav")});
-    model->audioImport().chooseAudio();
+    editor::AudioImport(*model).chooseAudio();
     runJobs();
     ASSERT_EQ(environment.panels->openRequests.size(), 1u);
     const OpenPanelRequest& request = environment.panels->openRequests[0];
@@ -162,7 +164,7 @@ TEST_F(AudioImportTest, ThePanelAsksForSoundFiles) {
 
 TEST_F(AudioImportTest, AnImportThatEndsAfterNewOrOpenBringsNothing) {
     open(projectOf({5}));
-    model->audioImport().addAudioFiles({file("tone.wav"), file("take.m4a")});
+    editor::AudioImport(*model).addAudioFiles({file("tone.wav"), file("take.m4a")});
     environment.backgroundExecutor->runOne();
     environment.settle();
     model->document().renewGeneration();
@@ -191,7 +193,7 @@ TEST_F(AudioImportTest, ADropIsSortedIntoScenesAndAudioClips) {
         lines << model->status().statusMessage().value_or(QString());
     });
 
-    model->mediaImport().addDroppedFiles(
+    editor::MediaImport(*model).addDroppedFiles(
         {file("take.m4a"), QStringLiteral("/media/clip.mp4"), at("dropped")});
     EXPECT_FALSE(model->status().isLoading()) << "sorting is not loading";
     runJobs();
@@ -212,7 +214,7 @@ TEST_F(AudioImportTest, ADropIsSortedIntoScenesAndAudioClips) {
 }
 
 TEST_F(AudioImportTest, OnAnEmptyProjectADropAddsItsClipsButNotItsSound) {
-    model->mediaImport().addDroppedFiles({QStringLiteral("/media/clip.mp4"), file("tone.wav")});
+    editor::MediaImport(*model).addDroppedFiles({QStringLiteral("/media/clip.mp4"), file("tone.wav")});
     runJobs();
     EXPECT_EQ(project().scenes.size(), 1u);
     EXPECT_TRUE(project().audioClips.empty());
@@ -221,7 +223,7 @@ TEST_F(AudioImportTest, OnAnEmptyProjectADropAddsItsClipsButNotItsSound) {
 TEST_F(AudioImportTest, ADropWithoutMediaOrSoundIsAnError) {
     touch("plain/notes.txt");
     touch("plain/.hidden.wav");
-    model->mediaImport().addDroppedFiles({at("plain")});
+    editor::MediaImport(*model).addDroppedFiles({at("plain")});
     runJobs();
     EXPECT_EQ(model->status().errorMessage(),
               QStringLiteral("No supported clips, photos or audio files were found."));
@@ -235,8 +237,8 @@ TEST_F(AudioImportTest, OverlappingImportsOfBothKindsKeepLoadingUntilTheLastEnds
         changes.emplace_back(model->status().isLoading(),
                              project().scenes.size() + project().audioClips.size());
     });
-    model->audioImport().addAudioFiles({file("tone.wav"), file("take.m4a"), file("blip.mp3")});
-    model->mediaImport().addMedia({QStringLiteral("/media/a.mov")});
+    editor::AudioImport(*model).addAudioFiles({file("tone.wav"), file("take.m4a"), file("blip.mp3")});
+    editor::MediaImport(*model).addMedia({QStringLiteral("/media/a.mov")});
     runJobs();
     EXPECT_EQ(changes, (std::vector<std::pair<bool, std::size_t>>{{true, 1}, {false, 5}}));
 }

@@ -1,3 +1,4 @@
+#include "editor/commands/AutomaticCaptions.h"
 #include "EditingFixture.h"
 #include "PreviewBuilds.h"
 
@@ -54,7 +55,7 @@ protected:
 
     void runJobs() { test::runJobs(environment); }
     void transcribe() {
-        model->automaticCaptions().transcribeProject();
+        AutomaticCaptions(*model).transcribeProject();
         runJobs();
     }
 
@@ -177,7 +178,7 @@ TEST_F(AutomaticCaptionsTest, AFileThatCannotBeTranscribedIsCountedAndTheJobGoes
         if (!timesOut) failOn("/media/broken.mov", "x");
         const std::size_t earlier = environment.speech->tasks().size();
 
-        model->automaticCaptions().transcribeProject();
+        AutomaticCaptions(*model).transcribeProject();
         runJobs();
         if (timesOut) {
             for (int wait = 0; wait < 2; ++wait) {
@@ -256,7 +257,7 @@ TEST_F(AutomaticCaptionsTest, CancellingDuringTheSecondOfThreeSourcesChangesNoth
     say("/media/c.mov", {{"Third.", 1, 0.3}});
     const FramblyProject before = project();
 
-    model->automaticCaptions().transcribeProject();
+    AutomaticCaptions(*model).transcribeProject();
     runJobs();
     ASSERT_EQ(transcribedPaths(), (std::vector<std::string>{"/media/a.mov", "/media/b.mov"}));
     EXPECT_TRUE(model->captions().isTranscribing());
@@ -289,7 +290,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsReplaceAllOldOnesInOneUndoStepWithoutAPrev
     model->captions().isTranscribing.observe(&context, [&] {
         if (!model->captions().isTranscribing()) whenEnded = captionTexts();
     });
-    model->automaticCaptions().transcribeProject();
+    AutomaticCaptions(*model).transcribeProject();
     ASSERT_EQ(environment.alerts->requests.size(), 1u);
     const AlertRequest& question = environment.alerts->requests.front();
     EXPECT_EQ(question.message, "Replace existing captions?");
@@ -328,7 +329,7 @@ TEST_F(AutomaticCaptionsTest, DecliningToReplaceCaptionsStartsNothing) {
 
 TEST_F(AutomaticCaptionsTest, TheJobRunsAsOneLoadAndRefusesASecondStart) {
     open({talk("/media/talk.mov", 8)}, {}, {caption("Old", 0, 1)});
-    model->automaticCaptions().transcribeProject();
+    AutomaticCaptions(*model).transcribeProject();
     ASSERT_EQ(environment.alerts->requests.size(), 1u);
     EXPECT_TRUE(model->status().isLoading());
     EXPECT_TRUE(model->captions().isTranscribing());
@@ -337,7 +338,7 @@ TEST_F(AutomaticCaptionsTest, TheJobRunsAsOneLoadAndRefusesASecondStart) {
     runJobs();
     ASSERT_EQ(transcribedPaths().size(), 1u); // waits for the recogniser
 
-    model->automaticCaptions().transcribeProject();
+    AutomaticCaptions(*model).transcribeProject();
     runJobs();
     EXPECT_EQ(transcribedPaths().size(), 1u);
     EXPECT_EQ(environment.alerts->requests.size(), 1u); // not even asked
@@ -370,7 +371,7 @@ TEST_F(AutomaticCaptionsTest, ThePlayingProjectDecidesWhatIsLeftAtTheEnd) {
     const Scene second = talk("/media/b.mov", 4);
     open({first, second, test::photo(10)});
     say("/media/a.mov", {{"Gone.", 1, 0.3}});
-    model->automaticCaptions().transcribeProject();
+    AutomaticCaptions(*model).transcribeProject();
     runJobs();
     ASSERT_EQ(transcribedPaths().size(), 2u);
 
@@ -404,7 +405,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
         SCOPED_TRACE(c.name);
         open({talk("/media/talk.mov", 8)});
         environment.speech->reports.clear();
-        model->automaticCaptions().transcribeProject();
+        AutomaticCaptions(*model).transcribeProject();
         runJobs();
         model->document().project.edit([&](FramblyProject& p) { p.scenes[0].trimEnd = 8 - c.newLength; });
         model->changed(true);
@@ -417,7 +418,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
 
     // Nothing left at all is no speech.
     open({talk("/media/talk.mov", 8)});
-    model->automaticCaptions().transcribeProject();
+    AutomaticCaptions(*model).transcribeProject();
     runJobs();
     model->document().project.edit([](FramblyProject& p) { p.scenes[0].trimEnd = 7.5; });
     model->changed(true);
@@ -440,7 +441,7 @@ TEST_F(AutomaticCaptionsTest, AJobOvertakenByANewProjectReportsNothingOfItsSourc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open({talk("/media/talk.mov", 8)});
-        model->automaticCaptions().transcribeProject();
+        AutomaticCaptions(*model).transcribeProject();
         runJobs();
         const FramblyProject before = project();
         model->document().renewGeneration();

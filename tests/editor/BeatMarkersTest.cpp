@@ -1,5 +1,6 @@
 // Adding, removing, detecting and clearing beat markers.
 
+#include "editor/commands/BeatMarkers.h"
 #include "EditingFixture.h"
 #include "TestScenes.h"
 
@@ -68,7 +69,7 @@ TEST_F(BeatMarkerCommands, AddingPutsAMarkerAtThePlayheadUnlessOneIsTooClose) {
         SCOPED_TRACE(c.name);
         openWithMarkers(c.markers);
         model->playback().playhead.set(c.playhead);
-        model->beatMarkers().addBeatMarker();
+        BeatMarkers(*model).addBeatMarker();
         EXPECT_EQ(markers(), c.expected);
         if (c.expected == c.markers)
             expectNoCommit("addBeatMarker");
@@ -95,7 +96,7 @@ TEST_F(BeatMarkerCommands, RemovingTakesTheNearestMarkerWithinReach) {
         SCOPED_TRACE(c.name);
         openWithMarkers(c.markers);
         model->playback().playhead.set(c.playhead);
-        model->beatMarkers().removeNearestBeatMarker();
+        BeatMarkers(*model).removeNearestBeatMarker();
         EXPECT_EQ(markers(), c.expected);
         if (c.expected == c.markers)
             expectNoCommit("removeNearestBeatMarker");
@@ -105,11 +106,11 @@ TEST_F(BeatMarkerCommands, RemovingTakesTheNearestMarkerWithinReach) {
 }
 
 TEST_F(BeatMarkerCommands, ClearingCommitsOnlyWhenThereWereMarkers) {
-    model->beatMarkers().clearBeatMarkers();
+    BeatMarkers(*model).clearBeatMarkers();
     expectNoCommit("clearBeatMarkers on none");
 
     openWithMarkers({1, 2, 3});
-    model->beatMarkers().clearBeatMarkers();
+    BeatMarkers(*model).clearBeatMarkers();
     EXPECT_TRUE(markers().empty());
     expectMarkerCommit("clearBeatMarkers");
 }
@@ -145,7 +146,7 @@ TEST_F(BeatDetection, BeatsFallWhereTheMusicPlaysAndReplaceEveryMarker) {
     // the end.
     model->analysis().musicWaveform.set(peaks({5, 100, 200, 310}));
     openWithMusic(60, music(30, 10, 5, false));
-    model->beatMarkers().detectBeatMarkers();
+    BeatMarkers(*model).detectBeatMarkers();
     ASSERT_EQ(markers().size(), 4u);
     EXPECT_NEAR(markers().front(), 10 + 5 / 319.0 * 25, 1e-9);
     EXPECT_NEAR(markers().back(), 10 + 310 / 319.0 * 25, 1e-9);
@@ -154,7 +155,7 @@ TEST_F(BeatDetection, BeatsFallWhereTheMusicPlaysAndReplaceEveryMarker) {
     expectMarkerCommit("detectBeatMarkers");
 
     openWithMusic(60, music(30, 10, 5, true));
-    model->beatMarkers().detectBeatMarkers();
+    BeatMarkers(*model).detectBeatMarkers();
     ASSERT_EQ(markers().size(), 4u);
     EXPECT_NEAR(markers().back(), 10 + 310 / 319.0 * 50, 1e-9);
 }
@@ -176,7 +177,7 @@ TEST_F(BeatDetection, TheCountIsToldInEnglish) {
         SCOPED_TRACE(c.name);
         model->analysis().musicWaveform.set(c.waveform);
         openWithMusic(60, music(30, c.musicStart));
-        model->beatMarkers().detectBeatMarkers();
+        BeatMarkers(*model).detectBeatMarkers();
         EXPECT_EQ(markers().size(), c.count); // the markers before are gone
         EXPECT_EQ(status(), c.message);
         expectMarkerCommit("detectBeatMarkers");
@@ -186,14 +187,14 @@ TEST_F(BeatDetection, TheCountIsToldInEnglish) {
 TEST_F(BeatDetection, WithoutMusicOrItsWaveformNothingHappens) {
     model->analysis().musicWaveform.set({});
     openWithMusic(60, music(30, 0));
-    model->beatMarkers().detectBeatMarkers();
+    BeatMarkers(*model).detectBeatMarkers();
     EXPECT_EQ(markers(), (std::vector<double>{1.1, 2.2}));
     EXPECT_FALSE(status());
     expectNoCommit("detectBeatMarkers before the waveform is read");
 
     model->analysis().musicWaveform.set(peaks({100}));
     openWithMarkers({1.1});
-    model->beatMarkers().detectBeatMarkers();
+    BeatMarkers(*model).detectBeatMarkers();
     EXPECT_EQ(markers(), std::vector<double>{1.1});
     EXPECT_FALSE(status());
     expectNoCommit("detectBeatMarkers without music");

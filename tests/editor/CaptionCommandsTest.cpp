@@ -1,5 +1,6 @@
 #include "EditingFixture.h"
 
+#include "editor/commands/CaptionCommands.h"
 #include "support/CaptionFixtures.h"
 
 #include <QDir>
@@ -72,11 +73,11 @@ protected:
 
     void importFile(const QString& file) {
         environment.panels->openAnswers.push_back({file});
-        model->captionCommands().importSRT();
+        CaptionCommands(*model).importSRT();
     }
     void exportTo(const QString& file) {
         environment.panels->saveAnswers.push_back(file);
-        model->captionCommands().exportCaptionsSRT();
+        CaptionCommands(*model).exportCaptionsSRT();
     }
 
     std::vector<std::string> texts() const {
@@ -256,7 +257,7 @@ TEST_F(CaptionCommandsTest, ExportNamesTheCaptionsSubRipCannotHold) {
 
 TEST_F(CaptionCommandsTest, ExportWithoutCaptionsShowsNoPanel) {
     open({10}, {test::textBlock(0, 2, "Title")});
-    model->captionCommands().exportCaptionsSRT();
+    CaptionCommands(*model).exportCaptionsSRT();
     EXPECT_EQ(error(), "There are no captions to export.");
     EXPECT_TRUE(environment.panels->saveRequests.empty());
 }
@@ -294,8 +295,8 @@ TEST_F(CaptionCommandsTest, AnExportThatCannotBeWrittenLeavesNoFile) {
 TEST_F(CaptionCommandsTest, ACancelledPanelReportsNothing) {
     open({10}, {caption("Hello", 1, 1)});
     const FramblyProject before = project();
-    model->captionCommands().importSRT();
-    model->captionCommands().exportCaptionsSRT();
+    CaptionCommands(*model).importSRT();
+    CaptionCommands(*model).exportCaptionsSRT();
     EXPECT_EQ(environment.panels->openRequests.size(), 1u);
     EXPECT_EQ(environment.panels->saveRequests.size(), 1u);
     EXPECT_FALSE(error());
@@ -323,7 +324,7 @@ TEST_F(CaptionCommandsTest, TheEditorOpensWithAScene) {
         model->captions().showsCaptionEditor.set(false);
         model->exportState().isExporting.set(c.exporting);
         if (c.transcribing) model->captions().beginTranscription();
-        model->captionCommands().openCaptionEditor();
+        CaptionCommands(*model).openCaptionEditor();
         EXPECT_EQ(model->captions().showsCaptionEditor(), c.opens);
         EXPECT_FALSE(error());
         model->captions().endTranscription();
@@ -339,7 +340,7 @@ protected:
     }
 
     bool apply(const std::vector<TextOverlay>& captions, const std::string& language = "en-US") {
-        return model->captionCommands().applyCaptionEdits(captions, language);
+        return CaptionCommands(*model).applyCaptionEdits(captions, language);
     }
 
     const TextOverlay a = caption("A", 5, 1);

@@ -2,6 +2,7 @@
 
 #include "TestScenes.h"
 #include "TextBlockFixture.h"
+#include "editor/commands/ProjectFiles.h"
 
 #include "editor/files/ProjectFile.h"
 #include "support/editor/TestEnvironment.h"
@@ -35,7 +36,7 @@ protected:
     void openFile(const FramblyProject& project) {
         const QString file = QDir(environment.root()).filePath(QStringLiteral("opened.norvoframbly"));
         writeProjectFile(project, file);
-        model->projectFiles().loadProject(file);
+        editor::ProjectFiles(*model).loadProject(file);
     }
     // Opens a project of `count` 2-second clips.
     void openScenes(std::size_t count) {

@@ -7,6 +7,8 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/ExportFiles.h"
+#include "editor/commands/ExportRun.h"
+#include "editor/commands/ProjectFiles.h"
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"
 #include "support/MovieProbe.h"
@@ -63,7 +65,7 @@ TEST_F(ExportRunMovieTest, AProjectFileIsExportedToAnH264AndAacMovieOfItsLength)
 
     const std::unique_ptr<AppModel> model = environment.makeModel();
     environment.panels->openAnswers.push_back({QString::fromStdString(projectFile.string())});
-    model->projectFiles().openProject();
+    ProjectFiles(*model).openProject();
     ASSERT_EQ(model->document().projectURL(), QString::fromStdString(projectFile.string()))
         << model->status().errorMessage().value_or("no message").toStdString();
     // Opening reads the media and builds the preview; the export waits for
@@ -74,7 +76,7 @@ TEST_F(ExportRunMovieTest, AProjectFileIsExportedToAnH264AndAacMovieOfItsLength)
 
     const fs::path movie = root / "Trip.mp4";
     environment.panels->saveAnswers.push_back(QString::fromStdString(movie.string()));
-    model->exportRun().exportVideo();
+    ExportRun(*model).exportVideo();
     ASSERT_TRUE(model->exportState().isExporting());
     ASSERT_TRUE(runEventsUntil([&] { return !model->exportState().isExporting(); }, 120));
 

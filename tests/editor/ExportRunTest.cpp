@@ -2,6 +2,7 @@
 // starts, its phases and progress, the staged commit, cancelling, and the
 // refusal of a destination that is one of the project's own files.
 
+#include "editor/commands/ExportRun.h"
 #include "PreviewBuilds.h"
 #include "SignalCounter.h"
 #include "TestScenes.h"
@@ -79,7 +80,7 @@ public:
     // Answers the save panel with `destination` and starts the export.
     void exportTo(const fs::path& destination) {
         environment.panels->saveAnswers.push_back(qs(destination));
-        model->exportRun().exportVideo();
+        ExportRun(*model).exportVideo();
     }
 
     // Names in the movies' folder that start with a dot (staging files).
@@ -141,7 +142,7 @@ TEST_F(ExportRunTest, ARefusedOrInvalidProjectOpensNoPanel) {
         std::unique_ptr<AppModel> m = modelWithTheProject(env);
         c.arrange(*m);
         env.panels->saveAnswers.push_back(qs(destination));
-        m->exportRun().exportVideo();
+        ExportRun(*m).exportVideo();
         EXPECT_TRUE(env.panels->saveRequests.empty());
         EXPECT_EQ(m->status().errorMessage(), c.error);
         EXPECT_FALSE(m->exportState().isExporting());
@@ -149,7 +150,7 @@ TEST_F(ExportRunTest, ARefusedOrInvalidProjectOpensNoPanel) {
 }
 
 TEST_F(ExportRunTest, ACancelledPanelStartsNothing) {
-    model->exportRun().exportVideo();
+    ExportRun(*model).exportVideo();
     ASSERT_EQ(environment.panels->saveRequests.size(), 1u);
     const SavePanelRequest& request = environment.panels->saveRequests.front();
     EXPECT_EQ(request.title, "Export Video");
@@ -259,7 +260,7 @@ TEST_F(ExportRunTest, ASuccessfulExportGoesThroughItsPhasesAndPutsTheMovieInPlac
     EXPECT_EQ(model->playback().playhead(), 0);
     // Edits after the start do not reach the export; a second export is refused.
     model->document().project.edit([](FramblyProject& project) { project.name = "Renamed"; });
-    model->exportRun().exportVideo();
+    ExportRun(*model).exportVideo();
     EXPECT_EQ(environment.panels->saveRequests.size(), 1u);
 
     runJobs(environment);
@@ -364,7 +365,7 @@ TEST_F(ExportRunTest, OnlyAFinishedMovieReplacesTheDestination) {
          QStringLiteral("The composition could not be built.")},
         {"a cancel while rendering",
          renderWith([](ExportRunTest& t, std::stop_token stop) {
-             t.model->exportRun().cancelExport();
+             ExportRun(*t.model).cancelExport();
              EXPECT_EQ(t.state().exportPhase(), ExportPhase::cancelling);
              if (stop.stop_requested()) throw engine::VideoComposerError::cancelled();
          }),
@@ -372,7 +373,7 @@ TEST_F(ExportRunTest, OnlyAFinishedMovieReplacesTheDestination) {
          QStringLiteral("Export cancelled."),
          {}},
         {"a cancel after the movie is complete",
-         renderWith([](ExportRunTest& t, std::stop_token) { t.model->exportRun().cancelExport(); }),
+         renderWith([](ExportRunTest& t, std::stop_token) { ExportRun(*t.model).cancelExport(); }),
          "OLD",
          QStringLiteral("Export cancelled."),
          {}},
@@ -463,7 +464,7 @@ TEST_F(ExportRunTest, CancellingEndsTheJobAtItsNextCheckInEveryPhase) {
         TestEnvironment env;
         std::unique_ptr<AppModel> m = modelWithTheProject(env);
         env.panels->saveAnswers.push_back(qs(destination));
-        m->exportRun().exportVideo();
+        ExportRun(*m).exportVideo();
         for (int step = 0; step < c.stepsBeforeCancel; ++step) {
             const bool ran = step % 2 == 0 ? env.mainExecutor->runOne() : env.backgroundExecutor->runOne();
             ASSERT_TRUE(ran) << step;
@@ -473,7 +474,7 @@ TEST_F(ExportRunTest, CancellingEndsTheJobAtItsNextCheckInEveryPhase) {
         QObject context;
         m->exportState().exportPhase.observe(&context,
                                              [&] { phases.push_back(m->exportState().exportPhase()); });
-        m->exportRun().cancelExport();
+        ExportRun(*m).cancelExport();
         EXPECT_TRUE(m->exportState().isExporting());
         runJobs(env);
         EXPECT_EQ(phases, std::vector<ExportPhase>{ExportPhase::cancelling});
@@ -502,8 +503,8 @@ TEST_F(ExportRunTest, FinishHandlersRunOnceInOrderAfterTheCleanUp) {
     };
     engine().onExport = [&](const QString& output, const auto&, std::stop_token stop) {
         write(output.toStdString(), "PARTIAL");
-        model->exportRun().cancelExport(handler("first"));
-        model->exportRun().cancelExport(handler("second"));
+        ExportRun(*model).cancelExport(handler("first"));
+        ExportRun(*model).cancelExport(handler("second"));
         EXPECT_TRUE(calls.empty());
         if (stop.stop_requested()) throw engine::VideoComposerError::cancelled();
     };
@@ -514,7 +515,7 @@ TEST_F(ExportRunTest, FinishHandlersRunOnceInOrderAfterTheCleanUp) {
 
     // With no export running, a handler runs at once, and only it.
     bool ranAtOnce = false;
-    model->exportRun().cancelExport([&] { ranAtOnce = true; });
+    ExportRun(*model).cancelExport([&] { ranAtOnce = true; });
     EXPECT_TRUE(ranAtOnce);
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(model->status().statusMessage(), QStringLiteral("Export cancelled."));

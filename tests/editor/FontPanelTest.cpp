@@ -1,5 +1,6 @@
 #include "TextBlockFixture.h"
 
+#include "editor/commands/TextStyles.h"
 #include "editor/model/FontPanelController.h"
 #include "engine/text/FontResolver.h"
 
@@ -74,11 +75,11 @@ TEST_F(FontPanelBridge, OpensOnTheSelectedBlocksFont) {
     block.weight = 0.35;
     block.fontSize = 50;
     open({10}, {block});
-    model->textStyles().showFontPanel(); // nothing selected
+    TextStyles(*model).showFontPanel(); // nothing selected
     EXPECT_TRUE(panel().shown.empty());
 
     model->selection().selectText(block.id);
-    model->textStyles().showFontPanel();
+    TextStyles(*model).showFontPanel();
     ASSERT_EQ(panel().shown.size(), 1u);
     EXPECT_EQ(panel().shown[0].family(), "Inter");
     EXPECT_EQ(panel().shown[0].weight(), QFont::Bold);
@@ -104,7 +105,7 @@ TEST_F(FontPanelBridge, APickStoresTheFacesPostScriptNameAClampedSizeAndNoWeight
         block.weight = 0.6;
         open({10}, {block});
         model->selection().selectText(block.id);
-        model->textStyles().showFontPanel();
+        TextStyles(*model).showFontPanel();
         panel().pick(picked(c.family, c.style, c.points));
 
         const TextOverlay& changed = text(0);
@@ -123,7 +124,7 @@ TEST_F(FontPanelBridge, EachPickIsOneUndoStepWithoutAPreviewBuild) {
     open({10}, {textBlock(0, 2)});
     const FramblyProject before = project();
     model->selection().selectText(text(0).id);
-    model->textStyles().showFontPanel();
+    TextStyles(*model).showFontPanel();
     panel().pick(picked("DejaVu Serif", "Bold", 40));
     const FramblyProject afterFirst = project();
     panel().pick(picked("DejaVu Serif", "Italic", 40));
@@ -141,7 +142,7 @@ TEST_F(FontPanelBridge, PicksGoToTheBlockThePanelWasOpenedFor) {
     open({10}, {textBlock(0, 2, "A"), textBlock(2, 2, "B")});
     const TextOverlay b = text(1);
     model->selection().selectText(text(0).id);
-    model->textStyles().showFontPanel();
+    TextStyles(*model).showFontPanel();
     model->selection().selectText(b.id);
 
     panel().pick(picked("DejaVu Sans", "Bold", 30));
@@ -149,7 +150,7 @@ TEST_F(FontPanelBridge, PicksGoToTheBlockThePanelWasOpenedFor) {
     EXPECT_EQ(text(1), b);
 
     // Opened again for B, the panel now acts on B.
-    model->textStyles().showFontPanel();
+    TextStyles(*model).showFontPanel();
     panel().pick(picked("DejaVu Serif", "Bold", 30));
     EXPECT_EQ(text(0).fontName, "DejaVuSans-Bold");
     EXPECT_EQ(text(1).fontName, "DejaVuSerif-Bold");
@@ -158,7 +159,7 @@ TEST_F(FontPanelBridge, PicksGoToTheBlockThePanelWasOpenedFor) {
 TEST_F(FontPanelBridge, PicksForADeletedBlockDoNothing) {
     open({10}, {textBlock(0, 2), textBlock(3, 2)});
     model->selection().selectText(text(0).id);
-    model->textStyles().showFontPanel();
+    TextStyles(*model).showFontPanel();
     model->document().project.edit(
         [](FramblyProject& project) { project.texts.erase(project.texts.begin()); });
     model->changed(false);
@@ -175,7 +176,7 @@ TEST_F(FontPanelBridge, PicksForADeletedBlockDoNothing) {
 TEST_F(FontPanelBridge, PicksStopReachingAModelThatIsGone) {
     open({10}, {textBlock(0, 2)});
     model->selection().selectText(text(0).id);
-    model->textStyles().showFontPanel();
+    TextStyles(*model).showFontPanel();
     EXPECT_TRUE(panel().hasPickHandler());
     model.reset();
     EXPECT_FALSE(panel().hasPickHandler());

@@ -1,4 +1,6 @@
+#include "editor/commands/Framing.h"
 #include "SceneCommandFixture.h"
+#include "editor/commands/TextBlocks.h"
 
 #include <cmath>
 #include <limits>
@@ -63,7 +65,7 @@ TEST_F(FramingCommands, CropEditsKeepTheRectangleInsideThePictureAndMakeTheCropF
             s.transformKeyframes = {keyframe(0.5, 2)};
         });
         const std::vector<TransformKeyframe> keyframes = scene(0).transformKeyframes;
-        model->framing().setSceneCrop(sceneID(0), c.component, c.value, false);
+        Framing(*model).setSceneCrop(sceneID(0), c.component, c.value, false);
         EXPECT_EQ(scene(0).cropPreset, CropPreset::free) << c.name;
         EXPECT_DOUBLE_EQ(scene(0).cropX, c.after.x) << c.name;
         EXPECT_DOUBLE_EQ(scene(0).cropY, c.after.y) << c.name;
@@ -75,16 +77,16 @@ TEST_F(FramingCommands, CropEditsKeepTheRectangleInsideThePictureAndMakeTheCropF
 
 TEST_F(FramingCommands, ADragWritesLiveAndCommitsOnceWithoutABuild) {
     const FramblyProject before = project();
-    model->framing().setScenePosition(sceneID(2), 0.2, 0.1, false);
-    model->framing().setSceneScale(sceneID(2), 10, false);
-    model->framing().setSceneCrop(sceneID(2), Crop::width, 0.5, false);
+    Framing(*model).setScenePosition(sceneID(2), 0.2, 0.1, false);
+    Framing(*model).setSceneScale(sceneID(2), 10, false);
+    Framing(*model).setSceneCrop(sceneID(2), Crop::width, 0.5, false);
     EXPECT_DOUBLE_EQ(scene(2).offsetX, 0.2);
     EXPECT_EQ(scene(2).scale, 4);
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_FALSE(model->document().isDirty());
     EXPECT_FALSE(model->preview().previewNeedsRebuild());
 
-    model->framing().setScenePosition(sceneID(2), 3, -3, true);
+    Framing(*model).setScenePosition(sceneID(2), 3, -3, true);
     EXPECT_EQ(scene(2).offsetX, 1);
     EXPECT_EQ(scene(2).offsetY, -1);
     EXPECT_TRUE(scene(2).transformKeyframes.empty());
@@ -96,18 +98,18 @@ TEST_F(FramingCommands, ADragWritesLiveAndCommitsOnceWithoutABuild) {
     model->undo();
     EXPECT_EQ(project(), before);
 
-    model->framing().setSceneScale(sceneID(2), 0.1, true);
+    Framing(*model).setSceneScale(sceneID(2), 0.1, true);
     EXPECT_EQ(scene(2).scale, 0.25);
 }
 
 TEST_F(FramingCommands, AnUnknownSceneOrIndexChangesNothingEvenWhenCommitting) {
     const FramblyProject before = project();
     const Uuid unknown = Uuid::random();
-    model->framing().setScenePosition(unknown, 0.5, 0.5, true);
-    model->framing().setSceneScale(unknown, 2, true);
-    model->framing().setSceneCrop(unknown, Crop::left, 0.2, true);
-    model->framing().resetSceneFraming(unknown);
-    model->framing().upsertTransformKeyframe(4, 2, 0, 0, 0, 1);
+    Framing(*model).setScenePosition(unknown, 0.5, 0.5, true);
+    Framing(*model).setSceneScale(unknown, 2, true);
+    Framing(*model).setSceneCrop(unknown, Crop::left, 0.2, true);
+    Framing(*model).resetSceneFraming(unknown);
+    Framing(*model).upsertTransformKeyframe(4, 2, 0, 0, 0, 1);
     expectNothingDone(before, "unknown scene");
 }
 
@@ -119,8 +121,8 @@ TEST_F(FramingCommands, AKeyframedSceneIsMovedAndScaledByAKeyframeAtThePlayhead)
     });
     playheadInSecondScene(0.75);
 
-    model->framing().setScenePosition(sceneID(1), 0.3, -2, false);
-    model->framing().setSceneScale(sceneID(1), 9, true);
+    Framing(*model).setScenePosition(sceneID(1), 0.3, -2, false);
+    Framing(*model).setSceneScale(sceneID(1), 9, true);
     ASSERT_EQ(scene(1).transformKeyframes.size(), 2u);
     const TransformKeyframe& written = scene(1).transformKeyframes[1];
     EXPECT_EQ(written.progress, 0.75);
@@ -158,7 +160,7 @@ TEST_F(FramingCommands, AnUpsertNearAKeyframeMovesItThereAndKeepsItsIdentity) {
         const Uuid existingID = scene(1).transformKeyframes[0].id;
         playheadInSecondScene(c.playheadProgress);
 
-        model->framing().upsertTransformKeyframe(1, 2, 0.4, 0.3, 45, 0.5);
+        Framing(*model).upsertTransformKeyframe(1, 2, 0.4, 0.3, 45, 0.5);
         const std::vector<TransformKeyframe>& keyframes = scene(1).transformKeyframes;
         ASSERT_EQ(keyframes.size(), c.merged ? 3u : 4u) << c.existing;
         for (std::size_t i = 1; i < keyframes.size(); ++i)
@@ -190,8 +192,8 @@ TEST_F(FramingCommands, TheFirstKeyframeStartsUnrotatedAtTheSelectedScenesProgre
     });
     // Scene 1 is selected: its progress counts, whichever scene is written.
     playheadInSecondScene(0.25);
-    model->framing().upsertTransformKeyframe(2, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                             std::nullopt);
+    Framing(*model).upsertTransformKeyframe(2, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                            std::nullopt);
     ASSERT_EQ(scene(2).transformKeyframes.size(), 1u);
     EXPECT_EQ(scene(2).transformKeyframes[0],
               TransformKeyframe::make({.id = scene(2).transformKeyframes[0].id,
@@ -204,7 +206,7 @@ TEST_F(FramingCommands, TheFirstKeyframeStartsUnrotatedAtTheSelectedScenesProgre
 
     // Without a selected scene a keyframed scene is written at progress 0.
     model->selection().selectedSceneID.set(std::nullopt);
-    model->framing().setScenePosition(sceneID(2), 0.5, 0.5, true);
+    Framing(*model).setScenePosition(sceneID(2), 0.5, 0.5, true);
     ASSERT_EQ(scene(2).transformKeyframes.size(), 2u);
     EXPECT_EQ(scene(2).transformKeyframes[0].progress, 0);
     EXPECT_EQ(scene(2).transformKeyframes[0].x, 0.5);
@@ -222,7 +224,7 @@ TEST_F(FramingCommands, TheSelectedScenesProgressFollowsThePlayheadWithinIt) {
         model->selection().selectedSceneID.set(c.selected ? std::optional(sceneID(*c.selected))
                                                           : std::nullopt);
         model->playback().playhead.set(c.playhead);
-        EXPECT_DOUBLE_EQ(model->framing().selectedSceneProgress(), c.progress) << c.playhead;
+        EXPECT_DOUBLE_EQ(Framing(*model).selectedSceneProgress(), c.progress) << c.playhead;
     }
 }
 
@@ -244,7 +246,7 @@ TEST_F(FramingCommands, TheNearestKeyframeGoesHoweverFarAndTheEarlierOfTwoEquall
                 s.transformKeyframes.push_back(keyframe(progress));
         });
         playheadInSecondScene(c.playheadProgress);
-        model->framing().removeNearestTransformKeyframe();
+        Framing(*model).removeNearestTransformKeyframe();
         std::vector<double> left;
         for (const TransformKeyframe& k : scene(1).transformKeyframes)
             left.push_back(k.progress);
@@ -257,10 +259,10 @@ TEST_F(FramingCommands, RemovingAKeyframeWithoutOneOrWithoutASelectedSceneDoesNo
     reopenWith(0, [](Scene& s) { s.transformKeyframes = {keyframe(0.5)}; });
     const FramblyProject before = project();
     model->selection().selectedSceneID.set(std::nullopt);
-    model->framing().removeNearestTransformKeyframe();
+    Framing(*model).removeNearestTransformKeyframe();
     expectNothingDone(before, "no selected scene");
     model->selection().selectedSceneID.set(sceneID(1));
-    model->framing().removeNearestTransformKeyframe();
+    Framing(*model).removeNearestTransformKeyframe();
     expectNothingDone(before, "no keyframes");
 }
 
@@ -302,7 +304,7 @@ protected:
 TEST_F(FramingResets, OneSceneGetsItsFramingBackAndKeepsTheRest) {
     frameAll();
     const FramblyProject before = project();
-    model->framing().resetSceneFraming(sceneID(1));
+    Framing(*model).resetSceneFraming(sceneID(1));
     expectReset(scene(1), before.scenes[1]);
     EXPECT_EQ(scene(0), before.scenes[0]);
     expectCommitWithBuild();
@@ -314,11 +316,11 @@ TEST_F(FramingResets, TheSelectedScenesAreResetInOneStepButNotWhileExporting) {
     selectScenes({sceneID(0), sceneID(2), sceneID(3)});
 
     model->exportState().isExporting.set(true);
-    model->framing().resetSelectedSceneFraming();
+    Framing(*model).resetSelectedSceneFraming();
     expectNothingDone(before, "while exporting");
 
     model->exportState().isExporting.set(false);
-    model->framing().resetSelectedSceneFraming();
+    Framing(*model).resetSelectedSceneFraming();
     for (std::size_t index : {0u, 2u, 3u})
         expectReset(scene(index), before.scenes[index]);
     EXPECT_EQ(scene(1), before.scenes[1]);
@@ -338,14 +340,14 @@ TEST_F(FramingCommands, TheNudgeMovesOnlyWhatTheShownInspectorSelects) {
     for (const Inspector inspector :
          {Inspector::overlay, Inspector::audio, Inspector::music, Inspector::output}) {
         model->selection().inspector.set(inspector);
-        EXPECT_FALSE(model->framing().canNudgeSelection());
-        model->framing().nudgeSelection(Framing::nudgeStep, 0);
+        EXPECT_FALSE(Framing(*model).canNudgeSelection());
+        Framing(*model).nudgeSelection(Framing::nudgeStep, 0);
         expectNothingDone(before, std::string(rawValue(inspector)));
     }
     // The text inspector with no block selected.
     model->selection().inspector.set(Inspector::text);
-    EXPECT_FALSE(model->framing().canNudgeSelection());
-    model->framing().nudgeSelection(Framing::nudgeStep, 0);
+    EXPECT_FALSE(Framing(*model).canNudgeSelection());
+    Framing(*model).nudgeSelection(Framing::nudgeStep, 0);
     expectNothingDone(before, "text inspector without a block");
 }
 
@@ -355,8 +357,8 @@ TEST_F(FramingCommands, MoveUpNudgesTheSceneFromItsStoredOffsetsAndCommits) {
         s.offsetY = 0.2;
     });
     model->selection().selectedSceneID.set(sceneID(0));
-    ASSERT_TRUE(model->framing().canNudgeSelection());
-    model->framing().nudgeSelection(0, -Framing::nudgeStep);
+    ASSERT_TRUE(Framing(*model).canNudgeSelection());
+    Framing(*model).nudgeSelection(0, -Framing::nudgeStep);
     EXPECT_DOUBLE_EQ(scene(0).offsetX, 0.2);
     EXPECT_DOUBLE_EQ(scene(0).offsetY, 0.19);
     expectInteractiveCommit();
@@ -365,7 +367,7 @@ TEST_F(FramingCommands, MoveUpNudgesTheSceneFromItsStoredOffsetsAndCommits) {
     // at where the keyframes have it.
     reopenWith(0, [](Scene& s) { s.transformKeyframes = {keyframe(0, 1, -0.7, -0.7)}; });
     model->playback().playhead.set(4);
-    model->framing().nudgeSelection(Framing::nudgeStep, 0);
+    Framing(*model).nudgeSelection(Framing::nudgeStep, 0);
     ASSERT_EQ(scene(0).transformKeyframes.size(), 2u);
     EXPECT_EQ(scene(0).transformKeyframes[1].progress, 1);
     EXPECT_DOUBLE_EQ(scene(0).transformKeyframes[1].x, 0.21);
@@ -378,10 +380,10 @@ TEST_F(FramingCommands, ANudgedTextBlockMovesThroughItsPositionCommand) {
     withText.texts = {test::textBlock(0, 2)};
     openProject(withText);
     model->selection().selectText(text(0).id);
-    ASSERT_TRUE(model->framing().canNudgeSelection());
+    ASSERT_TRUE(Framing(*model).canNudgeSelection());
     const double x = text(0).x, y = text(0).y;
 
-    model->framing().nudgeSelection(0, Framing::nudgeStep);
+    Framing(*model).nudgeSelection(0, Framing::nudgeStep);
     EXPECT_DOUBLE_EQ(text(0).x, x);
     EXPECT_DOUBLE_EQ(text(0).y, y + 0.01);
     EXPECT_EQ(undoSteps(), 1u);
@@ -390,10 +392,10 @@ TEST_F(FramingCommands, ANudgedTextBlockMovesThroughItsPositionCommand) {
     EXPECT_FALSE(model->preview().previewTask());
 
     // At the right edge the block is held on the canvas, as a placed block is.
-    model->textBlocks().setTextPosition(text(0).id, 1, y, true);
+    TextBlocks(*model).setTextPosition(text(0).id, 1, y, true);
     const double rightmost = text(0).x;
     ASSERT_LT(rightmost, 1);
-    model->framing().nudgeSelection(Framing::nudgeStep, 0);
+    Framing(*model).nudgeSelection(Framing::nudgeStep, 0);
     EXPECT_DOUBLE_EQ(text(0).x, rightmost);
 }
 

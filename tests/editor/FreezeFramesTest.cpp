@@ -1,9 +1,11 @@
 // Freeze frames: the frame at the playhead written as a picture and added as
 // a two-second still, read from small generated movies.
 
+#include "editor/commands/FreezeFrames.h"
 #include "BlockedFolders.h"
 #include "SceneMediaFixture.h"
 #include "SignalCounter.h"
+#include "editor/commands/MediaImport.h"
 
 #include "editor/pictures/FreezeFrameImage.h"
 
@@ -26,7 +28,7 @@ protected:
         open(start);
         model->playback().playhead.set(playhead);
         model->selection().selectedSceneID.set(start.scenes.at(selected).id);
-        model->freezeFrames().freezeFrameAtPlayhead();
+        editor::FreezeFrames(*model).freezeFrameAtPlayhead();
         runJobs();
     }
 
@@ -244,13 +246,13 @@ TEST_F(FreezeFrameCommand, NothingHappensForAPhotoWhileExportingOrWhileMediaIsAd
     start.scenes.push_back(photo(3));
     open(start);
     model->selection().selectedSceneID.set(scene(1).id);
-    model->freezeFrames().freezeFrameAtPlayhead();
+    editor::FreezeFrames(*model).freezeFrameAtPlayhead();
     model->selection().selectedSceneID.set(scene(0).id);
     model->exportState().isExporting.set(true);
-    model->freezeFrames().freezeFrameAtPlayhead();
+    editor::FreezeFrames(*model).freezeFrameAtPlayhead();
     model->exportState().isExporting.set(false);
-    model->mediaImport().addMedia({QStringLiteral("/media/a.mov")});
-    model->freezeFrames().freezeFrameAtPlayhead();
+    editor::MediaImport(*model).addMedia({QStringLiteral("/media/a.mov")});
+    editor::FreezeFrames(*model).freezeFrameAtPlayhead();
     runJobs();
     EXPECT_EQ(project().scenes.size(), 3u) << "only the added clip";
     EXPECT_FALSE(fs::exists(stillFolder().toStdString()));
@@ -267,7 +269,7 @@ TEST_F(FreezeFrameCommand, TheStillGoesWhereTheUnchangedSceneIsNowAndAChangedSce
     open(start);
     model->playback().playhead.set(4);
     model->selection().selectedSceneID.set(scene(0).id);
-    model->freezeFrames().freezeFrameAtPlayhead();
+    editor::FreezeFrames(*model).freezeFrameAtPlayhead();
     model->document().project.edit(
         [](FramblyProject& project) { project.scenes.insert(project.scenes.begin(), video(3)); });
     model->changed(true);
@@ -282,7 +284,7 @@ TEST_F(FreezeFrameCommand, TheStillGoesWhereTheUnchangedSceneIsNowAndAChangedSce
     // The scene trimmed meanwhile: nothing is added, nothing said.
     open(start);
     model->selection().selectedSceneID.set(scene(0).id);
-    model->freezeFrames().freezeFrameAtPlayhead();
+    editor::FreezeFrames(*model).freezeFrameAtPlayhead();
     model->document().project.edit([](FramblyProject& project) { project.scenes[0].trimEnd = 2; });
     model->changed(true);
     const FramblyProject trimmed = project();

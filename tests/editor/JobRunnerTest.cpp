@@ -1,6 +1,6 @@
 #include "editor/jobs/JobRunner.h"
-#include "editor/services/QtExecutors.h"
-#include "editor/services/QtScheduler.h"
+#include "editor/adapters/QtExecutors.h"
+#include "editor/adapters/QtScheduler.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,9 @@
 
 #include "SceneMediaFixture.h"
 #include "core/ElementLookup.h"
+#include "editor/commands/FreezeFrames.h"
+#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/SceneMedia.h"
 #include "editor/files/ProjectFile.h"
 
 #include <functional>
@@ -20,14 +23,15 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
     };
     answers["voice.mp4"] = {MediaKind::video, 20, false};
     const std::vector<Command> commands = {
-        {"detach", movieScene("voice.mp4", 6), [](AppModel& m) { m.sceneMedia().detachSelectedAudio(); }},
+        {"detach", movieScene("voice.mp4", 6),
+         [](AppModel& m) { editor::SceneMedia(m).detachSelectedAudio(); }},
         {"replace", movieScene("index.mp4", 10),
          [this](AppModel& m) {
              environment.panels->openAnswers.push_back({media("voice.mp4")});
-             m.sceneMedia().replaceSelectedScene();
+             editor::SceneMedia(m).replaceSelectedScene();
          }},
         {"freeze", movieScene("index.mp4", 10),
-         [](AppModel& m) { m.freezeFrames().freezeFrameAtPlayhead(); }},
+         [](AppModel& m) { editor::FreezeFrames(m).freezeFrameAtPlayhead(); }},
     };
     struct Disruption {
         const char* name;
@@ -46,7 +50,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
          [this](const Scene&) {
              const QString file = at("same.norvoframbly");
              writeProjectFile(project(), file);
-             model->projectFiles().loadProject(file);
+             editor::ProjectFiles(*model).loadProject(file);
          }},
     };
     for (const Command& command : commands) {

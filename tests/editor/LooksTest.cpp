@@ -1,5 +1,7 @@
+#include "editor/commands/Looks.h"
 #include "PreviewBuilds.h"
 #include "SceneCommandFixture.h"
+#include "editor/commands/Removal.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -37,18 +39,18 @@ protected:
 TEST_F(LookCommands, ACommandWithoutItsTargetWritesPausesAndCommitsNothing) {
     const Uuid unknown = Uuid::random();
     const std::pair<const char*, std::function<void(AppModel&)>> commands[] = {
-        {"colour look", [](AppModel& m) { m.looks().applyColorPreset(ColorPreset::warm); }},
-        {"neutral look", [&](AppModel& m) { m.looks().resetVisualAdjustments(unknown); }},
+        {"colour look", [](AppModel& m) { Looks(m).applyColorPreset(ColorPreset::warm); }},
+        {"neutral look", [&](AppModel& m) { Looks(m).resetVisualAdjustments(unknown); }},
         {"crop editor",
          [&](AppModel& m) {
              Scene edited = m.document().project().scenes[0];
              edited.id = unknown;
              edited.cropWidth = 0.5;
-             m.looks().applyCrop(edited);
+             Looks(m).applyCrop(edited);
          }},
-        {"crop preset", [&](AppModel& m) { m.looks().applyCropPreset(CropPreset::square, unknown); }},
-        {"overlay layout", [](AppModel& m) { m.looks().applyOverlayLayout(OverlayLayoutPreset::left); }},
-        {"transition to all", [](AppModel& m) { m.looks().applySelectedTransitionToAll(); }},
+        {"crop preset", [&](AppModel& m) { Looks(m).applyCropPreset(CropPreset::square, unknown); }},
+        {"overlay layout", [](AppModel& m) { Looks(m).applyOverlayLayout(OverlayLayoutPreset::left); }},
+        {"transition to all", [](AppModel& m) { Looks(m).applySelectedTransitionToAll(); }},
     };
     model->selection().selectedSceneID.set(std::nullopt);
     const FramblyProject before = project();
@@ -64,7 +66,7 @@ TEST_F(LookCommands, AColorLookReplacesEveryAdjustmentOfTheSelectedScenesInOneSt
     const FramblyProject before = project();
     selectScenes({sceneID(0), sceneID(1), sceneID(3)});
 
-    model->looks().applyColorPreset(ColorPreset::warm);
+    Looks(*model).applyColorPreset(ColorPreset::warm);
     for (std::size_t index : {0u, 1u, 3u})
         EXPECT_EQ(
             scene(index).adjustments,
@@ -75,7 +77,7 @@ TEST_F(LookCommands, AColorLookReplacesEveryAdjustmentOfTheSelectedScenesInOneSt
     EXPECT_EQ(model->preview().scenePreviewRevision(), 1);
     expectInteractiveCommit();
 
-    model->looks().applyColorPreset(ColorPreset::original);
+    Looks(*model).applyColorPreset(ColorPreset::original);
     for (std::size_t index : {0u, 1u, 3u})
         EXPECT_TRUE(scene(index).adjustments.isNeutral());
     EXPECT_EQ(model->preview().scenePreviewRevision(), 2);
@@ -89,7 +91,7 @@ TEST_F(LookCommands, AColorLookReplacesEveryAdjustmentOfTheSelectedScenesInOneSt
 TEST_F(LookCommands, TheNeutralLookClearsOneScene) {
     for (std::size_t index : {1u, 2u})
         reopenWith(index, [&](Scene& s) { s.adjustments = handSet(); });
-    model->looks().resetVisualAdjustments(sceneID(2));
+    Looks(*model).resetVisualAdjustments(sceneID(2));
     EXPECT_TRUE(scene(2).adjustments.isNeutral());
     EXPECT_EQ(scene(1).adjustments, handSet());
     EXPECT_FALSE(model->playback().isPlaying());
@@ -108,7 +110,7 @@ TEST_F(LookCommands, TheCropEditorsResultIsTakenAsItIsAndNothingElseOfIt) {
     edited.scale = 3;
     edited.adjustments = handSet();
 
-    model->looks().applyCrop(edited);
+    Looks(*model).applyCrop(edited);
     Scene expected = edited;
     expected.scale = 1;
     expected.adjustments = {};
@@ -163,7 +165,7 @@ TEST_F(LookCommands, ACropPresetTakesTheLargestCentredRectangleOfItsRatio) {
             return engine::MediaInspection{MediaKind::video, 4, false, c.probed->width, c.probed->height};
         };
 
-        model->looks().applyCropPreset(c.preset, sceneID(1));
+        Looks(*model).applyCropPreset(c.preset, sceneID(1));
         test::runJobs(environment);
         EXPECT_EQ(scene(1).cropPreset, c.preset) << c.name;
         EXPECT_DOUBLE_EQ(scene(1).cropX, c.x) << c.name;
@@ -179,9 +181,9 @@ TEST_F(LookCommands, ACropPresetTakesTheLargestCentredRectangleOfItsRatio) {
 // A scene deleted while its file is probed gets nothing.
 TEST_F(LookCommands, ACropPresetForASceneDeletedMeanwhileWritesNothing) {
     const Uuid id = sceneID(1);
-    model->looks().applyCropPreset(CropPreset::square, id);
+    Looks(*model).applyCropPreset(CropPreset::square, id);
     model->selection().setSceneSelection({id}, id);
-    model->removal().removeSelectedScene();
+    Removal(*model).removeSelectedScene();
     const FramblyProject after = project();
     test::runJobs(environment);
     EXPECT_EQ(project(), after);
@@ -197,13 +199,13 @@ TEST_F(LookCommands, FreeKeepsTheRectangleAndOriginalRestoresTheWholePicture) {
         s.cropHeight = 0.8;
     });
     Scene expected = scene(2);
-    model->looks().applyCropPreset(CropPreset::free, sceneID(2));
+    Looks(*model).applyCropPreset(CropPreset::free, sceneID(2));
     expected.cropPreset = CropPreset::free;
     EXPECT_EQ(scene(2), expected);
     // The picture does not change, yet the preview is rebuilt.
     expectCommitWithBuild();
 
-    model->looks().applyCropPreset(CropPreset::original, sceneID(2));
+    Looks(*model).applyCropPreset(CropPreset::original, sceneID(2));
     EXPECT_EQ(scene(2).cropPreset, CropPreset::original);
     EXPECT_EQ(scene(2).cropX, 0);
     EXPECT_EQ(scene(2).cropY, 0);
@@ -225,7 +227,7 @@ TEST_F(LookCommands, AnOverlayLayoutFramesTheSelectedOverlayAndDropsItsKeyframes
     // The inspector shown does not matter.
     model->selection().inspector.set(Inspector::scene);
 
-    model->looks().applyOverlayLayout(OverlayLayoutPreset::pictureInPictureBottomRight);
+    Looks(*model).applyOverlayLayout(OverlayLayoutPreset::pictureInPictureBottomRight);
     const Scene& framed = project().overlays[1].scene;
     EXPECT_EQ(framed.scale, 0.34);
     EXPECT_EQ(framed.offsetX, 0.58);
@@ -247,7 +249,7 @@ TEST_F(LookCommands, TheSelectedTransitionGoesToEverySceneButTheFirst) {
     const Scene first = scene(0);
     model->selection().selectedSceneID.set(sceneID(2));
 
-    model->looks().applySelectedTransitionToAll();
+    Looks(*model).applySelectedTransitionToAll();
     EXPECT_EQ(scene(0), first);
     for (std::size_t index : {1u, 2u, 3u}) {
         EXPECT_EQ(scene(index).transition, TransitionKind::dissolve);
@@ -257,7 +259,7 @@ TEST_F(LookCommands, TheSelectedTransitionGoesToEverySceneButTheFirst) {
 
     // The first scene's own transition reaches the others but stays its own.
     model->selection().selectedSceneID.set(sceneID(0));
-    model->looks().applySelectedTransitionToAll();
+    Looks(*model).applySelectedTransitionToAll();
     EXPECT_EQ(scene(0), first);
     EXPECT_EQ(scene(3).transition, TransitionKind::wipe);
     EXPECT_EQ(scene(3).transitionDuration, 1);

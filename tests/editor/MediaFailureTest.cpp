@@ -3,10 +3,11 @@
 
 #include "EditingFixture.h"
 #include "PreviewBuilds.h"
+#include "editor/commands/ProjectFiles.h"
 
+#include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/adapters/MediaPreviewPlayer.h"
 #include "editor/model/MediaFailure.h"
-#include "editor/services/EngineCompositionEngine.h"
-#include "editor/services/MediaPreviewPlayer.h"
 #include "engine/VideoComposerError.h"
 #include "media/decode/SourceReadError.h"
 #include "support/FakePlayerClock.h"
@@ -389,7 +390,7 @@ TEST_F(MediaFailureOnce, AnotherProjectHearsOfItsFailuresAgain) {
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path).size(), 1u);
     model->document().isDirty.set(false); // nothing to ask about
-    model->projectFiles().newProject();
+    editor::ProjectFiles(*model).newProject();
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path), std::vector<QString>{row.text});
 }
@@ -407,7 +408,7 @@ TEST_F(MediaFailureOnce, MissingFilesReportedOnOpeningAreNotReportedAgainByEachE
 TEST_F(MediaFailureOnce, AFileThatIsNoProjectIsSaidToBeNone) {
     const std::filesystem::path file = folder / "notes.norvoframbly";
     std::ofstream(file) << "{\n";
-    model->projectFiles().loadProject(QString::fromStdString(file.string()));
+    editor::ProjectFiles(*model).loadProject(QString::fromStdString(file.string()));
     const std::optional<QString> alert = takeAlert();
     ASSERT_TRUE(alert);
     const QStringList lines = alert->split('\n');

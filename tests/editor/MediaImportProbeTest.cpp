@@ -2,7 +2,8 @@
 
 #include "MediaImportFixture.h"
 
-#include "editor/services/EngineCompositionEngine.h"
+#include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/commands/MediaImport.h"
 #include "support/HeifFixture.h"
 
 #include <QImage>
@@ -61,7 +62,8 @@ protected:
 };
 
 TEST_F(MediaImportProbe, ClipsAPngAndAHeicPhotoBecomeScenesOfTheirKindWithThumbnails) {
-    model->mediaImport().addMedia({file("one.mp4"), file("two.mov"), file("photo.png"), file("phone.heic")});
+    editor::MediaImport(*model).addMedia(
+        {file("one.mp4"), file("two.mov"), file("photo.png"), file("phone.heic")});
     runJobs();
 
     ASSERT_EQ(project().scenes.size(), 4u);
@@ -84,7 +86,7 @@ TEST_F(MediaImportProbe, AnHLGClipIsNotedAndAPipeIsTurnedAwayAtOnce) {
     const std::string pipe = (folder / "pipe").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     open(projectOf({2}));
-    model->mediaImport().addDroppedFiles({QString::fromStdString(pipe), file("hlg.mp4")});
+    editor::MediaImport(*model).addDroppedFiles({QString::fromStdString(pipe), file("hlg.mp4")});
     runJobs();
 
     ASSERT_EQ(project().scenes.size(), 2u);
@@ -99,7 +101,7 @@ TEST_F(MediaImportProbe, AnHLGClipIsNotedAndAPipeIsTurnedAwayAtOnce) {
 // A clip cut short is turned away as damaged, like files that are no movies
 // and a file that is gone; the whole clip is added.
 TEST_F(MediaImportProbe, ACutClipIsTurnedAwayAsDamagedWithFilesThatAreNoMovies) {
-    model->mediaImport().addMedia(
+    editor::MediaImport(*model).addMedia(
         {file("clipA_half.mp4"), file("empty.mp4"), file("clipA.mp4"), file("letter.mp4"), file("gone.mp4")});
     runJobs();
 
@@ -112,7 +114,7 @@ TEST_F(MediaImportProbe, ACutClipIsTurnedAwayAsDamagedWithFilesThatAreNoMovies) 
 
 TEST_F(MediaImportProbe, ADamagedOverlayIsSaidToBeSo) {
     open(projectOf({4}));
-    model->mediaImport().addOverlays({file("clipA_half.mp4")});
+    editor::MediaImport(*model).addOverlays({file("clipA_half.mp4")});
     runJobs();
     EXPECT_TRUE(project().overlays.empty());
     EXPECT_EQ(model->status().errorMessage(),

@@ -1,6 +1,7 @@
 // Adding clips and photos as scenes, and overlays, with a probe the test
 // controls.
 
+#include "editor/commands/MediaImport.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
 
@@ -56,7 +57,7 @@ TEST_F(MediaImportScenes, ClipsAndAPhotoBecomeScenesWithTheFirstSelectedInOneSte
     answers["hdr.mov"] = {MediaKind::video, 7.5, true};
     SignalCounter loading(model->status().isLoading);
 
-    model->mediaImport().addMedia(
+    editor::MediaImport(*model).addMedia(
         {QStringLiteral("/media/a.mov"), QStringLiteral("/media/hdr.mov"), QStringLiteral("/media/c.png")});
     EXPECT_TRUE(model->status().isLoading());
     EXPECT_EQ(project().scenes.size(), 1u) << "installed when the job ends";
@@ -94,8 +95,8 @@ TEST_F(MediaImportScenes, NewScenesGoAtTheClampedIndexOrAtTheEnd) {
     for (const Case& c : cases) {
         open(projectOf({1, 2, 3, 4}));
         const std::vector<Uuid> before = sceneIDs();
-        model->mediaImport().addMedia({QStringLiteral("/media/x.mov"), QStringLiteral("/media/y.mov")},
-                                      c.index);
+        editor::MediaImport(*model).addMedia({QStringLiteral("/media/x.mov"), QStringLiteral("/media/y.mov")},
+                                             c.index);
         runJobs();
         ASSERT_EQ(project().scenes.size(), 6u);
         EXPECT_EQ(scene(c.firstNew).path, "/media/x.mov") << c.firstNew;
@@ -133,7 +134,8 @@ TEST_F(MediaImportScenes, ReplacingASceneHandsItsItemsToTheFirstNewScene) {
     analysis.sceneFilmstrips.set({{b, {QByteArray("B")}}});
     analysis.sceneWaveforms.set({{a, {0.5f}}, {b, {0.25f}}});
 
-    model->mediaImport().addMedia({QStringLiteral("/media/n1.mov"), QStringLiteral("/media/n2.mov")}, 0, b);
+    editor::MediaImport(*model).addMedia({QStringLiteral("/media/n1.mov"), QStringLiteral("/media/n2.mov")},
+                                         0, b);
     runJobs();
 
     ASSERT_EQ(project().scenes.size(), 4u);
@@ -167,7 +169,7 @@ TEST_F(MediaImportScenes, ReplacingASceneHandsItsItemsToTheFirstNewScene) {
 
 TEST_F(MediaImportScenes, ASceneToReplaceThatIsGoneLeavesTheIndexToDecide) {
     open(projectOf({1, 2}));
-    model->mediaImport().addMedia({QStringLiteral("/media/n.mov")}, 1, Uuid::random());
+    editor::MediaImport(*model).addMedia({QStringLiteral("/media/n.mov")}, 1, Uuid::random());
     runJobs();
     ASSERT_EQ(project().scenes.size(), 3u);
     EXPECT_EQ(scene(1).path, "/media/n.mov");
@@ -196,7 +198,7 @@ TEST_F(MediaImportScenes, FilesThatCannotBeReadAreNamedInTheStatusLine) {
         model->status().statusMessage.set(QStringLiteral("earlier"));
         const Uuid selected = scene(0).id;
         model->selection().selectedSceneID.set(selected);
-        model->mediaImport().addMedia(c.files);
+        editor::MediaImport(*model).addMedia(c.files);
         runJobs();
         EXPECT_EQ(project().scenes.size(), 1 + c.added);
         EXPECT_EQ(model->status().statusMessage(), c.line);
@@ -214,7 +216,7 @@ TEST_F(MediaImportScenes, AFolderWithoutMediaIsAnErrorAndChangesNothingElse) {
     open(projectOf({2}));
     touch("empty/notes.txt");
     model->status().statusMessage.set(QStringLiteral("earlier"));
-    model->mediaImport().addMedia({at("empty")});
+    editor::MediaImport(*model).addMedia({at("empty")});
     runJobs();
     EXPECT_EQ(model->status().errorMessage(), QStringLiteral("No supported videos or images were found."));
     EXPECT_EQ(model->status().statusMessage(), QStringLiteral("earlier"));
@@ -225,10 +227,10 @@ TEST_F(MediaImportScenes, AFolderWithoutMediaIsAnErrorAndChangesNothingElse) {
 
 TEST_F(MediaImportScenes, NothingHappensForNoFilesOrWhileExporting) {
     SignalCounter loading(model->status().isLoading);
-    model->mediaImport().addMedia({});
+    editor::MediaImport(*model).addMedia({});
     model->exportState().isExporting.set(true);
-    model->mediaImport().addMedia({QStringLiteral("/media/a.mov")});
-    model->mediaImport().addDroppedFiles({QStringLiteral("/media/a.mov")});
+    editor::MediaImport(*model).addMedia({QStringLiteral("/media/a.mov")});
+    editor::MediaImport(*model).addDroppedFiles({QStringLiteral("/media/a.mov")});
     runJobs();
     EXPECT_EQ(loading.count(), 0);
     EXPECT_TRUE(project().scenes.empty());
@@ -243,12 +245,12 @@ TEST_F(MediaImportScenes, ThePanelsAskForMoviesAndPicturesOrAFolder) {
         {QStringLiteral("/media/a.mov"), QStringLiteral("/media/b.png")});
     environment.panels->folderAnswers.push_back(at("folder"));
 
-    model->mediaImport().chooseMedia();
+    editor::MediaImport(*model).chooseMedia();
     runJobs();
-    model->mediaImport().chooseMediaFolder();
+    editor::MediaImport(*model).chooseMediaFolder();
     runJobs();
-    model->mediaImport().chooseMedia(); // cancelled
-    model->mediaImport().chooseMediaFolder();
+    editor::MediaImport(*model).chooseMedia(); // cancelled
+    editor::MediaImport(*model).chooseMediaFolder();
     runJobs();
 
     ASSERT_EQ(environment.panels->openRequests.size(), 2u);
@@ -276,7 +278,7 @@ TEST_F(MediaImportScenes, ThumbnailsArriveUnderTheNewScenesIdentifiers) {
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(at("red.png")));
-    model->mediaImport().addMedia({at("red.png"), QStringLiteral("/media/missing.mov")});
+    editor::MediaImport(*model).addMedia({at("red.png"), QStringLiteral("/media/missing.mov")});
     runJobs();
     ASSERT_EQ(project().scenes.size(), 2u);
     const auto& thumbnails = model->analysis().thumbnails();
@@ -292,8 +294,8 @@ TEST_F(MediaImportScenes, OverlappingImportsKeepLoadingUntilTheLastEnds) {
     model->status().isLoading.observe(&model->status().isLoading.signal(), [&] {
         changes.emplace_back(model->status().isLoading(), project().scenes.size());
     });
-    model->mediaImport().addMedia({QStringLiteral("/media/a.mov")});
-    model->mediaImport().addMedia(
+    editor::MediaImport(*model).addMedia({QStringLiteral("/media/a.mov")});
+    editor::MediaImport(*model).addMedia(
         {QStringLiteral("/media/b.mov"), QStringLiteral("/media/c.mov"), QStringLiteral("/media/d.mov")});
     runJobs();
     EXPECT_EQ(project().scenes.size(), 5u);
@@ -306,10 +308,10 @@ TEST_F(MediaImportScenes, AnImportThatEndsAfterNewOrOpenBringsNothing) {
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(at("blue.png")));
-    model->mediaImport().addMedia(
+    editor::MediaImport(*model).addMedia(
         {QStringLiteral("/media/a.mov"), at("blue.png"), QStringLiteral("/m/bad.mov")});
-    model->mediaImport().addOverlays({at("blue.png")});
-    model->mediaImport().addDroppedFiles({at("blue.png")});
+    editor::MediaImport(*model).addOverlays({at("blue.png")});
+    editor::MediaImport(*model).addDroppedFiles({at("blue.png")});
     // Some work is done, then another project is opened.
     environment.backgroundExecutor->runOne();
     environment.settle();
@@ -347,9 +349,9 @@ TEST_F(MediaImportOverlays, StartAtThePlayheadAndLastAsLongAsTheirMediaWithinThe
         SCOPED_TRACE(c.playhead);
         open(projectOf({30}));
         model->playback().playhead.set(c.playhead);
-        model->mediaImport().addOverlays({QStringLiteral("/media/logo.png"),
-                                          QStringLiteral("/media/long.mov"),
-                                          QStringLiteral("/media/short.mov")});
+        editor::MediaImport(*model).addOverlays({QStringLiteral("/media/logo.png"),
+                                                 QStringLiteral("/media/long.mov"),
+                                                 QStringLiteral("/media/short.mov")});
         EXPECT_TRUE(model->status().isLoading());
         model->playback().playhead.set(1); // read once, when asked
         runJobs();
@@ -390,7 +392,8 @@ TEST_F(MediaImportOverlays, WhenEveryFileFailsNoneIsSelectedAndTheLastFailureSho
     const Uuid scene0 = scene(0).id;
     model->selection().selectedSceneID.set(scene0);
 
-    model->mediaImport().addOverlays({QStringLiteral("/media/bad1.mov"), QStringLiteral("/media/bad2.png")});
+    editor::MediaImport(*model).addOverlays(
+        {QStringLiteral("/media/bad1.mov"), QStringLiteral("/media/bad2.png")});
     runJobs();
 
     EXPECT_EQ(project(), withOverlay);
@@ -409,7 +412,7 @@ TEST_F(MediaImportOverlays, AFailureAmongOthersStillAddsTheRestWithTheirThumbnai
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(Qt::green);
     ASSERT_TRUE(picture.save(at("green.png")));
-    model->mediaImport().addOverlays({QStringLiteral("/media/bad.mov"), at("green.png")});
+    editor::MediaImport(*model).addOverlays({QStringLiteral("/media/bad.mov"), at("green.png")});
     runJobs();
     ASSERT_EQ(project().overlays.size(), 1u);
     const VisualOverlay& added = project().overlays[0];
@@ -421,7 +424,7 @@ TEST_F(MediaImportOverlays, AFailureAmongOthersStillAddsTheRestWithTheirThumbnai
 
 TEST_F(MediaImportOverlays, NothingHappensOnAnEmptyTimeline) {
     SignalCounter loading(model->status().isLoading);
-    model->mediaImport().addOverlays({QStringLiteral("/media/logo.png")});
+    editor::MediaImport(*model).addOverlays({QStringLiteral("/media/logo.png")});
     runJobs();
     EXPECT_EQ(loading.count(), 0);
     EXPECT_TRUE(project().overlays.empty());
@@ -431,7 +434,7 @@ TEST_F(MediaImportOverlays, NothingHappensOnAnEmptyTimeline) {
 TEST_F(MediaImportOverlays, ThePanelAsksForMoviesAndPictures) {
     open(projectOf({10}));
     environment.panels->openAnswers.push_back({QStringLiteral("/media/logo.png")});
-    model->mediaImport().chooseOverlay();
+    editor::MediaImport(*model).chooseOverlay();
     runJobs();
     ASSERT_EQ(environment.panels->openRequests.size(), 1u);
     const OpenPanelRequest& request = environment.panels->openRequests[0];

@@ -1,4 +1,4 @@
-#include "editor/services/MediaPreviewPlayer.h"
+#include "editor/adapters/MediaPreviewPlayer.h"
 
 #include "support/FakePlayerClock.h"
 

@@ -1,5 +1,5 @@
-#include "editor/services/MicrophoneVoiceRecorder.h"
-#include "editor/services/VoiceRecorderError.h"
+#include "editor/adapters/MicrophoneVoiceRecorder.h"
+#include "editor/adapters/VoiceRecorderError.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/editor/FakeMicrophone.h"

@@ -3,6 +3,9 @@
 #include "EditingFixture.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
+#include "editor/commands/AudioTiming.h"
+#include "editor/commands/Music.h"
+#include "editor/commands/ProjectFiles.h"
 
 #include "support/MediaFixtures.h"
 
@@ -62,7 +65,7 @@ protected:
     // Queues `file` as the panel's answer and chooses it.
     void choose(const std::string& file) {
         environment.panels->openAnswers.push_back({path(file)});
-        model->music().chooseMusic();
+        Music(*model).chooseMusic();
     }
     bool isLoading() const { return model->status().isLoading(); }
 
@@ -72,7 +75,7 @@ protected:
 // --- Choosing and removing ---------------------------------------------------------------------
 
 TEST_F(MusicCommands, ChoosingAsksForOneSoundFile) {
-    model->music().chooseMusic(); // cancelled
+    Music(*model).chooseMusic(); // cancelled
     ASSERT_EQ(environment.panels->openRequests.size(), 1u);
     const OpenPanelRequest& request = environment.panels->openRequests[0];
     EXPECT_EQ(request.title, QStringLiteral("Choose Music"));
@@ -139,8 +142,8 @@ TEST_F(MusicCommands, AnOvertakenReadInstallsNothingAndEndsItsLoading) {
         std::size_t undoSteps;
     };
     const std::vector<Case> cases = {
-        {"the music removed", [](AppModel& m) { m.music().removeMusic(); }, std::nullopt, 1},
-        {"a new project", [](AppModel& m) { m.projectFiles().newProject(); }, std::nullopt, 0},
+        {"the music removed", [](AppModel& m) { Music(m).removeMusic(); }, std::nullopt, 1},
+        {"a new project", [](AppModel& m) { ProjectFiles(m).newProject(); }, std::nullopt, 0},
         {"another project opened", [](AppModel& m) { m.document().renewGeneration(); }, "/media/bed.mp3", 0},
         {"the music read again for an undo", [](AppModel& m) { m.analysis().loadMusicAnalysis(); },
          "/media/bed.mp3", 0},
@@ -173,7 +176,7 @@ TEST_F(MusicCommands, AnOvertakenReadInstallsNothingAndEndsItsLoading) {
 TEST_F(MusicCommands, RemovingDropsTheMusicAndItsWaveformAndAlwaysCommits) {
     openWith(music(60, 3));
     model->analysis().musicWaveform.set(std::vector<float>(320, 0.5f));
-    model->music().removeMusic();
+    Music(*model).removeMusic();
     EXPECT_FALSE(project().music);
     EXPECT_TRUE(model->analysis().musicWaveform().empty());
     EXPECT_EQ(project().beatMarkers, std::vector<double>{4.25});
@@ -181,7 +184,7 @@ TEST_F(MusicCommands, RemovingDropsTheMusicAndItsWaveformAndAlwaysCommits) {
     EXPECT_TRUE(model->preview().previewTask());
 
     openWith(std::nullopt);
-    model->music().removeMusic();
+    Music(*model).removeMusic();
     EXPECT_TRUE(model->document().isDirty());
     EXPECT_EQ(undoSteps(), 0u); // nothing changed to undo
 }
@@ -199,12 +202,12 @@ std::vector<Mover> movers() {
     return {
         {"music",
          [](AppModel& m, double value, std::optional<double> tolerance, bool commit) {
-             m.music().setMusicStart(value, tolerance, commit);
+             Music(m).setMusicStart(value, tolerance, commit);
          },
          [](const FramblyProject& p) { return p.music->start; }},
         {"audio clip",
          [](AppModel& m, double value, std::optional<double> tolerance, bool commit) {
-             m.audioTiming().setAudioStart(m.document().project().audioClips[0].id, value, tolerance, commit);
+             AudioTiming(m).setAudioStart(m.document().project().audioClips[0].id, value, tolerance, commit);
          },
          [](const FramblyProject& p) { return p.audioClips[0].start; }},
     };
@@ -262,10 +265,10 @@ TEST_F(MusicCommands, ADragOfLiveMovesEndsInOneUndoStepAndOneBuild) {
 TEST_F(MusicCommands, WithoutTheirSoundMovesAndTidyingDoNothing) {
     openWith(std::nullopt, {audioClip(1, 3)});
     const FramblyProject before = project();
-    model->music().setMusicStart(2, std::nullopt, true);
-    model->music().normalizeMusic();
-    model->audioTiming().setAudioStart(Uuid::random(), 2, std::nullopt, true);
-    model->audioTiming().normalizeAudio(Uuid::random());
+    Music(*model).setMusicStart(2, std::nullopt, true);
+    Music(*model).normalizeMusic();
+    AudioTiming(*model).setAudioStart(Uuid::random(), 2, std::nullopt, true);
+    AudioTiming(*model).normalizeAudio(Uuid::random());
     EXPECT_EQ(project(), before);
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_FALSE(model->document().isDirty());
@@ -327,7 +330,7 @@ TEST_F(MusicCommands, TidyingTheMusicKeepsItsFadesWithinWhatPlays) {
         twenty.scenes = {video(20)};
         twenty.music = written;
         open(twenty);
-        model->music().normalizeMusic();
+        Music(*model).normalizeMusic();
         c.check(*project().music);
         EXPECT_EQ(project().music->volume, written.volume);
         EXPECT_EQ(undoSteps(), 0u); // the caller commits
@@ -340,8 +343,8 @@ TEST_F(MusicCommands, TidyingAnAudioClipKeepsItOnTheTimelineAndWithinItsRules) {
     wild.volume = 1.5;
     wild.fadeIn = 10;
     openWith(std::nullopt, {audioClip(-2, 3), wild});
-    model->audioTiming().normalizeAudio(project().audioClips[0].id);
-    model->audioTiming().normalizeAudio(wild.id);
+    AudioTiming(*model).normalizeAudio(project().audioClips[0].id);
+    AudioTiming(*model).normalizeAudio(wild.id);
     EXPECT_EQ(project().audioClips[0].start, 0);
     const AudioClip& tidied = project().audioClips[1];
     EXPECT_EQ(tidied.start, 8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PreviewBuilds.h"
+#include "editor/commands/ProjectFiles.h"
 
 #include "core/ProjectJson.h"
 #include "editor/files/ProjectFile.h"
@@ -78,7 +79,7 @@ struct FileHarness {
     FileHarness() { runJobs(environment); }
 
     Document& document() { return model->document(); }
-    ProjectFiles files() { return model->projectFiles(); }
+    ProjectFiles files() { return editor::ProjectFiles(*model); }
 
     FileFolder folder;
     testing::TestEnvironment environment;

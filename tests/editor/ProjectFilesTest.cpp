@@ -1,5 +1,8 @@
+#include "editor/commands/ProjectFiles.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/VoiceOverRecording.h"
 
 #include "core/JsonText.h"
 #include "support/FileSizeLimit.h"
@@ -179,12 +182,12 @@ TEST(ProjectFilesSave, SaveAsRenamesTheProjectEverywhereItsNameShows) {
 
     h.environment.panels->saveAnswers.push_back(h.folder.qPath("walk2.norvoframbly"));
     h.files().saveProject(true);
-    EXPECT_EQ(h.model->predicates().windowTitle(), "walk2");
+    EXPECT_EQ(Predicates(*h.model).windowTitle(), "walk2");
     EXPECT_EQ(readProjectFile(walk1).name, "walk1") << "the old file keeps its own name";
 
     h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(3)); });
     h.model->changed(false);
-    EXPECT_EQ(h.model->predicates().windowTitle(), "walk2 \u2014 Edited");
+    EXPECT_EQ(Predicates(*h.model).windowTitle(), "walk2 \u2014 Edited");
     h.environment.advance(1);
     runJobs(h.environment);
     EXPECT_EQ(readProjectFile(h.model->recovery().recoveryFile()).name, "walk2");
@@ -627,7 +630,7 @@ TEST(ProjectFilesNew, ARunningRecordingIsAddedBeforeTheQuestion) {
         FileHarness h;
         const std::string voice = h.folder.touch("voice.wav");
         h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
-        h.model->voiceOverRecording().toggleVoiceOver();
+        VoiceOverRecording(*h.model).toggleVoiceOver();
         runJobs(h.environment);
         ASSERT_TRUE(h.model->voiceOver().isRecordingVoice());
         h.environment.alerts->answers.push_back({answer, {}});
@@ -667,7 +670,7 @@ TEST(ProjectFilesVoiceOver, NewOpenAndAHandedOverFileFinishTheRecordingIntoItsOw
         const std::string voice = h.folder.touch("Recordings/take.wav");
         h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
         h.model->playback().playhead.set(3);
-        h.model->voiceOverRecording().toggleVoiceOver();
+        VoiceOverRecording(*h.model).toggleVoiceOver();
         runJobs(h.environment);
         ASSERT_TRUE(h.model->voiceOver().isRecordingVoice());
         h.environment.alerts->answers.push_back({saveButton, {}});
@@ -703,7 +706,7 @@ TEST(ProjectFilesVoiceOver, AStartStillUnderWayWhenAnotherProjectComesRecordsNot
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.label);
-        h.model->voiceOverRecording().toggleVoiceOver();
+        VoiceOverRecording(*h.model).toggleVoiceOver();
         command.replace();
         runJobs(h.environment);
         EXPECT_FALSE(h.environment.voiceRecorder->isRecording) << "the microphone was never opened";
@@ -711,11 +714,11 @@ TEST(ProjectFilesVoiceOver, AStartStillUnderWayWhenAnotherProjectComesRecordsNot
         EXPECT_TRUE(h.document().project().audioClips.empty());
 
         // The next request records into the project now open.
-        h.model->voiceOverRecording().toggleVoiceOver();
+        VoiceOverRecording(*h.model).toggleVoiceOver();
         runJobs(h.environment);
         EXPECT_TRUE(h.model->voiceOver().isRecordingVoice());
         h.environment.voiceRecorder->recording = {QString::fromStdString(h.folder.touch("take.wav")), 1};
-        h.model->voiceOverRecording().toggleVoiceOver();
+        VoiceOverRecording(*h.model).toggleVoiceOver();
         ASSERT_EQ(h.document().project().audioClips.size(), 1u);
         h.document().isDirty.set(false);
     }
@@ -746,7 +749,7 @@ TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
     const Uuid oldGeneration = model.document().projectGeneration();
     h.environment.alerts->answers.push_back({dontSaveButton, {}});
 
-    model.projectFiles().newProject();
+    ProjectFiles(model).newProject();
 
     const Document& document = model.document();
     EXPECT_EQ(document.project(), Document::emptyProject());

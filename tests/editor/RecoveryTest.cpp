@@ -1,6 +1,7 @@
 #include "JobHandles.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
+#include "editor/commands/Session.h"
 
 #include "editor/files/RecoveryLocation.h"
 
@@ -229,7 +230,7 @@ TEST(RecoveryLocation, AVariableInANewTemporaryFolderIsWrittenAndOfferedAtTheNex
     }
     RecoveryRun next(file);
     next.environment.alerts->answers.push_back({recoverButton, {}});
-    next.model->session().offerRecoveryIfNeeded();
+    Session(*next.model).offerRecoveryIfNeeded();
     ASSERT_EQ(next.environment.alerts->requests.size(), 1u);
     EXPECT_EQ(next.model->document().project(), project);
 }
@@ -259,12 +260,12 @@ TEST(RecoveryLocation, ARefusedVariableTouchesNothingThereAndTheUsualPlaceHolds)
 
         RecoveryRun run(c.requested);
         EXPECT_EQ(run.recoveryFile(), run.defaultRecoveryFile());
-        run.model->session().offerRecoveryIfNeeded();
+        Session(*run.model).offerRecoveryIfNeeded();
         EXPECT_TRUE(run.environment.alerts->requests.empty()) << "the planted file is not offered";
         const FramblyProject mine = namedProject("Mine");
         run.autosave(mine);
         EXPECT_EQ(readBack(run.defaultRecoveryFile()), mine);
-        run.model->session().prepareForTermination();
+        Session(*run.model).prepareForTermination();
         std::ifstream kept(c.planted, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), planted);
     }
@@ -296,7 +297,7 @@ TEST(RecoveryOffer, RecoverMakesTheFilesProjectTheOpenOneUnsavedAndWithoutAFile)
         writeRecoveryFile(project, run.recoveryFile());
 
         run.environment.alerts->answers.push_back({recoverButton, {}});
-        run.model->session().offerRecoveryIfNeeded();
+        Session(*run.model).offerRecoveryIfNeeded();
 
         ASSERT_EQ(run.environment.alerts->requests.size(), 1u);
         const AlertRequest& alert = run.environment.alerts->requests.front();
@@ -321,7 +322,7 @@ TEST(RecoveryOffer, RecoverMakesTheFilesProjectTheOpenOneUnsavedAndWithoutAFile)
         runJobs(run.environment);
         EXPECT_TRUE(run.model->preview().isBuildingPreview()) << "no media are missing";
 
-        run.model->session().prepareForTermination();
+        Session(*run.model).prepareForTermination();
         EXPECT_FALSE(recoveryFileExists(*run.model)) << "a normal quit deletes it";
     }
 }
@@ -331,14 +332,14 @@ TEST(RecoveryOffer, DiscardDeletesTheFileAndTheOfferIsMadeOncePerRun) {
     fs::create_directories(fs::path(run.recoveryFile().toStdString()).parent_path());
     writeRecoveryFile(namedProject("Lost"), run.recoveryFile());
     run.environment.alerts->answers.push_back({discardButton, {}});
-    run.model->session().offerRecoveryIfNeeded();
+    Session(*run.model).offerRecoveryIfNeeded();
     EXPECT_EQ(run.environment.alerts->requests.size(), 1u);
     EXPECT_FALSE(recoveryFileExists(*run.model));
     EXPECT_EQ(run.model->document().project(), Document::emptyProject());
     EXPECT_FALSE(run.model->document().isDirty());
 
     writeRecoveryFile(namedProject("Again"), run.recoveryFile());
-    run.model->session().offerRecoveryIfNeeded();
+    Session(*run.model).offerRecoveryIfNeeded();
     EXPECT_EQ(run.environment.alerts->requests.size(), 1u) << "a second offer does nothing";
     EXPECT_TRUE(recoveryFileExists(*run.model));
 }
@@ -365,7 +366,7 @@ TEST(RecoveryOffer, AFileThatReadsAsNoProjectOfThisVersionIsNeitherOfferedNorDel
         const fs::path file(run.recoveryFile().toStdString());
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << c.text;
-        run.model->session().offerRecoveryIfNeeded();
+        Session(*run.model).offerRecoveryIfNeeded();
         EXPECT_TRUE(run.environment.alerts->requests.empty());
         EXPECT_EQ(run.model->document().project(), Document::emptyProject());
         std::ifstream kept(file, std::ios::binary);
@@ -400,7 +401,7 @@ TEST(Termination, StopsEveryJobButTheExportAndDeletesThePreviewAndRecoveryFiles)
     const test::JobHandles jobs(model);
     const std::optional<JobHandle> transcription = model.captions().transcriptionTask();
 
-    model.session().prepareForTermination();
+    Session(model).prepareForTermination();
 
     EXPECT_EQ(h.environment.voiceRecorder->cancelCount, 1);
     EXPECT_FALSE(model.voiceOver().isRecordingVoice());
@@ -442,7 +443,7 @@ TEST(Termination, AQuitWithoutQuestionsKeepsTheRecoveryFileOfADirtyProject) {
         h.environment.advance(0.1);
         model.document().isDirty.set(c.dirty);
 
-        model.session().prepareForTermination(c.keep);
+        Session(model).prepareForTermination(c.keep);
 
         EXPECT_EQ(readBack(model.recovery().recoveryFile()), c.kept ? std::optional(last) : std::nullopt);
         ASSERT_TRUE(model.recovery().autosaveTask());

@@ -1,5 +1,8 @@
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
+#include "editor/commands/Collecting.h"
+#include "editor/commands/Relinking.h"
+#include "editor/commands/Session.h"
 
 #include "editor/files/ProjectCollection.h"
 
@@ -41,7 +44,7 @@ void open(FileHarness& h, const FramblyProject& project) {
 // Runs a relink in `folder` to its end: the walk, the matching and the check.
 void relinkIn(FileHarness& h, const std::string& folder) {
     h.environment.panels->folderAnswers.push_back(QString::fromStdString(folder));
-    h.model->relinking().relinkMissingMedia();
+    Relinking(*h.model).relinkMissingMedia();
     runJobs(h.environment);
 }
 
@@ -142,18 +145,18 @@ TEST(Relink, RelinkingOneOfThreeCountsWhatIsStillMissingAndBuildsNoPreview) {
 TEST(Relink, NothingHappensWithoutMissingMediaACancelledPanelOrAfterAnotherProjectOpened) {
     FileHarness h;
     h.folder.touch("search/a.png");
-    h.model->relinking().relinkMissingMedia();
+    Relinking(*h.model).relinkMissingMedia();
     EXPECT_TRUE(h.environment.panels->folderRequests.empty()) << "nothing is missing";
 
     FramblyProject project;
     project.scenes = {sceneAt("/gone/a.png")};
     open(h, project);
     const FramblyProject committed = h.document().project();
-    h.model->relinking().relinkMissingMedia(); // the panel is cancelled
+    Relinking(*h.model).relinkMissingMedia(); // the panel is cancelled
     EXPECT_FALSE(h.model->status().isLoading());
 
     h.environment.panels->folderAnswers.push_back(h.folder.qPath("search"));
-    h.model->relinking().relinkMissingMedia();
+    Relinking(*h.model).relinkMissingMedia();
     EXPECT_TRUE(h.model->status().isLoading());
     h.document().renewGeneration(); // as Open does while the folder is walked
     runJobs(h.environment);
@@ -171,7 +174,7 @@ struct Collected {
 
 Collected collectInto(FileHarness& h, const std::string& chosen, const std::string& name) {
     h.environment.panels->folderAnswers.push_back(QString::fromStdString(chosen));
-    h.model->collecting().collectProjectMedia();
+    Collecting(*h.model).collectProjectMedia();
     EXPECT_TRUE(h.model->status().isLoading());
     runJobs(h.environment);
     EXPECT_FALSE(h.model->status().isLoading());
@@ -300,12 +303,12 @@ TEST(Collect, AFailedCopyReportsTheErrorAndWritesNoProjectFile) {
 
 TEST(Collect, NothingIsAskedWithoutScenesOrWhileExporting) {
     FileHarness h;
-    h.model->collecting().collectProjectMedia();
+    Collecting(*h.model).collectProjectMedia();
     FramblyProject project;
     project.scenes = {sceneAt(h.folder.touch("clip.mov"))};
     open(h, project);
     h.model->exportState().isExporting.set(true);
-    h.model->collecting().collectProjectMedia();
+    Collecting(*h.model).collectProjectMedia();
     EXPECT_TRUE(h.environment.panels->folderRequests.empty());
 }
 
@@ -315,8 +318,8 @@ TEST(Collect, AModelGoneWhileCollectingTakesNoResult) {
     project.scenes = {sceneAt(h.folder.touch("clip.mov"))};
     open(h, project);
     h.environment.panels->folderAnswers.push_back(h.folder.qPath("C"));
-    h.model->collecting().collectProjectMedia();
-    h.model->session().prepareForTermination();
+    Collecting(*h.model).collectProjectMedia();
+    Session(*h.model).prepareForTermination();
     h.model.reset();
     runJobs(h.environment);
     EXPECT_TRUE(h.environment.revealer->revealed.empty());

@@ -1,9 +1,16 @@
 // Each kind of file's panels open in the folder the last one of that kind
 // was left in, kept in the settings, and every command asks for its kind.
 
-#include "editor/services/RememberedFolders.h"
+#include "editor/adapters/RememberedFolders.h"
 
 #include "editor/TestScenes.h"
+#include "editor/commands/AudioImport.h"
+#include "editor/commands/CaptionCommands.h"
+#include "editor/commands/Collecting.h"
+#include "editor/commands/ExportRun.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/Music.h"
+#include "editor/commands/ProjectFiles.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <QDir>
@@ -114,15 +121,18 @@ TEST(PanelFolderKinds, EveryCommandAsksForItsKindOfFile) {
     const auto lastSave = [&panels] { return panels.saveRequests.back().folder; };
     const auto lastFolder = [&panels] { return panels.folderRequests.back().folder; };
     const std::vector<Case> cases = {
-        {"add media", [&] { model->mediaImport().chooseMedia(); }, lastOpen, PanelFolder::media},
-        {"add audio", [&] { model->audioImport().chooseAudio(); }, lastOpen, PanelFolder::media},
-        {"choose music", [&] { model->music().chooseMusic(); }, lastOpen, PanelFolder::media},
-        {"open project", [&] { model->projectFiles().openProject(); }, lastOpen, PanelFolder::projects},
-        {"save as", [&] { model->projectFiles().saveProject(true); }, lastSave, PanelFolder::projects},
-        {"collect", [&] { model->collecting().collectProjectMedia(); }, lastFolder, PanelFolder::projects},
-        {"export", [&] { model->exportRun().exportVideo(); }, lastSave, PanelFolder::exports},
-        {"import SRT", [&] { model->captionCommands().importSRT(); }, lastOpen, PanelFolder::subtitles},
-        {"export SRT", [&] { model->captionCommands().exportCaptionsSRT(); }, lastSave,
+        {"add media", [&] { editor::MediaImport(*model).chooseMedia(); }, lastOpen, PanelFolder::media},
+        {"add audio", [&] { editor::AudioImport(*model).chooseAudio(); }, lastOpen, PanelFolder::media},
+        {"choose music", [&] { editor::Music(*model).chooseMusic(); }, lastOpen, PanelFolder::media},
+        {"open project", [&] { editor::ProjectFiles(*model).openProject(); }, lastOpen,
+         PanelFolder::projects},
+        {"save as", [&] { editor::ProjectFiles(*model).saveProject(true); }, lastSave, PanelFolder::projects},
+        {"collect", [&] { editor::Collecting(*model).collectProjectMedia(); }, lastFolder,
+         PanelFolder::projects},
+        {"export", [&] { editor::ExportRun(*model).exportVideo(); }, lastSave, PanelFolder::exports},
+        {"import SRT", [&] { editor::CaptionCommands(*model).importSRT(); }, lastOpen,
+         PanelFolder::subtitles},
+        {"export SRT", [&] { editor::CaptionCommands(*model).exportCaptionsSRT(); }, lastSave,
          PanelFolder::subtitles},
     };
     for (const Case& c : cases) {

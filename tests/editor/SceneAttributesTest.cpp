@@ -1,7 +1,10 @@
 // Copying the look of one scene and pasting it onto the selected scenes.
 
+#include "editor/commands/SceneAttributes.h"
 #include "EditingFixture.h"
 #include "TestScenes.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +74,14 @@ protected:
 TEST_F(SceneAttributesTest, TheLookGoesOntoEverySelectedSceneInOneStep) {
     const Uuid source = scene(0).id;
     select({source});
-    model->sceneAttributes().copySceneAttributes();
+    SceneAttributes(*model).copySceneAttributes();
     EXPECT_EQ(status(), QStringLiteral("Scene attributes copied"));
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_FALSE(model->document().isDirty());
     const FramblyProject before = project();
 
     select({scene(1).id, scene(2).id, scene(3).id});
-    model->sceneAttributes().pasteSceneAttributes();
+    SceneAttributes(*model).pasteSceneAttributes();
 
     EXPECT_EQ(status(), QStringLiteral("Scene attributes applied"));
     EXPECT_EQ(undoSteps(), 1u);
@@ -116,32 +119,32 @@ TEST_F(SceneAttributesTest, TheLookGoesOntoEverySelectedSceneInOneStep) {
 
 TEST_F(SceneAttributesTest, TheCopiedLookOutlivesTheProject) {
     select({scene(0).id});
-    model->sceneAttributes().copySceneAttributes();
+    SceneAttributes(*model).copySceneAttributes();
 
     // A new project, then another one opened from its file.
-    model->projectFiles().newProject();
+    ProjectFiles(*model).newProject();
     FramblyProject other = AppModel::emptyProject();
     other.scenes = {video(4)};
     openFile(other);
     ASSERT_EQ(project().scenes.size(), 1u);
     select({scene(0).id});
-    ASSERT_TRUE(model->predicates().canPasteSceneAttributes());
-    model->sceneAttributes().pasteSceneAttributes();
+    ASSERT_TRUE(Predicates(*model).canPasteSceneAttributes());
+    SceneAttributes(*model).pasteSceneAttributes();
     EXPECT_EQ(scene(0).scale, 1.5);
     EXPECT_EQ(scene(0).sourceDuration, 4);
 }
 
 TEST_F(SceneAttributesTest, WithoutASelectedSceneNothingIsCopiedOrPasted) {
-    Predicates predicates = model->predicates();
+    Predicates predicates = Predicates(*model);
     EXPECT_FALSE(predicates.canCopySceneAttributes());
     select({});
-    model->sceneAttributes().copySceneAttributes();
+    SceneAttributes(*model).copySceneAttributes();
     EXPECT_FALSE(model->copiedSceneAttributes());
     EXPECT_FALSE(predicates.canPasteSceneAttributes());
 
     select({scene(0).id});
     EXPECT_TRUE(predicates.canCopySceneAttributes());
-    model->sceneAttributes().copySceneAttributes();
+    SceneAttributes(*model).copySceneAttributes();
     EXPECT_TRUE(predicates.canPasteSceneAttributes());
     model->exportState().isExporting.set(true);
     EXPECT_FALSE(predicates.canCopySceneAttributes());
@@ -152,7 +155,7 @@ TEST_F(SceneAttributesTest, WithoutASelectedSceneNothingIsCopiedOrPasted) {
     EXPECT_FALSE(predicates.canPasteSceneAttributes());
     model->status().statusMessage.set(std::nullopt);
     const FramblyProject before = project();
-    model->sceneAttributes().pasteSceneAttributes();
+    SceneAttributes(*model).pasteSceneAttributes();
     EXPECT_EQ(project(), before);
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_FALSE(status());

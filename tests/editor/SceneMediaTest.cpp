@@ -1,6 +1,7 @@
 // Detaching a clip's sound and replacing the file behind a scene, with the
 // sound read from small generated movies and a probe the test controls.
 
+#include "editor/commands/SceneMedia.h"
 #include "SceneMediaFixture.h"
 #include "SignalCounter.h"
 
@@ -39,7 +40,7 @@ protected:
 };
 
 TEST_F(DetachFixture, TheSoundBecomesASelectedClipInTheScenesPlaceAndTheSceneIsMuted) {
-    model->sceneMedia().detachSelectedAudio();
+    editor::SceneMedia(*model).detachSelectedAudio();
     EXPECT_TRUE(model->status().isLoading());
     runJobs();
 
@@ -74,8 +75,8 @@ TEST_F(DetachFixture, TheSoundBecomesASelectedClipInTheScenesPlaceAndTheSceneIsM
 }
 
 TEST_F(DetachFixture, TwoDetachesOfOneSceneGiveOneClip) {
-    model->sceneMedia().detachSelectedAudio();
-    model->sceneMedia().detachSelectedAudio();
+    editor::SceneMedia(*model).detachSelectedAudio();
+    editor::SceneMedia(*model).detachSelectedAudio();
     runJobs();
     EXPECT_EQ(project().audioClips.size(), 1u);
     EXPECT_EQ(undoSteps(), 1u);
@@ -83,7 +84,7 @@ TEST_F(DetachFixture, TwoDetachesOfOneSceneGiveOneClip) {
     // Once detached, the command no longer starts.
     SignalCounter loading(model->status().isLoading);
     model->selection().selectedSceneID.set(original.id);
-    model->sceneMedia().detachSelectedAudio();
+    editor::SceneMedia(*model).detachSelectedAudio();
     EXPECT_EQ(loading.count(), 0);
 }
 
@@ -100,7 +101,7 @@ TEST_F(DetachAudio, SoundThatCannotBeReadIsAnErrorAndChangesNothing) {
         open(start);
         model->status().errorMessage.set(std::nullopt);
         model->selection().selectedSceneID.set(scene(0).id);
-        model->sceneMedia().detachSelectedAudio();
+        editor::SceneMedia(*model).detachSelectedAudio();
         runJobs();
         EXPECT_EQ(project(), start);
         EXPECT_EQ(undoSteps(), 0u);
@@ -116,10 +117,10 @@ TEST_F(DetachAudio, NothingHappensForAPhotoOrWhileExporting) {
     open(start);
     SignalCounter loading(model->status().isLoading);
     model->selection().selectedSceneID.set(scene(1).id);
-    model->sceneMedia().detachSelectedAudio();
+    editor::SceneMedia(*model).detachSelectedAudio();
     model->selection().selectedSceneID.set(scene(0).id);
     model->exportState().isExporting.set(true);
-    model->sceneMedia().detachSelectedAudio();
+    editor::SceneMedia(*model).detachSelectedAudio();
     runJobs();
     EXPECT_EQ(loading.count(), 0);
     EXPECT_EQ(project(), start);
@@ -164,7 +165,7 @@ TEST_F(ReplaceScene, AVideoStartsTheNewFileAndKeepsItsLengthWhenTheFileIsLongEno
         answers["voice.mp4"] = {MediaKind::video, c.fileLength, true};
         environment.panels->openAnswers.push_back({media("voice.mp4")});
 
-        model->sceneMedia().replaceSelectedScene();
+        editor::SceneMedia(*model).replaceSelectedScene();
         EXPECT_TRUE(model->status().isLoading());
         runJobs();
 
@@ -207,7 +208,7 @@ TEST_F(ReplaceScene, APhotoKeepsItsDurationAndTheNewPictureShowsAtOnce) {
     model->analysis().thumbnails.set({{shown.id, QByteArray("old")}});
     environment.panels->openAnswers.push_back({at("red.png")});
 
-    model->sceneMedia().replaceSelectedScene();
+    editor::SceneMedia(*model).replaceSelectedScene();
     runJobs();
 
     Scene expected = shown;
@@ -242,7 +243,7 @@ TEST_F(ReplaceScene, AVideosFilmstripAndWaveformAreEmptyUntilTheAnalysisReadsThe
     answers["voice.mp4"] = {MediaKind::video, 6, false};
     environment.panels->openAnswers.push_back({media("voice.mp4")});
 
-    model->sceneMedia().replaceSelectedScene();
+    editor::SceneMedia(*model).replaceSelectedScene();
     environment.backgroundExecutor->runUntilIdle(); // the probe
     environment.settle();
 
@@ -287,7 +288,7 @@ TEST_F(ReplaceScene, AFileThatCannotBeProbedOrIsOfTheOtherKindIsRefused) {
         model->status().errorMessage.set(std::nullopt);
         model->selection().selectedSceneID.set(start.scenes[0].id);
         environment.panels->openAnswers.push_back({c.file});
-        model->sceneMedia().replaceSelectedScene();
+        editor::SceneMedia(*model).replaceSelectedScene();
         runJobs();
         EXPECT_EQ(project(), start);
         EXPECT_EQ(undoSteps(), 0u);
@@ -300,14 +301,14 @@ TEST_F(ReplaceScene, AFileThatCannotBeProbedOrIsOfTheOtherKindIsRefused) {
 TEST_F(ReplaceScene, NothingHappensWithoutASceneAChosenFileOrWhileExporting) {
     open(projectOf({4}));
     SignalCounter loading(model->status().isLoading);
-    model->sceneMedia().replaceSelectedScene(); // no scene selected
+    editor::SceneMedia(*model).replaceSelectedScene(); // no scene selected
     EXPECT_TRUE(environment.panels->openRequests.empty());
     model->selection().selectedSceneID.set(scene(0).id);
-    model->sceneMedia().replaceSelectedScene(); // cancelled
+    editor::SceneMedia(*model).replaceSelectedScene(); // cancelled
     EXPECT_EQ(environment.panels->openRequests.size(), 1u);
     model->exportState().isExporting.set(true);
     environment.panels->openAnswers.push_back({QStringLiteral("/media/new.mov")});
-    model->sceneMedia().replaceSelectedScene();
+    editor::SceneMedia(*model).replaceSelectedScene();
     EXPECT_EQ(environment.panels->openRequests.size(), 1u);
     runJobs();
     EXPECT_EQ(loading.count(), 0);
@@ -317,13 +318,13 @@ TEST_F(ReplaceScene, NothingHappensWithoutASceneAChosenFileOrWhileExporting) {
 TEST_F(ReplaceScene, InstallingNeedsTheSceneAndItsKind) {
     open(projectOf({4}));
     const Uuid id = scene(0).id;
-    EXPECT_FALSE(model->sceneMedia().installReplacement(Uuid::random(), QStringLiteral("/m/a.mov"),
-                                                        MediaKind::video, 5, false, std::nullopt));
-    EXPECT_FALSE(model->sceneMedia().installReplacement(id, QStringLiteral("/m/a.png"), MediaKind::image, 3,
-                                                        false, std::nullopt));
+    EXPECT_FALSE(editor::SceneMedia(*model).installReplacement(Uuid::random(), QStringLiteral("/m/a.mov"),
+                                                               MediaKind::video, 5, false, std::nullopt));
+    EXPECT_FALSE(editor::SceneMedia(*model).installReplacement(id, QStringLiteral("/m/a.png"),
+                                                               MediaKind::image, 3, false, std::nullopt));
     EXPECT_EQ(undoSteps(), 0u);
     model->analysis().thumbnails.set({{id, QByteArray("old")}});
-    const std::optional<Scene> installed = model->sceneMedia().installReplacement(
+    const std::optional<Scene> installed = editor::SceneMedia(*model).installReplacement(
         id, QStringLiteral("/m/a.mov"), MediaKind::video, 5, false, std::nullopt);
     ASSERT_TRUE(installed);
     EXPECT_EQ(*installed, scene(0));

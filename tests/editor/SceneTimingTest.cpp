@@ -1,6 +1,7 @@
 // Transitions, overlay starts, photo lengths, edge drags and the audio fade
 // rule.
 
+#include "editor/commands/SceneTiming.h"
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
@@ -84,7 +85,7 @@ TEST_F(SceneTimingCommands, ATransitionChangeKeepsThePlayheadOnTheFrameOfItsScen
         model->preview().setPreviewResumeTime(std::nullopt);
         const int pauses = environment.player->pauseCount;
 
-        model->sceneTiming().setTransition(c.after, third.id);
+        SceneTiming(*model).setTransition(c.after, third.id);
 
         EXPECT_EQ(scene(2).transition, c.after);
         EXPECT_EQ(scene(2).transitionDuration, 1);
@@ -103,7 +104,7 @@ TEST_F(SceneTimingCommands, ATransitionChangeKeepsThePlayheadOnTheFrameOfItsScen
 TEST_F(SceneTimingCommands, ATransitionChangeSelectsItsSceneAloneAsPrimary) {
     model->selection().setSceneSelection({scene(0).id, scene(1).id}, scene(0).id);
     model->selection().inspector.set(Inspector::output);
-    model->sceneTiming().setTransition(TransitionKind::wipe, scene(3).id);
+    SceneTiming(*model).setTransition(TransitionKind::wipe, scene(3).id);
     EXPECT_EQ(model->selection().selectedSceneIDs(), std::set<Uuid>{scene(3).id});
     EXPECT_EQ(model->selection().selectedSceneID(), scene(3).id);
     EXPECT_EQ(model->selection().inspector(), Inspector::scene);
@@ -131,7 +132,7 @@ TEST_F(SceneTimingCommands, AnOverlayStartsWithinTheTimelineAndCommitsOnlyWhenAs
             project.overlays = {photoOverlay(5, 10)};
             openPlaying(project);
 
-            model->sceneTiming().setOverlayStart(project.overlays[0].id, c.value, commit);
+            SceneTiming(*model).setOverlayStart(project.overlays[0].id, c.value, commit);
 
             EXPECT_DOUBLE_EQ(this->project().overlays[0].start, c.expected);
             EXPECT_EQ(this->project().overlays[0].duration, 10); // may run past the end
@@ -150,7 +151,7 @@ TEST_F(SceneTimingCommands, APhotosLengthStaysWithinAQuarterSecondAndThreeMinute
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value);
         openScenes({photo(4), video(4)});
-        model->sceneTiming().setSceneImageDuration(scene(0).id, value);
+        SceneTiming(*model).setSceneImageDuration(scene(0).id, value);
         EXPECT_EQ(scene(0).imageDuration, expected);
         expectCommitWithBuild("setSceneImageDuration");
     }
@@ -158,7 +159,7 @@ TEST_F(SceneTimingCommands, APhotosLengthStaysWithinAQuarterSecondAndThreeMinute
     // A video has no photo length to set.
     openScenes({photo(4), video(4)});
     const FramblyProject before = project();
-    model->sceneTiming().setSceneImageDuration(scene(1).id, 2);
+    SceneTiming(*model).setSceneImageDuration(scene(1).id, 2);
     EXPECT_EQ(project(), before);
     expectNoCommit("setSceneImageDuration on a video");
 }
@@ -200,8 +201,8 @@ TEST_F(SceneTimingCommands, AnEdgeDragTrimsFromWhereTheDragBegan) {
 
         // Every report of one drag starts from the scene as the drag began.
         for (double part : {c.delta / 3, c.delta})
-            model->sceneTiming().trimScene(c.scene.id, c.leading, part, c.scene.trimStart, c.scene.trimEnd,
-                                           c.scene.imageDuration);
+            SceneTiming(*model).trimScene(c.scene.id, c.leading, part, c.scene.trimStart, c.scene.trimEnd,
+                                          c.scene.imageDuration);
 
         EXPECT_DOUBLE_EQ(scene(0).trimStart, c.trimStart);
         EXPECT_DOUBLE_EQ(scene(0).trimEnd, c.trimEnd);
@@ -217,7 +218,7 @@ TEST_F(SceneTimingCommands, AnEdgeDragTrimsFromWhereTheDragBegan) {
 TEST_F(SceneTimingCommands, APhotosLeadingEdgeChangesNothingAndStartsNoAnalysis) {
     openScenes({photo(4), video(4)});
     const FramblyProject before = project();
-    model->sceneTiming().trimScene(scene(0).id, true, 1.5, 0, 0, 4);
+    SceneTiming(*model).trimScene(scene(0).id, true, 1.5, 0, 0, 4);
     EXPECT_EQ(project(), before);
     expectNoCommit("leading edge of a photo");
     EXPECT_FALSE(model->analysis().sceneAnalysisTask());
@@ -236,7 +237,7 @@ TEST_F(SceneTimingCommands, FadesNeverExceedHalfTheSceneAfterItsLengthChanges) {
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         openScenes({faded, video(4)});
-        change(model->sceneTiming());
+        change(SceneTiming(*model));
         EXPECT_EQ(scene(0).imageDuration, 2);
         EXPECT_EQ(scene(0).audioFadeIn, 1);
         EXPECT_EQ(scene(0).audioFadeOut, 1);
@@ -248,7 +249,7 @@ TEST_F(SceneTimingCommands, FadesNeverExceedHalfTheSceneAfterItsLengthChanges) {
         project.scenes[1].audioFadeIn = 3;
         project.scenes[1].audioFadeOut = -1;
     });
-    model->sceneTiming().normalizeSceneAudioFades(scene(1).id);
+    SceneTiming(*model).normalizeSceneAudioFades(scene(1).id);
     EXPECT_EQ(scene(1).audioFadeIn, 2);
     EXPECT_EQ(scene(1).audioFadeOut, 0);
     EXPECT_EQ(undoSteps(), 0u);
@@ -268,7 +269,7 @@ TEST_F(SceneTimingCommands, CommandsForElementsNotInTheProjectDoNothing) {
         {"normalizeSceneAudioFades", [&](SceneTiming t) { t.normalizeSceneAudioFades(absent); }},
     };
     for (const auto& [name, command] : commands) {
-        command(model->sceneTiming());
+        command(SceneTiming(*model));
         EXPECT_EQ(project(), before) << name;
         expectNoCommit(name);
         EXPECT_TRUE(model->playback().isPlaying()) << name;

@@ -1,5 +1,6 @@
 #include "TextBlockFixture.h"
 
+#include "editor/commands/TextBlocks.h"
 #include "engine/text/TextRenderer.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ TEST_F(TextBlockCommands, AddTextStartsAtThePlayersTimeAndKeepsAtLeastHalfASecon
         environment.player->time = c.playerTime;
         // The player's clock counts, not the playhead.
         model->playback().playhead.set(5);
-        model->textBlocks().addText();
+        TextBlocks(*model).addText();
         const TextOverlay& added = project().texts.back();
         EXPECT_NEAR(added.start, c.start, 1e-9) << c.playerTime;
         EXPECT_NEAR(added.duration, c.duration, 1e-9) << c.playerTime;
@@ -47,7 +48,7 @@ TEST_F(TextBlockCommands, AddTextSelectsTheNewBlockInOneUndoStepWithoutAPreviewB
     model->selection().selectedSceneID.set(scene);
     environment.player->time = 1;
 
-    model->textBlocks().addText();
+    TextBlocks(*model).addText();
     ASSERT_EQ(project().texts.size(), 1u);
     const TextOverlay& added = text(0);
     EXPECT_EQ(added.text, "Your story");
@@ -67,7 +68,7 @@ TEST_F(TextBlockCommands, AddTextSelectsTheNewBlockInOneUndoStepWithoutAPreviewB
 
 TEST_F(TextBlockCommands, AddTextWithAPresetTakesThePresetsValuesAsTheyAre) {
     open({10});
-    model->textBlocks().addText(TextStylePreset::lowerThird);
+    TextBlocks(*model).addText(TextStylePreset::lowerThird);
     const TextOverlay& added = text(0);
     EXPECT_EQ(added.fontSize, 48);
     EXPECT_EQ(added.weight, 0.48);
@@ -107,7 +108,7 @@ TEST_F(TextBlockCommands, StartsStayOnTheTimelineAndSnapToTheNearerOfStartAndEnd
         project.beatMarkers = c.beatMarkers;
         project.texts = {textBlock(1, c.length)};
         openProject(project);
-        model->textBlocks().setTextStart(text(0).id, c.value, c.tolerance, true);
+        TextBlocks(*model).setTextStart(text(0).id, c.value, c.tolerance, true);
         EXPECT_NEAR(text(0).start, c.start, 1e-9) << c.name;
     }
 }
@@ -120,12 +121,12 @@ TEST_F(TextBlockCommands, AStartAndEndEquallyNearAreDecidedForTheStart) {
     project.beatMarkers = {6.75};
     project.texts = {textBlock(0, 2)};
     openProject(project);
-    model->textBlocks().setTextStart(text(0).id, 5, 0.5, true);
+    TextBlocks(*model).setTextStart(text(0).id, 5, 0.5, true);
     EXPECT_EQ(text(0).start, 5.25);
 
     // With snapping off the tolerance changes nothing.
     model->settings().snappingEnabled.set(false);
-    model->textBlocks().setTextStart(text(0).id, 5, 0.5, true);
+    TextBlocks(*model).setTextStart(text(0).id, 5, 0.5, true);
     EXPECT_EQ(text(0).start, 5);
 }
 
@@ -136,7 +137,7 @@ TEST_F(TextBlockCommands, DurationsAreAtLeastATenthAndEndWithTheTimeline) {
     const Case cases[] = {{0, 0.05, 0.1}, {8, 20, 2}, {2, nan, 0.1}, {9.95, 5, 0.1}, {2, 3, 3}, {2, -1, 0.1}};
     for (const Case& c : cases) {
         open({6, 4}, {textBlock(c.start, 1)});
-        model->textBlocks().setTextDuration(text(0).id, c.value, true);
+        TextBlocks(*model).setTextDuration(text(0).id, c.value, true);
         EXPECT_NEAR(text(0).duration, c.duration, 1e-9) << c.start << " " << c.value;
     }
 }
@@ -145,16 +146,16 @@ TEST_F(TextBlockCommands, ADragWritesLiveAndItsLastWriteMakesOneUndoStep) {
     open({10}, {textBlock(1, 2)});
     const FramblyProject before = project();
     const Uuid id = text(0).id;
-    model->textBlocks().setTextStart(id, 2, std::nullopt, false);
-    model->textBlocks().setTextStart(id, 3, std::nullopt, false);
-    model->textBlocks().setTextDuration(id, 4, false);
-    model->textBlocks().setTextPosition(id, 0.05, 0.5, false);
+    TextBlocks(*model).setTextStart(id, 2, std::nullopt, false);
+    TextBlocks(*model).setTextStart(id, 3, std::nullopt, false);
+    TextBlocks(*model).setTextDuration(id, 4, false);
+    TextBlocks(*model).setTextPosition(id, 0.05, 0.5, false);
     EXPECT_EQ(text(0).start, 3);
     EXPECT_EQ(text(0).duration, 4);
     EXPECT_EQ(undoSteps(), 0u);
     EXPECT_FALSE(model->document().isDirty());
 
-    model->textBlocks().setTextPosition(id, 0.05, 0.4, true);
+    TextBlocks(*model).setTextPosition(id, 0.05, 0.4, true);
     ASSERT_EQ(undoSteps(), 1u);
     model->undo();
     EXPECT_EQ(project(), before);
@@ -164,12 +165,12 @@ TEST_F(TextBlockCommands, UnknownBlocksAndNoSelectionChangeNothing) {
     open({10}, {textBlock(1, 2)});
     const FramblyProject before = project();
     const Uuid unknown = Uuid::random();
-    model->textBlocks().setTextStart(unknown, 3, 0.1, true);
-    model->textBlocks().setTextDuration(unknown, 3, true);
-    model->textBlocks().setTextPosition(unknown, 0.3, 0.3, true);
-    model->textBlocks().resetTextPosition(unknown);
-    model->textBlocks().normalizeTextLayout(unknown);
-    model->textBlocks().applyTextPreset(TextStylePreset::title);
+    TextBlocks(*model).setTextStart(unknown, 3, 0.1, true);
+    TextBlocks(*model).setTextDuration(unknown, 3, true);
+    TextBlocks(*model).setTextPosition(unknown, 0.3, 0.3, true);
+    TextBlocks(*model).resetTextPosition(unknown);
+    TextBlocks(*model).normalizeTextLayout(unknown);
+    TextBlocks(*model).applyTextPreset(TextStylePreset::title);
     EXPECT_EQ(project(), before);
     EXPECT_FALSE(model->document().isDirty());
 }
@@ -185,7 +186,7 @@ TEST_F(TextBlockCommands, PlacingABlockKeepsItsWidthAndBoxOnTheCanvas) {
             TextOverlay block = textBlock(0, 2);
             block.width = c.width;
             open({10}, {block}, canvas);
-            model->textBlocks().setTextPosition(text(0).id, c.x, 0.5, true);
+            TextBlocks(*model).setTextPosition(text(0).id, c.x, 0.5, true);
             EXPECT_NEAR(text(0).width, c.expectedWidth, 1e-12) << c.width;
             EXPECT_NEAR(text(0).x, c.expectedX, 1e-12) << c.width << " " << c.x;
             EXPECT_EQ(text(0).y, 0.5);
@@ -201,7 +202,7 @@ TEST_F(TextBlockCommands, AQuarterTurnedBlockIsBoundedAcrossByItsHeightAndDownBy
     const Uuid id = text(0).id;
 
     for (const double corner : {-1.0, 2.0}) {
-        model->textBlocks().setTextPosition(id, corner, corner, true);
+        TextBlocks(*model).setTextPosition(id, corner, corner, true);
         // The unrotated box as the renderer lays it out, turned about its centre.
         const engine::TextRenderLayout box = engine::TextRenderer::layout(text(0), canvas, 0, false);
         ASSERT_LT(box.height, box.width);
@@ -237,10 +238,10 @@ TEST_F(TextBlockCommands, TheLimitsAreTheRenderersForTheSameBlock) {
         open({10}, {block}, c.canvas);
         const engine::TextPositionLimits limits =
             engine::TextRenderer::positionLimits(text(0), canvasSize(c.canvas));
-        model->textBlocks().setTextPosition(text(0).id, -5, 5, true);
+        TextBlocks(*model).setTextPosition(text(0).id, -5, 5, true);
         EXPECT_EQ(text(0).x, limits.minX) << c.words;
         EXPECT_EQ(text(0).y, limits.maxY) << c.words;
-        model->textBlocks().setTextPosition(text(0).id, 5, -5, true);
+        TextBlocks(*model).setTextPosition(text(0).id, 5, -5, true);
         EXPECT_EQ(text(0).x, limits.maxX) << c.words;
         EXPECT_EQ(text(0).y, limits.minY) << c.words;
     }
@@ -252,7 +253,7 @@ TEST_F(TextBlockCommands, ResetPutsTheBoxWhereNewBlocksGoAndFitsIt) {
     block.y = 0.1;
     block.width = 1.4;
     open({10}, {block});
-    model->textBlocks().resetTextPosition(text(0).id);
+    TextBlocks(*model).resetTextPosition(text(0).id);
     EXPECT_EQ(text(0).width, 1);
     EXPECT_EQ(text(0).x, 0); // 0.1 no longer fits a box as wide as the canvas
     EXPECT_EQ(text(0).y, 0.72);
@@ -260,7 +261,7 @@ TEST_F(TextBlockCommands, ResetPutsTheBoxWhereNewBlocksGoAndFitsIt) {
 
     // A reset that changes nothing still commits.
     model->document().isDirty.set(false);
-    model->textBlocks().resetTextPosition(text(0).id);
+    TextBlocks(*model).resetTextPosition(text(0).id);
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_TRUE(model->document().isDirty());
 }
@@ -270,7 +271,7 @@ TEST_F(TextBlockCommands, APresetOnTheSelectedBlockIsFittedOntoTheCanvas) {
     block.rotation = 90;
     open({10}, {block}, CanvasPreset::landscape);
     model->selection().selectText(text(0).id);
-    model->textBlocks().applyTextPreset(TextStylePreset::title);
+    TextBlocks(*model).applyTextPreset(TextStylePreset::title);
     EXPECT_EQ(text(0).fontSize, 84);
     const engine::TextPositionLimits limits =
         engine::TextRenderer::positionLimits(text(0), canvasSize(CanvasPreset::landscape));
@@ -290,7 +291,7 @@ TEST_F(TextBlockCommands, ACaptionPresetRestylesEveryCaptionInOneStepAndOnlyThem
     second.start = 4;
     open({10}, {plain, first, second});
 
-    model->textBlocks().applyTextPresetToCaptions(TextStylePreset::quote);
+    TextBlocks(*model).applyTextPresetToCaptions(TextStylePreset::quote);
     EXPECT_EQ(text(0), plain);
     for (std::size_t index : {1u, 2u}) {
         EXPECT_EQ(text(index).fontSize, 64);
@@ -303,7 +304,7 @@ TEST_F(TextBlockCommands, ACaptionPresetRestylesEveryCaptionInOneStepAndOnlyThem
 TEST_F(TextBlockCommands, ACaptionPresetWithoutCaptionsCommitsNothing) {
     open({10}, {textBlock(0, 2)});
     const FramblyProject before = project();
-    model->textBlocks().applyTextPresetToCaptions(TextStylePreset::caption);
+    TextBlocks(*model).applyTextPresetToCaptions(TextStylePreset::caption);
     EXPECT_EQ(project(), before);
     EXPECT_FALSE(model->document().isDirty());
     EXPECT_FALSE(model->recovery().autosaveTask());
@@ -315,7 +316,7 @@ TEST_F(TextBlockCommands, NoTextCommandBuildsThePreview) {
     open({10}, {textBlock(0, 2), caption});
     const Uuid id = text(0).id;
     model->selection().selectText(id);
-    TextBlocks blocks = model->textBlocks();
+    TextBlocks blocks = TextBlocks(*model);
     blocks.addText(TextStylePreset::subtitle);
     blocks.applyTextPreset(TextStylePreset::quote);
     blocks.applyTextPresetToCaptions(TextStylePreset::caption);

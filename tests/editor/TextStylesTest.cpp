@@ -1,5 +1,6 @@
 #include "TextBlockFixture.h"
 
+#include "editor/commands/TextStyles.h"
 #include "engine/text/TextRenderer.h"
 
 #include <limits>
@@ -14,7 +15,7 @@ protected:
     // Saves the selected block's look under a name typed into the alert.
     void saveAs(const QString& typed, int button = 0) {
         environment.alerts->answers.push_back({button, typed});
-        model->textStyles().saveCurrentTextStyle();
+        TextStyles(*model).saveCurrentTextStyle();
     }
     const std::vector<SavedTextStyle>& styles() const { return model->settings().savedTextStyles(); }
     std::optional<QByteArray> stored() const {
@@ -56,7 +57,7 @@ TEST_F(SavedTextStyles, SavingAsksForANameAndKeepsTheTrimmedNameWithACopyOfTheBl
 
 TEST_F(SavedTextStyles, BlankNamesCancelAndNoSelectionKeepNothing) {
     open({10}, {textBlock(1, 2)});
-    model->textStyles().saveCurrentTextStyle(); // nothing selected: no question
+    TextStyles(*model).saveCurrentTextStyle(); // nothing selected: no question
     EXPECT_TRUE(environment.alerts->requests.empty());
 
     model->selection().selectText(text(0).id);
@@ -76,7 +77,7 @@ TEST_F(SavedTextStyles, StylesMayShareANameAndDeletingOneLeavesTheOther) {
     ASSERT_EQ(styles().size(), 2u);
     const SavedTextStyle second = styles()[1];
 
-    model->textStyles().removeSavedTextStyle(styles()[0]);
+    TextStyles(*model).removeSavedTextStyle(styles()[0]);
     ASSERT_EQ(styles().size(), 1u);
     EXPECT_EQ(styles()[0], second);
     EXPECT_EQ(storedStyles(), styles());
@@ -85,7 +86,7 @@ TEST_F(SavedTextStyles, StylesMayShareANameAndDeletingOneLeavesTheOther) {
 TEST_F(SavedTextStyles, DeletingAStyleNoLongerListedWritesTheListAgain) {
     open({10}, {textBlock(1, 2)});
     EXPECT_FALSE(stored());
-    model->textStyles().removeSavedTextStyle(style(textBlock(0, 1)));
+    TextStyles(*model).removeSavedTextStyle(style(textBlock(0, 1)));
     EXPECT_EQ(stored(), QByteArray("[]"));
 }
 
@@ -136,11 +137,11 @@ TEST(SavedTextStylesStored, UndecodableStylesStayUntilASaveReplacesThem) {
     project.texts = {textBlock(1, 2)};
     model->document().project.set(project);
     model->selection().selectText(project.texts[0].id);
-    model->textStyles().applySavedTextStyle({Uuid::random(), "Look", textBlock(0, 1)});
+    TextStyles(*model).applySavedTextStyle({Uuid::random(), "Look", textBlock(0, 1)});
     EXPECT_EQ(environment.settings->bytes(key), undecodable);
 
     environment.alerts->answers.push_back({0, QStringLiteral("Fresh")});
-    model->textStyles().saveCurrentTextStyle();
+    TextStyles(*model).saveCurrentTextStyle();
     ASSERT_EQ(model->settings().savedTextStyles().size(), 1u);
     EXPECT_EQ(decodeSavedTextStyles(*environment.settings->bytes(key)), model->settings().savedTextStyles());
 }
@@ -165,7 +166,7 @@ TEST_F(SavedTextStyles, ApplyingKeepsWordsTimingAndLinkAndTakesThePlaceFittedOnt
     openProject(landscape);
     model->selection().selectText(target.id);
 
-    model->textStyles().applySavedTextStyle(portraitStyle);
+    TextStyles(*model).applySavedTextStyle(portraitStyle);
     const TextOverlay& styled = text(0);
     EXPECT_EQ(styled.id, target.id);
     EXPECT_EQ(styled.text, "Target words");
@@ -199,7 +200,7 @@ TEST_F(SavedTextStyles, TheCaptionFlagComesFromTheStyleAndAnUnlinkedTargetStaysU
         target.isCaption = c.targetIsCaption;
         open({10}, {target});
         model->selection().selectText(target.id);
-        model->textStyles().applySavedTextStyle(style(look));
+        TextStyles(*model).applySavedTextStyle(style(look));
         EXPECT_EQ(text(0).isCaption, c.styleIsCaption);
         EXPECT_FALSE(text(0).linkedSceneID);
     }
@@ -208,7 +209,7 @@ TEST_F(SavedTextStyles, TheCaptionFlagComesFromTheStyleAndAnUnlinkedTargetStaysU
 TEST_F(SavedTextStyles, ApplyingWithoutASelectedBlockChangesNothing) {
     open({10}, {textBlock(1, 2)});
     const FramblyProject before = project();
-    model->textStyles().applySavedTextStyle(style(textBlock(0, 1)));
+    TextStyles(*model).applySavedTextStyle(style(textBlock(0, 1)));
     EXPECT_EQ(project(), before);
     EXPECT_FALSE(model->document().isDirty());
 }

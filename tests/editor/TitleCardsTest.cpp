@@ -1,9 +1,12 @@
 // Title and end cards: the picture drawn for the canvas, and the card added
 // as a photo scene with its text block.
 
+#include "editor/commands/TitleCards.h"
 #include "BlockedFolders.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
+#include "editor/commands/MediaImport.h"
+#include "editor/commands/ProjectFiles.h"
 
 #include "core/Timeline.h"
 #include "editor/pictures/PictureFiles.h"
@@ -222,7 +225,7 @@ TEST_F(TitleCardCommand, ATitleCardOpensTheVideoAndEverythingButTheOverlaysMoves
         open(start);
         model->selection().inspector.set(Inspector::audio);
 
-        model->titleCards().addTitleCard(true);
+        editor::TitleCards(*model).addTitleCard(true);
         EXPECT_TRUE(model->status().isLoading());
         runJobs();
 
@@ -270,7 +273,7 @@ TEST_F(TitleCardCommand, AnEndCardOverlapsTheLastSceneByItsDissolveWithItsTextOn
     start.beatMarkers = {2};
     open(start);
 
-    model->titleCards().addTitleCard(false);
+    editor::TitleCards(*model).addTitleCard(false);
     runJobs();
 
     ASSERT_EQ(project().scenes.size(), 2u);
@@ -289,7 +292,7 @@ TEST_F(TitleCardCommand, AnEndCardOverlapsTheLastSceneByItsDissolveWithItsTextOn
 TEST_F(TitleCardCommand, OnAnEmptyProjectEitherCardIsTheOnlyScene) {
     for (bool atBeginning : {true, false}) {
         open(AppModel::emptyProject());
-        model->titleCards().addTitleCard(atBeginning);
+        editor::TitleCards(*model).addTitleCard(atBeginning);
         runJobs();
         ASSERT_EQ(project().scenes.size(), 1u);
         ASSERT_EQ(project().texts.size(), 1u);
@@ -299,14 +302,14 @@ TEST_F(TitleCardCommand, OnAnEmptyProjectEitherCardIsTheOnlyScene) {
 
 TEST_F(TitleCardCommand, NothingStartsWhileACardOrOtherMediaIsInTheWorks) {
     open(projectOf({4}));
-    model->titleCards().addTitleCard(true);
-    model->titleCards().addTitleCard(false);
+    editor::TitleCards(*model).addTitleCard(true);
+    editor::TitleCards(*model).addTitleCard(false);
     runJobs();
     EXPECT_EQ(project().scenes.size(), 2u);
     EXPECT_EQ(cardFiles().size(), 1);
 
-    model->mediaImport().addMedia({QStringLiteral("/media/a.mov")});
-    model->titleCards().addTitleCard(true);
+    editor::MediaImport(*model).addMedia({QStringLiteral("/media/a.mov")});
+    editor::TitleCards(*model).addTitleCard(true);
     runJobs();
     EXPECT_EQ(project().scenes.size(), 3u);
     EXPECT_EQ(cardFiles().size(), 1);
@@ -327,7 +330,7 @@ TEST_F(TitleCardCommand, APictureThatCannotBeWrittenIsAnErrorAndAddsNothing) {
         const FramblyProject start = projectOf({4});
         open(start);
         model->status().errorMessage.set(std::nullopt);
-        model->titleCards().addTitleCard(true);
+        editor::TitleCards(*model).addTitleCard(true);
         runJobs();
         expectRefused(start, c.message);
     }
@@ -335,8 +338,8 @@ TEST_F(TitleCardCommand, APictureThatCannotBeWrittenIsAnErrorAndAddsNothing) {
 
 TEST_F(TitleCardCommand, ACardArrivingAfterNewAddsNothing) {
     open(projectOf({4}));
-    model->titleCards().addTitleCard(true);
-    model->projectFiles().newProject();
+    editor::TitleCards(*model).addTitleCard(true);
+    editor::ProjectFiles(*model).newProject();
     SignalCounter thumbnails(model->analysis().thumbnails);
     runJobs();
     EXPECT_EQ(project(), AppModel::emptyProject());

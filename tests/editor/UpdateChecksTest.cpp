@@ -1,5 +1,8 @@
+#include "editor/commands/UpdateChecks.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
+#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/Session.h"
 
 #include "support/editor/TestEnvironment.h"
 
@@ -74,7 +77,7 @@ TEST(UpdateLaunchCheck, APostponedVersionIsOfferedByTheMenuAndAManualCheckButNot
     EXPECT_EQ(restarted->updates().availableUpdate(), newerVersion);
     EXPECT_EQ(alertsSaying(next, offer), 0);
 
-    restarted->updateChecks().checkForUpdatesManually();
+    UpdateChecks(*restarted).checkForUpdatesManually();
     finishJobs(next);
     EXPECT_EQ(alertsSaying(next, offer), 1);
     const AlertRequest& prompt = next.alerts->requests.back();
@@ -113,7 +116,7 @@ TEST(UpdateManualCheck, TellsWhatTheCheckFound) {
         finishJobs(environment);
         const int launchChecks = service->checkCount();
 
-        model->updateChecks().checkForUpdatesManually();
+        UpdateChecks(*model).checkForUpdatesManually();
         EXPECT_EQ(model->updates().isCheckingForUpdate(), c.hasService) << c.what;
         finishJobs(environment);
         EXPECT_FALSE(model->updates().isCheckingForUpdate()) << c.what;
@@ -129,14 +132,14 @@ TEST(UpdateManualCheck, TellsWhatTheCheckFound) {
 TEST(UpdateManualCheck, RunsOnceAtATimeAndNeverDuringAnUpdate) {
     TestEnvironment environment;
     const auto model = launched(environment);
-    model->updateChecks().checkForUpdatesManually();
-    model->updateChecks().checkForUpdatesManually();
+    UpdateChecks(*model).checkForUpdatesManually();
+    UpdateChecks(*model).checkForUpdatesManually();
     finishJobs(environment);
     EXPECT_EQ(environment.updates->checkCount(), 2); // the launch check and one manual
     EXPECT_EQ(environment.alerts->requests.size(), 1u);
 
     model->updates().isUpdating.set(true);
-    model->updateChecks().checkForUpdatesManually();
+    UpdateChecks(*model).checkForUpdatesManually();
     finishJobs(environment);
     EXPECT_EQ(environment.updates->checkCount(), 2);
     EXPECT_EQ(environment.alerts->requests.size(), 1u);
@@ -151,13 +154,13 @@ TEST(UpdateManualCheck, AFailedCheckKeepsTheUpdateFoundBeforeAndANewAnswerReplac
     ASSERT_EQ(model->updates().availableUpdate(), newerVersion);
 
     environment.updates->fails = true;
-    model->updateChecks().checkForUpdatesManually();
+    UpdateChecks(*model).checkForUpdatesManually();
     finishJobs(environment);
     EXPECT_EQ(model->updates().availableUpdate(), newerVersion);
 
     environment.updates->fails = false;
     environment.updates->answer = std::nullopt;
-    model->updateChecks().checkForUpdatesManually();
+    UpdateChecks(*model).checkForUpdatesManually();
     finishJobs(environment);
     EXPECT_FALSE(model->updates().availableUpdate());
 }
@@ -182,12 +185,12 @@ struct UpdateRun {
 
     void saveAs(const std::string& name) {
         environment.panels->saveAnswers.push_back(folder.qPath(name));
-        model->projectFiles().saveProject();
+        ProjectFiles(*model).saveProject();
         ASSERT_FALSE(model->document().isDirty());
     }
 
     void updateNow() {
-        model->updateChecks().promptForUpdate();
+        UpdateChecks(*model).promptForUpdate();
         finishJobs(environment);
     }
 };
@@ -269,7 +272,7 @@ TEST(UpdateNow, AfterASuccessfulInstallTheQuitIsAskedOnceAndNothingStartsAgain) 
     EXPECT_TRUE(run.model->updates().isUpdating());
     const std::size_t alerts = run.environment.alerts->requests.size();
     run.updateNow();
-    run.model->updateChecks().checkForUpdatesManually();
+    UpdateChecks(*run.model).checkForUpdatesManually();
     finishJobs(run.environment);
     EXPECT_EQ(run.environment.alerts->requests.size(), alerts);
     EXPECT_EQ(run.environment.updates->installs().size(), 1u);
@@ -287,7 +290,7 @@ TEST(UpdateNow, LaterPutsTheVersionOffAndAModelGoneMeanwhileIgnoresTheInstall) {
     }
     {
         UpdateRun run;
-        run.model->updateChecks().promptForUpdate();
+        UpdateChecks(*run.model).promptForUpdate();
         run.model.reset();
         finishJobs(run.environment);
         EXPECT_EQ(run.environment.updates->installs().size(), 1u);
@@ -311,13 +314,13 @@ TEST(UpdateNow, QuittingStopsAnInstallWhoseOutcomeIsNotTakenYet) {
     };
     for (const Case& c : cases) {
         UpdateRun run;
-        run.model->updateChecks().promptForUpdate();
+        UpdateChecks(*run.model).promptForUpdate();
         run.environment.settle();
-        if (c.quitAt == QuitAt::beforeInstall) run.model->session().prepareForTermination(true);
+        if (c.quitAt == QuitAt::beforeInstall) Session(*run.model).prepareForTermination(true);
         run.environment.backgroundExecutor->runUntilIdle();
-        if (c.quitAt == QuitAt::beforeOutcome) run.model->session().prepareForTermination(true);
+        if (c.quitAt == QuitAt::beforeOutcome) Session(*run.model).prepareForTermination(true);
         run.environment.settle();
-        if (c.quitAt == QuitAt::afterOutcome) run.model->session().prepareForTermination(false);
+        if (c.quitAt == QuitAt::afterOutcome) Session(*run.model).prepareForTermination(false);
 
         const auto installs = run.environment.updates->installs();
         ASSERT_EQ(installs.size(), 1u) << c.what;

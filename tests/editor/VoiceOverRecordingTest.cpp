@@ -1,8 +1,10 @@
+#include "editor/commands/VoiceOverRecording.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
+#include "editor/commands/Session.h"
 
+#include "editor/adapters/MicrophoneVoiceRecorder.h"
 #include "editor/files/ProjectFile.h"
-#include "editor/services/MicrophoneVoiceRecorder.h"
 #include "support/GuiApplication.h"
 #include "support/editor/FakeMicrophone.h"
 #include "support/editor/TestEnvironment.h"
@@ -47,7 +49,7 @@ struct Studio {
             environment.advance(0.01);
         }
     }
-    void toggle() { model->voiceOverRecording().toggleVoiceOver(); }
+    void toggle() { VoiceOverRecording(*model).toggleVoiceOver(); }
     // Starts a recording and lets the start run.
     void startRecording() {
         toggle();
@@ -236,7 +238,7 @@ TEST_F(VoiceOverRecordingTest, WithoutAnyInputDeviceNoMicrophoneIsFound) {
     const std::unique_ptr<AppModel> model = environment.makeModel();
     runJobs(environment);
 
-    model->voiceOverRecording().toggleVoiceOver();
+    VoiceOverRecording(*model).toggleVoiceOver();
     environment.settle();
     EXPECT_EQ(model->status().errorMessage(), QStringLiteral("No microphone was found."));
     EXPECT_FALSE(model->voiceOver().isRecordingVoice());
@@ -262,7 +264,7 @@ TEST_F(VoiceOverRecordingTest, AFileThatCouldNotBeWrittenToTheEndIsReported) {
         TestEnvironment environment;
         const std::unique_ptr<AppModel> model = environment.makeModel();
         runJobs(environment);
-        model->voiceOverRecording().toggleVoiceOver();
+        VoiceOverRecording(*model).toggleVoiceOver();
         environment.settle();
         ASSERT_TRUE(model->voiceOver().isRecordingVoice());
         environment.voiceRecorder->recording = {QStringLiteral("/recordings/take.wav"), 3, c.failure};
@@ -272,7 +274,7 @@ TEST_F(VoiceOverRecordingTest, AFileThatCouldNotBeWrittenToTheEndIsReported) {
                                         "The recording could not be finished");
             };
 
-        model->voiceOverRecording().toggleVoiceOver();
+        VoiceOverRecording(*model).toggleVoiceOver();
         EXPECT_FALSE(model->voiceOver().isRecordingVoice());
         EXPECT_EQ(model->status().errorMessage(), c.message);
         ASSERT_EQ(model->document().project().audioClips.size(), c.clips);
@@ -302,7 +304,7 @@ TEST_F(VoiceOverRecordingTest, ARecordingWhoseProjectIsGoneIsNotAddedAndItsFileI
 TEST_F(VoiceOverRecordingTest, EndingWithoutQuestionsKeepsTheRecordingInTheRecoveryFile) {
     studio.startRecording();
     studio.speak(1.0);
-    studio.model->session().prepareForTermination(true);
+    Session(*studio.model).prepareForTermination(true);
 
     EXPECT_FALSE(studio.voice().isRecordingVoice());
     ASSERT_EQ(studio.files().size(), 1);

@@ -1,5 +1,6 @@
 #include "SpeechFixtures.h"
 
+#include "editor/commands/AutomaticCaptions.h"
 #include "support/editor/TestEnvironment.h"
 
 #include "core/CaptionOrder.h"
@@ -41,7 +42,7 @@ protected:
         project.captionLanguageIdentifier = "en-US";
         model->document().project.set(project);
         model->document().history().reset(project);
-        model->automaticCaptions().transcribeProject();
+        editor::AutomaticCaptions(*model).transcribeProject();
         return waitForCaptions(environment, *model, 60);
     }
 

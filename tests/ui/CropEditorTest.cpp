@@ -4,6 +4,7 @@
 
 #include "CanvasFixture.h"
 
+#include "editor/commands/Looks.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/Screenshots.h"
@@ -167,7 +168,7 @@ TEST_F(CropEditor, PresetsTakeTheProbedSizeOfTheMediaAsTheInspectorDoes) {
         expectRect(rectOf(editor->scene()), c.expected, c.what);
         view->viewState().cropDraft.set(std::nullopt);
 
-        model->looks().applyCropPreset(c.preset, model->document().project().scenes[0].id);
+        editor::Looks(*model).applyCropPreset(c.preset, model->document().project().scenes[0].id);
         pump();
         expectRect(rectOf(model->document().project().scenes[0]), c.expected, c.what);
     }

@@ -4,6 +4,8 @@
 
 #include "CanvasFixture.h"
 
+#include "editor/commands/Framing.h"
+#include "editor/commands/Transport.h"
 #include "support/MediaFixtures.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
@@ -169,7 +171,7 @@ TEST_F(EditableStill, ADragFollowsThePointerSnapsToTheCentreAndStopsAtTheEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model->framing().setScenePosition(scene().id, 0, 0, true);
+        editor::Framing(*model).setScenePosition(scene().id, 0, 0, true);
         pump();
         const std::size_t steps = undoSteps();
         const std::size_t decodes = stills.requests.size();
@@ -217,7 +219,7 @@ TEST_F(EditableStill, TheCornerAndAPinchScaleTheScene) {
              Case{{side, side}, 4}, // e² is held at 4
          }) {
         SCOPED_TRACE(c.by.x());
-        model->framing().setSceneScale(scene().id, 1, true);
+        editor::Framing(*model).setSceneScale(scene().id, 1, true);
         const std::size_t steps = undoSteps();
         dragCorner(c.by);
         EXPECT_NEAR(scene().scale, c.scale, 0.02);
@@ -225,7 +227,7 @@ TEST_F(EditableStill, TheCornerAndAPinchScaleTheScene) {
     }
 
     // A pinch multiplies the magnifications of its steps.
-    model->framing().setSceneScale(scene().id, 1, true);
+    editor::Framing(*model).setSceneScale(scene().id, 1, true);
     std::size_t steps = undoSteps();
     pinch(Qt::BeginNativeGesture);
     pinch(Qt::ZoomNativeGesture, 0.5);
@@ -237,7 +239,7 @@ TEST_F(EditableStill, TheCornerAndAPinchScaleTheScene) {
     EXPECT_EQ(undoSteps(), steps + 1);
 
     // One that ends without a change commits the scale as it stands.
-    model->framing().setSceneScale(scene().id, 2, false);
+    editor::Framing(*model).setSceneScale(scene().id, 2, false);
     steps = undoSteps();
     pinch(Qt::BeginNativeGesture);
     pinch(Qt::EndNativeGesture);
@@ -294,7 +296,7 @@ TEST_F(EditableStill, AGestureCutShortIsCommitted) {
     drag({r().width() * 0.25, 0}, false);
     EXPECT_NEAR(scene().offsetX, 0.5, 0.01);
     // Space starts playback, which withdraws the still in mid-drag.
-    model->transport().togglePlayback();
+    editor::Transport(*model).togglePlayback();
     if (!model->playback().isPlaying()) model->playback().isPlaying.set(true);
     pump();
     EXPECT_FALSE(preview->isVisible());

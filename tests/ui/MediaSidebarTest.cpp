@@ -4,6 +4,7 @@
 
 #include "ui/MediaSidebar.h"
 #include "editor/TestScenes.h"
+#include "editor/commands/Arrangement.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Drops.h"
 #include "support/ui/Mouse.h"
@@ -274,7 +275,7 @@ TEST_F(MediaSidebarTest, DraggingARowBelowTheLastAsksTheModelToMoveIt) {
     // The rows wait for the model.
     settle();
     EXPECT_EQ(listedIDs(), before);
-    model->arrangement().moveScenes({0}, 3);
+    editor::Arrangement(*model).moveScenes({0}, 3);
     settle();
     EXPECT_EQ(listedIDs(), (std::vector<Uuid>{before[1], before[2], before[0]}));
 

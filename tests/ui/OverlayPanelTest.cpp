@@ -8,6 +8,7 @@
 #include "InspectorFixture.h"
 #include "InspectorTabFixture.h"
 #include "PanelProbes.h"
+#include "editor/commands/Transport.h"
 #include "support/ui/Mouse.h"
 #include "ui/AdjustmentSlider.h"
 #include "ui/Divider.h"
@@ -205,7 +206,7 @@ TEST_F(OverlayPanelTest, AScaleDragIsOneUndoStepWithoutPausingAndAnArrowKeyOneMo
     openWith([](VisualOverlay& shown) { shown.scene.scale = 1; });
     show();
     model->preview().previewNeedsRebuild.set(true);
-    model->transport().togglePlayback();
+    editor::Transport(*model).togglePlayback();
     ASSERT_TRUE(model->playback().isPlaying());
     DoubleSlider* slider = panel->scaleSlider();
     EXPECT_EQ(panel->scaleRow()->valueLabel()->text(), "100%");

@@ -3,6 +3,7 @@
 
 #include "CanvasFixture.h"
 
+#include "editor/commands/Transport.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/text/TextRenderer.h"
 #include "support/ui/Mouse.h"
@@ -269,7 +270,7 @@ TEST_F(TextDrag, ADragCutShortCommitsItsLastStep) {
         {"playback starts",
          [this] {
              environment.player->replaceCurrentItem(std::make_shared<engine::BuiltVideo>());
-             model->transport().togglePlayback();
+             editor::Transport(*model).togglePlayback();
              ASSERT_TRUE(model->playback().isPlaying());
          }},
         {"the outline is withdrawn", [this] { model->selection().inspector.set(editor::Inspector::scene); }},

@@ -3,6 +3,7 @@
 
 #include "CanvasFixture.h"
 
+#include "editor/commands/VoiceOverRecording.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/ui/Mouse.h"
 #include "ui/BuildingPreviewCard.h"
@@ -44,7 +45,7 @@ protected:
         model->exportState().isExporting.set(true);
     }
     void startRecording() {
-        model->voiceOverRecording().toggleVoiceOver();
+        editor::VoiceOverRecording(*model).toggleVoiceOver();
         environment.settle();
         ASSERT_TRUE(model->voiceOver().isRecordingVoice());
     }

@@ -3,6 +3,7 @@
 
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
+#include "editor/commands/BeatMarkers.h"
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -110,7 +111,7 @@ TEST_F(TimelineMusic, WindowWithChosenMusic) {
     ASSERT_NE(timeline, nullptr);
 
     addMusicThrough(*timeline);
-    model->beatMarkers().detectBeatMarkers();
+    editor::BeatMarkers(*model).detectBeatMarkers();
     settle();
     ASSERT_TRUE(model->status().statusMessage());
     EXPECT_TRUE(model->status().statusMessage()->startsWith(QStringLiteral("Found ")));

@@ -1,6 +1,7 @@
 // The transport bar: each control reaches the model, and icons, help texts,
 // enabled states, the timecode and the format text follow the model.
 
+#include "editor/commands/Predicates.h"
 #include "support/ui/Mouse.h"
 #include "ui/TimecodeText.h"
 #include "ui/TimelinePaneFixture.h"
@@ -208,8 +209,10 @@ TEST_F(TransportBarTest, SplitAndFreezeFollowWhatTheModelAllows) {
         if (c.loading) loading = model->status().beginLoading();
         EXPECT_EQ(bar()->splitButton()->isEnabled(), c.splits) << c.name;
         EXPECT_EQ(bar()->freezeFrameButton()->isEnabled(), c.freezes) << c.name;
-        EXPECT_EQ(bar()->splitButton()->isEnabled(), model->predicates().canSplitSelection()) << c.name;
-        EXPECT_EQ(bar()->freezeFrameButton()->isEnabled(), model->predicates().canFreezeFrame()) << c.name;
+        EXPECT_EQ(bar()->splitButton()->isEnabled(), editor::Predicates(*model).canSplitSelection())
+            << c.name;
+        EXPECT_EQ(bar()->freezeFrameButton()->isEnabled(), editor::Predicates(*model).canFreezeFrame())
+            << c.name;
     }
 }
 

@@ -4,6 +4,8 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/CacheEntries.h"
+#include "editor/commands/Clipboard.h"
+#include "editor/commands/Predicates.h"
 
 #include <algorithm>
 #include <vector>
@@ -33,8 +35,8 @@ void Arrangement::duplicateSelection() {
     const Selection& selection = model_.selection();
     switch (selection.inspector()) {
     case Inspector::scene:
-        if (selection.selectedSceneIDs().empty() || !model_.predicates().canDeleteSelection()) return;
-        model_.clipboard().insertClipboardItem(
+        if (selection.selectedSceneIDs().empty() || !Predicates(model_).canDeleteSelection()) return;
+        Clipboard(model_).insertClipboardItem(
             SceneClipboardGroup(model_.document().project(), selection.selectedSceneIDs()));
         return;
     case Inspector::text:

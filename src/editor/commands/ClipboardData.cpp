@@ -6,6 +6,8 @@
 #include "core/TimelineClipboardItemJson.h"
 #include "editor/AppModel.h"
 #include "editor/TimelineItemMimeType.h"
+#include "editor/commands/Predicates.h"
+#include "editor/commands/Removal.h"
 
 #include <QByteArray>
 #include <QMimeData>
@@ -46,7 +48,7 @@ std::optional<TimelineClipboardItem> Clipboard::selectedItem() const {
 }
 
 std::unique_ptr<QMimeData> Clipboard::timelineItemProvider(bool cut) {
-    if (!model_.predicates().canDeleteSelection() || model_.status().isLoading() ||
+    if (!Predicates(model_).canDeleteSelection() || model_.status().isLoading() ||
         model_.voiceOver().isRecordingVoice())
         return nullptr;
     const std::optional<TimelineClipboardItem> item = selectedItem();
@@ -59,7 +61,7 @@ std::unique_ptr<QMimeData> Clipboard::timelineItemProvider(bool cut) {
     }
     auto data = std::make_unique<QMimeData>();
     data->setData(itemType(), QByteArray::fromStdString(text));
-    if (cut) model_.removal().deleteSelection();
+    if (cut) Removal(model_).deleteSelection();
     return data;
 }
 
@@ -83,7 +85,7 @@ void Clipboard::pasteTimelineItems(const std::vector<const QMimeData*>& items) {
         },
         [&model = model_, generation](JobOutcome<TimelineClipboardItem> outcome) {
             if (!outcome.succeeded() || model.document().projectGeneration() != generation) return;
-            model.clipboard().insertClipboardItem(outcome.value());
+            Clipboard(model).insertClipboardItem(outcome.value());
         });
 }
 

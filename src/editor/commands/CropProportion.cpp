@@ -1,6 +1,6 @@
 #include "editor/commands/CropProportion.h"
 
-#include "editor/services/CompositionEngine.h"
+#include "editor/ports/CompositionEngine.h"
 
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/CacheEntries.h"
+#include "editor/commands/Predicates.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -103,7 +104,7 @@ bool trimItem(AppModel& model, std::vector<Item> FramblyProject::*items, std::op
 } // namespace
 
 void Cuts::splitSelectionAtPlayhead() {
-    if (!model_.predicates().canSplitSelection()) return;
+    if (!Predicates(model_).canSplitSelection()) return;
     Selection& selection = model_.selection();
     switch (selection.inspector()) {
     case Inspector::scene:
@@ -161,7 +162,7 @@ void Cuts::splitSelectedSceneAtPlayhead() {
 }
 
 void Cuts::trimSelectionToPlayhead(bool keepingAfter) {
-    if (!model_.predicates().canTrimSelectionAtPlayhead()) return;
+    if (!Predicates(model_).canTrimSelectionAtPlayhead()) return;
     // Playback stops even when the element then turns out not to be there.
     model_.playback().prepareSceneInteractiveEdit();
 

@@ -4,7 +4,9 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/ExportFiles.h"
+#include "editor/commands/Predicates.h"
 #include "editor/commands/ProjectOwnFiles.h"
+#include "editor/commands/Transport.h"
 #include "editor/files/UnfinishedExport.h"
 #include "editor/jobs/ProgressRelay.h"
 #include "editor/model/MediaFailure.h"
@@ -102,7 +104,7 @@ QString ExportRun::exportProxyCacheFolder() const {
 }
 
 void ExportRun::exportVideo() {
-    if (!model_.predicates().canExport()) return;
+    if (!Predicates(model_).canExport()) return;
     const FramblyProject& project = model_.document().project();
     try {
         Timeline::validate(project);
@@ -129,7 +131,7 @@ void ExportRun::exportVideo() {
     state.isExporting.set(true);
     state.exportProgress.set(0);
     state.exportPhase.set(ExportPhase::preparing);
-    model_.transport().stop();
+    Transport(model_).stop();
 
     auto job = std::make_shared<Job>();
     job->destination = destination;

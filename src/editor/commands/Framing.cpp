@@ -4,6 +4,7 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/commands/TextBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +184,7 @@ void Framing::nudgeSelection(double horizontal, double vertical) {
         if (const std::optional<std::size_t> index = selection.selectedTextIndex()) {
             const TextOverlay& block = project.texts[*index];
             const Uuid id = block.id;
-            model_.textBlocks().setTextPosition(id, block.x + horizontal, block.y + vertical, true);
+            TextBlocks(model_).setTextPosition(id, block.x + horizontal, block.y + vertical, true);
         }
     }
 }

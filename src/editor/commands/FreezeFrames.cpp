@@ -7,6 +7,7 @@
 #include "editor/AppModel.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/commands/CacheEntries.h"
+#include "editor/commands/Predicates.h"
 #include "editor/jobs/FailureText.h"
 #include "editor/pictures/FreezeFrameImage.h"
 
@@ -60,7 +61,7 @@ struct FreezeFrames::Run {
 };
 
 void FreezeFrames::freezeFrameAtPlayhead() {
-    if (!model_.predicates().canFreezeFrame()) return;
+    if (!Predicates(model_).canFreezeFrame()) return;
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
     const std::vector<Scene>& scenes = model_.document().project().scenes;
     const std::vector<ScenePlacement> placements = Timeline::placements(scenes);

@@ -4,7 +4,7 @@
 #include "editor/AppModel.h"
 #include "editor/commands/CropProportion.h"
 #include "editor/jobs/JobRunner.h"
-#include "editor/services/AppModelServices.h"
+#include "editor/ports/AppModelServices.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "editor/commands/MediaProbe.h"
 
 #include "editor/analysis/Thumbnails.h"
-#include "editor/services/CompositionEngine.h"
+#include "editor/ports/CompositionEngine.h"
 
 namespace norvo::editor {
 

@@ -2,6 +2,8 @@
 
 #include "core/JsonCodingError.h"
 #include "editor/AppModel.h"
+#include "editor/commands/Transport.h"
+#include "editor/commands/VoiceOverRecording.h"
 #include "editor/files/MediaLocations.h"
 #include "editor/files/ProjectFile.h"
 #include "editor/model/MediaFailure.h"
@@ -32,7 +34,7 @@ QString notAProjectMessage(const QString& name, const std::exception& error) {
 bool ProjectFiles::confirmDiscardIfNeeded() {
     // A running recording belongs to the open project: it goes in before the
     // question, so the question covers it, and never into the next project.
-    if (model_.voiceOver().isRecordingVoice()) model_.voiceOverRecording().finishVoiceOver();
+    if (model_.voiceOver().isRecordingVoice()) VoiceOverRecording(model_).finishVoiceOver();
     Document& document = model_.document();
     if (!document.isDirty()) return true;
     AlertRequest question;
@@ -59,7 +61,7 @@ void ProjectFiles::newProject() {
     document.renewGeneration();
     model_.status().saidMediaFailures().forget();
     model_.captions().showsCaptionEditor.set(false);
-    model_.transport().stop();
+    Transport(model_).stop();
     document.project.set(Document::emptyProject());
     document.projectURL.set(std::nullopt);
 

@@ -7,6 +7,7 @@
 #include "editor/commands/CacheEntries.h"
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/MediaProbe.h"
+#include "editor/commands/Predicates.h"
 #include "editor/jobs/FailureText.h"
 #include "engine/VideoComposerError.h"
 
@@ -76,7 +77,7 @@ struct SceneMedia::Replacement {
 
 void SceneMedia::detachSelectedAudio() {
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
-    if (!index || !model_.predicates().canDetachAudio()) return;
+    if (!index || !Predicates(model_).canDetachAudio()) return;
     const std::vector<Scene>& scenes = model_.document().project().scenes;
     const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
     if (*index >= placements.size()) return;

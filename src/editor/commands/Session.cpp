@@ -1,6 +1,7 @@
 #include "editor/commands/Session.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/VoiceOverRecording.h"
 
 namespace norvo::editor {
 
@@ -31,6 +32,12 @@ void Session::offerRecoveryIfNeeded() {
         return;
     }
     recover(std::move(*project));
+}
+
+void Session::standIn(const FramblyProject& project) {
+    Document& document = model_.document();
+    document.project.set(project);
+    document.history().setLastProjectState(project);
 }
 
 // The file stays until the project is saved, a new one is started, the
@@ -67,7 +74,7 @@ void Session::prepareForTermination(bool keepRecoveryWhenDirty) {
         if (keepRecoveryWhenDirty) {
             // Ending without questions: the recording goes into the project,
             // and so into the recovery file kept below.
-            model_.voiceOverRecording().finishVoiceOver();
+            VoiceOverRecording(model_).finishVoiceOver();
         } else {
             voiceOver.voiceRecorder().cancel();
             voiceOver.isRecordingVoice.set(false);

@@ -30,6 +30,11 @@ public:
     // offered at the next start.
     void prepareForTermination(bool keepRecoveryWhenDirty = false);
 
+    // Puts `project` in the open project's place without a commit: no undo
+    // step, not dirty, no autosave (the fixture project of an interface test
+    // run).
+    void standIn(const FramblyProject& project);
+
 private:
     // Makes the recovered project the open one.
     void recover(FramblyProject project);

@@ -1,6 +1,7 @@
 #include "editor/commands/UpdateChecks.h"
 
 #include "editor/AppModel.h"
+#include "editor/commands/ProjectFiles.h"
 
 namespace norvo::editor {
 
@@ -19,7 +20,7 @@ void UpdateChecks::checkForUpdatesManually() {
         checked.isCheckingForUpdate.set(false);
         // A failed check learnt nothing: an entry found before stays offered.
         if (outcome.kind != UpdateCheckOutcome::Kind::failed) checked.availableUpdate.set(outcome.entry);
-        model.updateChecks().showResult(outcome);
+        UpdateChecks(model).showResult(outcome);
     });
 }
 
@@ -71,7 +72,7 @@ void UpdateChecks::promptForUpdate() {
     // project with a file and an empty new one are not.
     Document& document = model_.document();
     if (document.isDirty() || (!document.projectURL() && !document.project().scenes.empty())) {
-        model_.projectFiles().saveProject();
+        ProjectFiles(model_).saveProject();
         if (document.isDirty() || !document.projectURL()) return; // cancelled, or the save told why
     }
 

@@ -3,6 +3,7 @@
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
 #include "editor/analysis/AudioWaveform.h"
+#include "editor/commands/Transport.h"
 
 #include <QFileInfo>
 
@@ -28,7 +29,7 @@ void VoiceOverRecording::toggleVoiceOver() {
     if (voice.isStartingVoice()) return;
     // Read before the stop, which returns the playhead to the start.
     const double start = model_.playback().playhead();
-    model_.transport().stop();
+    Transport(model_).stop();
     voice.setVoiceRecordingStart(start);
     voice.setRecordingGeneration(model_.document().projectGeneration());
     voice.setStartingVoice(true);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/jobs/JobOutcome.h"
-#include "editor/services/Executor.h"
-#include "editor/services/Scheduler.h"
+#include "editor/ports/Executor.h"
+#include "editor/ports/Scheduler.h"
 
 #include <functional>
 #include <memory>

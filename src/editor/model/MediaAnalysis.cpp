@@ -7,7 +7,7 @@
 #include "editor/analysis/Thumbnails.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
-#include "editor/services/AppFolders.h"
+#include "editor/ports/AppFolders.h"
 
 #include <QDir>
 #include <QFile>

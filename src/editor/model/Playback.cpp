@@ -6,7 +6,7 @@
 #include "editor/model/Document.h"
 #include "editor/model/MediaFailure.h"
 #include "editor/model/UserSettings.h"
-#include "editor/services/PreviewPlayer.h"
+#include "editor/ports/PreviewPlayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
-#include "editor/services/AppFolders.h"
-#include "editor/services/Clock.h"
-#include "editor/services/PreviewPlayer.h"
-#include "editor/services/SettingsStore.h"
+#include "editor/ports/AppFolders.h"
+#include "editor/ports/Clock.h"
+#include "editor/ports/PreviewPlayer.h"
+#include "editor/ports/SettingsStore.h"
 #include "media/files/ScratchFolder.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "editor/files/ProjectFile.h"
 #include "editor/files/RecoveryLocation.h"
 #include "editor/jobs/JobRunner.h"
-#include "editor/services/AppFolders.h"
+#include "editor/ports/AppFolders.h"
 
 #include <QDir>
 #include <QFile>

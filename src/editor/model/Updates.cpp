@@ -1,8 +1,8 @@
 #include "editor/model/Updates.h"
 
 #include "editor/jobs/JobRunner.h"
-#include "editor/services/SettingsStore.h"
-#include "editor/services/UpdateService.h"
+#include "editor/ports/SettingsStore.h"
+#include "editor/ports/UpdateService.h"
 
 namespace norvo::editor {
 

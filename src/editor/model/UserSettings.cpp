@@ -1,6 +1,6 @@
 #include "editor/model/UserSettings.h"
 
-#include "editor/services/SettingsStore.h"
+#include "editor/ports/SettingsStore.h"
 
 namespace norvo::editor {
 

@@ -2,7 +2,7 @@
 
 #include "core/Uuid.h"
 #include "editor/model/Observed.h"
-#include "editor/services/VoiceRecorder.h"
+#include "editor/ports/VoiceRecorder.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "editor/analysis/UprightFrames.h"
 #include "editor/pictures/PictureFiles.h"
-#include "editor/services/AppFolders.h"
+#include "editor/ports/AppFolders.h"
 #include "engine/VideoComposerError.h"
 #include "engine/color/VisualRenderer.h"
 #include "media/decode/MediaInput.h"

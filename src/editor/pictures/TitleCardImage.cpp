@@ -1,7 +1,7 @@
 #include "editor/pictures/TitleCardImage.h"
 
 #include "editor/pictures/PictureFiles.h"
-#include "editor/services/AppFolders.h"
+#include "editor/ports/AppFolders.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/jobs/JobOutcome.h"
+#include "editor/ports/SpeechRecognizer.h"
 #include "editor/speech/CaptionSegment.h"
-#include "editor/speech/SpeechRecognizer.h"
 
 #include <functional>
 #include <memory>

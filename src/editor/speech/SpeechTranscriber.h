@@ -2,11 +2,11 @@
 
 #include "editor/jobs/JobOutcome.h"
 #include "editor/jobs/JobRunner.h"
-#include "editor/services/Executor.h"
-#include "editor/services/Scheduler.h"
+#include "editor/ports/Executor.h"
+#include "editor/ports/Scheduler.h"
+#include "editor/ports/SpeechRecognizer.h"
 #include "editor/speech/CaptionSegment.h"
 #include "editor/speech/SpeechLanguage.h"
-#include "editor/speech/SpeechRecognizer.h"
 #include "editor/speech/SpeechTranscriberError.h"
 
 #include "media/jobs/Cancellation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/CompositionEngine.h"
+#include "editor/ports/CompositionEngine.h"
 
 #include <atomic>
 #include <functional>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/services/Alerts.h"
-#include "editor/services/FilePanels.h"
-#include "editor/services/FileRevealer.h"
-#include "editor/services/UITestFixture.h"
-#include "editor/services/UpdateService.h"
-#include "editor/services/VoiceRecorder.h"
+#include "editor/ports/Alerts.h"
+#include "editor/ports/FilePanels.h"
+#include "editor/ports/FileRevealer.h"
+#include "editor/ports/UITestFixture.h"
+#include "editor/ports/UpdateService.h"
+#include "editor/ports/VoiceRecorder.h"
 
 #include <deque>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/model/Observed.h"
-#include "editor/services/PreviewPlayer.h"
-#include "editor/services/Scheduler.h"
+#include "editor/ports/PreviewPlayer.h"
+#include "editor/ports/Scheduler.h"
 
 #include <memory>
 #include <optional>

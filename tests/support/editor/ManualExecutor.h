@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/Executor.h"
+#include "editor/ports/Executor.h"
 
 #include <cstddef>
 #include <deque>

@@ -4,8 +4,8 @@
 // locales it knows with their availability, file lengths, and what each
 // recognition task reports. Tasks can also be driven by hand.
 
-#include "editor/services/Executor.h"
-#include "editor/speech/SpeechRecognizer.h"
+#include "editor/ports/Executor.h"
+#include "editor/ports/SpeechRecognizer.h"
 
 #include <atomic>
 #include <functional>

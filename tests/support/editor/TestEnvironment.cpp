@@ -1,6 +1,6 @@
 #include "support/editor/TestEnvironment.h"
 
-#include "editor/services/StandardAppFolders.h"
+#include "editor/adapters/StandardAppFolders.h"
 
 #include <QDir>
 

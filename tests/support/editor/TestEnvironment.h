@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/AppModel.h"
-#include "editor/services/QSettingsStore.h"
+#include "editor/adapters/QSettingsStore.h"
 #include "support/editor/FakeClock.h"
 #include "support/editor/FakeCompositionEngine.h"
 #include "support/editor/FakeDesktop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/Scheduler.h"
+#include "editor/ports/Scheduler.h"
 #include "support/editor/FakeClock.h"
 #include "support/editor/ManualExecutor.h"
 

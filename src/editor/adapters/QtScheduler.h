@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/Scheduler.h"
+#include "editor/ports/Scheduler.h"
 
 #include <QObject>
 

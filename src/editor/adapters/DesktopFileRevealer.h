@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/FileRevealer.h"
+#include "editor/ports/FileRevealer.h"
 
 namespace norvo::editor {
 

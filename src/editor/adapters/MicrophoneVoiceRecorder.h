@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/services/AppFolders.h"
-#include "editor/services/Clock.h"
-#include "editor/services/Scheduler.h"
-#include "editor/services/VoiceRecorder.h"
+#include "editor/ports/AppFolders.h"
+#include "editor/ports/Clock.h"
+#include "editor/ports/Scheduler.h"
+#include "editor/ports/VoiceRecorder.h"
 #include "media/record/AudioCapture.h"
 
 #include <memory>

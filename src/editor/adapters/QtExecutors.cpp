@@ -1,4 +1,4 @@
-#include "editor/services/QtExecutors.h"
+#include "editor/adapters/QtExecutors.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "editor/services/SystemClock.h"
+#include "editor/adapters/SystemClock.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/Clock.h"
+#include "editor/ports/Clock.h"
 
 namespace norvo::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/services/EngineCompositionEngine.h"
+#include "editor/adapters/EngineCompositionEngine.h"
 
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/SettingsStore.h"
+#include "editor/ports/SettingsStore.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "editor/services/QtScheduler.h"
+#include "editor/adapters/QtScheduler.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "editor/services/DesktopFileRevealer.h"
+#include "editor/adapters/DesktopFileRevealer.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

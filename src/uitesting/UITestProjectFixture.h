@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/FramblyProject.h"
-#include "editor/services/UITestFixture.h"
+#include "editor/ports/UITestFixture.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <memory>
 
-namespace norvo::editor {
+namespace norvo::uitesting {
 
 // The project an interface test starts from: a title card and an end card,
 // drawn for a landscape canvas into the "Title Cards" folder, as two photo
@@ -21,12 +21,12 @@ namespace norvo::editor {
 // blocks; the steps run through the model's own jobs, executors, scheduler
 // and clock, so nothing reaches a model that is gone and tests run it in
 // virtual time.
-class UITestProjectFixture final : public UITestFixture {
+class UITestProjectFixture final : public editor::UITestFixture {
 public:
     static constexpr double previewDeadline = 15;
     static constexpr double pollInterval = 0.05;
 
-    void configureUITestProject(AppModel& model) override;
+    void configureUITestProject(editor::AppModel& model) override;
 
     // The fixture project over the two card pictures.
     static FramblyProject project(const QString& titleCard, const QString& endCard);
@@ -41,4 +41,4 @@ private:
     static void fail(Run& run, const QString& reason);
 };
 
-} // namespace norvo::editor
+} // namespace norvo::uitesting

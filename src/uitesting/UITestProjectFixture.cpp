@@ -1,16 +1,19 @@
-#include "editor/services/UITestProjectFixture.h"
+#include "uitesting/UITestProjectFixture.h"
 
 #include "editor/AppModel.h"
 #include "editor/analysis/Thumbnails.h"
+#include "editor/commands/Session.h"
 #include "editor/jobs/FailureText.h"
 #include "editor/pictures/TitleCardImage.h"
-#include "editor/services/UITestFixtureError.h"
+#include "uitesting/UITestFixtureError.h"
 
 #include <array>
 #include <optional>
 #include <stop_token>
 
-namespace norvo::editor {
+namespace norvo::uitesting {
+
+using namespace editor;
 
 namespace {
 
@@ -99,10 +102,9 @@ void UITestProjectFixture::drawCard(std::shared_ptr<Run> run, bool endCard) {
 void UITestProjectFixture::install(std::shared_ptr<Run> run) {
     AppModel& model = *run->model;
     const FramblyProject fixture = project(run->cards[0], run->cards[1]);
-    model.document().project.set(fixture);
+    editor::Session(model).standIn(fixture);
     model.selection().selectedSceneID.set(fixture.scenes[0].id);
     if (model.selection().inspector() != Inspector::scene) model.selection().inspector.set(Inspector::scene);
-    model.document().history().setLastProjectState(fixture);
     storeThumbnail(run, 0);
 }
 
@@ -152,4 +154,4 @@ void UITestProjectFixture::fail(Run& run, const QString& reason) {
     run.model->status().errorMessage.set(failurePrefix + reason);
 }
 
-} // namespace norvo::editor
+} // namespace norvo::uitesting

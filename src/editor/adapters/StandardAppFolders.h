@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/AppFolders.h"
+#include "editor/ports/AppFolders.h"
 
 namespace norvo::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/services/RememberedFolders.h"
+#include "editor/adapters/RememberedFolders.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/services/PreviewPlayer.h"
+#include "editor/ports/PreviewPlayer.h"
 #include "media/playback/Player.h"
 
 namespace norvo::editor {

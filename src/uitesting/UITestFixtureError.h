@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-namespace norvo::editor {
+namespace norvo::uitesting {
 
 // The cases of the UI-test fixture's own error, in declaration order.
 enum class UITestFixtureErrorCase { previewNotPlayable = 1 };
@@ -26,4 +26,4 @@ private:
     std::string description_;
 };
 
-} // namespace norvo::editor
+} // namespace norvo::uitesting

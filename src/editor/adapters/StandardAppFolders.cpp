@@ -1,4 +1,4 @@
-#include "editor/services/StandardAppFolders.h"
+#include "editor/adapters/StandardAppFolders.h"
 
 #include <QDir>
 #include <QStandardPaths>

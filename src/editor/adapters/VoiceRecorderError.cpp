@@ -1,4 +1,4 @@
-#include "editor/services/VoiceRecorderError.h"
+#include "editor/adapters/VoiceRecorderError.h"
 
 namespace norvo::editor {
 

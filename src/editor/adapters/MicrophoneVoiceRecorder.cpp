@@ -1,6 +1,6 @@
-#include "editor/services/MicrophoneVoiceRecorder.h"
+#include "editor/adapters/MicrophoneVoiceRecorder.h"
 
-#include "editor/services/VoiceRecorderError.h"
+#include "editor/adapters/VoiceRecorderError.h"
 #include "media/record/InputLevelMeter.h"
 #include "media/record/WaveFileWriter.h"
 

@@ -1,4 +1,4 @@
-#include "editor/services/AppModelServices.h"
+#include "editor/ports/AppModelServices.h"
 
 #include "editor/files/RecoveryLocation.h"
 

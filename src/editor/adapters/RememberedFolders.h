@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/services/FilePanels.h"
-#include "editor/services/SettingsStore.h"
+#include "editor/ports/FilePanels.h"
+#include "editor/ports/SettingsStore.h"
 
 #include <memory>
 

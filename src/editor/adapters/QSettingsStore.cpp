@@ -1,4 +1,4 @@
-#include "editor/services/QSettingsStore.h"
+#include "editor/adapters/QSettingsStore.h"
 
 namespace norvo::editor {
 

@@ -2,14 +2,15 @@
 // and thumbnails, the wait for a playable preview in virtual time, and what
 // stops it (a card that cannot be drawn, New meanwhile, no flag).
 
-#include "editor/services/UITestProjectFixture.h"
+#include "uitesting/UITestProjectFixture.h"
 #include "editor/AppModel.h"
 #include "editor/PreviewBuilds.h"
+#include "editor/commands/ProjectFiles.h"
 #include "editor/pictures/TitleCardImage.h"
-#include "editor/services/UITestFixtureError.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/GuiApplication.h"
 #include "support/editor/TestEnvironment.h"
+#include "uitesting/UITestFixtureError.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,10 @@
 
 namespace norvo::editor {
 namespace {
+
+using uitesting::UITestFixtureError;
+using uitesting::UITestFixtureErrorCase;
+using uitesting::UITestProjectFixture;
 
 using test::runJobs;
 
@@ -230,7 +235,7 @@ TEST_F(UITestProjectFixtureTest, NewProjectMeanwhileDropsTheFixture) {
         const std::unique_ptr<AppModel> launched =
             fresh.makeModel({QStringLiteral("norvo-frambly"), QStringLiteral("--ui-testing")});
         runTo(fresh);
-        launched->projectFiles().newProject();
+        editor::ProjectFiles(*launched).newProject();
         runJobs(fresh);
         test::finishPreviewBuild(fresh);
         fresh.advance(UITestProjectFixture::previewDeadline + 1);

@@ -1,6 +1,6 @@
-#include "editor/services/UITestFixtureError.h"
+#include "uitesting/UITestFixtureError.h"
 
-namespace norvo::editor {
+namespace norvo::uitesting {
 
 namespace {
 
@@ -17,4 +17,4 @@ std::string describe(UITestFixtureErrorCase errorCase) {
 UITestFixtureError::UITestFixtureError(Case errorCase)
     : case_(errorCase), description_(describe(errorCase)) {}
 
-} // namespace norvo::editor
+} // namespace norvo::uitesting
