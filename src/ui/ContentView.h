@@ -75,9 +75,6 @@ public:
     // Zooms the timeline so that the whole project fills the timeline's
     // visible width; nothing without scenes or before the pane was laid out.
     void fitTimeline();
-    // The minutes:seconds text of a time ("62:05"); "0:00" for a time that is
-    // negative, infinite or undefined.
-    static QString time(double seconds);
 
     // --- The window's actions, shown by the menu bar -----------------------------
     QAction* deleteAction() const;

@@ -1,8 +1,8 @@
 #include "ui/SceneListModel.h"
 
 #include "editor/AppModel.h"
-#include "ui/ContentView.h"
 #include "ui/MediaNames.h"
+#include "ui/TimeText.h"
 
 #include <QMimeData>
 
@@ -90,7 +90,7 @@ QVariant SceneListModel::data(const QModelIndex& index, int role) const {
     case detailRole:
         return number + QStringLiteral(" \u00b7 ") +
                (scene.kind == MediaKind::image ? QStringLiteral("Photo") : QStringLiteral("Clip")) +
-               QStringLiteral(" \u00b7 ") + ContentView::time(scene.duration());
+               QStringLiteral(" \u00b7 ") + timeText(scene.duration());
     case isSelectedRole:
         return isSelected;
     case isMissingRole:

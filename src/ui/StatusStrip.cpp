@@ -3,10 +3,10 @@
 #include "editor/AppModel.h"
 #include "editor/commands/VoiceOverRecording.h"
 #include "ui/ActivitySpinner.h"
-#include "ui/ContentView.h"
 #include "ui/PercentText.h"
 #include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
+#include "ui/TimeText.h"
 #include "ui/ValueRow.h"
 
 #include <QHBoxLayout>
@@ -223,7 +223,7 @@ void StatusStrip::showExport() {
 void StatusStrip::showRecording() {
     const editor::VoiceOver& voice = model_.voiceOver();
     recordingTime_->setText(QStringLiteral("Recording voice-over  ") +
-                            ContentView::time(voice.voiceRecordingDuration()));
+                            timeText(voice.voiceRecordingDuration()));
     recordingLevel_->setValue(barValue(voice.voiceRecordingLevel()));
 }
 

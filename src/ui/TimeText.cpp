@@ -1,4 +1,4 @@
-#include "ui/ContentView.h"
+#include "ui/TimeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace {
 constexpr double longestShownTime = 9007199254740992.0; // 2^53
 } // namespace
 
-QString ContentView::time(double seconds) {
+QString timeText(double seconds) {
     if (!std::isfinite(seconds)) return QStringLiteral("0:00");
     const double rounded = std::min(std::round(seconds), longestShownTime);
     const auto whole = rounded > 0 ? static_cast<std::int64_t>(rounded) : std::int64_t{0};

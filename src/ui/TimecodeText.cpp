@@ -1,8 +1,8 @@
 #include "ui/TimecodeText.h"
 
-#include "ui/ContentView.h"
 #include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
+#include "ui/TimeText.h"
 
 #include <QEvent>
 #include <QLocale>
@@ -43,7 +43,7 @@ void TimecodeText::setTime(double playhead, double duration) {
 }
 
 void TimecodeText::refresh() {
-    const QString text = ContentView::time(playhead_) + QStringLiteral(" / ") + ContentView::time(duration_);
+    const QString text = timeText(playhead_) + QStringLiteral(" / ") + timeText(duration_);
     const QString value = locale().toString(playhead_, 'f', 3);
     if (value != accessibilityValue()) {
         setProperty("accessibilityValue", value);

@@ -3,12 +3,12 @@
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/Transport.h"
-#include "ui/ContentView.h"
 #include "ui/Icons.h"
 #include "ui/RulerTicks.h"
 #include "ui/SmoothTimelinePlayhead.h"
 #include "ui/SystemColors.h"
 #include "ui/SystemFonts.h"
+#include "ui/TimeText.h"
 #include "ui/TimelineScrubSurface.h"
 
 #include <QEvent>
@@ -107,7 +107,7 @@ void TimelineRuler::drawTicks(QPainter& painter) const {
     for (const RulerTick& tick : RulerTicks::ticks(face_.duration)) {
         const double left = tick.seconds * face_.scale;
         if (left > face_.width) break;
-        const QString label = tick.isMajor ? ContentView::time(tick.seconds) : QString();
+        const QString label = tick.isMajor ? timeText(tick.seconds) : QString();
         const double columnWidth = tick.isMajor ? std::max(1.0, metrics.horizontalAdvance(label)) : 1.0;
         const double lineHeight = tick.isMajor ? RulerTicks::majorTickHeight : RulerTicks::minorTickHeight;
         const double lineLeft = left + (columnWidth - 1) / 2;

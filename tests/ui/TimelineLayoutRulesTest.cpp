@@ -1,9 +1,9 @@
 // The pure layout and formatting rules of the timeline pane and the numeric
 // fields, checked against worked examples.
 
-#include "ui/ContentView.h"
 #include "ui/RulerTicks.h"
 #include "ui/SecondsInput.h"
+#include "ui/TimeText.h"
 #include "ui/TimelineDropLayout.h"
 #include "ui/TimelineLanes.h"
 #include "ui/TimelinePaneSizing.h"
@@ -254,7 +254,7 @@ TEST(TimeText, RoundsHalfAwayFromZeroToMinutesAndSeconds) {
         {1e300, "150119987579016:32"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ContentView::time(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
+        EXPECT_EQ(timeText(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
 }
 
 TEST(SecondsInput, RoundsTiesToEvenAndFormatsInTheLocaleWithoutGrouping) {
