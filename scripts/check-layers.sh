@@ -7,6 +7,13 @@
 # only the app uses either. src/<layer> and tests/<layer> may include only
 # their own layer and the ones it may use.
 #
+# Inside the interface layer, src/ui/<folder>/ holds one feature each (the
+# timeline, the inspector, the canvas, ...), src/ui/widgets/ the shared
+# controls and src/ui/window/ the main window. The widgets include only
+# widgets; a feature includes the widgets and itself, never another feature
+# nor the window; only the window assembles the features, and it may include
+# any folder. A piece two features need belongs in the widgets.
+#
 # FFmpeg's headers, and the media headers that include them (the media
 # layer's private ones), may be included only by:
 #   - src/media, which wraps FFmpeg;
@@ -104,6 +111,19 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
           failures++
         } else if (rank[below] > rank[inner]) {
           print files[i] ":" lines[i] ": src/editor/" inner " includes src/editor/" below ", a folder above it: " texts[i]
+          failures++
+        }
+      }
+      if (files[i] ~ /^src\/ui\/[^\/]+\// && targets[i] ~ /^ui\/[^\/]+\//) {
+        split(files[i], fromPath, "/")
+        split(targets[i], toPath, "/")
+        fromFolder = fromPath[3]
+        toFolder = toPath[2]
+        if (fromFolder != toFolder && fromFolder != "window" && toFolder != "widgets") {
+          if (fromFolder == "widgets") what = "the shared widgets include the " toFolder " feature"
+          else if (toFolder == "window") what = "the " fromFolder " feature includes the window"
+          else what = "the " fromFolder " feature includes the " toFolder " feature (only the window assembles features)"
+          print files[i] ":" lines[i] ": " what ": " texts[i]
           failures++
         }
       }
