@@ -2,8 +2,8 @@
 
 #include "editor/AppModel.h"
 #include "editor/MakerPages.h"
-#include "ui/SystemColors.h"
-#include "ui/SystemFonts.h"
+#include "ui/widgets/SystemColors.h"
+#include "ui/widgets/SystemFonts.h"
 
 #include <QDate>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/DesktopAlerts.h"
 
-#include "ui/WindowTitles.h"
+#include "ui/window/WindowTitles.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -8,7 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "editor/AppModel.h"
-#include "ui/WindowTitles.h"
+#include "ui/window/WindowTitles.h"
 
 #include <QApplication>
 #include <QDir>

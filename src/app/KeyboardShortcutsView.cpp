@@ -1,9 +1,9 @@
 #include "app/KeyboardShortcutsView.h"
 
-#include "ui/Divider.h"
-#include "ui/SystemColors.h"
-#include "ui/SystemFonts.h"
-#include "ui/ValueRow.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/SystemColors.h"
+#include "ui/widgets/SystemFonts.h"
+#include "ui/widgets/ValueRow.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/commands/Predicates.h"
-#include "ui/ContentView.h"
+#include "ui/window/ContentView.h"
 
 #include <QScreen>
 

@@ -12,8 +12,8 @@
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/CaptionEditorView.h"
-#include "ui/CaptionListPane.h"
+#include "ui/captions/CaptionEditorView.h"
+#include "ui/captions/CaptionListPane.h"
 
 #include <QFileInfo>
 #include <QListWidget>

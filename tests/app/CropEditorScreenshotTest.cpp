@@ -10,10 +10,10 @@
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/CanvasArea.h"
-#include "ui/CanvasView.h"
-#include "ui/ContentView.h"
-#include "ui/CropEditorView.h"
+#include "ui/canvas/CanvasArea.h"
+#include "ui/canvas/CanvasView.h"
+#include "ui/canvas/CropEditorView.h"
+#include "ui/window/ContentView.h"
 
 #include <QFileInfo>
 #include <QTest>

@@ -7,8 +7,8 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/WindowTitles.h"
+#include "ui/window/ContentView.h"
+#include "ui/window/WindowTitles.h"
 
 #include <QApplication>
 #include <QDialog>

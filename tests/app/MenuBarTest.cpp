@@ -10,7 +10,7 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
+#include "ui/window/ContentView.h"
 
 #include <QAction>
 #include <QApplication>

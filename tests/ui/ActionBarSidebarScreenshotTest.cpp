@@ -7,9 +7,9 @@
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ActionBar.h"
-#include "ui/ContentView.h"
-#include "ui/MediaSidebar.h"
+#include "ui/sidebar/MediaSidebar.h"
+#include "ui/window/ActionBar.h"
+#include "ui/window/ContentView.h"
 
 #include <QFileInfo>
 

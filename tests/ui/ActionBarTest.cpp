@@ -1,13 +1,13 @@
 // The action bar: its enabling over the model's states, the swaps of the
 // voice-over and export buttons, and each entry reaching its command.
 
-#include "ui/ActionBar.h"
+#include "ui/window/ActionBar.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/Predicates.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/SelectionSummaryBox.h"
-#include "ui/SystemColors.h"
+#include "ui/widgets/SelectionSummaryBox.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <QCoreApplication>
 #include <QMenu>

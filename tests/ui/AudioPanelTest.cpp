@@ -4,22 +4,22 @@
 // after analysis, the relink banner of missing clips only, removal, and the
 // empty state that an undone clip brings back.
 
-#include "ui/AudioPanel.h"
+#include "ui/inspector/AudioPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "InspectorTabFixture.h"
 #include "PanelProbes.h"
 #include "editor/PreviewBuilds.h"
 #include "support/ui/Mouse.h"
-#include "ui/AudioPeakMeter.h"
-#include "ui/DoubleSlider.h"
-#include "ui/EditableNumberField.h"
-#include "ui/LineLimitedLabel.h"
-#include "ui/MissingMediaBanner.h"
-#include "ui/SceneConnectionControl.h"
-#include "ui/ValueRow.h"
-#include "ui/WaveformCard.h"
-#include "ui/WaveformView.h"
+#include "ui/inspector/AudioPeakMeter.h"
+#include "ui/inspector/LineLimitedLabel.h"
+#include "ui/inspector/MissingMediaBanner.h"
+#include "ui/inspector/SceneConnectionControl.h"
+#include "ui/inspector/WaveformCard.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/EditableNumberField.h"
+#include "ui/widgets/ValueRow.h"
+#include "ui/widgets/WaveformView.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The peak meter of the scene and audio inspectors: what it reads for a
 // waveform and a gain, and how it draws that.
 
-#include "ui/AudioPeakMeter.h"
+#include "ui/inspector/AudioPeakMeter.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/SystemColors.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "ContentViewFixture.h"
 
-#include "ui/CanvasArea.h"
-#include "ui/CanvasView.h"
+#include "ui/canvas/CanvasArea.h"
+#include "ui/canvas/CanvasView.h"
 
 #include <QImage>
 

@@ -4,11 +4,11 @@
 #include "CanvasFixture.h"
 
 #include "engine/build/BuiltVideo.h"
-#include "ui/BuildingPreviewCard.h"
-#include "ui/CanvasEmptyState.h"
-#include "ui/EditableScene.h"
-#include "ui/SafeAreaGuide.h"
-#include "ui/StatusStrip.h"
+#include "ui/canvas/BuildingPreviewCard.h"
+#include "ui/canvas/CanvasEmptyState.h"
+#include "ui/canvas/EditableScene.h"
+#include "ui/canvas/SafeAreaGuide.h"
+#include "ui/canvas/StatusStrip.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 // The canvas move monitor: which presses move and which resize, the
 // translations it reports, its cursors, and a press cut short.
 
-#include "ui/CanvasMoveMonitor.h"
+#include "ui/canvas/CanvasMoveMonitor.h"
 #include "support/ui/Mouse.h"
 #include "ui/MonitorWindow.h"
 

@@ -5,9 +5,9 @@
 
 #include "engine/build/BuiltVideo.h"
 #include "support/ui/PixelProbes.h"
-#include "ui/CanvasLayers.h"
-#include "ui/CanvasRect.h"
-#include "ui/SafeAreaGuide.h"
+#include "ui/canvas/CanvasLayers.h"
+#include "ui/canvas/SafeAreaGuide.h"
+#include "ui/widgets/CanvasRect.h"
 
 #include <QAccessible>
 #include <QPainter>

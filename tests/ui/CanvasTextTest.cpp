@@ -9,9 +9,9 @@
 #include "engine/text/TextRenderer.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
-#include "ui/CanvasRect.h"
-#include "ui/PreviewTextLayer.h"
-#include "ui/SelectedTextGuide.h"
+#include "ui/canvas/SelectedTextGuide.h"
+#include "ui/widgets/CanvasRect.h"
+#include "ui/widgets/PreviewTextLayer.h"
 
 #include <QDialog>
 #include <QTransform>

@@ -2,7 +2,7 @@
 // search, the binding of one caption's fields, applying and reading back, and
 // which controls act and what the footer says.
 
-#include "ui/CaptionEditorState.h"
+#include "ui/captions/CaptionEditorState.h"
 #include "support/CaptionFixtures.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"

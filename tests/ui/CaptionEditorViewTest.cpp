@@ -2,19 +2,19 @@
 // controls act, how it closes, its number fields and playhead slider, where
 // errors go, and its preview of captions not yet applied.
 
-#include "ui/CaptionEditorView.h"
+#include "ui/captions/CaptionEditorView.h"
 #include "support/CaptionFixtures.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/PixelProbes.h"
-#include "ui/CanvasRect.h"
-#include "ui/CaptionDetailPane.h"
 #include "ui/CaptionEditorFixture.h"
-#include "ui/CaptionListPane.h"
-#include "ui/CaptionNumberField.h"
-#include "ui/CaptionPreview.h"
 #include "ui/ContentViewFixture.h"
-#include "ui/DoubleSlider.h"
-#include "ui/TextBlockEditor.h"
+#include "ui/captions/CaptionDetailPane.h"
+#include "ui/captions/CaptionListPane.h"
+#include "ui/captions/CaptionNumberField.h"
+#include "ui/captions/CaptionPreview.h"
+#include "ui/widgets/CanvasRect.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/TextBlockEditor.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "editor/TimelineItemMimeType.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/WindowCommands.h"
+#include "ui/window/ContentView.h"
+#include "ui/window/WindowCommands.h"
 
 #include <QCoreApplication>
 #include <QMimeData>

@@ -1,10 +1,10 @@
 // How the main window's content arranges its regions as the project changes.
 
 #include "ui/ContentViewFixture.h"
-#include "ui/TimelinePane.h"
-#include "ui/TimelineRuler.h"
-#include "ui/TimelineTrack.h"
-#include "ui/TimelineView.h"
+#include "ui/timeline/TimelinePane.h"
+#include "ui/timeline/TimelineRuler.h"
+#include "ui/timeline/TimelineTrack.h"
+#include "ui/timeline/TimelineView.h"
 
 #include <QScrollBar>
 #include <QSplitter>

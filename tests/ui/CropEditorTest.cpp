@@ -8,11 +8,11 @@
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/Screenshots.h"
-#include "ui/CropDragSurface.h"
-#include "ui/CropEditorView.h"
-#include "ui/EditableScenePreview.h"
-#include "ui/EnumText.h"
-#include "ui/FadingSnapshot.h"
+#include "ui/canvas/CropDragSurface.h"
+#include "ui/canvas/CropEditorView.h"
+#include "ui/canvas/EditableScenePreview.h"
+#include "ui/canvas/FadingSnapshot.h"
+#include "ui/widgets/EnumText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>

@@ -2,13 +2,13 @@
 // bindings while the project follows every movement, moves without a drag,
 // refreshes that never write, and drags cut short.
 
-#include "ui/DoubleSlider.h"
+#include "ui/widgets/DoubleSlider.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "editor/JobHandles.h"
 #include "support/ui/Mouse.h"
-#include "ui/AdjustmentSlider.h"
-#include "ui/ValueRow.h"
+#include "ui/inspector/AdjustmentSlider.h"
+#include "ui/widgets/ValueRow.h"
 
 #include <QLabel>
 

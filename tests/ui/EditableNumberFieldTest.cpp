@@ -2,12 +2,12 @@
 // the draft kept while typing, the untouched field, the stepper, and the
 // rotation editor around the degrees field.
 
-#include "ui/EditableNumberField.h"
+#include "ui/widgets/EditableNumberField.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "support/ui/Mouse.h"
-#include "ui/DoubleSlider.h"
-#include "ui/RotationEditor.h"
+#include "ui/inspector/RotationEditor.h"
+#include "ui/widgets/DoubleSlider.h"
 
 #include <QLineEdit>
 #include <QToolButton>

@@ -11,10 +11,10 @@
 #include "support/ui/PixelProbes.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
-#include "ui/BuildingPreviewCard.h"
-#include "ui/CanvasMoveMonitor.h"
-#include "ui/EditableScenePreview.h"
-#include "ui/SystemColors.h"
+#include "ui/canvas/BuildingPreviewCard.h"
+#include "ui/canvas/CanvasMoveMonitor.h"
+#include "ui/canvas/EditableScenePreview.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>

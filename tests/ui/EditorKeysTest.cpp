@@ -2,7 +2,7 @@
 // jumps, whichever of its widgets has the focus, and nothing in other windows
 // or while typing.
 
-#include "ui/EditorKeys.h"
+#include "ui/window/EditorKeys.h"
 #include "ui/ContentViewFixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The bundled icon set: every name the interface uses is there and draws in
 // the colour asked for.
 
-#include "ui/Icons.h"
+#include "ui/widgets/Icons.h"
 #include "support/ui/WidgetApplication.h"
 
 #include <QImage>

@@ -6,9 +6,9 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/ContentViewState.h"
-#include "ui/InspectorColumn.h"
+#include "ui/inspector/InspectorColumn.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/window/ContentView.h"
 
 #include <QFileInfo>
 

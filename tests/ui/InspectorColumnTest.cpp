@@ -1,14 +1,14 @@
 // The inspector column: its tabs and the model's inspector, the selection
 // summary of each tab, and the panel area during an export.
 
-#include "ui/InspectorColumn.h"
+#include "ui/inspector/InspectorColumn.h"
 #include "InspectorFixture.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
-#include "ui/ColorWell.h"
-#include "ui/ContentViewState.h"
-#include "ui/OutputPanel.h"
-#include "ui/SelectionSummaryBox.h"
+#include "ui/inspector/ColorWell.h"
+#include "ui/inspector/OutputPanel.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/widgets/SelectionSummaryBox.h"
 
 #include <QAccessible>
 #include <QApplication>

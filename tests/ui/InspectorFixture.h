@@ -3,7 +3,7 @@
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/InspectorBindings.h"
+#include "ui/inspector/InspectorBindings.h"
 
 #include <gtest/gtest.h>
 

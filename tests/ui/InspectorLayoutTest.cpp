@@ -1,10 +1,10 @@
 // The layout pieces of the inspector panels: the start field's range over
 // the timeline, the duration field as made, and the section header.
 
-#include "ui/InspectorLayout.h"
+#include "ui/inspector/InspectorLayout.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
-#include "ui/EditableNumberField.h"
+#include "ui/widgets/EditableNumberField.h"
 
 #include <QLabel>
 #include <QToolButton>

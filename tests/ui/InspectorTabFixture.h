@@ -1,9 +1,9 @@
 #pragma once
 
 #include "InspectorFixture.h"
-#include "ui/ContentViewState.h"
-#include "ui/InspectorColumn.h"
-#include "ui/PanelEmptyState.h"
+#include "ui/inspector/InspectorColumn.h"
+#include "ui/inspector/PanelEmptyState.h"
+#include "ui/widgets/ContentViewState.h"
 
 #include <memory>
 

@@ -2,11 +2,11 @@
 // changes its value only while it has keyboard focus.
 
 #include "InspectorFixture.h"
-#include "ui/ContentViewState.h"
-#include "ui/DoubleSlider.h"
-#include "ui/EditableNumberField.h"
-#include "ui/InspectorColumn.h"
-#include "ui/OverlayPanel.h"
+#include "ui/inspector/InspectorColumn.h"
+#include "ui/inspector/OverlayPanel.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/EditableNumberField.h"
 
 #include <QApplication>
 #include <QComboBox>

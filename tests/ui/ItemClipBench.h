@@ -5,12 +5,12 @@
 // in one list, and the points where its body and its grips take presses.
 
 #include "support/ui/Mouse.h"
-#include "ui/AudioTimelineClip.h"
-#include "ui/ClipDrag.h"
 #include "ui/MonitorWindow.h"
-#include "ui/MusicTimelineClip.h"
-#include "ui/OverlayTimelineClip.h"
-#include "ui/TextTimelineClip.h"
+#include "ui/timeline/AudioTimelineClip.h"
+#include "ui/timeline/ClipDrag.h"
+#include "ui/timeline/MusicTimelineClip.h"
+#include "ui/timeline/OverlayTimelineClip.h"
+#include "ui/timeline/TextTimelineClip.h"
 
 #include <QCoreApplication>
 

@@ -3,9 +3,9 @@
 // each kind selects, clicks against drags, grip deltas, trim origins, and
 // drags cut short.
 
-#include "ui/ClipTrimHandle.h"
 #include "ui/ItemClipBench.h"
 #include "ui/TimelineViewFixture.h"
+#include "ui/timeline/ClipTrimHandle.h"
 
 #include <QMenu>
 

@@ -5,10 +5,10 @@
 
 #include "support/ui/PixelProbes.h"
 #include "support/ui/TestPictures.h"
-#include "ui/ClipTrimHandle.h"
 #include "ui/ItemClipBench.h"
-#include "ui/ItemClipRules.h"
-#include "ui/SystemColors.h"
+#include "ui/timeline/ClipTrimHandle.h"
+#include "ui/timeline/ItemClipRules.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -5,14 +5,14 @@
 
 #include "editor/JobHandles.h"
 #include "support/ui/Mouse.h"
-#include "ui/AudioTimelineClip.h"
-#include "ui/ClipTrimHandle.h"
-#include "ui/ItemMenu.h"
-#include "ui/ItemTrackCommands.h"
-#include "ui/MusicTimelineClip.h"
-#include "ui/OverlayTimelineClip.h"
-#include "ui/TextTimelineClip.h"
 #include "ui/TimelineViewFixture.h"
+#include "ui/timeline/AudioTimelineClip.h"
+#include "ui/timeline/ClipTrimHandle.h"
+#include "ui/timeline/ItemMenu.h"
+#include "ui/timeline/ItemTrackCommands.h"
+#include "ui/timeline/MusicTimelineClip.h"
+#include "ui/timeline/OverlayTimelineClip.h"
+#include "ui/timeline/TextTimelineClip.h"
 
 #include <QContextMenuEvent>
 #include <QPointer>

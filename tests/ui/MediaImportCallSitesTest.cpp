@@ -5,10 +5,10 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Drops.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/ContentViewState.h"
-#include "ui/TimelineView.h"
-#include "ui/TrackHeader.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackHeader.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/window/ContentView.h"
 
 #include <QCoreApplication>
 #include <QToolButton>

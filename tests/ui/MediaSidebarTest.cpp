@@ -2,7 +2,7 @@
 // state, the selection kept in step with the model both ways, reordering by
 // dragging rows, and the context menu of a scene.
 
-#include "ui/MediaSidebar.h"
+#include "ui/sidebar/MediaSidebar.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/Arrangement.h"
 #include "support/editor/TestEnvironment.h"
@@ -10,10 +10,10 @@
 #include "support/ui/Mouse.h"
 #include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/SceneList.h"
-#include "ui/SceneListModel.h"
-#include "ui/SceneRowDelegate.h"
-#include "ui/SidebarCommands.h"
+#include "ui/sidebar/SceneList.h"
+#include "ui/sidebar/SceneListModel.h"
+#include "ui/sidebar/SceneRowDelegate.h"
+#include "ui/sidebar/SidebarCommands.h"
 
 #include "core/Timeline.h"
 

@@ -3,11 +3,11 @@
 // (a scale drag is one undo step), the colour look, the framing reset, the
 // footer, and the rows left without a primary scene.
 
-#include "ui/MultiScenePanel.h"
+#include "ui/inspector/MultiScenePanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "PanelItems.h"
-#include "ui/PercentText.h"
+#include "ui/widgets/PercentText.h"
 
 #include <QComboBox>
 #include <QMenu>

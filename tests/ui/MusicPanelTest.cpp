@@ -3,24 +3,24 @@
 // seconds fields, the readings, one undo step per slider drag, the waveform
 // and meter over the analysed samples, and the buttons' commands.
 
-#include "ui/MusicPanel.h"
+#include "ui/inspector/MusicPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "PanelProbes.h"
 #include "support/ui/Mouse.h"
-#include "ui/AudioPeakMeter.h"
-#include "ui/ContentViewState.h"
-#include "ui/Divider.h"
-#include "ui/DoubleSlider.h"
-#include "ui/EditableNumberField.h"
-#include "ui/InspectorLayout.h"
-#include "ui/InspectorPanels.h"
-#include "ui/LineLimitedLabel.h"
-#include "ui/MissingMediaBanner.h"
-#include "ui/PercentText.h"
-#include "ui/ValueRow.h"
-#include "ui/WaveformCard.h"
-#include "ui/WaveformView.h"
+#include "ui/inspector/AudioPeakMeter.h"
+#include "ui/inspector/InspectorLayout.h"
+#include "ui/inspector/InspectorPanels.h"
+#include "ui/inspector/LineLimitedLabel.h"
+#include "ui/inspector/MissingMediaBanner.h"
+#include "ui/inspector/WaveformCard.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/EditableNumberField.h"
+#include "ui/widgets/PercentText.h"
+#include "ui/widgets/ValueRow.h"
+#include "ui/widgets/WaveformView.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,15 +2,15 @@
 // HDR note, what the pickers and the background well write, and when the
 // export button starts an export.
 
-#include "ui/OutputPanel.h"
+#include "ui/inspector/OutputPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "editor/JobHandles.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
-#include "ui/ColorWell.h"
-#include "ui/Divider.h"
-#include "ui/ValueRow.h"
+#include "ui/inspector/ColorWell.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/ValueRow.h"
 
 #include <QColorDialog>
 #include <QComboBox>

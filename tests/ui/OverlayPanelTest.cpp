@@ -3,23 +3,23 @@
 // key without pausing playback, the looks and "Reset Adjustments", the relink
 // banner of missing overlays only, the footer, and the empty state.
 
-#include "ui/OverlayPanel.h"
+#include "ui/inspector/OverlayPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "InspectorTabFixture.h"
 #include "PanelProbes.h"
 #include "editor/commands/Transport.h"
 #include "support/ui/Mouse.h"
-#include "ui/AdjustmentSlider.h"
-#include "ui/Divider.h"
-#include "ui/DoubleSlider.h"
-#include "ui/EditableNumberField.h"
-#include "ui/LineLimitedLabel.h"
-#include "ui/MissingMediaBanner.h"
-#include "ui/PercentText.h"
-#include "ui/RotationEditor.h"
-#include "ui/SceneConnectionControl.h"
-#include "ui/ValueRow.h"
+#include "ui/inspector/AdjustmentSlider.h"
+#include "ui/inspector/LineLimitedLabel.h"
+#include "ui/inspector/MissingMediaBanner.h"
+#include "ui/inspector/RotationEditor.h"
+#include "ui/inspector/SceneConnectionControl.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/EditableNumberField.h"
+#include "ui/widgets/PercentText.h"
+#include "ui/widgets/ValueRow.h"
 
 #include <QComboBox>
 #include <QLabel>

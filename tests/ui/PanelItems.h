@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/AdjustmentSlider.h"
-#include "ui/AudioPeakMeter.h"
-#include "ui/DisclosureGroup.h"
-#include "ui/Divider.h"
-#include "ui/DoubleSlider.h"
-#include "ui/MissingMediaBanner.h"
-#include "ui/RotationEditor.h"
-#include "ui/ValueRow.h"
+#include "ui/inspector/AdjustmentSlider.h"
+#include "ui/inspector/AudioPeakMeter.h"
+#include "ui/inspector/DisclosureGroup.h"
+#include "ui/inspector/MissingMediaBanner.h"
+#include "ui/inspector/RotationEditor.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/ValueRow.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // The panels' refresh rule: a panel is built once per element and kept while
 // the model changes under it; toggles and pickers refresh without writing.
 
-#include "ui/PanelSlot.h"
+#include "ui/inspector/PanelSlot.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "support/ui/Mouse.h"
-#include "ui/BoundWidgets.h"
-#include "ui/DoubleSlider.h"
+#include "ui/inspector/BoundWidgets.h"
+#include "ui/widgets/DoubleSlider.h"
 
 #include <QCheckBox>
 #include <QPointer>

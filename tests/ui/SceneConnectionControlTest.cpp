@@ -1,12 +1,12 @@
 // The "Follow scene edits" switch: when it is on and when it can be turned,
 // the linked scene's name under it, and what turning it does to the project.
 
-#include "ui/SceneConnectionControl.h"
+#include "ui/inspector/SceneConnectionControl.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "core/Timeline.h"
 #include "support/ui/Mouse.h"
-#include "ui/SelectionSummaryBox.h"
+#include "ui/widgets/SelectionSummaryBox.h"
 
 #include <QCheckBox>
 

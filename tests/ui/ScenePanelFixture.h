@@ -2,8 +2,8 @@
 
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
-#include "ui/ContentViewState.h"
-#include "ui/ScenePanel.h"
+#include "ui/inspector/ScenePanel.h"
+#include "ui/widgets/ContentViewState.h"
 
 #include <QComboBox>
 

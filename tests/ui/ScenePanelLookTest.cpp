@@ -4,7 +4,7 @@
 
 #include "PanelItems.h"
 #include "ScenePanelFixture.h"
-#include "ui/AdjustmentSlider.h"
+#include "ui/inspector/AdjustmentSlider.h"
 
 #include <QMenu>
 

@@ -9,11 +9,11 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/ContentViewState.h"
-#include "ui/DoubleSlider.h"
-#include "ui/InspectorColumn.h"
-#include "ui/ScenePanel.h"
+#include "ui/inspector/InspectorColumn.h"
+#include "ui/inspector/ScenePanel.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/window/ContentView.h"
 
 #include <QFileInfo>
 #include <QPushButton>

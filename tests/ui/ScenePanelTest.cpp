@@ -5,20 +5,20 @@
 // stay open for the next scene, actions on a scene that is gone, and walking
 // the tabs without editing anything.
 
-#include "ui/ScenePanel.h"
+#include "ui/inspector/ScenePanel.h"
 #include "PanelItems.h"
 #include "ScenePanelFixture.h"
 #include "editor/JobHandles.h"
 #include "editor/SignalCounter.h"
 #include "support/editor/FakeDesktop.h"
-#include "ui/CanvasLayers.h"
-#include "ui/ColorWell.h"
-#include "ui/ContentViewState.h"
-#include "ui/InspectorColumn.h"
-#include "ui/MissingMediaBanner.h"
-#include "ui/MultiScenePanel.h"
-#include "ui/PanelEmptyState.h"
-#include "ui/PercentText.h"
+#include "ui/canvas/CanvasLayers.h"
+#include "ui/inspector/ColorWell.h"
+#include "ui/inspector/InspectorColumn.h"
+#include "ui/inspector/MissingMediaBanner.h"
+#include "ui/inspector/MultiScenePanel.h"
+#include "ui/inspector/PanelEmptyState.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/widgets/PercentText.h"
 
 #include <QComboBox>
 #include <QTabBar>

@@ -4,8 +4,8 @@
 
 #include "PanelItems.h"
 #include "ScenePanelFixture.h"
-#include "ui/AudioPeakMeter.h"
-#include "ui/EditableNumberField.h"
+#include "ui/inspector/AudioPeakMeter.h"
+#include "ui/widgets/EditableNumberField.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,16 +2,16 @@
 // its trim, the slip's captured origin, what a photo leaves out, and the
 // waveform window of a trimmed scene.
 
-#include "ui/SceneTimelineClip.h"
+#include "ui/timeline/SceneTimelineClip.h"
 #include "editor/TestScenes.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/TestPictures.h"
-#include "ui/ClipTrimHandle.h"
 #include "ui/MonitorWindow.h"
-#include "ui/SceneClipRules.h"
-#include "ui/SystemColors.h"
-#include "ui/TimelineScrubSurface.h"
+#include "ui/timeline/ClipTrimHandle.h"
+#include "ui/timeline/SceneClipRules.h"
+#include "ui/timeline/TimelineScrubSurface.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -4,11 +4,11 @@
 #include "editor/SignalCounter.h"
 #include "support/ui/Drops.h"
 #include "support/ui/Mouse.h"
-#include "ui/SceneMenu.h"
-#include "ui/SceneTimelineClip.h"
-#include "ui/TimelineScrubSurface.h"
-#include "ui/TimelineTrack.h"
 #include "ui/TimelineViewFixture.h"
+#include "ui/timeline/SceneMenu.h"
+#include "ui/timeline/SceneTimelineClip.h"
+#include "ui/timeline/TimelineScrubSurface.h"
+#include "ui/timeline/TimelineTrack.h"
 
 #include <QContextMenuEvent>
 #include <QTemporaryFile>

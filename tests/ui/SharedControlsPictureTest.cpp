@@ -4,12 +4,12 @@
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "support/ui/Screenshots.h"
-#include "ui/AdjustmentSlider.h"
-#include "ui/DoubleSlider.h"
-#include "ui/EditableNumberField.h"
-#include "ui/RotationEditor.h"
-#include "ui/TextBlockEditor.h"
-#include "ui/ValueRow.h"
+#include "ui/inspector/AdjustmentSlider.h"
+#include "ui/inspector/RotationEditor.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/EditableNumberField.h"
+#include "ui/widgets/TextBlockEditor.h"
+#include "ui/widgets/ValueRow.h"
 
 #include <QFileInfo>
 #include <QLabel>

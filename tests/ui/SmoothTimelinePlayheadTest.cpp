@@ -2,11 +2,11 @@
 // playhead, its timer that runs only while playing, and that a second of
 // play redraws the line alone.
 
-#include "ui/SmoothTimelinePlayhead.h"
+#include "ui/timeline/SmoothTimelinePlayhead.h"
 #include "support/ui/PixelProbes.h"
-#include "ui/SceneTimelineClip.h"
 #include "ui/TimelinePaneFixture.h"
-#include "ui/TimelineTrack.h"
+#include "ui/timeline/SceneTimelineClip.h"
+#include "ui/timeline/TimelineTrack.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -6,9 +6,9 @@
 #include "editor/commands/VoiceOverRecording.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/ui/Mouse.h"
-#include "ui/BuildingPreviewCard.h"
-#include "ui/PercentText.h"
-#include "ui/StatusStrip.h"
+#include "ui/canvas/BuildingPreviewCard.h"
+#include "ui/canvas/StatusStrip.h"
+#include "ui/widgets/PercentText.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -15,9 +15,9 @@
 #include "support/MovieProbe.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
-#include "ui/CropDragSurface.h"
-#include "ui/CropEditorView.h"
-#include "ui/EditableScenePreview.h"
+#include "ui/canvas/CropDragSurface.h"
+#include "ui/canvas/CropEditorView.h"
+#include "ui/canvas/EditableScenePreview.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The text panel's editor: keystrokes written live, one undo step per typing
 // pause, focus loss or change of block, and changes from elsewhere shown.
 
-#include "ui/TextBlockEditor.h"
+#include "ui/widgets/TextBlockEditor.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 

@@ -7,11 +7,11 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/ContentViewState.h"
-#include "ui/InspectorColumn.h"
-#include "ui/TextEmptyState.h"
-#include "ui/TextPanel.h"
+#include "ui/inspector/InspectorColumn.h"
+#include "ui/inspector/TextEmptyState.h"
+#include "ui/inspector/TextPanel.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/window/ContentView.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -3,24 +3,24 @@
 // and the position sliders, one undo step per drag or typing pause, the
 // colour wells, "Reset Position", and the empty state with its add menu.
 
-#include "ui/TextPanel.h"
+#include "ui/inspector/TextPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "PanelProbes.h"
 #include "engine/text/TextRenderer.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
-#include "ui/ColorWell.h"
-#include "ui/ContentViewState.h"
-#include "ui/Divider.h"
-#include "ui/DoubleSlider.h"
-#include "ui/EditableNumberField.h"
-#include "ui/InspectorColumn.h"
-#include "ui/RotationEditor.h"
-#include "ui/SceneConnectionControl.h"
-#include "ui/TextBlockEditor.h"
-#include "ui/TextEmptyState.h"
-#include "ui/ValueRow.h"
+#include "ui/inspector/ColorWell.h"
+#include "ui/inspector/InspectorColumn.h"
+#include "ui/inspector/RotationEditor.h"
+#include "ui/inspector/SceneConnectionControl.h"
+#include "ui/inspector/TextEmptyState.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/widgets/Divider.h"
+#include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/EditableNumberField.h"
+#include "ui/widgets/TextBlockEditor.h"
+#include "ui/widgets/ValueRow.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 // Where the timeline puts its content and each kind of clip, as pure rules.
 
-#include "ui/TimelineGeometry.h"
+#include "ui/timeline/TimelineGeometry.h"
 
 #include <QWidget>
 

@@ -1,13 +1,13 @@
 // The pure layout and formatting rules of the timeline pane and the numeric
 // fields, checked against worked examples.
 
-#include "ui/RulerTicks.h"
-#include "ui/SecondsInput.h"
-#include "ui/TimeText.h"
-#include "ui/TimelineDropLayout.h"
-#include "ui/TimelineLanes.h"
-#include "ui/TimelinePaneSizing.h"
-#include "ui/TimelineZoom.h"
+#include "ui/timeline/RulerTicks.h"
+#include "ui/timeline/TimelineDropLayout.h"
+#include "ui/timeline/TimelineLanes.h"
+#include "ui/timeline/TimelinePaneSizing.h"
+#include "ui/timeline/TimelineZoom.h"
+#include "ui/widgets/SecondsInput.h"
+#include "ui/widgets/TimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/ContentViewState.h"
-#include "ui/MusicTimelineClip.h"
-#include "ui/TimelinePane.h"
-#include "ui/TimelineView.h"
-#include "ui/TrackHeader.h"
+#include "ui/timeline/MusicTimelineClip.h"
+#include "ui/timeline/TimelinePane.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackHeader.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/window/ContentView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentViewState.h"
-#include "ui/TimelinePane.h"
-#include "ui/TimelineRuler.h"
-#include "ui/TimelineView.h"
-#include "ui/TransportBar.h"
+#include "ui/timeline/TimelinePane.h"
+#include "ui/timeline/TimelineRuler.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TransportBar.h"
+#include "ui/widgets/ContentViewState.h"
 
 #include <QEvent>
 #include <QObject>

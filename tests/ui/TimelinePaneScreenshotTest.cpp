@@ -6,9 +6,9 @@
 #include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/ContentViewState.h"
-#include "ui/TimelineView.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/widgets/ContentViewState.h"
+#include "ui/window/ContentView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

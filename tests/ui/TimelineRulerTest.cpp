@@ -4,11 +4,11 @@
 
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
-#include "ui/SlipKey.h"
-#include "ui/SmoothTimelinePlayhead.h"
-#include "ui/SystemColors.h"
 #include "ui/TimelinePaneFixture.h"
-#include "ui/TimelineScrubSurface.h"
+#include "ui/timeline/SlipKey.h"
+#include "ui/timeline/SmoothTimelinePlayhead.h"
+#include "ui/timeline/TimelineScrubSurface.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <QApplication>
 #include <QtTest/QTest>

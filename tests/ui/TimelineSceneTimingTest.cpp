@@ -2,10 +2,10 @@
 // timing commands.
 
 #include "support/ui/Mouse.h"
-#include "ui/SceneTimelineClip.h"
-#include "ui/TimelineTrack.h"
-#include "ui/TimelineTransitionControl.h"
 #include "ui/TimelineViewFixture.h"
+#include "ui/timeline/SceneTimelineClip.h"
+#include "ui/timeline/TimelineTrack.h"
+#include "ui/timeline/TimelineTransitionControl.h"
 
 #include <QMenu>
 

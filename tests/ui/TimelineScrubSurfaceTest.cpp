@@ -2,7 +2,7 @@
 // the slip with T held, which events it leaves to the widgets beneath, and
 // how a gesture cut short still ends.
 
-#include "ui/TimelineScrubSurface.h"
+#include "ui/timeline/TimelineScrubSurface.h"
 #include "support/ui/Mouse.h"
 #include "ui/MonitorWindow.h"
 

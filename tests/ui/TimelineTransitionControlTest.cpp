@@ -1,11 +1,11 @@
 // The transition control: its menu of kinds, what a choice reports, its help
 // and accessible value, its ring and its round hit shape.
 
-#include "ui/TimelineTransitionControl.h"
+#include "ui/timeline/TimelineTransitionControl.h"
 #include "editor/TestScenes.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/MonitorWindow.h"
-#include "ui/SystemColors.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <QMenu>
 

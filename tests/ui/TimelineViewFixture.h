@@ -3,9 +3,9 @@
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentViewState.h"
-#include "ui/TimelineCommands.h"
-#include "ui/TimelineView.h"
+#include "ui/timeline/TimelineCommands.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/widgets/ContentViewState.h"
 
 #include <QCoreApplication>
 

@@ -3,17 +3,17 @@
 
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
-#include "ui/AudioTimelineClip.h"
-#include "ui/MusicTimelineClip.h"
-#include "ui/OverlayTimelineClip.h"
-#include "ui/SceneTimelineClip.h"
-#include "ui/SystemColors.h"
-#include "ui/TextTimelineClip.h"
-#include "ui/TimelineGeometry.h"
-#include "ui/TimelineTrack.h"
-#include "ui/TimelineTransitionControl.h"
 #include "ui/TimelineViewFixture.h"
-#include "ui/TrackHeader.h"
+#include "ui/timeline/AudioTimelineClip.h"
+#include "ui/timeline/MusicTimelineClip.h"
+#include "ui/timeline/OverlayTimelineClip.h"
+#include "ui/timeline/SceneTimelineClip.h"
+#include "ui/timeline/TextTimelineClip.h"
+#include "ui/timeline/TimelineGeometry.h"
+#include "ui/timeline/TimelineTrack.h"
+#include "ui/timeline/TimelineTransitionControl.h"
+#include "ui/timeline/TrackHeader.h"
+#include "ui/widgets/SystemColors.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -3,8 +3,8 @@
 
 #include "editor/commands/Predicates.h"
 #include "support/ui/Mouse.h"
-#include "ui/TimecodeText.h"
 #include "ui/TimelinePaneFixture.h"
+#include "ui/timeline/TimecodeText.h"
 
 #include <QAction>
 #include <QLabel>

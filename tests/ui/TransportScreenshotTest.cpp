@@ -6,9 +6,9 @@
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/ContentView.h"
-#include "ui/TimelinePane.h"
-#include "ui/TimelineView.h"
+#include "ui/timeline/TimelinePane.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/window/ContentView.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "support/ui/PixelProbes.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/WaveformView.h"
+#include "ui/widgets/WaveformView.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include "editor/TimelineItemMimeType.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
-#include "ui/WindowActions.h"
-#include "ui/WindowCommands.h"
+#include "ui/window/WindowActions.h"
+#include "ui/window/WindowCommands.h"
 
 #include <QAction>
 #include <QClipboard>

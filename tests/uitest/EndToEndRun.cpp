@@ -13,13 +13,13 @@
 #include "editor/AppModel.h"
 #include "support/ui/Mouse.h"
 #include "support/uitest/UITestHarness.h"
-#include "ui/AudioTimelineClip.h"
-#include "ui/ClipTrimHandle.h"
-#include "ui/ContentView.h"
-#include "ui/SceneTimelineClip.h"
-#include "ui/TextTimelineClip.h"
-#include "ui/TimelineRuler.h"
-#include "ui/TimelineView.h"
+#include "ui/timeline/AudioTimelineClip.h"
+#include "ui/timeline/ClipTrimHandle.h"
+#include "ui/timeline/SceneTimelineClip.h"
+#include "ui/timeline/TextTimelineClip.h"
+#include "ui/timeline/TimelineRuler.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/window/ContentView.h"
 
 #include <QDir>
 #include <QFile>

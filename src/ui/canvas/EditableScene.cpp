@@ -1,0 +1,27 @@
+#include "ui/canvas/EditableScene.h"
+
+#include "editor/AppModel.h"
+#include "editor/commands/Framing.h"
+
+namespace norvo::ui {
+
+std::optional<std::size_t> editableSceneIndex(const editor::AppModel& model) {
+    const editor::Selection& selection = model.selection();
+    const editor::Playback& playback = model.playback();
+    if (selection.inspector() != editor::Inspector::scene || playback.isPlaying() ||
+        playback.isTimelineScrubbing() || selection.selectedSceneIDs().size() != 1)
+        return std::nullopt;
+    return selection.selectedSceneIndex();
+}
+
+std::optional<Scene> editableScene(const editor::AppModel& model) {
+    const std::optional<std::size_t> index = editableSceneIndex(model);
+    if (!index) return std::nullopt;
+    return model.document().project().scenes[*index];
+}
+
+double editableSceneProgress(editor::AppModel& model) {
+    return editor::Framing(model).selectedSceneProgress();
+}
+
+} // namespace norvo::ui

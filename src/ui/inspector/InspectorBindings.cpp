@@ -1,0 +1,162 @@
+#include "ui/inspector/InspectorBindings.h"
+
+#include "editor/commands/Framing.h"
+#include "editor/commands/LiveEdits.h"
+#include "editor/commands/SceneTiming.h"
+#include "editor/commands/TextBlocks.h"
+#include "ui/inspector/SceneTimingCalls.h"
+
+#include <cmath>
+
+namespace norvo::ui {
+
+// --- Normalisers -------------------------------------------------------------------------
+
+InspectorBindings::Normaliser InspectorBindings::sceneNormaliser() const {
+    return [model = &model_](const Uuid& id) { SceneTimingCalls::normalizeSceneAudioFades(*model, id); };
+}
+
+InspectorBindings::Normaliser InspectorBindings::textNormaliser() const {
+    return [model = &model_](const Uuid& id) { editor::TextBlocks(*model).normalizeTextLayout(id); };
+}
+
+InspectorBindings::Normaliser InspectorBindings::audioNormaliser() const {
+    return [model = &model_](const Uuid& id) { SceneTimingCalls::normalizeAudio(*model, id); };
+}
+
+void InspectorBindings::normalizeMusic(editor::AppModel& model) {
+    SceneTimingCalls::normalizeMusic(model);
+}
+
+// --- Scenes --------------------------------------------------------------------------------
+
+Binding<double> InspectorBindings::sceneFramingBinding(std::size_t index,
+                                                       const FieldSelector<Scene, double>& field) const {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    if (index >= scenes.size()) return Binding<double>::constant(0);
+    editor::AppModel* model = &model_;
+    const Uuid id = scenes[index].id;
+    const double fallback = field.read(scenes[index]);
+    return Binding<double>(
+        [model, id, field, fallback] {
+            const Scene* scene = findByID<Scene>(model->document().project(), id);
+            return scene ? field.read(*scene) : fallback;
+        },
+        [model, id, field](double value) {
+            if (!findByID<Scene>(model->document().project(), id)) return false;
+            editor::LiveEdits(*model).setScenePreviewValue(id, field, value);
+            return true;
+        },
+        interactiveCommit(), projectSources());
+}
+
+Binding<double> InspectorBindings::sceneImageDurationBinding(std::size_t index) const {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    if (index >= scenes.size()) return Binding<double>::constant(0);
+    editor::AppModel* model = &model_;
+    const Uuid id = scenes[index].id;
+    const double fallback = scenes[index].imageDuration;
+    // The command commits each write itself, so an edit has nothing left to
+    // end.
+    return Binding<double>(
+        [model, id, fallback] {
+            const Scene* scene = findByID<Scene>(model->document().project(), id);
+            return scene ? scene->imageDuration : fallback;
+        },
+        [model, id](double value) {
+            if (!findByID<Scene>(model->document().project(), id)) return false;
+            SceneTimingCalls::setSceneImageDuration(*model, id, value);
+            return true;
+        },
+        [] {}, projectSources());
+}
+
+Binding<double> InspectorBindings::cropBinding(std::size_t index,
+                                               editor::SceneCropComponent component) const {
+    const std::vector<Scene>& scenes = model_.document().project().scenes;
+    if (index >= scenes.size()) return Binding<double>::constant(0);
+    editor::AppModel* model = &model_;
+    const Uuid id = scenes[index].id;
+    return Binding<double>(
+        [model, id, component] {
+            const Scene* scene = findByID<Scene>(model->document().project(), id);
+            if (!scene) return 0.0;
+            switch (component) {
+            case editor::SceneCropComponent::left:
+                return scene->cropX;
+            case editor::SceneCropComponent::top:
+                return scene->cropY;
+            case editor::SceneCropComponent::width:
+                return scene->cropWidth;
+            case editor::SceneCropComponent::height:
+                return scene->cropHeight;
+            }
+            return 0.0;
+        },
+        [model, id, component](double value) {
+            if (!findByID<Scene>(model->document().project(), id)) return false;
+            editor::Framing(*model).setSceneCrop(id, component, value, false);
+            return true;
+        },
+        interactiveCommit(), projectSources());
+}
+
+// --- Overlays --------------------------------------------------------------------------------
+
+Binding<double> InspectorBindings::overlayBinding(std::size_t index,
+                                                  const FieldSelector<VisualOverlay, double>& field) const {
+    const auto keepOnTimeline = [model = &model_](const Uuid& id) {
+        editor::SceneTiming(*model).keepOverlayOnTimeline(id);
+    };
+    return elementBinding(index, field, keepOnTimeline, commit(true));
+}
+
+Binding<double> InspectorBindings::overlayFramingBinding(std::size_t index,
+                                                         const FieldSelector<Scene, double>& field) const {
+    return elementBinding(index, field.within(&VisualOverlay::scene), {}, interactiveCommit());
+}
+
+// --- Adapters ----------------------------------------------------------------------------------
+
+Binding<double> rotationBinding(const Binding<int>& stored) {
+    const auto toShown = [](const int& degrees) {
+        const int turned = (degrees % 360 + 360) % 360;
+        return static_cast<double>(turned <= 180 ? turned : turned - 360);
+    };
+    const auto toStored = [](const double& angle) {
+        const double limited = angle >= -180 ? std::round(std::min(angle, 180.0)) : -180.0;
+        const int degrees = static_cast<int>(limited);
+        return (degrees % 360 + 360) % 360;
+    };
+    return stored.map<double>(toShown, toStored);
+}
+
+namespace {
+
+RGBAColor storedColor(const QColor& picked, double alpha) {
+    const QColor sRGB = picked.isValid() ? picked.toRgb() : QColor(Qt::white);
+    return {sRGB.redF(), sRGB.greenF(), sRGB.blueF(), alpha};
+}
+
+QColor shownColor(const RGBAColor& color, double alpha) {
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue), static_cast<float>(alpha));
+}
+
+} // namespace
+
+Binding<QColor> colorBinding(const Binding<RGBAColor>& stored) {
+    return stored.map<QColor>([](const RGBAColor& color) { return shownColor(color, color.alpha); },
+                              [](const QColor& picked) {
+                                  const QColor valid = picked.isValid() ? picked : QColor(Qt::white);
+                                  return storedColor(valid, valid.toRgb().alphaF());
+                              });
+}
+
+Binding<QColor> colorBindingPreservingAlpha(const Binding<RGBAColor>& stored) {
+    return stored.map<QColor>(
+        [](const RGBAColor& color) { return shownColor(color, 1); },
+        [stored](const QColor& picked) { return storedColor(picked, stored.get().alpha); });
+}
+
+} // namespace norvo::ui
