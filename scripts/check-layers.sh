@@ -12,7 +12,8 @@
 # controls and src/ui/window/ the main window. The widgets include only
 # widgets; a feature includes the widgets and itself, never another feature
 # nor the window; only the window assembles the features, and it may include
-# any folder. A piece two features need belongs in the widgets.
+# any folder. A piece two features need belongs in the widgets. No source
+# file stands straight under src/ui.
 #
 # FFmpeg's headers, and the media headers that include them (the media
 # layer's private ones), may be included only by:
@@ -47,8 +48,10 @@ ffmpeg_places='^(src/media/|tests/media/|tests/support/MovieReadBack\.h$)'
 includes=$(grep -rnE '^[[:space:]]*#[[:space:]]*include' src tests bench fuzz \
   --include='*.h' --include='*.cpp' 2>/dev/null || true)
 
+ui_loose=$(find src/ui -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort || true)
+
 status=0
-awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
+awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" -v loose="$ui_loose" '
   BEGIN {
     # The layers each layer may include, itself first.
     split("core media engine editor ui app speech updater uitesting", names, " ")
@@ -93,6 +96,12 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
     } while (grown)
 
     failures = 0
+    count = split(loose, looseFiles, "\n")
+    for (i = 1; i <= count; i++) {
+      if (looseFiles[i] == "") continue
+      print looseFiles[i] ": an interface file outside the folders of src/ui (window, widgets or a feature)"
+      failures++
+    }
     for (i = 1; i <= n; i++) {
       depth = split(files[i], path, "/")
       from = (path[1] == "src" || path[1] == "tests") ? path[2] : ""
@@ -137,10 +146,10 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" '
       }
     }
     if (failures > 0) {
-      print "layer check: " failures " wrong include(s)"
+      print "layer check: " failures " wrong include(s) or misplaced file(s)"
       exit 1
     }
-    print "layer check: includes point down the layers and the folders of src/editor, and FFmpeg stays in the media layer"
+    print "layer check: includes point down the layers, the folders of src/editor and src/ui, and FFmpeg stays in the media layer"
   }' <<<"$includes" || status=1
 
 project_writes='\<project[[:space:]]*\.[[:space:]]*(edit|set)[[:space:]]*\(|(^|[^[:alnum:]_])Observed[[:space:]]*<[[:space:]]*FramblyProject[[:space:]]*>[[:space:]]*[&*]'
