@@ -11,6 +11,7 @@
 #include "engine/VideoComposer.h"
 #include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
+#include "media/ffmpeg/LargeBuffers.h"
 
 #include <QGuiApplication>
 
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <project file> <movie.mp4> [scratch folder]\n", argv[0]);
         return 2;
     }
+    // The editor gives large buffers back to the system as they are freed;
+    // so does its export here.
+    norvo::media::returnLargeBuffersToSystem();
     QGuiApplication app(argc, argv);
     const fs::path scratch = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "norvo-export-tool";
     try {

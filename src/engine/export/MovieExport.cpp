@@ -14,6 +14,7 @@
 #include "media/decode/DecodingFrameReader.h"
 #include "media/decode/FrameReaderPool.h"
 #include "media/decode/MediaInput.h"
+#include "media/ffmpeg/LargeBuffers.h"
 #include "media/jobs/Cancellation.h"
 #include "media/jobs/UsableCores.h"
 #include "media/write/MovieWriter.h"
@@ -321,6 +322,8 @@ private:
     double secondsOf(std::int64_t frame) const { return plan_.frames.time(frame).seconds(); }
     int encodeStage() const { return plan_.drawsFrames ? 2 : 1; }
 
+    // First member: large buffers are reused until every other member is gone.
+    media::LargeBufferReuse largeBuffers_;
     const BuiltVideo& built_;
     ExportPlan plan_;
     std::stop_token stop_;
