@@ -92,9 +92,9 @@ FramblyProject read(const json& document) {
 
 json projectWithOneOfEach() {
     json document = minimalProject();
-    document["scenes"] = {minimalScene()};
-    document["texts"] = {minimalText()};
-    document["audioClips"] = {minimalAudioClip()};
+    document["scenes"] = json::array({minimalScene()});
+    document["texts"] = json::array({minimalText()});
+    document["audioClips"] = json::array({minimalAudioClip()});
     document["music"] = minimalMusic();
     return document;
 }

@@ -100,9 +100,9 @@ TEST_F(ScenePanelLookTest, OnlyAPhotoHasMotionRowsAndOnlyAMovingOneItsAmount) {
     EXPECT_TRUE(panel->motionAmountSlider()->isVisibleTo(panel));
     EXPECT_EQ(undoSteps(), 1u);
 
-    for (const auto& [amount, text] : {std::pair{0.05, "5%"}, std::pair{0.5, "50%"}}) {
-        model->document().project.edit([&](FramblyProject& p) { p.scenes[0].motionAmount = amount; });
-        EXPECT_EQ(panel->motionAmountRow()->valueLabel()->text(), text);
+    for (const auto& row : {std::pair{0.05, "5%"}, std::pair{0.5, "50%"}}) {
+        model->document().project.edit([&](FramblyProject& p) { p.scenes[0].motionAmount = row.first; });
+        EXPECT_EQ(panel->motionAmountRow()->valueLabel()->text(), row.second);
     }
     const QPoint held = dragHandle(panel->motionAmountSlider(), -10, [&] { EXPECT_EQ(undoSteps(), 1u); });
     releaseHandle(panel->motionAmountSlider(), held);
