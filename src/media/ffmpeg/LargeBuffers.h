@@ -16,9 +16,10 @@ void returnLargeBuffersToSystem();
 // movie export allocates and frees such buffers all the time (decoders opened
 // per scene, converted pictures, the encoder's own); mapping each one afresh
 // made the system clear and map every page again: twice the page faults and
-// about 4 % more processor time in a two-core export. When the last one ends, large buffers go back to the system
-// again and whatever the heaps hold free is returned with them. Nothing
-// changes where large buffers were never returned to the system.
+// about 4 % more processor time in a two-core export. When the last one ends,
+// large buffers go back to the system again and whatever the heaps hold free
+// is returned with them. Nothing changes where large buffers were never
+// returned to the system.
 class LargeBufferReuse {
 public:
     LargeBufferReuse();
