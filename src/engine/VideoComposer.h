@@ -83,6 +83,10 @@ public:
     //   whose sound still comes from its own media (its prepared audio source);
     // - a video overlay with colour adjustments plays the colour-adjusted movie
     //   of its visible stretch and keeps its framing.
+    // While the proxies render, the still movies a build of the returned
+    // project will ask for are written into `stillCacheDirectory` (when one is
+    // given) and its files probed, so that the build finds them ready; a
+    // failure there is left for the build to throw.
     // Movies are written under hidden names and moved into place when
     // complete; a movie another job put in place meanwhile is used. Scratch
     // folders and hidden files are removed whatever the outcome, and work

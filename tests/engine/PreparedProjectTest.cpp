@@ -559,6 +559,27 @@ TEST_F(PreparedProjectTest, EverythingIsReusedTheSecondTime) {
     EXPECT_EQ(exportOf(first, "second.mp4").frameTimes, firstMovie.frameTimes);
 }
 
+// The photos' stills are written while the proxies render, under the names
+// the build asks for: the build then writes none.
+TEST_F(PreparedProjectTest, PhotoStillsAreWrittenWhileProxiesRenderAndTheBuildWritesNone) {
+    Scene photo = clip();
+    photo.path = source("photo.png").string();
+    photo.kind = MediaKind::image;
+    photo.imageDuration = 3; // a still of its first second, stretched
+    Scene shortPhoto = photo;
+    shortPhoto.imageDuration = 0.5; // a still as long as the scene
+    shortPhoto.fit = FitMode::fit;
+    const FramblyProject input = project({adjusted(clip(1)), photo, shortPhoto}, {overlay(photo, 0.5, 1)});
+
+    const FramblyProject prepared = prepare(input);
+    EXPECT_EQ(entries(stills_).size(), 3u); // two scene stills and one overlay still
+
+    CreationCounter created(stills_);
+    const BuiltVideo built = VideoComposer().build(prepared, folder_ / "scratch", stills_, tinyScale);
+    EXPECT_EQ(created.count(), 0);
+    EXPECT_EQ(built.placements.size(), 3u);
+}
+
 TEST_F(PreparedProjectTest, CancellingDuringARenderLeavesNoNewEntry) {
     const struct {
         const char* what;

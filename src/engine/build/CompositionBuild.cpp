@@ -4,6 +4,7 @@
 #include "core/Timeline.h"
 #include "engine/VideoComposerError.h"
 #include "engine/build/AudioChains.h"
+#include "engine/build/BuildFiles.h"
 #include "engine/build/ClipAudioEnvelope.h"
 #include "engine/build/DetachedAudio.h"
 #include "engine/build/LayerTransforms.h"
@@ -96,25 +97,11 @@ private:
     }
 
     // The video files and sounds the build will ask about, learnt ahead all
-    // at once rather than one scene after another.
+    // at once rather than one scene after another. What is missing or refused
+    // is left for the build's own questions.
     void prefetchMedia() {
-        std::set<fs::path> videos;
-        std::set<std::string> sounds;
-        // What is missing or refused is left for the build's own questions.
-        const auto addVideo = [&](const Scene& scene) {
-            if (scene.kind == MediaKind::video) videos.insert(scene.path);
-        };
-        for (const Scene& scene : project_.scenes) {
-            addVideo(scene);
-            if (scene.kind == MediaKind::video && !scene.muted && scene.volume > 0)
-                sounds.insert(sceneAudioSource(scene).path);
-        }
-        for (const VisualOverlay& overlay : project_.overlays)
-            addVideo(overlay.scene);
-        for (const AudioClip& clip : project_.audioClips)
-            sounds.insert(clip.path);
-        if (project_.music) sounds.insert(project_.music->path);
-        media_.prefetch({videos.begin(), videos.end()}, {sounds.begin(), sounds.end()}, stop_);
+        const BuildFiles files = buildFiles(project_);
+        media_.prefetch(files.videos, files.sounds, stop_);
     }
 
     // --- Scenes -----------------------------------------------------------
@@ -173,13 +160,10 @@ private:
     // A photo's still movie: from the still cache when one is given (written
     // there once), otherwise a fresh movie in the scratch folder.
     fs::path stillMovie(const Scene& scene, const ScenePlacement& placement) {
-        const PhotoStill still{QSize(render_.width, render_.height),
-                               project_.background,
-                               project_.frameRate,
-                               placement.duration,
-                               stillCacheDirectory_,
-                               temporaryDirectory_};
-        return media_.sceneStill(scene, still, stop_);
+        return media_.sceneStill(
+            scene,
+            photoStill(project_, render_, placement.duration, stillCacheDirectory_, temporaryDirectory_),
+            stop_);
     }
 
     void addSceneSound(std::size_t i) {
@@ -244,7 +228,7 @@ private:
 
     void addOverlay(const VisualOverlay& overlay) {
         const double totalSeconds = total_.seconds();
-        if (!(totalSeconds > overlay.start && overlay.duration > 0.05)) return;
+        if (!overlayShows(overlay, totalSeconds)) return;
         media::throwIfCancelled(stop_);
         const Scene& scene = overlay.scene;
         if (!media_.exists(scene.path)) throw VideoComposerError::missingFile(scene.path);

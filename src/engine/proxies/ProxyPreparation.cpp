@@ -2,6 +2,7 @@
 
 #include "core/Timeline.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/BuildAhead.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/build/RenderSize.h"
 #include "engine/build/SceneAudioSource.h"
@@ -14,7 +15,9 @@
 #include "media/jobs/Cancellation.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace norvo::engine {
 
@@ -38,6 +41,21 @@ bool needsProxy(const Scene& scene) {
 media::H264RateControl proxyRateControl(std::string_view cacheNamespace) {
     return cacheNamespace == exportProxyNamespace ? media::H264RateControl::nearLossless
                                                   : media::H264RateControl::averageBitRate;
+}
+
+// The build of the prepared project starts on its photos' still movies and
+// its files while the proxies are rendered: a proxy keeps only some of the
+// cores busy, and a still movie mostly one. Without a still cache the stills
+// go to the build's own scratch folder, so nothing starts ahead.
+void startBuildAhead(std::optional<BuildAhead>& ahead, const FramblyProject& prepared,
+                     const std::optional<fs::path>& stillCacheDirectory, double renderScale,
+                     const std::stop_token& stop) {
+    if (!stillCacheDirectory) return;
+    try {
+        ahead.emplace(prepared, *stillCacheDirectory, renderScale, stop);
+    } catch (const std::system_error&) {
+        // No thread to spare: the build does it all itself.
+    }
 }
 
 bool needsColorMovie(const VisualOverlay& overlay) {
@@ -156,6 +174,8 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
     media::removeStaleWorkFiles(proxyCacheDirectory);
     if (stillCacheDirectory) media::removeStaleWorkFiles(*stillCacheDirectory);
 
+    std::optional<BuildAhead> ahead;
+    startBuildAhead(ahead, prepared, stillCacheDirectory, renderScale, stop);
     const media::H264RateControl rateControl = proxyRateControl(cacheNamespace);
     for (Scene& scene : prepared.scenes) {
         media::throwIfCancelled(stop);
@@ -192,6 +212,8 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
         });
         overlay = colorMovieOverlay(overlay, movie, *visible);
     }
+    if (ahead) ahead->wait();
+    media::throwIfCancelled(stop);
     return prepared;
 }
 

@@ -1,0 +1,81 @@
+#include "engine/build/BuildAhead.h"
+
+#include "core/Timeline.h"
+#include "engine/build/BuildFiles.h"
+#include "engine/build/LayerTransforms.h"
+#include "engine/build/RenderSize.h"
+
+#include <exception>
+#include <utility>
+
+namespace norvo::engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs one piece of the work; a failure is the build's to meet and throw.
+template <class Work> void attempt(Work&& work) {
+    try {
+        std::forward<Work>(work)();
+    } catch (...) {
+    }
+}
+
+void writeStills(const FramblyProject& project, const fs::path& cache, double renderScale,
+                 const std::stop_token& stop, const BuildMedia& media) {
+    const media::PixelSize render = renderSize(project, renderScale);
+    const std::vector<ScenePlacement> placements = Timeline::placements(project.scenes);
+    for (std::size_t i = 0; i < project.scenes.size() && !stop.stop_requested(); ++i) {
+        const Scene& scene = project.scenes[i];
+        if (scene.kind != MediaKind::image || !media.exists(scene.path)) continue;
+        attempt([&] {
+            fs::create_directories(cache);
+            media.sceneStill(scene, photoStill(project, render, placements[i].duration, cache, cache), stop);
+        });
+    }
+    const double totalSeconds = layerTime(Timeline::duration(project)).seconds();
+    for (const VisualOverlay& overlay : project.overlays) {
+        if (stop.stop_requested()) return;
+        const Scene& scene = overlay.scene;
+        if (scene.kind != MediaKind::image || !overlayShows(overlay, totalSeconds) ||
+            !media.exists(scene.path))
+            continue;
+        attempt([&] {
+            fs::create_directories(cache);
+            media.overlayStill(scene, overlay.duration, project.frameRate, cache, stop);
+        });
+    }
+}
+
+void buildAhead(const FramblyProject& project, const fs::path& cache, double renderScale,
+                const std::stop_token& stop, const BuildMedia& media) {
+    attempt([&] {
+        // A project the build refuses gets nothing done ahead.
+        Timeline::validate(project);
+        if (!isValidRenderScale(renderScale)) return;
+        writeStills(project, cache, renderScale, stop, media);
+        if (stop.stop_requested()) return;
+        const BuildFiles files = buildFiles(project);
+        media.prefetch(files.videos, files.sounds, stop);
+    });
+}
+
+} // namespace
+
+BuildAhead::BuildAhead(FramblyProject project, fs::path stillCacheDirectory, double renderScale,
+                       std::stop_token stop, const BuildMedia& media)
+    : relay_(std::move(stop), StopRelay{stop_}),
+      thread_([project = std::move(project), cache = std::move(stillCacheDirectory), renderScale, &media,
+               own = stop_.get_token()] { buildAhead(project, cache, renderScale, own, media); }) {}
+
+BuildAhead::~BuildAhead() {
+    stop_.request_stop();
+    wait();
+}
+
+void BuildAhead::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+} // namespace norvo::engine
