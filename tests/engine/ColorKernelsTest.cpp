@@ -253,6 +253,35 @@ TEST(ColorKernels, BlurredCoverFillsTheCanvasCentredAndDimmed) {
     EXPECT_NEAR(linear(at(dimmed, 5, 80).r), 0.5 * linear(at(cover, 5, 80).r), 0.01);
 }
 
+// A look over a fitted picture and its blurred cover reads as the look run
+// over the finished frame, also where it clips a channel: the cover's linear
+// stages run on its coarse grid. The second pass rounds to 8 bits in between,
+// which the look's contrast and saturation widen to a few levels.
+TEST(ColorKernels, ALookOnTheBlurredCoverMatchesTheLookOverTheFinishedFrame) {
+    const QImage chart = colorChart().scaled(90, 160);
+    const QRectF foreground(0, 56, 90, 48);
+    const struct {
+        const char* name;
+        VisualAdjustments look;
+        double radius, dim;
+    } cases[] = {
+        {"warm, wide blur", {.contrast = 0.3, .saturation = 0.4, .temperature = 0.6, .tint = 0.2}, 12, 0.15},
+        {"dark and contrasty, narrow blur", {.exposure = -0.8, .contrast = 0.8}, 3, 0},
+        {"tone curve, half dimmed", {.highlights = -0.7, .shadows = 0.7}, 8, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ColorStageList stages = colorStages(c.look, chart.width(), chart.height());
+        QImage together = chart.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        pixels::sharedContext().applyOverBlurredBackground(together, foreground, c.radius, c.dim, stages);
+        QImage apart = chart.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        pixels::sharedContext().applyOverBlurredBackground(apart, foreground, c.radius, c.dim, {});
+        pixels::sharedContext().applyStages(apart, apart, stages);
+        EXPECT_LE(pixels::largestDifference(together, apart), 4);
+        EXPECT_GT(pixels::largestDifference(together, chart), 20); // the look shows
+    }
+}
+
 TEST(ColorKernels, OneContextServesSeveralThreadsAtOnce) {
     const QImage chart = colorChart();
     const VisualAdjustments looks[] = {{.exposure = 1},

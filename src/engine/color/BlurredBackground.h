@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/color/ParallelRows.h"
+#include "engine/color/PixelVector.h"
 
 #include <QImage>
 #include <QRectF>
@@ -26,9 +27,34 @@ public:
     // Linear-light, premultiplied blue, green, red and alpha (0…1), four
     // floats per pixel, of canvas row y from column x0 up to x1 (x0 < x1).
     // `scratch` is the caller's, so that threads can sample at once.
-    void sampleRow(int y, int x0, int x1, float* out, std::vector<float>& scratch) const;
+    void sampleRow(int y, int x0, int x1, float* out, std::vector<float>& scratch) const {
+        sampleRow(grid_, y, x0, x1, out, scratch);
+    }
+
+    // Every point of the coarse grid through `map`, into `mapped`: `map`
+    // takes linear light with straight alpha, alpha 0…255 in the last lane,
+    // and gives four floats. Sampling the mapped grid (sampleMappedRow) then
+    // maps the smooth cover once per grid point rather than once per pixel.
+    template <class Map> void mapGrid(std::vector<float>& mapped, const Map& map) const {
+        mapped.resize(grid_.size());
+        for (std::size_t k = 0; k < grid_.size(); k += 4) {
+            Pixel px = loadPixel(&grid_[k]);
+            const float a = px[3];
+            if (a < 1) px = a > 0 ? px / Pixel{a, a, a, 1} : splat(0);
+            px[3] = a * 255;
+            storePixel(&mapped[k], map(px));
+        }
+    }
+
+    // Row y of a grid mapped by mapGrid, as sampleRow samples the grid itself.
+    void sampleMappedRow(const std::vector<float>& mapped, int y, int x0, int x1, float* out,
+                         std::vector<float>& scratch) const {
+        sampleRow(mapped, y, x0, x1, out, scratch);
+    }
 
 private:
+    void sampleRow(const std::vector<float>& grid, int y, int x0, int x1, float* out,
+                   std::vector<float>& scratch) const;
     void reduce(const QImage& source, int x0, int y0, int width, int height, ParallelRows& rows);
     void fillGrid(const QRectF& region, int x0, int y0, double scale, double shiftX, double shiftY,
                   ParallelRows& rows);

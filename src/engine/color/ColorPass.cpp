@@ -48,7 +48,11 @@ struct Shader {
 
     // Linear light with straight alpha (0…255 in the alpha lane) to encoded
     // values.
-    [[gnu::always_inline]] Pixel operator()(Pixel px) const {
+    [[gnu::always_inline]] Pixel operator()(Pixel px) const { return encoded(graded(px)); }
+
+    // The stages in linear light: exposure, the tone curve and the colour
+    // matrix, without clamping.
+    [[gnu::always_inline]] Pixel graded(Pixel px) const {
         px *= exposure;
         if (hasToneCurve) {
             const float y = px[0] * luma[0] + px[1] * luma[1] + px[2] * luma[2];
@@ -60,15 +64,20 @@ struct Shader {
         if (hasMatrix)
             px = fromBlue * broadcast<0>(px) + fromGreen * broadcast<1>(px) + fromRed * broadcast<2>(px) +
                  px * Pixel{0, 0, 0, 1};
+        return px;
+    }
+
+    // Graded linear light, clamped to the encoding's range, to encoded values.
+    [[gnu::always_inline]] Pixel encoded(Pixel px) const {
         const Pixel scaled = clampLanes(px * encodeScale, splat(0), splat(encodeLast));
         const PixelIndex index = __builtin_convertvector(scaled, PixelIndex);
         const Pixel fraction = scaled - __builtin_convertvector(index, Pixel);
         const float* t = encode;
         const Pixel low{t[index[0]], t[index[1]], t[index[2]], 0};
         const Pixel high{t[index[0] + 1], t[index[1] + 1], t[index[2] + 1], 0};
-        Pixel encoded = low + (high - low) * fraction;
-        encoded[3] = px[3];
-        return encoded;
+        Pixel result = low + (high - low) * fraction;
+        result[3] = px[3];
+        return result;
     }
 
     float lumaOf(Pixel encoded) const {
@@ -114,6 +123,7 @@ struct ColorPass::Job {
     qsizetype targetStride = 0;
     int width = 0, height = 0;
     const BlurredBackground* background = nullptr;
+    const std::vector<float>* gradedBackground = nullptr; // its grid through the stages in linear light
     QRect foreground;
     const std::uint32_t* halo = nullptr; // set for an in-place run that sharpens
     int chunk = 0;
@@ -157,6 +167,14 @@ void ColorPass::run(const ColorProgram& program, const QImage& source, QImage& t
     job.width = source.width();
     job.height = source.height();
     job.background = background;
+    if (background) {
+        // The cover is smooth: the stages in linear light run once per grid
+        // point and are sampled from there; only the encoding, which clamps,
+        // runs for each pixel.
+        const Shader shade(program);
+        background->mapGrid(gradedBackground_, [&shade](Pixel px) { return shade.graded(px); });
+        job.gradedBackground = &gradedBackground_;
+    }
     job.foreground = background ? foreground.intersected(QRect(0, 0, job.width, job.height)) : QRect();
     job.sharpen = program.sharpenAmount != 0;
     const bool inPlace = &source == &target || source.constBits() == target.constBits();
@@ -208,13 +226,10 @@ void ColorPass::band(const Job& job, int begin, int end, Scratch& scratch) const
         for (int s = 0; s < count; ++s) {
             const Segment& seg = segments[s];
             if (seg.background) {
-                job.background->sampleRow(y, seg.begin, seg.end, out + seg.begin * 4, scratch.backgroundRow);
+                job.background->sampleMappedRow(*job.gradedBackground, y, seg.begin, seg.end,
+                                                out + seg.begin * 4, scratch.backgroundRow);
                 for (int x = seg.begin; x < seg.end; ++x) {
-                    Pixel px = loadPixel(out + x * 4);
-                    const float a = px[3];
-                    if (a < 1) px = a > 0 ? px / Pixel{a, a, a, 1} : splat(0);
-                    px[3] = a * 255;
-                    px = shade(px);
+                    const Pixel px = shade.encoded(loadPixel(out + x * 4));
                     storePixel(out + x * 4, px);
                     if (luma) luma[x] = shade.lumaOf(px);
                 }

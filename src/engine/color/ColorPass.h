@@ -36,7 +36,8 @@ private:
     void band(const Job& job, int begin, int end, Scratch& scratch) const;
 
     std::vector<Scratch> scratch_;
-    std::vector<std::uint32_t> halo_; // rows beside band edges, copied before an in-place run
+    std::vector<std::uint32_t> halo_;     // rows beside band edges, copied before an in-place run
+    std::vector<float> gradedBackground_; // the background's grid through the linear stages
 };
 
 } // namespace norvo::engine
