@@ -11,7 +11,8 @@
 namespace norvo::media {
 namespace {
 
-constexpr std::size_t bufferSize = 4 * 1024 * 1024;
+// A decoded full-HD 4:2:0 frame.
+constexpr std::size_t bufferSize = 1920 * 1080 * 3 / 2;
 
 // Whether a large buffer allocated now is a mapping of its own, which is what
 // goes back to the system when freed. The buffer is written to and freed.

@@ -11,8 +11,9 @@ namespace norvo::media {
 // are started.
 void returnLargeBuffersToSystem();
 
-// While one lives, large buffers freed stay in the C library's heaps for the
-// next allocation of their size, as they would without the call above. A
+// While one lives, large buffers up to 4 MiB freed stay in the C library's
+// heaps for the next allocation of their size, as they would without the call
+// above. A
 // movie export allocates and frees such buffers all the time (decoders opened
 // per scene, converted pictures, the encoder's own); mapping each one afresh
 // made the system clear and map every page again: twice the page faults and
