@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 namespace norvo::media {
@@ -13,6 +15,13 @@ namespace {
 
 // A decoded full-HD 4:2:0 frame.
 constexpr std::size_t bufferSize = 1920 * 1080 * 3 / 2;
+
+std::size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 // Whether a large buffer allocated now is a mapping of its own, which is what
 // goes back to the system when freed. The buffer is written to and freed.
@@ -37,13 +46,16 @@ TEST(LargeBufferReuse, BuffersStayInTheHeapsWhileAnyLivesAndGoBackToTheSystemAft
     }
     EXPECT_FALSE(aLargeBufferIsMapped()) << "the outer export still runs";
 
-    // What the heaps hold free goes back with the last one.
+    // A buffer freed below a live one waits in the heap for reuse; the last
+    // one gives its pages back.
     char* volatile kept = static_cast<char*>(std::malloc(bufferSize));
     std::memset(kept, 1, bufferSize);
+    void* volatile above = std::malloc(64 * 1024);
     std::free(kept);
-    const std::size_t heldBefore = mallinfo2().arena;
+    const std::size_t residentBefore = residentBytes();
     outer.reset();
-    EXPECT_LE(mallinfo2().arena + bufferSize, heldBefore);
+    EXPECT_LE(residentBytes() + bufferSize / 2, residentBefore);
+    std::free(above);
     EXPECT_TRUE(aLargeBufferIsMapped());
 }
 

@@ -13,13 +13,15 @@ constexpr int mappedFrom = 256 * 1024;
 // set by hand.
 constexpr int trimmedFrom = 128 * 1024;
 // While buffers are reused: up to a full-HD 4:2:0 frame (3.1 MB) and
-// everything smaller, and heaps trimmed only once twice that is free at their
-// top (as the library's own adjustment keeps them). Larger buffers (canvases
-// at full size, made once per export) keep mappings of their own. The
-// largest limit the library accepts, 32 MiB, saved no more time in a two-core
-// export and held about 45 MB more at its peak.
+// everything smaller; larger ones (canvases at full size, made once per
+// export) keep mappings of their own. A heap gives back what is free at its
+// top once that reaches a megabyte, so only buffers freed below live ones
+// wait for reuse. Measured on one export of a 16.6 s full-HD project:
+// trimming only at 8 MiB saved about 2 more processor seconds of 60 on six
+// cores but held 15 MB (two cores) to 45 MB (six) more at the peak; the
+// largest limit the library accepts (32 MiB) saved no more than 4 MiB.
 constexpr int reusedUpTo = 4 * 1024 * 1024;
-constexpr int reusedTrimmedFrom = 2 * reusedUpTo;
+constexpr int reusedTrimmedFrom = 1024 * 1024;
 
 std::mutex settingLock;
 bool returning = false;
