@@ -206,13 +206,13 @@ void BlurredBackground::blurGrid(double sigma, double dim, ParallelRows& rows) {
     });
 }
 
-void BlurredBackground::sampleRow(const std::vector<float>& grid, int y, int x0, int x1, float* out,
-                                  std::vector<float>& scratch) const {
+void BlurredBackground::sampleMappedRow(const std::vector<float>& mapped, int y, int x0, int x1, float* out,
+                                        std::vector<float>& scratch) const {
     // Blend the two grid rows around y once, then interpolate along it.
     int row;
     float wy;
     gridPosition((y + 0.5) / factor_ + margin_ - 0.5, gridHeight_, row, wy);
-    const float* r0 = &grid[static_cast<std::size_t>(row) * gridWidth_ * 4];
+    const float* r0 = &mapped[static_cast<std::size_t>(row) * gridWidth_ * 4];
     const float* r1 = r0 + gridWidth_ * 4;
     const int cells = canvasCell_[x1 - 1] + 2 - canvasCell_[x0];
     scratch.resize(static_cast<std::size_t>(cells) * 4);

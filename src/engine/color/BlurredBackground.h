@@ -24,17 +24,10 @@ public:
     void prepare(const QImage& source, const QRectF& region, int canvasWidth, int canvasHeight, double radius,
                  double dim, ParallelRows& rows);
 
-    // Linear-light, premultiplied blue, green, red and alpha (0…1), four
-    // floats per pixel, of canvas row y from column x0 up to x1 (x0 < x1).
-    // `scratch` is the caller's, so that threads can sample at once.
-    void sampleRow(int y, int x0, int x1, float* out, std::vector<float>& scratch) const {
-        sampleRow(grid_, y, x0, x1, out, scratch);
-    }
-
     // Every point of the coarse grid through `map`, into `mapped`: `map`
     // takes linear light with straight alpha, alpha 0…255 in the last lane,
-    // and gives four floats. Sampling the mapped grid (sampleMappedRow) then
-    // maps the smooth cover once per grid point rather than once per pixel.
+    // and gives four floats. Sampling the mapped grid then maps the smooth
+    // cover once per grid point rather than once per pixel.
     template <class Map> void mapGrid(std::vector<float>& mapped, const Map& map) const {
         mapped.resize(grid_.size());
         for (std::size_t k = 0; k < grid_.size(); k += 4) {
@@ -46,15 +39,13 @@ public:
         }
     }
 
-    // Row y of a grid mapped by mapGrid, as sampleRow samples the grid itself.
+    // The four floats per pixel of a grid mapped by mapGrid, sampled smoothly
+    // along canvas row y from column x0 up to x1 (x0 < x1). `scratch` is the
+    // caller's, so that threads can sample at once.
     void sampleMappedRow(const std::vector<float>& mapped, int y, int x0, int x1, float* out,
-                         std::vector<float>& scratch) const {
-        sampleRow(mapped, y, x0, x1, out, scratch);
-    }
+                         std::vector<float>& scratch) const;
 
 private:
-    void sampleRow(const std::vector<float>& grid, int y, int x0, int x1, float* out,
-                   std::vector<float>& scratch) const;
     void reduce(const QImage& source, int x0, int y0, int width, int height, ParallelRows& rows);
     void fillGrid(const QRectF& region, int x0, int y0, double scale, double shiftX, double shiftY,
                   ParallelRows& rows);
