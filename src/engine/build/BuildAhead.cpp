@@ -26,11 +26,18 @@ void writeStills(const FramblyProject& project, const fs::path& cache, double re
                  const std::stop_token& stop, const BuildMedia& media) {
     const media::PixelSize render = renderSize(project, renderScale);
     const std::vector<ScenePlacement> placements = Timeline::placements(project.scenes);
+    // The cache folder is made once, before the first still written there.
+    bool folderMade = false;
+    const auto makeFolder = [&] {
+        if (folderMade) return;
+        fs::create_directories(cache);
+        folderMade = true;
+    };
     for (std::size_t i = 0; i < project.scenes.size() && !stop.stop_requested(); ++i) {
         const Scene& scene = project.scenes[i];
         if (scene.kind != MediaKind::image || !media.exists(scene.path)) continue;
         attempt([&] {
-            fs::create_directories(cache);
+            makeFolder();
             media.sceneStill(scene, photoStill(project, render, placements[i].duration, cache, cache), stop);
         });
     }
@@ -42,7 +49,7 @@ void writeStills(const FramblyProject& project, const fs::path& cache, double re
             !media.exists(scene.path))
             continue;
         attempt([&] {
-            fs::create_directories(cache);
+            makeFolder();
             media.overlayStill(scene, overlay.duration, project.frameRate, cache, stop);
         });
     }

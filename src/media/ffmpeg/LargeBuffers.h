@@ -13,14 +13,13 @@ void returnLargeBuffersToSystem();
 
 // While one lives, large buffers up to 4 MiB freed stay in the C library's
 // heaps for the next allocation of their size, as they would without the call
-// above. A
-// movie export allocates and frees such buffers all the time (decoders opened
-// per scene, converted pictures, the encoder's own); mapping each one afresh
-// made the system clear and map every page again: twice the page faults and
-// about 4 % more processor time in a two-core export. When the last one ends,
-// large buffers go back to the system again and whatever the heaps hold free
-// is returned with them. Nothing changes where large buffers were never
-// returned to the system.
+// above. A movie export allocates and frees such buffers all the time
+// (decoders opened per scene, converted pictures, the encoder's own); mapping
+// each one afresh made the system clear and map every page again: twice the
+// page faults and about 4 % more processor time in a two-core export. When
+// the last one ends, large buffers go back to the system again and whatever
+// the heaps hold free is returned with them. Nothing changes where large
+// buffers were never returned to the system.
 class LargeBufferReuse {
 public:
     LargeBufferReuse();
