@@ -1,7 +1,9 @@
 // Developer tool: reads a project file, prepares it for export (proxies in a
-// cache under the scratch folder, reused by later runs), builds it at render
-// scale 1 and exports it to a movie through the engine alone, printing the
-// time of reading the file and how the export's time splits (ExportSplit.h).
+// cache under the scratch folder, reused by later runs; missing ones render
+// while the project is built and exported, as in the editor), builds it at
+// render scale 1 and exports it to a movie through the engine alone, printing
+// the time of reading the file and how the export's time splits
+// (ExportSplit.h).
 //
 // Usage: bench_Export <project file> <movie.mp4> [scratch folder]
 
@@ -43,11 +45,11 @@ int main(int argc, char** argv) {
 
         const norvo::engine::VideoComposer composer;
         split.prepareBegan = ExportSplit::now();
-        const norvo::FramblyProject prepared = composer.preparedProject(
-            project, scratch / "proxies", scratch / "stills", project.exportPreset, 1, "export-proxy-v2");
+        const norvo::engine::PreparedExport prepared =
+            composer.preparedExport(project, scratch / "proxies", scratch / "stills");
         split.prepared = split.buildBegan = ExportSplit::now();
         const norvo::engine::BuiltVideo built =
-            composer.build(prepared, scratch / "build", scratch / "stills", 1);
+            composer.build(prepared, scratch / "build", scratch / "stills");
         split.built = ExportSplit::now();
         fs::remove(argv[2]);
         bool first = true;

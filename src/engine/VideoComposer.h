@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/FramblyProject.h"
 #include "core/Presets.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string_view>
@@ -12,13 +14,10 @@ namespace norvo::media {
 struct VideoColor;
 }
 
-namespace norvo {
-struct FramblyProject;
-}
-
 namespace norvo::engine {
 
 struct BuiltVideo;
+class PendingProxies;
 
 // What a file is, as the editor needs to know it before adding it.
 struct MediaInspection {
@@ -31,6 +30,14 @@ struct MediaInspection {
     int height = 0;
 
     friend bool operator==(const MediaInspection&, const MediaInspection&) = default;
+};
+
+// A project prepared for an export, with the proxies it plays that are still
+// being rendered (none when every one was in the cache).
+struct PreparedExport {
+    FramblyProject project;
+    double renderScale = 1;
+    std::shared_ptr<const PendingProxies> proxies;
 };
 
 // The composition and export engine. It keeps nothing between calls: make a
@@ -107,6 +114,26 @@ public:
                                    const std::optional<std::filesystem::path>& stillCacheDirectory,
                                    ExportPreset renderPreset, double renderScale,
                                    std::string_view cacheNamespace, std::stop_token stop = {}) const;
+
+    // preparedProject for an export of the project at its own preset and
+    // `renderScale` (namespace "export-proxy-v2"), except that the scene proxies
+    // missing from the cache are rendered on a thread of their own after the
+    // call returns, while the project is built and exported: each one's
+    // scene is built before returning, so that what the build refuses is
+    // thrown here, and the export waits for a proxy when it reaches it and
+    // throws its render's failure then. Nothing is written ahead into the
+    // still cache: the build writes its stills while the proxies render.
+    PreparedExport preparedExport(const FramblyProject& project,
+                                  const std::filesystem::path& proxyCacheDirectory,
+                                  const std::optional<std::filesystem::path>& stillCacheDirectory,
+                                  double renderScale = 1, std::stop_token stop = {}) const;
+
+    // Builds a prepared export at its render scale; the proxies still rendering are
+    // described by what their render will write, and the built video keeps
+    // them until it goes, so that its export can wait for them.
+    BuiltVideo build(const PreparedExport& prepared, const std::filesystem::path& temporaryDirectory,
+                     const std::optional<std::filesystem::path>& stillCacheDirectory,
+                     std::stop_token stop = {}) const;
 
 private:
     static bool isHDR(const media::VideoColor& color);

@@ -2,9 +2,11 @@
 
 #include "core/Timeline.h"
 #include "engine/VideoComposerError.h"
+#include "engine/build/BuildMedia.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/color/VisualRenderer.h"
 #include "engine/proxies/CacheKeyText.h"
+#include "engine/proxies/PendingProxies.h"
 #include "engine/proxies/ProxyCacheNames.h"
 #include "media/decode/VideoDecoder.h"
 #include "media/jobs/Cancellation.h"
@@ -453,6 +455,105 @@ TEST_F(PreparedProjectTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoM
         EXPECT_NEAR(shown.red(), (grey.red() + look.red()) / 2.0, 4);
         EXPECT_NEAR(shown.green(), (grey.green() + look.green()) / 2.0, 4);
         EXPECT_NEAR(shown.blue(), (grey.blue() + look.blue()) / 2.0, 4);
+    }
+}
+
+TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatWaitedForThem) {
+    Scene looked = blurFitted(clip());
+    looked.path = source("bars.mp4").string();
+    looked.cropPreset = CropPreset::free;
+    looked.cropWidth = 0.5;
+    looked.adjustments.temperature = 0.6;
+    looked.transition = TransitionKind::dissolve;
+    looked.transitionDuration = 0.4;
+    looked.trimEnd = 2;
+    Scene first = clip();
+    first.trimEnd = 3;
+    Scene last = adjusted(clip());
+    last.trimEnd = 3.5;
+    last.transition = TransitionKind::pushLeft;
+    last.transitionDuration = 0.2;
+    const FramblyProject input = project({first, looked, last});
+    constexpr double scale = 0.1;
+    const VideoComposer composer;
+
+    const fs::path waitedCache = folder_ / "waited";
+    const FramblyProject waited = composer.preparedProject(input, waitedCache, stills_, input.exportPreset,
+                                                           scale, exportProxyNamespace);
+    const fs::path waitedMovie = folder_ / "waited.mp4";
+    composer.exportMovie(composer.build(waited, folder_ / "scratch-waited", stills_, scale), waitedMovie,
+                         [](double) {});
+
+    const PreparedExport prepared = composer.preparedExport(input, proxies_, stills_, scale);
+    ASSERT_NE(prepared.proxies, nullptr);
+    std::vector<VideoSource> foretold;
+    for (const std::size_t k : {1, 2}) {
+        EXPECT_EQ(fs::path(prepared.project.scenes[k].path).parent_path(), proxies_);
+        EXPECT_EQ(fs::path(prepared.project.scenes[k].path).filename(),
+                  fs::path(waited.scenes[k].path).filename());
+        foretold.push_back(prepared.proxies->source(prepared.project.scenes[k].path).value());
+    }
+    const fs::path movie = folder_ / "pending.mp4";
+    composer.exportMovie(composer.build(prepared, folder_ / "scratch-pending", stills_), movie,
+                         [](double) {});
+
+    // What the build was told of each proxy is what the finished movie says.
+    for (const VideoSource& told : foretold) {
+        SCOPED_TRACE(told.track.file.filename().string());
+        const VideoSource probed = fileBuildMedia().video(told.track.file, {});
+        EXPECT_EQ(told.track, probed.track);
+        EXPECT_EQ(told.geometry.width, probed.geometry.width);
+        EXPECT_EQ(told.geometry.height, probed.geometry.height);
+        EXPECT_EQ(told.geometry.preferred, probed.geometry.preferred);
+        EXPECT_NEAR(told.duration, probed.duration, 1e-3);
+    }
+    // The same proxies, the same movie: every frame alike.
+    const testing::MovieReadBack expected = testing::readBack(waitedMovie);
+    EXPECT_EQ(testing::readBack(movie).frameTimes, expected.frameTimes);
+    media::VideoDecoder a(waitedMovie);
+    media::VideoDecoder b(movie);
+    for (const media::MediaTime& t : expected.frameTimes) {
+        const PictureDifference d = difference(a.frame(t), b.frame(t));
+        ASSERT_EQ(d.largest, 0) << t.seconds();
+    }
+}
+
+TEST_F(PreparedProjectTest, AProxyFailingWhileTheExportRunsFailsItAsItsPreparationWould) {
+    const fs::path pending = proxies_ / "pending.mp4";
+    Scene played = clip(1);
+    played.path = pending.string();
+    played.muted = true;
+    constexpr double scale = 0.1;
+    const std::function<void()> failures[] = {
+        [] { throw VideoComposerError::exportFailed("The proxy could not be written."); },
+        [&] {
+            throw fs::filesystem_error("no room", pending,
+                                       std::make_error_code(std::errc::no_space_on_device));
+        },
+        [] { throw media::CancellationError(); },
+    };
+    for (std::size_t k = 0; k < std::size(failures); ++k) {
+        SCOPED_TRACE(k);
+        PreparedExport prepared{project({clip(), played}), scale, nullptr};
+        prepared.proxies =
+            PendingProxies::start({{pending,
+                                    {{pending, 0}, {192, 108, media::AffineTransform::identity()}, 1},
+                                    [&, k](const std::stop_token&) { failures[k](); }}},
+                                  {});
+        const VideoComposer composer;
+        const BuiltVideo built = composer.build(prepared, folder_ / "scratch", stills_);
+        try {
+            composer.exportMovie(built, folder_ / "out.mp4", [](double) {});
+            ADD_FAILURE() << "the proxy failed";
+        } catch (const VideoComposerError& error) {
+            EXPECT_EQ(error, k == 0 ? VideoComposerError::exportFailed("The proxy could not be written.")
+                                    : VideoComposerError::cancelled());
+            EXPECT_NE(k, 1u);
+        } catch (const fs::filesystem_error& error) {
+            EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+            EXPECT_EQ(k, 1u);
+        }
+        fs::remove(folder_ / "out.mp4");
     }
 }
 

@@ -79,6 +79,25 @@ EngineCompositionEngine::build(const FramblyProject& project, const QString& tem
     });
 }
 
+engine::PreparedExport EngineCompositionEngine::preparedExport(const FramblyProject& project,
+                                                               const QString& proxyCacheFolder,
+                                                               const std::optional<QString>& stillCacheFolder,
+                                                               std::stop_token stop) {
+    return userFacing([&] {
+        return engine::VideoComposer().preparedExport(project, pathOf(proxyCacheFolder),
+                                                      pathOf(stillCacheFolder), 1, std::move(stop));
+    });
+}
+
+std::shared_ptr<const engine::BuiltVideo>
+EngineCompositionEngine::buildExport(const engine::PreparedExport& prepared, const QString& temporaryFolder,
+                                     const std::optional<QString>& stillCacheFolder, std::stop_token stop) {
+    return userFacing([&] {
+        return std::make_shared<const engine::BuiltVideo>(engine::VideoComposer().build(
+            prepared, pathOf(temporaryFolder), pathOf(stillCacheFolder), std::move(stop)));
+    });
+}
+
 void EngineCompositionEngine::exportMovie(const engine::BuiltVideo& video, const QString& outputPath,
                                           const std::function<void(double)>& progress, std::stop_token stop) {
     userFacing(

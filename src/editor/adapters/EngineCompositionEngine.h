@@ -20,6 +20,13 @@ public:
                                                     const QString& temporaryFolder,
                                                     const std::optional<QString>& stillCacheFolder,
                                                     double renderScale, std::stop_token stop) override;
+    engine::PreparedExport preparedExport(const FramblyProject& project, const QString& proxyCacheFolder,
+                                          const std::optional<QString>& stillCacheFolder,
+                                          std::stop_token stop) override;
+    std::shared_ptr<const engine::BuiltVideo> buildExport(const engine::PreparedExport& prepared,
+                                                          const QString& temporaryFolder,
+                                                          const std::optional<QString>& stillCacheFolder,
+                                                          std::stop_token stop) override;
     void exportMovie(const engine::BuiltVideo& video, const QString& outputPath,
                      const std::function<void(double)>& progress, std::stop_token stop) override;
 };

@@ -149,7 +149,7 @@ void ExportRun::exportVideo() {
 void ExportRun::prepare(std::shared_ptr<Job> job) {
     struct Prepared {
         std::shared_ptr<ExportFiles> files;
-        FramblyProject project;
+        engine::PreparedExport prepared;
     };
     const AppFolders& folders = *model_.services().folders;
     model_.jobs().inBackground(
@@ -160,8 +160,7 @@ void ExportRun::prepare(std::shared_ptr<Job> job) {
          proxies = exportProxyCacheFolder(), stills = model_.analysis().stillCacheFolder(),
          project = std::move(job->project), stop = job->handle.stopToken()] {
             auto files = std::make_shared<ExportFiles>(destination, stagingID, temporary, notes);
-            FramblyProject prepared = engine->preparedProject(project, proxies, stills, project.exportPreset,
-                                                              1, proxyCacheNamespace, stop);
+            engine::PreparedExport prepared = engine->preparedExport(project, proxies, stills, stop);
             return Prepared{std::move(files), std::move(prepared)};
         },
         [model = &model_, job](JobOutcome<Prepared> outcome) {
@@ -170,15 +169,15 @@ void ExportRun::prepare(std::shared_ptr<Job> job) {
             job->files = std::move(outcome.value().files);
             if (job->handle.isCancelled()) return run.end(job, nullptr);
             model->exportState().exportPhase.set(ExportPhase::assembling);
-            run.build(job, std::move(outcome.value().project));
+            run.build(job, std::move(outcome.value().prepared));
         });
 }
 
-void ExportRun::build(std::shared_ptr<Job> job, FramblyProject prepared) {
+void ExportRun::build(std::shared_ptr<Job> job, engine::PreparedExport prepared) {
     model_.jobs().inBackground(
         [engine = model_.services().engine, prepared = std::move(prepared),
          scratch = shownPath(job->files->scratchFolder()), stills = model_.analysis().stillCacheFolder(),
-         stop = job->handle.stopToken()] { return engine->build(prepared, scratch, stills, 1, stop); },
+         stop = job->handle.stopToken()] { return engine->buildExport(prepared, scratch, stills, stop); },
         [model = &model_, job](JobOutcome<std::shared_ptr<const engine::BuiltVideo>> outcome) {
             ExportRun run(*model);
             if (!outcome.succeeded()) return run.end(job, outcome.error());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/FramblyProject.h"
-#include "engine/proxies/ProxyCacheNames.h"
+#include "engine/VideoComposer.h"
 
 #include <QString>
 
@@ -22,8 +22,6 @@ class AppModel;
 // was, and no staging file or scratch folder behind.
 class ExportRun {
 public:
-    // Namespace of the export's proxy movies in the proxy cache.
-    static constexpr const char* proxyCacheNamespace = engine::exportProxyNamespace;
     // The export proxies' folder in the application's cache folder.
     static constexpr const char* proxyCacheFolderName = "Export Proxies";
     static constexpr const char* cancelledMessage = "Export cancelled.";
@@ -47,7 +45,7 @@ private:
     struct Job;
 
     void prepare(std::shared_ptr<Job> job);
-    void build(std::shared_ptr<Job> job, FramblyProject prepared);
+    void build(std::shared_ptr<Job> job, engine::PreparedExport prepared);
     void render(std::shared_ptr<Job> job);
     void save(std::shared_ptr<Job> job);
     // The one end of every export: reports the outcome (cancelled whenever the

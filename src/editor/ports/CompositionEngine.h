@@ -4,6 +4,7 @@
 #include "core/Presets.h"
 #include "engine/VideoComposer.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/proxies/ProxyCacheNames.h"
 
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 
 namespace norvo::editor {
 
@@ -35,6 +37,27 @@ public:
                                                             const QString& temporaryFolder,
                                                             const std::optional<QString>& stillCacheFolder,
                                                             double renderScale, std::stop_token stop) = 0;
+
+    // The project prepared for its export, at its own preset and full size;
+    // proxies may still be rendering when it returns (see
+    // VideoComposer::preparedExport). By default preparedProject in the
+    // export's cache namespace, with nothing left rendering.
+    virtual engine::PreparedExport preparedExport(const FramblyProject& project,
+                                                  const QString& proxyCacheFolder,
+                                                  const std::optional<QString>& stillCacheFolder,
+                                                  std::stop_token stop) {
+        return {preparedProject(project, proxyCacheFolder, stillCacheFolder, project.exportPreset, 1,
+                                engine::exportProxyNamespace, std::move(stop)),
+                1, nullptr};
+    }
+
+    // Builds a prepared export at full size. By default build of its project.
+    virtual std::shared_ptr<const engine::BuiltVideo>
+    buildExport(const engine::PreparedExport& prepared, const QString& temporaryFolder,
+                const std::optional<QString>& stillCacheFolder, std::stop_token stop) {
+        return build(prepared.project, temporaryFolder, stillCacheFolder, prepared.renderScale,
+                     std::move(stop));
+    }
 
     // Writes the movie; `progress` receives values from 0 to 0.99 on the
     // calling thread.

@@ -7,9 +7,12 @@
 #include "media/composition/MediaTime.h"
 #include "media/composition/VideoComposition.h"
 
+#include <memory>
 #include <vector>
 
 namespace norvo::engine {
+
+class PendingProxies;
 
 // What the export's effects pass needs of one scene.
 struct SceneLook {
@@ -34,6 +37,9 @@ struct BuiltVideo {
     std::vector<SceneLook> sceneLooks;      // one per scene, in scene order
     std::vector<ScenePlacement> placements; // one per scene, in scene order
     std::vector<BlurRegion> blurRegions;
+    // Proxies the composition plays that are still being rendered: the
+    // export waits for each one before reading it.
+    std::shared_ptr<const PendingProxies> pendingProxies;
 };
 
 } // namespace norvo::engine

@@ -8,6 +8,7 @@
 #include "engine/export/ExportPlan.h"
 #include "engine/export/ExportProgress.h"
 #include "engine/export/SlotPipeline.h"
+#include "engine/proxies/PendingProxies.h"
 #include "media/audio/AudioFormat.h"
 #include "media/audio/AudioRenderer.h"
 #include "media/composite/VideoFrameRenderer.h"
@@ -52,6 +53,18 @@ const media::MediaTime readerLead = media::MediaTime::seconds(1.5);
 // gets no more, which also leaves less memory to clear before its first frame.
 constexpr unsigned decoderThreadLimit = 4;
 constexpr unsigned fullHdDecoderThreadLimit = 2;
+
+// Opens readers once the proxy they read, when it is still being rendered,
+// is in place.
+media::FrameReaderPool::Open afterPendingProxies(media::FrameReaderPool::Open open,
+                                                 std::shared_ptr<const PendingProxies> pending) {
+    if (!pending) return open;
+    return [open = std::move(open), pending = std::move(pending)](const media::SourceTrack& source,
+                                                                  std::stop_token stop) {
+        pending->waitFor(source.file, stop);
+        return open(source, std::move(stop));
+    };
+}
 
 [[noreturn]] void throwWriterError(const MovieWriterError& error, const char* fallback) {
     const std::string description = error.what();
@@ -116,9 +129,11 @@ private:
         const media::VideoDecoderOptions decoding{
             .threadCount = static_cast<int>(std::min(cores, decoderThreadLimit)),
             .fullHdThreadCount = static_cast<int>(std::min(cores, fullHdDecoderThreadLimit))};
-        readers_.emplace(media::openingThrough([decoding](std::stop_token stop) {
-                             return media::decodingFrameReadersWith(std::move(stop), decoding);
-                         }),
+        readers_.emplace(afterPendingProxies(media::openingThrough([decoding](std::stop_token stop) {
+                                                 return media::decodingFrameReadersWith(std::move(stop),
+                                                                                        decoding);
+                                             }),
+                                             built_.pendingProxies),
                          0);
         readers_->follow(built_.composition, readerLead);
         try {
@@ -304,6 +319,13 @@ private:
             std::rethrow_exception(error);
         } catch (const VideoComposerError&) {
             throw;
+        } catch (const ProxyRenderFailure& failed) {
+            // A proxy rendered while the export ran fails as its preparation would.
+            try {
+                std::rethrow_exception(failed.failure);
+            } catch (const media::CancellationError&) {
+                throw VideoComposerError::cancelled();
+            }
         } catch (const media::CancellationError&) {
             throw VideoComposerError::cancelled();
         } catch (const media::MediaPathError& refused) {

@@ -4,20 +4,26 @@
 #include "engine/VideoComposerError.h"
 #include "engine/build/BuildAhead.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/build/CompositionBuild.h"
 #include "engine/build/RenderSize.h"
 #include "engine/build/SceneAudioSource.h"
 #include "engine/export/MovieExport.h"
 #include "engine/proxies/AdjustedOverlayMovie.h"
 #include "engine/proxies/CachedMovie.h"
+#include "engine/proxies/PendingProxies.h"
+#include "engine/proxies/PendingProxyMedia.h"
 #include "engine/proxies/ProxyCacheNames.h"
 #include "media/files/ScratchFolder.h"
 #include "media/files/StaleWorkFiles.h"
 #include "media/jobs/Cancellation.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace norvo::engine {
 
@@ -158,41 +164,11 @@ VisualOverlay colorMovieOverlay(const VisualOverlay& overlay, const fs::path& mo
     return prepared;
 }
 
-} // namespace
-
-FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
-                                              const fs::path& proxyCacheDirectory,
-                                              const std::optional<fs::path>& stillCacheDirectory,
-                                              ExportPreset renderPreset, double renderScale,
-                                              std::string_view cacheNamespace, std::stop_token stop) const {
-    media::throwIfCancelled(stop);
-    if (!isValidRenderScale(renderScale))
-        throw VideoComposerError::exportFailed("Invalid render resolution.");
-    FramblyProject prepared = project;
-    prepared.exportPreset = renderPreset;
-    fs::create_directories(proxyCacheDirectory);
-    media::removeStaleWorkFiles(proxyCacheDirectory);
-    if (stillCacheDirectory) media::removeStaleWorkFiles(*stillCacheDirectory);
-
-    std::optional<BuildAhead> ahead;
-    startBuildAhead(ahead, prepared, stillCacheDirectory, renderScale, stop);
-    const media::H264RateControl rateControl = proxyRateControl(cacheNamespace);
-    for (Scene& scene : prepared.scenes) {
-        media::throwIfCancelled(stop);
-        if (!needsProxy(scene)) continue;
-        const fs::path proxy =
-            cachedProxyURL(scene, project, renderPreset, cacheNamespace, renderScale, proxyCacheDirectory);
-        writeCachedMovie(proxy, [&](const fs::path& workFile) {
-            const media::ScratchFolder scratch(proxyCacheDirectory, "work-");
-            const BuiltVideo built = build(oneSceneProject(project, scene, renderPreset), scratch.path(),
-                                           stillCacheDirectory, renderScale, stop);
-            writeExportMovie(
-                built, workFile, [](double) {}, stop, rateControl);
-            media::throwIfCancelled(stop);
-        });
-        scene = proxiedScene(scene, proxy);
-    }
-
+// Replaces every video overlay with a look by the colour movie of its visible
+// stretch, written into the proxy cache when missing.
+void prepareOverlays(FramblyProject& prepared, const FramblyProject& project,
+                     const fs::path& proxyCacheDirectory, ExportPreset renderPreset, double renderScale,
+                     std::string_view cacheNamespace, const std::stop_token& stop) {
     const double projectDuration = Timeline::duration(project);
     const std::string overlayNamespace = std::string(cacheNamespace) + "-overlay-color-v1";
     const FramblyProject keyProject = overlayKeyProject(renderPreset, project.frameRate);
@@ -212,9 +188,114 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
         });
         overlay = colorMovieOverlay(overlay, movie, *visible);
     }
+}
+
+// The proxy cache made, and what earlier crashes left in the caches removed.
+void openCaches(const fs::path& proxyCacheDirectory, const std::optional<fs::path>& stillCacheDirectory) {
+    fs::create_directories(proxyCacheDirectory);
+    media::removeStaleWorkFiles(proxyCacheDirectory);
+    if (stillCacheDirectory) media::removeStaleWorkFiles(*stillCacheDirectory);
+}
+
+// What probing a finished proxy will tell: the scene's picture at the render
+// size, upright, as the movie's first stream.
+VideoSource proxySource(const fs::path& proxy, const BuiltVideo& built) {
+    const media::PixelSize size = built.videoComposition.renderSize;
+    return {{proxy, 0},
+            {static_cast<double>(size.width), static_cast<double>(size.height),
+             media::AffineTransform::identity()},
+            built.duration.seconds()};
+}
+
+} // namespace
+
+FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
+                                              const fs::path& proxyCacheDirectory,
+                                              const std::optional<fs::path>& stillCacheDirectory,
+                                              ExportPreset renderPreset, double renderScale,
+                                              std::string_view cacheNamespace, std::stop_token stop) const {
+    media::throwIfCancelled(stop);
+    if (!isValidRenderScale(renderScale))
+        throw VideoComposerError::exportFailed("Invalid render resolution.");
+    FramblyProject prepared = project;
+    prepared.exportPreset = renderPreset;
+    openCaches(proxyCacheDirectory, stillCacheDirectory);
+
+    std::optional<BuildAhead> ahead;
+    startBuildAhead(ahead, prepared, stillCacheDirectory, renderScale, stop);
+    const media::H264RateControl rateControl = proxyRateControl(cacheNamespace);
+    for (Scene& scene : prepared.scenes) {
+        media::throwIfCancelled(stop);
+        if (!needsProxy(scene)) continue;
+        const fs::path proxy =
+            cachedProxyURL(scene, project, renderPreset, cacheNamespace, renderScale, proxyCacheDirectory);
+        writeCachedMovie(proxy, [&](const fs::path& workFile) {
+            const media::ScratchFolder scratch(proxyCacheDirectory, "work-");
+            const BuiltVideo built = build(oneSceneProject(project, scene, renderPreset), scratch.path(),
+                                           stillCacheDirectory, renderScale, stop);
+            writeExportMovie(
+                built, workFile, [](double) {}, stop, rateControl);
+            media::throwIfCancelled(stop);
+        });
+        scene = proxiedScene(scene, proxy);
+    }
+    prepareOverlays(prepared, project, proxyCacheDirectory, renderPreset, renderScale, cacheNamespace, stop);
     if (ahead) ahead->wait();
     media::throwIfCancelled(stop);
     return prepared;
+}
+
+PreparedExport VideoComposer::preparedExport(const FramblyProject& project,
+                                             const fs::path& proxyCacheDirectory,
+                                             const std::optional<fs::path>& stillCacheDirectory, double scale,
+                                             std::stop_token stop) const {
+    media::throwIfCancelled(stop);
+    if (!isValidRenderScale(scale)) throw VideoComposerError::exportFailed("Invalid render resolution.");
+    const ExportPreset preset = project.exportPreset;
+    FramblyProject prepared = project;
+    openCaches(proxyCacheDirectory, stillCacheDirectory);
+
+    // Each missing proxy's scene is built here, so that what the build
+    // refuses (a missing file, a file without video) is thrown now; only the
+    // writing of its movie is left for later.
+    std::vector<PendingProxies::Movie> movies;
+    for (Scene& scene : prepared.scenes) {
+        media::throwIfCancelled(stop);
+        if (!needsProxy(scene)) continue;
+        const fs::path proxy =
+            cachedProxyURL(scene, project, preset, exportProxyNamespace, scale, proxyCacheDirectory);
+        if (!fs::exists(proxy)) {
+            auto scratch = std::make_shared<const media::ScratchFolder>(proxyCacheDirectory, "work-");
+            auto built = std::make_shared<const BuiltVideo>(build(
+                oneSceneProject(project, scene, preset), scratch->path(), stillCacheDirectory, scale, stop));
+            movies.push_back(
+                {proxy, proxySource(proxy, *built), [proxy, scratch, built](const std::stop_token& own) {
+                     writeCachedMovie(proxy, [&](const fs::path& workFile) {
+                         writeExportMovie(
+                             *built, workFile, [](double) {}, own, media::H264RateControl::nearLossless);
+                         media::throwIfCancelled(own);
+                     });
+                 }});
+        }
+        scene = proxiedScene(scene, proxy);
+    }
+    std::shared_ptr<const PendingProxies> pending = PendingProxies::start(std::move(movies), stop);
+    prepareOverlays(prepared, project, proxyCacheDirectory, preset, scale, exportProxyNamespace, stop);
+    media::throwIfCancelled(stop);
+    return {std::move(prepared), scale, std::move(pending)};
+}
+
+BuiltVideo VideoComposer::build(const PreparedExport& prepared, const fs::path& temporaryDirectory,
+                                const std::optional<fs::path>& stillCacheDirectory,
+                                std::stop_token stop) const {
+    if (!prepared.proxies)
+        return build(prepared.project, temporaryDirectory, stillCacheDirectory, prepared.renderScale,
+                     std::move(stop));
+    const PendingProxyMedia media(*prepared.proxies, fileBuildMedia());
+    BuiltVideo built = buildComposition(prepared.project, temporaryDirectory, stillCacheDirectory,
+                                        prepared.renderScale, std::move(stop), media);
+    built.pendingProxies = prepared.proxies;
+    return built;
 }
 
 } // namespace norvo::engine
