@@ -17,7 +17,7 @@ struct VideoColor;
 namespace norvo::engine {
 
 struct BuiltVideo;
-class PendingProxies;
+class PendingMovies;
 
 // What a file is, as the editor needs to know it before adding it.
 struct MediaInspection {
@@ -32,12 +32,12 @@ struct MediaInspection {
     friend bool operator==(const MediaInspection&, const MediaInspection&) = default;
 };
 
-// A project prepared for an export, with the proxies it plays that are still
-// being rendered (none when every one was in the cache).
+// A project prepared for an export, with the movies it plays that are still
+// being rendered (none when every one was in the caches).
 struct PreparedExport {
     FramblyProject project;
     double renderScale = 1;
-    std::shared_ptr<const PendingProxies> proxies;
+    std::shared_ptr<const PendingMovies> pending;
 };
 
 // The composition and export engine. It keeps nothing between calls: make a
@@ -116,21 +116,22 @@ public:
                                    std::string_view cacheNamespace, std::stop_token stop = {}) const;
 
     // preparedProject for an export of the project at its own preset and
-    // `renderScale` (namespace "export-proxy-v2"), except that the scene proxies
-    // missing from the cache are rendered on a thread of their own after the
-    // call returns, while the project is built and exported: each one's
-    // scene is built before returning, so that what the build refuses is
-    // thrown here, and the export waits for a proxy when it reaches it and
-    // throws its render's failure then. Nothing is written ahead into the
+    // `renderScale` (namespace "export-proxy-v2"), except that the scene
+    // proxies missing from the cache are rendered on a thread of their own
+    // after the call returns, one after the other in scene order, while the
+    // project is built and exported. Each one's scene is built before
+    // returning, so that what the build refuses is thrown here; the export
+    // waits for a proxy when it reaches it and throws its render's failure
+    // then, as the preparation would have. Nothing is written ahead into the
     // still cache: the build writes its stills while the proxies render.
     PreparedExport preparedExport(const FramblyProject& project,
                                   const std::filesystem::path& proxyCacheDirectory,
                                   const std::optional<std::filesystem::path>& stillCacheDirectory,
                                   double renderScale = 1, std::stop_token stop = {}) const;
 
-    // Builds a prepared export at its render scale; the proxies still rendering are
-    // described by what their render will write, and the built video keeps
-    // them until it goes, so that its export can wait for them.
+    // Builds a prepared export at its render scale; the movies still being
+    // rendered are described by what their render will write, and the built
+    // video keeps them until it goes, so that its export can wait for them.
     BuiltVideo build(const PreparedExport& prepared, const std::filesystem::path& temporaryDirectory,
                      const std::optional<std::filesystem::path>& stillCacheDirectory,
                      std::stop_token stop = {}) const;

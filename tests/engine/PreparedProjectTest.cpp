@@ -6,7 +6,7 @@
 #include "engine/build/BuiltVideo.h"
 #include "engine/color/VisualRenderer.h"
 #include "engine/proxies/CacheKeyText.h"
-#include "engine/proxies/PendingProxies.h"
+#include "engine/proxies/PendingMovies.h"
 #include "engine/proxies/ProxyCacheNames.h"
 #include "media/decode/VideoDecoder.h"
 #include "media/jobs/Cancellation.h"
@@ -473,29 +473,41 @@ TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatW
     last.trimEnd = 3.5;
     last.transition = TransitionKind::pushLeft;
     last.transitionDuration = 0.2;
-    const FramblyProject input = project({first, looked, last});
+    Scene photo = clip();
+    photo.path = source("photo.png").string();
+    photo.kind = MediaKind::image;
+    photo.imageDuration = 0.7; // a still as long as the scene, off the frame grid
+    photo.fit = FitMode::fit;
+    photo.transition = TransitionKind::dissolve;
+    photo.transitionDuration = 0.2;
+    Scene longPhoto = photo;
+    longPhoto.imageDuration = 2; // a still of its first second, stretched
+    longPhoto.transition = TransitionKind::cut;
+    const FramblyProject input = project({first, looked, photo, last, longPhoto});
     constexpr double scale = 0.1;
     const VideoComposer composer;
 
     const fs::path waitedCache = folder_ / "waited";
-    const FramblyProject waited = composer.preparedProject(input, waitedCache, stills_, input.exportPreset,
-                                                           scale, exportProxyNamespace);
+    const fs::path waitedStills = folder_ / "waited-stills";
+    const FramblyProject waited = composer.preparedProject(input, waitedCache, waitedStills,
+                                                           input.exportPreset, scale, exportProxyNamespace);
     const fs::path waitedMovie = folder_ / "waited.mp4";
-    composer.exportMovie(composer.build(waited, folder_ / "scratch-waited", stills_, scale), waitedMovie,
+    composer.exportMovie(composer.build(waited, folder_ / "scratch-waited", waitedStills, scale), waitedMovie,
                          [](double) {});
 
     const PreparedExport prepared = composer.preparedExport(input, proxies_, stills_, scale);
-    ASSERT_NE(prepared.proxies, nullptr);
+    ASSERT_NE(prepared.pending, nullptr);
     std::vector<VideoSource> foretold;
-    for (const std::size_t k : {1, 2}) {
+    for (const std::size_t k : {1, 3}) {
         EXPECT_EQ(fs::path(prepared.project.scenes[k].path).parent_path(), proxies_);
         EXPECT_EQ(fs::path(prepared.project.scenes[k].path).filename(),
                   fs::path(waited.scenes[k].path).filename());
-        foretold.push_back(prepared.proxies->source(prepared.project.scenes[k].path).value());
+        foretold.push_back(prepared.pending->source(prepared.project.scenes[k].path).value());
     }
     const fs::path movie = folder_ / "pending.mp4";
     composer.exportMovie(composer.build(prepared, folder_ / "scratch-pending", stills_), movie,
                          [](double) {});
+    EXPECT_EQ(entries(stills_), entries(waitedStills));
 
     // What the build was told of each proxy is what the finished movie says.
     for (const VideoSource& told : foretold) {
@@ -507,7 +519,7 @@ TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatW
         EXPECT_EQ(told.geometry.preferred, probed.geometry.preferred);
         EXPECT_NEAR(told.duration, probed.duration, 1e-3);
     }
-    // The same proxies, the same movie: every frame alike.
+    // The same proxies, the same export: every frame alike.
     const testing::MovieReadBack expected = testing::readBack(waitedMovie);
     EXPECT_EQ(testing::readBack(movie).frameTimes, expected.frameTimes);
     media::VideoDecoder a(waitedMovie);
@@ -535,11 +547,11 @@ TEST_F(PreparedProjectTest, AProxyFailingWhileTheExportRunsFailsItAsItsPreparati
     for (std::size_t k = 0; k < std::size(failures); ++k) {
         SCOPED_TRACE(k);
         PreparedExport prepared{project({clip(), played}), scale, nullptr};
-        prepared.proxies =
-            PendingProxies::start({{pending,
-                                    {{pending, 0}, {192, 108, media::AffineTransform::identity()}, 1},
-                                    [&, k](const std::stop_token&) { failures[k](); }}},
-                                  {});
+        prepared.pending =
+            PendingMovies::start({{pending,
+                                   {{pending, 0}, {192, 108, media::AffineTransform::identity()}, 1},
+                                   [&, k](const std::stop_token&) { failures[k](); }}},
+                                 {});
         const VideoComposer composer;
         const BuiltVideo built = composer.build(prepared, folder_ / "scratch", stills_);
         try {

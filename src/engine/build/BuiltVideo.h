@@ -12,7 +12,7 @@
 
 namespace norvo::engine {
 
-class PendingProxies;
+class PendingMovies;
 
 // What the export's effects pass needs of one scene.
 struct SceneLook {
@@ -37,9 +37,9 @@ struct BuiltVideo {
     std::vector<SceneLook> sceneLooks;      // one per scene, in scene order
     std::vector<ScenePlacement> placements; // one per scene, in scene order
     std::vector<BlurRegion> blurRegions;
-    // Proxies the composition plays that are still being rendered: the
+    // Movies the composition plays that are still being rendered: the
     // export waits for each one before reading it.
-    std::shared_ptr<const PendingProxies> pendingProxies;
+    std::shared_ptr<const PendingMovies> pendingMovies;
 };
 
 } // namespace norvo::engine

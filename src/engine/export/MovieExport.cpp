@@ -8,7 +8,7 @@
 #include "engine/export/ExportPlan.h"
 #include "engine/export/ExportProgress.h"
 #include "engine/export/SlotPipeline.h"
-#include "engine/proxies/PendingProxies.h"
+#include "engine/proxies/PendingMovies.h"
 #include "media/audio/AudioFormat.h"
 #include "media/audio/AudioRenderer.h"
 #include "media/composite/VideoFrameRenderer.h"
@@ -54,10 +54,10 @@ const media::MediaTime readerLead = media::MediaTime::seconds(1.5);
 constexpr unsigned decoderThreadLimit = 4;
 constexpr unsigned fullHdDecoderThreadLimit = 2;
 
-// Opens readers once the proxy they read, when it is still being rendered,
+// Opens readers once the movie they read, when it is still being rendered,
 // is in place.
-media::FrameReaderPool::Open afterPendingProxies(media::FrameReaderPool::Open open,
-                                                 std::shared_ptr<const PendingProxies> pending) {
+media::FrameReaderPool::Open afterPendingMovies(media::FrameReaderPool::Open open,
+                                                std::shared_ptr<const PendingMovies> pending) {
     if (!pending) return open;
     return [open = std::move(open), pending = std::move(pending)](const media::SourceTrack& source,
                                                                   std::stop_token stop) {
@@ -65,6 +65,12 @@ media::FrameReaderPool::Open afterPendingProxies(media::FrameReaderPool::Open op
         return open(source, std::move(stop));
     };
 }
+
+// Encoder threads of a near-lossless intermediate (a proxy rendered while an
+// export runs): the quickest preset gains nothing from more, and each one
+// holds frames of its own (12 threads on 8 cores held 130 MB more than 4, and
+// were slower).
+constexpr unsigned intermediateThreadLimit = 4;
 
 [[noreturn]] void throwWriterError(const MovieWriterError& error, const char* fallback) {
     const std::string description = error.what();
@@ -129,11 +135,11 @@ private:
         const media::VideoDecoderOptions decoding{
             .threadCount = static_cast<int>(std::min(cores, decoderThreadLimit)),
             .fullHdThreadCount = static_cast<int>(std::min(cores, fullHdDecoderThreadLimit))};
-        readers_.emplace(afterPendingProxies(media::openingThrough([decoding](std::stop_token stop) {
-                                                 return media::decodingFrameReadersWith(std::move(stop),
-                                                                                        decoding);
-                                             }),
-                                             built_.pendingProxies),
+        readers_.emplace(afterPendingMovies(media::openingThrough([decoding](std::stop_token stop) {
+                                                return media::decodingFrameReadersWith(std::move(stop),
+                                                                                       decoding);
+                                            }),
+                                            built_.pendingMovies),
                          0);
         readers_->follow(built_.composition, readerLead);
         try {
@@ -168,6 +174,9 @@ private:
         settings.framesPerSecond = plan_.framesPerSecond;
         settings.averageBitRate = plan_.bitRate;
         settings.rateControl = rateControl;
+        if (rateControl == media::H264RateControl::nearLossless)
+            settings.threadCount =
+                static_cast<int>(std::min(media::usableCoreCount(), intermediateThreadLimit));
         settings.end = built_.duration;
         if (sound_) settings.audioBitRate = audioBitRate;
         try {
@@ -319,8 +328,8 @@ private:
             std::rethrow_exception(error);
         } catch (const VideoComposerError&) {
             throw;
-        } catch (const ProxyRenderFailure& failed) {
-            // A proxy rendered while the export ran fails as its preparation would.
+        } catch (const PendingMovieFailure& failed) {
+            // A movie rendered while the export ran fails as its preparation would.
             try {
                 std::rethrow_exception(failed.failure);
             } catch (const media::CancellationError&) {

@@ -10,8 +10,8 @@
 #include "engine/export/MovieExport.h"
 #include "engine/proxies/AdjustedOverlayMovie.h"
 #include "engine/proxies/CachedMovie.h"
-#include "engine/proxies/PendingProxies.h"
-#include "engine/proxies/PendingProxyMedia.h"
+#include "engine/proxies/PendingMovieMedia.h"
+#include "engine/proxies/PendingMovies.h"
 #include "engine/proxies/ProxyCacheNames.h"
 #include "media/files/ScratchFolder.h"
 #include "media/files/StaleWorkFiles.h"
@@ -207,6 +207,26 @@ VideoSource proxySource(const fs::path& proxy, const BuiltVideo& built) {
             built.duration.seconds()};
 }
 
+// The export proxy of a scene, rendered later from its one-scene project.
+// The project is built here, so that what the build refuses (a missing file,
+// a file without video) is thrown now; only the writing is left for later.
+PendingMovies::Movie pendingProxy(const fs::path& proxy, const FramblyProject& single,
+                                  const fs::path& proxyCacheDirectory,
+                                  const std::optional<fs::path>& stillCacheDirectory, double scale,
+                                  const std::stop_token& stop) {
+    auto scratch = std::make_shared<const media::ScratchFolder>(proxyCacheDirectory, "work-");
+    auto built = std::make_shared<const BuiltVideo>(
+        buildComposition(single, scratch->path(), stillCacheDirectory, scale, stop));
+    VideoSource source = proxySource(proxy, *built);
+    return {proxy, std::move(source), [proxy, scratch, built](const std::stop_token& own) {
+                writeCachedMovie(proxy, [&](const fs::path& workFile) {
+                    writeExportMovie(
+                        *built, workFile, [](double) {}, own, media::H264RateControl::nearLossless);
+                    media::throwIfCancelled(own);
+                });
+            }};
+}
+
 } // namespace
 
 FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
@@ -251,36 +271,25 @@ PreparedExport VideoComposer::preparedExport(const FramblyProject& project,
                                              std::stop_token stop) const {
     media::throwIfCancelled(stop);
     if (!isValidRenderScale(scale)) throw VideoComposerError::exportFailed("Invalid render resolution.");
-    const ExportPreset preset = project.exportPreset;
     FramblyProject prepared = project;
     openCaches(proxyCacheDirectory, stillCacheDirectory);
 
-    // Each missing proxy's scene is built here, so that what the build
-    // refuses (a missing file, a file without video) is thrown now; only the
-    // writing of its movie is left for later.
-    std::vector<PendingProxies::Movie> movies;
+    // The proxies missing from the cache, in the order the export reaches
+    // their scenes.
+    std::vector<PendingMovies::Movie> movies;
     for (Scene& scene : prepared.scenes) {
         media::throwIfCancelled(stop);
         if (!needsProxy(scene)) continue;
-        const fs::path proxy =
-            cachedProxyURL(scene, project, preset, exportProxyNamespace, scale, proxyCacheDirectory);
-        if (!fs::exists(proxy)) {
-            auto scratch = std::make_shared<const media::ScratchFolder>(proxyCacheDirectory, "work-");
-            auto built = std::make_shared<const BuiltVideo>(build(
-                oneSceneProject(project, scene, preset), scratch->path(), stillCacheDirectory, scale, stop));
-            movies.push_back(
-                {proxy, proxySource(proxy, *built), [proxy, scratch, built](const std::stop_token& own) {
-                     writeCachedMovie(proxy, [&](const fs::path& workFile) {
-                         writeExportMovie(
-                             *built, workFile, [](double) {}, own, media::H264RateControl::nearLossless);
-                         media::throwIfCancelled(own);
-                     });
-                 }});
-        }
+        const fs::path proxy = cachedProxyURL(scene, project, project.exportPreset, exportProxyNamespace,
+                                              scale, proxyCacheDirectory);
+        if (!fs::exists(proxy))
+            movies.push_back(pendingProxy(proxy, oneSceneProject(project, scene, project.exportPreset),
+                                          proxyCacheDirectory, stillCacheDirectory, scale, stop));
         scene = proxiedScene(scene, proxy);
     }
-    std::shared_ptr<const PendingProxies> pending = PendingProxies::start(std::move(movies), stop);
-    prepareOverlays(prepared, project, proxyCacheDirectory, preset, scale, exportProxyNamespace, stop);
+    std::shared_ptr<const PendingMovies> pending = PendingMovies::start(std::move(movies), stop);
+    prepareOverlays(prepared, project, proxyCacheDirectory, project.exportPreset, scale, exportProxyNamespace,
+                    stop);
     media::throwIfCancelled(stop);
     return {std::move(prepared), scale, std::move(pending)};
 }
@@ -288,13 +297,13 @@ PreparedExport VideoComposer::preparedExport(const FramblyProject& project,
 BuiltVideo VideoComposer::build(const PreparedExport& prepared, const fs::path& temporaryDirectory,
                                 const std::optional<fs::path>& stillCacheDirectory,
                                 std::stop_token stop) const {
-    if (!prepared.proxies)
+    if (!prepared.pending)
         return build(prepared.project, temporaryDirectory, stillCacheDirectory, prepared.renderScale,
                      std::move(stop));
-    const PendingProxyMedia media(*prepared.proxies, fileBuildMedia());
+    const PendingMovieMedia media(*prepared.pending, fileBuildMedia());
     BuiltVideo built = buildComposition(prepared.project, temporaryDirectory, stillCacheDirectory,
                                         prepared.renderScale, std::move(stop), media);
-    built.pendingProxies = prepared.proxies;
+    built.pendingMovies = prepared.pending;
     return built;
 }
 

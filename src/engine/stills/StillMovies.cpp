@@ -65,6 +65,11 @@ void writeRepeated(const fs::path& destination, const QImage& frame, media::Movi
     settings.framesPerSecond = rawValue(frameRate);
     settings.averageBitRate = stillBitRate;
     settings.end = media::MediaTime::seconds(duration);
+    // A second of one picture is encoded as quickly by two threads as by one
+    // per core, for two thirds of the processor time and less memory (each
+    // frame thread holds frames of its own), leaving the other cores to the
+    // proxies rendered meanwhile.
+    settings.threadCount = 2;
     try {
         media::MovieWriter writer(destination, settings);
         writer.appendRepeatedFrame(frame, stillFrameCount(duration, frameRate), stop);

@@ -1,4 +1,4 @@
-#include "engine/proxies/PendingProxyMedia.h"
+#include "engine/proxies/PendingMovieMedia.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,25 +7,25 @@ namespace norvo::engine {
 
 namespace fs = std::filesystem;
 
-bool PendingProxyMedia::exists(const std::string& path) const {
+bool PendingMovieMedia::exists(const std::string& path) const {
     return pending_.source(path).has_value() || files_.exists(path);
 }
 
-VideoSource PendingProxyMedia::video(const fs::path& file, const std::stop_token& stop) const {
+VideoSource PendingMovieMedia::video(const fs::path& file, const std::stop_token& stop) const {
     if (std::optional<VideoSource> source = pending_.source(file)) return *source;
     return files_.video(file, stop);
 }
 
-std::optional<LoadedAudio> PendingProxyMedia::sound(const std::string& path,
+std::optional<LoadedAudio> PendingMovieMedia::sound(const std::string& path,
                                                     const std::stop_token& stop) const {
     return files_.sound(path, stop);
 }
 
-LoadedAudio PendingProxyMedia::audio(const std::string& path, const std::stop_token& stop) const {
+LoadedAudio PendingMovieMedia::audio(const std::string& path, const std::stop_token& stop) const {
     return files_.audio(path, stop);
 }
 
-void PendingProxyMedia::prefetch(const std::vector<fs::path>& videos, const std::vector<std::string>& sounds,
+void PendingMovieMedia::prefetch(const std::vector<fs::path>& videos, const std::vector<std::string>& sounds,
                                  const std::stop_token& stop) const {
     std::vector<fs::path> files;
     std::ranges::copy_if(videos, std::back_inserter(files),
@@ -33,12 +33,12 @@ void PendingProxyMedia::prefetch(const std::vector<fs::path>& videos, const std:
     files_.prefetch(files, sounds, stop);
 }
 
-fs::path PendingProxyMedia::sceneStill(const Scene& scene, const PhotoStill& still,
+fs::path PendingMovieMedia::sceneStill(const Scene& scene, const PhotoStill& still,
                                        const std::stop_token& stop) const {
     return files_.sceneStill(scene, still, stop);
 }
 
-fs::path PendingProxyMedia::overlayStill(const Scene& scene, double duration, FrameRate frameRate,
+fs::path PendingMovieMedia::overlayStill(const Scene& scene, double duration, FrameRate frameRate,
                                          const fs::path& folder, const std::stop_token& stop) const {
     return files_.overlayStill(scene, duration, frameRate, folder, stop);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "engine/build/BuildMedia.h"
-#include "engine/proxies/PendingProxies.h"
+#include "engine/proxies/PendingMovies.h"
 
 namespace norvo::engine {
 
-// Media files as `files` reads them, except the proxies still being rendered,
+// Media files as `files` reads them, except the movies still being rendered,
 // which exist for the build and are described by what their render will
 // write, without waiting for it.
-class PendingProxyMedia final : public BuildMedia {
+class PendingMovieMedia final : public BuildMedia {
 public:
-    PendingProxyMedia(const PendingProxies& pending, const BuildMedia& files)
+    PendingMovieMedia(const PendingMovies& pending, const BuildMedia& files)
         : pending_(pending), files_(files) {}
 
     bool exists(const std::string& path) const override;
@@ -26,7 +26,7 @@ public:
                                        const std::stop_token& stop) const override;
 
 private:
-    const PendingProxies& pending_;
+    const PendingMovies& pending_;
     const BuildMedia& files_;
 };
 

@@ -1,6 +1,7 @@
-#include "engine/proxies/PendingProxies.h"
+#include "engine/proxies/PendingMovies.h"
 
 #include "engine/VideoComposerError.h"
+#include "engine/proxies/PendingMovieMedia.h"
 #include "media/jobs/Cancellation.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,31 +55,31 @@ VideoSource sourceOf(const fs::path& path, double width) {
     return {{path, 0}, {width, 90, media::AffineTransform::identity()}, 2};
 }
 
-// What waiting for `path` throws: the failure a ProxyRenderFailure carries,
+// What waiting for `path` throws: the failure a PendingMovieFailure carries,
 // rethrown; nothing when the wait returns.
-void waitAndUnwrap(const PendingProxies& pending, const fs::path& path, const std::stop_token& stop = {}) {
+void waitAndUnwrap(const PendingMovies& pending, const fs::path& path, const std::stop_token& stop = {}) {
     try {
         pending.waitFor(path, stop);
-    } catch (const ProxyRenderFailure& failed) {
+    } catch (const PendingMovieFailure& failed) {
         std::rethrow_exception(failed.failure);
     }
 }
 
-TEST(PendingProxies, EachWaitEndsWhenItsMovieIsRenderedAndTheSourcesAreKnownBefore) {
+TEST(PendingMovies, EachWaitEndsWhenItsMovieIsRenderedAndTheSourcesAreKnownBefore) {
     Gate first;
     Gate second;
     std::atomic<int> rendered = 0;
-    const auto pending = PendingProxies::start({{"a.mp4", sourceOf("a.mp4", 160),
-                                                 [&](const std::stop_token& stop) {
-                                                     first.pass(stop);
-                                                     rendered = 1;
-                                                 }},
-                                                {"b.mp4", sourceOf("b.mp4", 320),
-                                                 [&](const std::stop_token& stop) {
-                                                     second.pass(stop);
-                                                     rendered = 2;
-                                                 }}},
-                                               {});
+    const auto pending = PendingMovies::start({{"a.mp4", sourceOf("a.mp4", 160),
+                                                [&](const std::stop_token& stop) {
+                                                    first.pass(stop);
+                                                    rendered = 1;
+                                                }},
+                                               {"b.mp4", sourceOf("b.mp4", 320),
+                                                [&](const std::stop_token& stop) {
+                                                    second.pass(stop);
+                                                    rendered = 2;
+                                                }}},
+                                              {});
     ASSERT_NE(pending, nullptr);
     first.waitUntilReached();
     EXPECT_EQ(pending->source("a.mp4")->geometry.width, 160);
@@ -98,9 +100,9 @@ TEST(PendingProxies, EachWaitEndsWhenItsMovieIsRenderedAndTheSourcesAreKnownBefo
     EXPECT_EQ(pending->source("a.mp4")->geometry.width, 160); // still known once rendered
 }
 
-TEST(PendingProxies, AFailedRenderReachesItsWaitersAsItWasThrownAndTheNextOneStillRenders) {
+TEST(PendingMovies, AFailedRenderReachesItsWaitersAsItWasThrownAndTheNextOneStillRenders) {
     std::atomic<bool> secondRendered = false;
-    const auto pending = PendingProxies::start(
+    const auto pending = PendingMovies::start(
         {{"a.mp4", sourceOf("a.mp4", 160),
           [](const std::stop_token&) { throw VideoComposerError::exportFailed("The disk is full."); }},
          {"b.mp4", sourceOf("b.mp4", 160), [&](const std::stop_token&) { secondRendered = true; }}},
@@ -117,7 +119,7 @@ TEST(PendingProxies, AFailedRenderReachesItsWaitersAsItWasThrownAndTheNextOneSti
     EXPECT_TRUE(secondRendered);
 }
 
-TEST(PendingProxies, StoppingEndsTheRenderUnderWayAndCancelsTheRest) {
+TEST(PendingMovies, StoppingEndsTheRenderUnderWayAndCancelsTheRest) {
     const struct {
         const char* what;
         bool byCaller; // the caller's stop token, or the object going
@@ -128,7 +130,7 @@ TEST(PendingProxies, StoppingEndsTheRenderUnderWayAndCancelsTheRest) {
         Gate gate;
         std::atomic<bool> stopSeen = false;
         std::atomic<bool> secondStarted = false;
-        auto pending = PendingProxies::start(
+        auto pending = PendingMovies::start(
             {{"a.mp4", sourceOf("a.mp4", 160),
               [&](const std::stop_token& stop) {
                   try {
@@ -152,9 +154,9 @@ TEST(PendingProxies, StoppingEndsTheRenderUnderWayAndCancelsTheRest) {
     }
 }
 
-TEST(PendingProxies, AWaitEndsWhenTheWaitersOwnStopFires) {
+TEST(PendingMovies, AWaitEndsWhenTheWaitersOwnStopFires) {
     Gate gate;
-    const auto pending = PendingProxies::start(
+    const auto pending = PendingMovies::start(
         {{"a.mp4", sourceOf("a.mp4", 160), [&](const std::stop_token& stop) { gate.pass(stop); }}}, {});
     std::stop_source waiter;
     std::thread stopper([&] {
@@ -167,8 +169,56 @@ TEST(PendingProxies, AWaitEndsWhenTheWaitersOwnStopFires) {
     pending->waitFor("a.mp4", {});
 }
 
-TEST(PendingProxies, NothingToRenderStartsNothing) {
-    EXPECT_EQ(PendingProxies::start({}, {}), nullptr);
+TEST(PendingMovies, NothingToRenderStartsNothing) {
+    EXPECT_EQ(PendingMovies::start({}, {}), nullptr);
+}
+
+// Media that answer every question themselves and record what they are asked
+// to prefetch.
+class RecordingMedia final : public BuildMedia {
+public:
+    mutable std::vector<fs::path> prefetched;
+
+    bool exists(const std::string& path) const override { return path == "on-disk.mp4"; }
+    VideoSource video(const fs::path& file, const std::stop_token&) const override {
+        return sourceOf(file, 1920);
+    }
+    std::optional<LoadedAudio> sound(const std::string&, const std::stop_token&) const override {
+        return std::nullopt;
+    }
+    LoadedAudio audio(const std::string& path, const std::stop_token&) const override {
+        throw VideoComposerError::unsupported(path);
+    }
+    void prefetch(const std::vector<fs::path>& videos, const std::vector<std::string>&,
+                  const std::stop_token&) const override {
+        prefetched = videos;
+    }
+    fs::path sceneStill(const Scene& scene, const PhotoStill&, const std::stop_token&) const override {
+        return scene.path;
+    }
+    fs::path overlayStill(const Scene& scene, double, FrameRate, const fs::path&,
+                          const std::stop_token&) const override {
+        return scene.path;
+    }
+};
+
+TEST(PendingMovieMedia, PendingMoviesExistAsForetoldAndOtherFilesAreAskedOfTheFiles) {
+    Gate never;
+    const auto pending = PendingMovies::start(
+        {{"proxy.mp4", sourceOf("proxy.mp4", 108), [&](const std::stop_token& stop) { never.pass(stop); }}},
+        {});
+    const RecordingMedia files;
+    const PendingMovieMedia media(*pending, files);
+
+    EXPECT_TRUE(media.exists("proxy.mp4"));
+    EXPECT_TRUE(media.exists("on-disk.mp4"));
+    EXPECT_FALSE(media.exists("gone.mp4"));
+    EXPECT_EQ(media.video("proxy.mp4", {}).geometry.width, 108);
+    EXPECT_EQ(media.video("on-disk.mp4", {}).geometry.width, 1920);
+
+    // The pending one is not opened ahead: it is not there yet.
+    media.prefetch({"proxy.mp4", "on-disk.mp4"}, {}, {});
+    EXPECT_EQ(files.prefetched, std::vector<fs::path>{"on-disk.mp4"});
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "engine/proxies/PendingProxies.h"
+#include "engine/proxies/PendingMovies.h"
 
 #include "media/jobs/Cancellation.h"
 
@@ -9,9 +9,9 @@ namespace norvo::engine {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<const PendingProxies> PendingProxies::start(std::vector<Movie> movies, std::stop_token stop) {
+std::shared_ptr<const PendingMovies> PendingMovies::start(std::vector<Movie> movies, std::stop_token stop) {
     if (movies.empty()) return nullptr;
-    std::shared_ptr<PendingProxies> pending(new PendingProxies(std::move(movies), std::move(stop)));
+    std::shared_ptr<PendingMovies> pending(new PendingMovies(std::move(movies), std::move(stop)));
     try {
         pending->thread_ = std::thread([raw = pending.get()] { raw->renderAll(); });
         return pending;
@@ -24,41 +24,41 @@ std::shared_ptr<const PendingProxies> PendingProxies::start(std::vector<Movie> m
     return nullptr;
 }
 
-PendingProxies::PendingProxies(std::vector<Movie> movies, std::stop_token stop)
+PendingMovies::PendingMovies(std::vector<Movie> movies, std::stop_token stop)
     : relay_(std::move(stop), StopRelay{stop_}) {
     entries_.reserve(movies.size());
     for (Movie& movie : movies)
         entries_.push_back({std::move(movie)});
 }
 
-PendingProxies::~PendingProxies() {
+PendingMovies::~PendingMovies() {
     stop_.request_stop();
     if (thread_.joinable()) thread_.join();
 }
 
-const PendingProxies::Entry* PendingProxies::find(const fs::path& path) const {
+const PendingMovies::Entry* PendingMovies::find(const fs::path& path) const {
     for (const Entry& entry : entries_)
         if (entry.movie.path == path) return &entry;
     return nullptr;
 }
 
-std::optional<VideoSource> PendingProxies::source(const fs::path& path) const {
+std::optional<VideoSource> PendingMovies::source(const fs::path& path) const {
     // Paths and sources never change once made: no lock needed.
     const Entry* entry = find(path);
     if (entry == nullptr) return std::nullopt;
     return entry->movie.source;
 }
 
-void PendingProxies::waitFor(const fs::path& path, const std::stop_token& stop) const {
+void PendingMovies::waitFor(const fs::path& path, const std::stop_token& stop) const {
     const Entry* entry = find(path);
     if (entry == nullptr) return;
     std::unique_lock lock(mutex_);
     if (!changed_.wait(lock, stop, [&] { return entry->state != State::rendering; }))
         throw media::CancellationError();
-    if (entry->state == State::failed) throw ProxyRenderFailure(entry->failure);
+    if (entry->state == State::failed) throw PendingMovieFailure(entry->failure);
 }
 
-void PendingProxies::renderAll() {
+void PendingMovies::renderAll() {
     const std::stop_token stop = stop_.get_token();
     for (Entry& entry : entries_) {
         if (stop.stop_requested()) {
@@ -76,7 +76,7 @@ void PendingProxies::renderAll() {
 
 // Marks a movie rendered or failed and lets go of what its render held (the
 // scene's built video, its scratch folder).
-void PendingProxies::settle(Entry& entry, State state, std::exception_ptr failure) {
+void PendingMovies::settle(Entry& entry, State state, std::exception_ptr failure) {
     Render done;
     {
         const std::lock_guard lock(mutex_);

@@ -16,28 +16,29 @@
 
 namespace norvo::engine {
 
-// What waiting for a proxy throws when its render failed: the render's own
+// What waiting for a movie throws when its render failed: the render's own
 // failure, for the export to throw as it is.
-class ProxyRenderFailure : public std::exception {
+class PendingMovieFailure : public std::exception {
 public:
-    explicit ProxyRenderFailure(std::exception_ptr failure) : failure(std::move(failure)) {}
-    const char* what() const noexcept override { return "A proxy could not be rendered."; }
+    explicit PendingMovieFailure(std::exception_ptr failure) : failure(std::move(failure)) {}
+    const char* what() const noexcept override { return "A movie could not be rendered."; }
 
     std::exception_ptr failure;
 };
 
-// Proxy movies of an export rendered on a thread of their own, one after the
-// other, while the export that plays them is built and starts writing: a
-// proxy keeps only part of the cores busy, and the export reaches the scene
-// that plays it seconds after its first frame.
+// Movies that stand in for an export's scenes (its proxies), rendered on a
+// thread of their own, one after the other, while the export that plays them
+// is built and starts writing: such a render keeps only part of the cores
+// busy, and the export reaches the scene that plays it seconds after its
+// first frame.
 //
 // The build learns each movie's picture from `source` instead of the file;
 // the export's reader of a movie waits for it with `waitFor`, which also
 // throws the render's failure unchanged. The renders stop when the caller's
 // stop token fires or the object goes; the destructor joins the thread.
-class PendingProxies {
+class PendingMovies {
 public:
-    // Writes the movie at its path (see writeCachedMovie); throws when it cannot.
+    // Puts the movie in place at its path; throws when it cannot.
     using Render = std::function<void(const std::stop_token&)>;
     struct Movie {
         std::filesystem::path path;
@@ -48,18 +49,18 @@ public:
     // Starts rendering `movies` in their order on a new thread. When no
     // thread can be started, renders them here and now, throwing the first
     // failure, and returns null.
-    static std::shared_ptr<const PendingProxies> start(std::vector<Movie> movies, std::stop_token stop);
+    static std::shared_ptr<const PendingMovies> start(std::vector<Movie> movies, std::stop_token stop);
 
-    ~PendingProxies();
-    PendingProxies(const PendingProxies&) = delete;
-    PendingProxies& operator=(const PendingProxies&) = delete;
+    ~PendingMovies();
+    PendingMovies(const PendingMovies&) = delete;
+    PendingMovies& operator=(const PendingMovies&) = delete;
 
     // What a build learns of the movie at `path`, rendered yet or not; none
     // for a path that is not one of these movies.
     std::optional<VideoSource> source(const std::filesystem::path& path) const;
 
     // Returns once the movie at `path` is in place, at once for a path that
-    // is not one of these movies. Throws ProxyRenderFailure with what its
+    // is not one of these movies. Throws PendingMovieFailure with what its
     // render threw (media::CancellationError when the renders were stopped
     // before it), and media::CancellationError when `stop` fires first.
     void waitFor(const std::filesystem::path& path, const std::stop_token& stop) const;
@@ -76,7 +77,7 @@ private:
         void operator()() const { target.request_stop(); }
     };
 
-    PendingProxies(std::vector<Movie> movies, std::stop_token stop);
+    PendingMovies(std::vector<Movie> movies, std::stop_token stop);
 
     const Entry* find(const std::filesystem::path& path) const;
     void renderAll();
