@@ -29,8 +29,8 @@ using namespace norvo;
 using namespace norvo::editor;
 using bench::ExportSplit;
 
-// The real engine, noting when each call begins and ends and when the writer
-// reports its first frame.
+// The real engine, noting when each of the export's calls begins and ends and
+// when the writer reports its first frame.
 class TimedEngine final : public CompositionEngine {
 public:
     explicit TimedEngine(ExportSplit& split) : split_(split) {}
@@ -42,19 +42,30 @@ public:
                                    const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
                                    double renderScale, const std::string& cacheNamespace,
                                    std::stop_token stop) override {
-        split_.prepareBegan = ExportSplit::now();
-        FramblyProject prepared =
-            engine_.preparedProject(project, proxyCacheFolder, stillCacheFolder, renderPreset, renderScale,
-                                    cacheNamespace, std::move(stop));
-        split_.prepared = ExportSplit::now();
-        return prepared;
+        return engine_.preparedProject(project, proxyCacheFolder, stillCacheFolder, renderPreset, renderScale,
+                                       cacheNamespace, std::move(stop));
     }
     std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project,
                                                     const QString& temporaryFolder,
                                                     const std::optional<QString>& stillCacheFolder,
                                                     double renderScale, std::stop_token stop) override {
+        return engine_.build(project, temporaryFolder, stillCacheFolder, renderScale, std::move(stop));
+    }
+    engine::PreparedExport preparedExport(const FramblyProject& project, const QString& proxyCacheFolder,
+                                          const std::optional<QString>& stillCacheFolder,
+                                          std::stop_token stop) override {
+        split_.prepareBegan = ExportSplit::now();
+        engine::PreparedExport prepared =
+            engine_.preparedExport(project, proxyCacheFolder, stillCacheFolder, std::move(stop));
+        split_.prepared = ExportSplit::now();
+        return prepared;
+    }
+    std::shared_ptr<const engine::BuiltVideo> buildExport(const engine::PreparedExport& prepared,
+                                                          const QString& temporaryFolder,
+                                                          const std::optional<QString>& stillCacheFolder,
+                                                          std::stop_token stop) override {
         split_.buildBegan = ExportSplit::now();
-        auto built = engine_.build(project, temporaryFolder, stillCacheFolder, renderScale, std::move(stop));
+        auto built = engine_.buildExport(prepared, temporaryFolder, stillCacheFolder, std::move(stop));
         split_.built = ExportSplit::now();
         return built;
     }

@@ -32,6 +32,11 @@ struct MediaInspection {
     friend bool operator==(const MediaInspection&, const MediaInspection&) = default;
 };
 
+// When an export's missing proxies are rendered: before preparedExport
+// returns, while the export runs, or (byCores) while it runs when at least
+// four cores are usable and before it otherwise.
+enum class ProxyRendering { byCores, beforeExport, whileExporting };
+
 // A project prepared for an export, with the movies it plays that are still
 // being rendered (none when every one was in the caches).
 struct PreparedExport {
@@ -124,10 +129,13 @@ public:
     // waits for a proxy when it reaches it and throws its render's failure
     // then, as the preparation would have. Nothing is written ahead into the
     // still cache: the build writes its stills while the proxies render.
+    // Proxies rendered before the export (see ProxyRendering) make it
+    // preparedProject itself, with nothing left rendering.
     PreparedExport preparedExport(const FramblyProject& project,
                                   const std::filesystem::path& proxyCacheDirectory,
                                   const std::optional<std::filesystem::path>& stillCacheDirectory,
-                                  double renderScale = 1, std::stop_token stop = {}) const;
+                                  double renderScale = 1, std::stop_token stop = {},
+                                  ProxyRendering when = ProxyRendering::byCores) const;
 
     // Builds a prepared export at its render scale; the movies still being
     // rendered are described by what their render will write, and the built

@@ -495,7 +495,8 @@ TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatW
     composer.exportMovie(composer.build(waited, folder_ / "scratch-waited", waitedStills, scale), waitedMovie,
                          [](double) {});
 
-    const PreparedExport prepared = composer.preparedExport(input, proxies_, stills_, scale);
+    const PreparedExport prepared =
+        composer.preparedExport(input, proxies_, stills_, scale, {}, ProxyRendering::whileExporting);
     ASSERT_NE(prepared.pending, nullptr);
     std::vector<VideoSource> foretold;
     for (const std::size_t k : {1, 3}) {
@@ -519,6 +520,12 @@ TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatW
         EXPECT_EQ(told.geometry.preferred, probed.geometry.preferred);
         EXPECT_NEAR(told.duration, probed.duration, 1e-3);
     }
+    // Rendered before the export instead: the same proxies, in place on return.
+    const fs::path aheadCache = folder_ / "ahead";
+    const PreparedExport ahead =
+        composer.preparedExport(input, aheadCache, stills_, scale, {}, ProxyRendering::beforeExport);
+    EXPECT_EQ(ahead.pending, nullptr);
+    EXPECT_EQ(entries(aheadCache), entries(waitedCache));
     // The same proxies, the same export: every frame alike.
     const testing::MovieReadBack expected = testing::readBack(waitedMovie);
     EXPECT_EQ(testing::readBack(movie).frameTimes, expected.frameTimes);

@@ -34,8 +34,9 @@ public:
 //
 // The build learns each movie's picture from `source` instead of the file;
 // the export's reader of a movie waits for it with `waitFor`, which also
-// throws the render's failure unchanged. The renders stop when the caller's
-// stop token fires or the object goes; the destructor joins the thread.
+// hands the render's failure on, for the export to throw as it was thrown.
+// The renders stop when the caller's stop token fires or the object goes; the
+// destructor joins the thread.
 class PendingMovies {
 public:
     // Puts the movie in place at its path; throws when it cannot.

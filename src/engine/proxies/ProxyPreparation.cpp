@@ -16,6 +16,7 @@
 #include "media/files/ScratchFolder.h"
 #include "media/files/StaleWorkFiles.h"
 #include "media/jobs/Cancellation.h"
+#include "media/jobs/UsableCores.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +31,13 @@ namespace norvo::engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Below this many usable cores an export's proxies are rendered before it
+// starts, as the preview's are: the export would keep the same cores busy by
+// itself, and a proxy rendered beside it only adds its buffers to the
+// export's peak (on two cores 10 % more memory, for no gain in time beyond
+// the machine's noise).
+constexpr unsigned coresForPendingProxies = 4;
 
 // Colour adjustments and a blurred background are drawn only by the export's
 // effects pass, so a video scene with either plays a movie with them baked in.
@@ -268,7 +276,12 @@ FramblyProject VideoComposer::preparedProject(const FramblyProject& project,
 PreparedExport VideoComposer::preparedExport(const FramblyProject& project,
                                              const fs::path& proxyCacheDirectory,
                                              const std::optional<fs::path>& stillCacheDirectory, double scale,
-                                             std::stop_token stop) const {
+                                             std::stop_token stop, ProxyRendering when) const {
+    if (when == ProxyRendering::beforeExport ||
+        (when == ProxyRendering::byCores && media::usableCoreCount() < coresForPendingProxies))
+        return {preparedProject(project, proxyCacheDirectory, stillCacheDirectory, project.exportPreset,
+                                scale, exportProxyNamespace, std::move(stop)),
+                scale, nullptr};
     media::throwIfCancelled(stop);
     if (!isValidRenderScale(scale)) throw VideoComposerError::exportFailed("Invalid render resolution.");
     FramblyProject prepared = project;
@@ -282,7 +295,8 @@ PreparedExport VideoComposer::preparedExport(const FramblyProject& project,
         if (!needsProxy(scene)) continue;
         const fs::path proxy = cachedProxyURL(scene, project, project.exportPreset, exportProxyNamespace,
                                               scale, proxyCacheDirectory);
-        if (!fs::exists(proxy))
+        const auto listed = [&](const PendingMovies::Movie& movie) { return movie.path == proxy; };
+        if (!fs::exists(proxy) && std::ranges::none_of(movies, listed))
             movies.push_back(pendingProxy(proxy, oneSceneProject(project, scene, project.exportPreset),
                                           proxyCacheDirectory, stillCacheDirectory, scale, stop));
         scene = proxiedScene(scene, proxy);
