@@ -1,10 +1,9 @@
 // Developer tool: reads a project file, prepares it for export (proxies in a
 // cache under the scratch folder, reused by later runs; with four cores or
 // more, missing ones render while the project is built and exported, as in
-// the editor), builds it at
-// render scale 1 and exports it to a movie through the engine alone, printing
-// the time of reading the file and how the export's time splits
-// (ExportSplit.h).
+// the editor), builds it at render scale 1 and exports it to a movie through
+// the engine alone, printing the time of reading the file and how the
+// export's time splits (ExportSplit.h).
 //
 // Usage: bench_Export <project file> <movie.mp4> [scratch folder]
 
