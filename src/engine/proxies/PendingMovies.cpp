@@ -28,7 +28,7 @@ PendingMovies::PendingMovies(std::vector<Movie> movies, std::stop_token stop)
     : relay_(std::move(stop), StopRelay{stop_}) {
     entries_.reserve(movies.size());
     for (Movie& movie : movies)
-        entries_.push_back({std::move(movie)});
+        entries_.push_back({std::move(movie), State::rendering, nullptr});
 }
 
 PendingMovies::~PendingMovies() {
