@@ -1,5 +1,5 @@
 // Developer tool: reads a project file, prepares it for export (proxies in a
-// cache under the scratch folder, reused by later runs; with four cores or
+// cache under the scratch folder, reused by later runs; with eight cores or
 // more, missing ones render while the project is built and exported, as in
 // the editor), builds it at render scale 1 and exports it to a movie through
 // the engine alone, printing the time of reading the file and how the

@@ -34,7 +34,7 @@ struct MediaInspection {
 
 // When an export's missing proxies are rendered: before preparedExport
 // returns, while the export runs, or (byCores) while it runs when at least
-// four cores are usable and before it otherwise.
+// eight cores are usable and before it otherwise.
 enum class ProxyRendering { byCores, beforeExport, whileExporting };
 
 // A project prepared for an export, with the movies it plays that are still

@@ -33,11 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Below this many usable cores an export's proxies are rendered before it
-// starts, as the preview's are: the export would keep the same cores busy by
-// itself, and a proxy rendered beside it only adds its buffers to the
-// export's peak (on two cores 10 % more memory, for no gain in time beyond
-// the machine's noise).
-constexpr unsigned coresForPendingProxies = 4;
+// starts, as the preview's are. Beside the export each one adds its own
+// decoder, frames and encoder to the export's peak: on a project with four
+// looked scenes 23-25 % more memory on four, six and eight cores, for 10 %,
+// 15 % and 24 % less time; on two cores 10 % more memory for no gain.
+constexpr unsigned coresForPendingProxies = 8;
 
 // Colour adjustments and a blurred background are drawn only by the export's
 // effects pass, so a video scene with either plays a movie with them baked in.
