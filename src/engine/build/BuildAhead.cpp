@@ -72,7 +72,7 @@ void buildAhead(const FramblyProject& project, const fs::path& cache, double ren
 
 BuildAhead::BuildAhead(FramblyProject project, fs::path stillCacheDirectory, double renderScale,
                        std::stop_token stop, const BuildMedia& media)
-    : relay_(std::move(stop), StopRelay{stop_}),
+    : relay_(std::move(stop), media::StopRelay{stop_}),
       thread_([project = std::move(project), cache = std::move(stillCacheDirectory), renderScale, &media,
                own = stop_.get_token()] { buildAhead(project, cache, renderScale, own, media); }) {}
 

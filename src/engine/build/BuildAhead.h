@@ -2,6 +2,7 @@
 
 #include "core/FramblyProject.h"
 #include "engine/build/BuildMedia.h"
+#include "media/jobs/Cancellation.h"
 
 #include <filesystem>
 #include <stop_token>
@@ -33,13 +34,8 @@ public:
     void wait();
 
 private:
-    struct StopRelay {
-        std::stop_source target;
-        void operator()() const { target.request_stop(); }
-    };
-
     std::stop_source stop_;
-    std::stop_callback<StopRelay> relay_; // the caller's stop, before the work starts
+    std::stop_callback<media::StopRelay> relay_; // the caller's stop, before the work starts
     std::thread thread_;
 };
 

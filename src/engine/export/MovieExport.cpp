@@ -66,10 +66,9 @@ media::FrameReaderPool::Open afterPendingMovies(media::FrameReaderPool::Open ope
     };
 }
 
-// Encoder threads of a near-lossless intermediate (a proxy rendered while an
-// export runs): the quickest preset gains nothing from more, and each one
-// holds frames of its own (12 threads on 8 cores held 130 MB more than 4, and
-// were slower).
+// Encoder threads of a near-lossless intermediate (an export's proxy): the
+// quickest preset gains nothing from more, and each one holds frames of its
+// own (12 threads on 8 cores held 130 MB more than 4, and were slower).
 constexpr unsigned intermediateThreadLimit = 4;
 
 [[noreturn]] void throwWriterError(const MovieWriterError& error, const char* fallback) {

@@ -25,7 +25,7 @@ std::shared_ptr<const PendingMovies> PendingMovies::start(std::vector<Movie> mov
 }
 
 PendingMovies::PendingMovies(std::vector<Movie> movies, std::stop_token stop)
-    : relay_(std::move(stop), StopRelay{stop_}) {
+    : relay_(std::move(stop), media::StopRelay{stop_}) {
     entries_.reserve(movies.size());
     for (Movie& movie : movies)
         entries_.push_back({std::move(movie), State::rendering, nullptr});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/build/BuildMedia.h"
+#include "media/jobs/Cancellation.h"
 
 #include <condition_variable>
 #include <exception>
@@ -73,10 +74,6 @@ private:
         State state = State::rendering;
         std::exception_ptr failure;
     };
-    struct StopRelay {
-        std::stop_source target;
-        void operator()() const { target.request_stop(); }
-    };
 
     PendingMovies(std::vector<Movie> movies, std::stop_token stop);
 
@@ -88,8 +85,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable_any changed_;
     std::stop_source stop_;
-    std::stop_callback<StopRelay> relay_; // the caller's stop, before the thread starts
-    std::thread thread_;                  // last: it ends before what it uses
+    std::stop_callback<media::StopRelay> relay_; // the caller's stop, before the thread starts
+    std::thread thread_;                         // last: it ends before what it uses
 };
 
 } // namespace norvo::engine

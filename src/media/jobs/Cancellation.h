@@ -16,4 +16,11 @@ inline void throwIfCancelled(const std::stop_token& stop) {
     if (stop.stop_requested()) throw CancellationError();
 }
 
+// A stop callback's action that passes a stop on to a stop source of one's
+// own, so that work can be stopped by its caller's token or by its owner.
+struct StopRelay {
+    std::stop_source target;
+    void operator()() const { target.request_stop(); }
+};
+
 } // namespace norvo::media
