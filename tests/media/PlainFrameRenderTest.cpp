@@ -85,7 +85,7 @@ public:
           painted_(composition.composition, composition.video, decodingFrameReaders(), 1),
           canvas_(size.width, size.height, QImage::Format_ARGB32_Premultiplied), plain_(makePlainFrame(size)),
           converted_(makePlainFrame(size)) {
-        converter_.configure(size.width, size.height, AV_PIX_FMT_YUV420P, 1);
+        converter_.configure(size.width, size.height, AV_PIX_FMT_YUV420P);
     }
 
     // Renders time t both ways; false when the 4:2:0 frame needed the canvas.

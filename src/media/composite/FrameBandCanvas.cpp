@@ -1,6 +1,7 @@
 #include "media/composite/FrameBandCanvas.h"
 
 #include "media/decode/MediaInput.h"
+#include "media/write/Yuv420Conversion.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -19,33 +20,29 @@ namespace {
 // libswscale writes past a row's end.
 constexpr int rowSlack = 64;
 
-// A scaler between one picture size in two formats, reused while the size
-// stays; `fromYuv` picks BT.709 video range → full-range RGB, otherwise the
-// way back, both bilinear as the rest of the pipeline converts.
-SwsContext* bandScaler(SwsPtr& owned, int width, int height, bool fromYuv) {
-    const AVPixelFormat yuv = AV_PIX_FMT_YUV420P;
-    const AVPixelFormat bgra = AV_PIX_FMT_BGRA;
+// A scaler from BT.709 video-range 4:2:0 to full-range BGRA at one picture
+// size, bilinear as the rest of the pipeline converts, reused while the size
+// stays.
+SwsContext* toPictureScaler(SwsPtr& owned, int width, int height) {
     SwsContext* previous = owned.release();
-    SwsContext* scaler = sws_getCachedContext(previous, width, height, fromYuv ? yuv : bgra, width, height,
-                                              fromYuv ? bgra : yuv, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext* scaler = sws_getCachedContext(previous, width, height, AV_PIX_FMT_YUV420P, width, height,
+                                              AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     owned.reset(scaler);
     if (scaler == nullptr) throw MediaLoadError("the scaler refused the picture's size");
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    const int* rgb = sws_getCoefficients(SWS_CS_DEFAULT);
-    if (fromYuv)
-        sws_setColorspaceDetails(scaler, bt709, 0, rgb, 1, 0, 1 << 16, 1 << 16);
-    else
-        sws_setColorspaceDetails(scaler, rgb, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(scaler, sws_getCoefficients(SWS_CS_ITU709), 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     return scaler;
 }
 
 // The planes of `frame` from row `top` on.
-void bandPlanes(AVFrame& frame, int top, std::uint8_t* planes[4], int strides[4]) {
+Yuv420Planes bandPlanes(AVFrame& frame, int top) {
+    Yuv420Planes band;
     for (int plane = 0; plane < 3; ++plane) {
         const int row = plane == 0 ? top : top / 2;
-        planes[plane] = frame.data[plane] + static_cast<std::ptrdiff_t>(row) * frame.linesize[plane];
-        strides[plane] = frame.linesize[plane];
+        band.data[plane] = frame.data[plane] + static_cast<std::ptrdiff_t>(row) * frame.linesize[plane];
+        band.strides[plane] = frame.linesize[plane];
     }
+    return band;
 }
 
 } // namespace
@@ -68,12 +65,11 @@ QImage& FrameBandCanvas::open(AVFrame& frame, int top, int height) {
         picture_ = QImage(pictureFrame_->data[0], frame.width, height, pictureFrame_->linesize[0],
                           QImage::Format_ARGB32_Premultiplied);
     }
-    SwsContext* toPicture = bandScaler(toPicture_, frame.width, height, true);
-    bandScaler(toFrame_, frame.width, height, false);
+    SwsContext* toPicture = toPictureScaler(toPicture_, frame.width, height);
 
-    std::uint8_t* from[4] = {};
-    int fromStrides[4] = {};
-    bandPlanes(frame, top, from, fromStrides);
+    const Yuv420Planes band = bandPlanes(frame, top);
+    const std::uint8_t* const from[4] = {band.data[0], band.data[1], band.data[2]};
+    const int fromStrides[4] = {band.strides[0], band.strides[1], band.strides[2]};
     std::uint8_t* to[4] = {pictureFrame_->data[0]};
     const int toStrides[4] = {static_cast<int>(picture_.bytesPerLine())};
     if (sws_scale(toPicture, from, fromStrides, 0, height, to, toStrides) != height)
@@ -85,15 +81,10 @@ QImage& FrameBandCanvas::open(AVFrame& frame, int top, int height) {
 
 void FrameBandCanvas::writeBack() {
     if (frame_ == nullptr) throw std::logic_error("no band is open");
-    const std::uint8_t* from[4] = {pictureFrame_->data[0]};
-    const int fromStrides[4] = {static_cast<int>(picture_.bytesPerLine())};
-    std::uint8_t* to[4] = {};
-    int toStrides[4] = {};
-    bandPlanes(*frame_, top_, to, toStrides);
-    const int height = picture_.height();
+    const Yuv420Planes band = bandPlanes(*frame_, top_);
     frame_ = nullptr;
-    if (sws_scale(toFrame_.get(), from, fromStrides, 0, height, to, toStrides) != height)
-        throw MediaLoadError("converting a band back into its frame failed");
+    convertBgraToYuv420(picture_.constBits(), picture_.bytesPerLine(), picture_.width(), picture_.height(),
+                        band);
 }
 
 } // namespace norvo::media

@@ -11,7 +11,7 @@ namespace norvo::media {
 // picture is converted from the frame as decoded pictures are converted for
 // the canvas, and back as the movie writer converts a canvas, so a band
 // painted on looks as if the whole frame had gone through the canvas. Rows
-// outside the band are not touched. Keeps its picture and scalers from one
+// outside the band are not touched. Keeps its picture and scaler from one
 // band to the next; one band at a time.
 class FrameBandCanvas {
 public:
@@ -31,7 +31,6 @@ private:
     FramePtr pictureFrame_; // BGRA, padded as libswscale writes
     QImage picture_;        // over `pictureFrame_`
     SwsPtr toPicture_;
-    SwsPtr toFrame_;
 };
 
 } // namespace norvo::media

@@ -1,11 +1,9 @@
 #include "media/write/MovieFrameConverter.h"
 
-#include "media/write/MovieWriterError.h"
+#include "media/write/Yuv420Conversion.h"
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <QImage>
@@ -29,67 +27,26 @@ constexpr std::array<std::uint32_t, 256> makeUnpremultiplyTable() {
 }
 constexpr auto unpremultiplyTable = makeUnpremultiplyTable();
 
-// Keeps the picture's memory alive only as long as the image does: the
-// buffer never frees what it points to.
-void keepData(void*, std::uint8_t*) {}
-
-// Premultiplied BGRA at full range into BT.709 video-range 4:2:0, as every
-// H.264 frame is converted.
-SwsPtr bgraToYuvScaler(int width, int height, int threadCount) {
-    SwsPtr scaler(sws_alloc_context());
-    if (!scaler) throw std::bad_alloc();
-    av_opt_set_int(scaler.get(), "srcw", width, 0);
-    av_opt_set_int(scaler.get(), "srch", height, 0);
-    av_opt_set_int(scaler.get(), "src_format", AV_PIX_FMT_BGRA, 0);
-    av_opt_set_int(scaler.get(), "dstw", width, 0);
-    av_opt_set_int(scaler.get(), "dsth", height, 0);
-    av_opt_set_int(scaler.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(scaler.get(), "sws_flags", SWS_BILINEAR, 0);
-    av_opt_set_int(scaler.get(), "threads", threadCount, 0);
-    if (sws_init_context(scaler.get(), nullptr, nullptr) < 0)
-        throw MovieWriterError(MovieWriterError::Kind::inputRejected,
-                               "The pixel converter refused the frame size.");
-    // Full-range RGB in, BT.709 video-range YUV out.
-    const int* rgb = sws_getCoefficients(SWS_CS_DEFAULT);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(scaler.get(), rgb, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    return scaler;
-}
-
 } // namespace
 
 MovieFrameConverter::YuvSample MovieFrameConverter::yuvOf(std::uint32_t premultipliedPixel) {
-    // A block as wide as the vectorised paths take, so that its middle comes
-    // out as a whole frame's would.
-    constexpr int width = 64;
-    constexpr int height = 16;
-    QImage block(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (block.isNull()) throw std::bad_alloc();
-    block.fill(premultipliedPixel);
-    MovieFrameConverter converter;
-    converter.configure(width, height, AV_PIX_FMT_YUV420P, 1);
-    FramePtr frame = makeFrame();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = width;
-    frame->height = height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
-    converter.convert(block, *frame);
-    const auto at = [&](int plane, int x, int y) {
-        return frame->data[plane][static_cast<std::ptrdiff_t>(y) * frame->linesize[plane] + x];
-    };
-    return {at(0, width / 2, height / 2), at(1, width / 4, height / 4), at(2, width / 4, height / 4)};
+    constexpr int size = 4;
+    std::array<std::uint32_t, size * size> block;
+    block.fill(premultipliedPixel); // 0xAARRGGBB is B, G, R, A in memory
+    std::array<std::uint8_t, size * size> y{};
+    std::array<std::uint8_t, size * size / 4> cb{};
+    std::array<std::uint8_t, size * size / 4> cr{};
+    const Yuv420Planes planes{{y.data(), cb.data(), cr.data()}, {size, size / 2, size / 2}};
+    convertBgraToYuv420(reinterpret_cast<const std::uint8_t*>(block.data()), size * 4, size, size, planes);
+    return {y[0], cb[0], cr[0]};
 }
 
-void MovieFrameConverter::configure(int width, int height, int target, int threadCount) {
+void MovieFrameConverter::configure(int width, int height, int target) {
+    if (target != AV_PIX_FMT_ARGB && target != AV_PIX_FMT_YUV420P)
+        throw std::invalid_argument("Unsupported encoder pixel format.");
     width_ = width;
     height_ = height;
     target_ = target;
-    scaler_.reset();
-    if (target == AV_PIX_FMT_ARGB) return;
-    if (target != AV_PIX_FMT_YUV420P) throw std::invalid_argument("Unsupported encoder pixel format.");
-
-    scaler_ = bgraToYuvScaler(width, height, threadCount);
-    source_ = makeFrame();
 }
 
 void MovieFrameConverter::convert(const QImage& image, AVFrame& target) {
@@ -105,22 +62,12 @@ void MovieFrameConverter::convert(const QImage& image, AVFrame& target) {
 }
 
 void MovieFrameConverter::convertToYuv(const QImage& image, AVFrame& target) {
-    // The scaler takes reference-counted frames; wrap the image's memory
-    // without copying it.
-    av_frame_unref(source_.get());
-    source_->format = AV_PIX_FMT_BGRA;
-    source_->width = width_;
-    source_->height = height_;
-    source_->linesize[0] = static_cast<int>(image.bytesPerLine());
-    source_->data[0] = const_cast<std::uint8_t*>(image.constBits());
-    source_->buf[0] = av_buffer_create(source_->data[0], static_cast<std::size_t>(image.sizeInBytes()),
-                                       keepData, nullptr, AV_BUFFER_FLAG_READONLY);
-    if (source_->buf[0] == nullptr) throw std::bad_alloc();
-    const int result = sws_scale_frame(scaler_.get(), &target, source_.get());
-    av_frame_unref(source_.get());
-    if (result < 0)
-        throw MovieWriterError(MovieWriterError::Kind::writing,
-                               "Converting a frame failed: " + ffmpegErrorText(result));
+    Yuv420Planes planes;
+    for (int plane = 0; plane < 3; ++plane) {
+        planes.data[plane] = target.data[plane];
+        planes.strides[plane] = target.linesize[plane];
+    }
+    convertBgraToYuv420(image.constBits(), image.bytesPerLine(), width_, height_, planes);
 }
 
 void MovieFrameConverter::unpremultiplyToArgb(const QImage& image, AVFrame& target) {

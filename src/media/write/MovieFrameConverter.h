@@ -9,21 +9,18 @@ class QImage;
 namespace norvo::media {
 
 // Converts premultiplied BGRA pictures (QImage::Format_ARGB32_Premultiplied)
-// into an encoder's frames. 4:2:0 YUV uses BT.709 coefficients and video
-// range, converted by libswscale with slice threads; the picture's alpha is
-// dropped, so partly transparent pixels appear as over black. ARGB keeps
-// alpha and is un-premultiplied. The scaler context is made once and reused.
+// into an encoder's frames: 4:2:0 YUV as convertBgraToYuv420 makes it
+// (BT.709, video range, alpha dropped), or ARGB, which keeps alpha and is
+// un-premultiplied.
 class MovieFrameConverter {
 public:
     // `target` is an FFmpeg pixel format. Throws std::invalid_argument for a
-    // target format other than yuv420p and argb, and MovieWriterError (inputRejected) when libswscale refuses
-    // the size.
-    void configure(int width, int height, int target, int threadCount);
+    // target format other than yuv420p and argb.
+    void configure(int width, int height, int target);
 
     // `image` must have the configured size and format; `target` is a frame
     // of the configured size and target format, given new buffers first when
-    // an encoder still holds its own. Throws MovieWriterError (writing) when
-    // the conversion fails.
+    // an encoder still holds its own.
     void convert(const QImage& image, AVFrame& target);
 
     // The 4:2:0 value a picture filled with this premultiplied BGRA pixel
@@ -41,8 +38,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     int target_ = -1; // AV_PIX_FMT_NONE
-    SwsPtr scaler_;
-    FramePtr source_;
 };
 
 } // namespace norvo::media

@@ -120,7 +120,7 @@ void MovieWriter::openVideoEncoder() {
         matrix[8] = 1 << 30;
     }
 
-    converter_.configure(settings_.width, settings_.height, encoder.pix_fmt, settings_.threadCount);
+    converter_.configure(settings_.width, settings_.height, encoder.pix_fmt);
 }
 
 AVStream* MovieWriter::openTrack(AVCodecContext& encoder, const AVCodec* codec, const std::string& kind) {
@@ -206,7 +206,7 @@ FramePtr MovieWriter::makeVideoFrame() const {
 
 MovieFrameConverter MovieWriter::makeFrameConverter() const {
     MovieFrameConverter converter;
-    converter.configure(settings_.width, settings_.height, video_->pix_fmt, settings_.threadCount);
+    converter.configure(settings_.width, settings_.height, video_->pix_fmt);
     return converter;
 }
 
