@@ -187,6 +187,36 @@ TEST_F(PlainFrameRenderTest, ScalesPlainSourcesStraightIntoTheFrameAsTheCanvasWo
          60,
          90},
         {"odd sizes", "odd.mkv", {101, 63}, {0.6, 0, 0, 0.6, 2.2, 4.4}, whole, {1, 0.5, 0, 0.5}, 100, 1},
+        // Turned by quarter turns or mirrored, as phone clips and flipped
+        // scenes are drawn: the planes turned first.
+        {"a quarter turn filling a portrait frame", "bt709.mp4", {90, 160}, {0, 1, -1, 0, 90, 0}},
+        {"three quarters turned and scaled",
+         "bt709.mp4",
+         {90, 160},
+         {0, -0.8, 0.8, 0, 4, 140},
+         whole,
+         black,
+         45,
+         150},
+        {"half a turn", "bt709.mp4", {160, 90}, {-1, 0, 0, -1, 160, 90}},
+        {"mirrored left to right", "bt709.mp4", {160, 90}, {-1, 0, 0, 1, 160, 0}},
+        {"mirrored top to bottom, smaller",
+         "bt709.mp4",
+         {160, 90},
+         {0.5, 0, 0, -0.5, 40, 70},
+         whole,
+         black,
+         10,
+         10},
+        {"turned and mirrored", "odd.mkv", {91, 161}, {0, 1, 1, 0, 0, 0}},
+        {"turned with a crop",
+         "bt709.mp4",
+         {90, 160},
+         {0, 1.2, -1.2, 0, 100, -20},
+         {20, 10, 120, 70},
+         {0.2, 0.4, 0.8, 1},
+         0,
+         158},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,8 +247,8 @@ TEST_F(PlainFrameRenderTest, FramesThatNeedTheCanvasAreDrawnOnIt) {
     const Case cases[] = {
         {"BT.601 source", "untagged.mp4", {}},
         {"full-range source", "full.mp4", {}},
-        {"turned", "bt709.mp4", {0, 1, -1, 0, 90, 0}},
-        {"flipped", "bt709.mp4", {-1, 0, 0, 1, 160, 0}},
+        {"turned at another angle", "bt709.mp4", {0.866, 0.5, -0.5, 0.866, 45, 0}},
+        {"sheared", "bt709.mp4", {1, 0, 0.3, 1, 0, 0}},
         {"under an overlay that is not plain over much of the frame", "bt709.mp4", {}, 1, true},
         {"magnified far past the frame", "bt709.mp4", {1000, 0, 0, 1000, -50000, -30000}},
     };
@@ -305,7 +335,7 @@ TEST_F(PlainFrameRenderTest, LayersOverOthersAreBlendedInTheFrameAsTheCanvasWoul
 }
 
 // Layers that cannot be blended in 4:2:0 (a picture with alpha, a BT.601 one,
-// a turned one) over plain ones: painted on the band of rows they cover, the
+// one turned at an angle) over plain ones: painted on the band of rows they cover, the
 // rest of the frame made in 4:2:0. The picture the canvas shows, the layer
 // where it belongs, and below the band exactly what the plain layer alone
 // shows.
@@ -320,7 +350,7 @@ TEST_F(PlainFrameRenderTest, LayersThatAreNotPlainArePaintedOnTheRowsTheyCover) 
     const Case cases[] = {
         {"a logo with alpha", "logo.mov", {0.5, 0, 0, 0.5, 250, 30}, 1, 260, 40},
         {"a BT.601 picture at half opacity", "untagged.mp4", {0.25, 0, 0, 0.25, 10, 30}, 0.5f, 30, 40},
-        {"a turned picture", "bt709.mp4", {0, 0.25, -0.25, 0, 150, 30}, 1, 140, 50},
+        {"a picture turned at an angle", "bt709.mp4", {0.2165, 0.125, -0.125, 0.2165, 150, 30}, 1, 150, 50},
     };
     const PixelSize size{320, 180};
     const AffineTransform doubled{2, 0, 0, 2, 0, 0};

@@ -1,6 +1,7 @@
 #include "media/composite/VideoFrameRenderer.h"
 
 #include "media/composite/PlainLayerBlend.h"
+#include "media/composite/PlainOrientation.h"
 #include "media/decode/SourceReadError.h"
 
 extern "C" {
@@ -39,10 +40,6 @@ bool isFinite(const AffineTransform& t) {
 
 QTransform toQTransform(const AffineTransform& t) {
     return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
-}
-
-bool turnsOrShears(const AffineTransform& t) {
-    return t.b != 0 || t.c != 0;
 }
 
 } // namespace
@@ -108,8 +105,9 @@ void VideoFrameRenderer::fetch(Source& source) {
 }
 
 // A frame made in 4:2:0 when its bottom layers can be: scaled from their
-// decoded planes (see renderPlainLayers), with the layers above the first one
-// that cannot (a picture with an alpha channel, a turned one) painted on the
+// decoded planes (see renderPlainLayers), turned by quarter turns or mirrored
+// first when they are drawn so, with the layers above the first one that
+// cannot (a picture with an alpha channel, one turned at another angle) painted on the
 // band of rows they cover, lent as a canvas (see FrameBandCanvas), when that
 // band is small enough to be worth it.
 bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) {
@@ -120,12 +118,24 @@ bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) 
                                      [&] { return readerOf(source).plainFrameAt(source.requestedTime); });
     });
     plainPlacements_.clear();
+    plainFrames_.clear();
     for (const Draw& draw : draws_) {
         const AVFrame* frame = draw.source->plain;
-        if (frame == nullptr || turnsOrShears(draw.transform)) break;
-        const std::optional<PlainScale> placement = plainScale(
-            draw.transform, draw.crop, {frame->width, frame->height}, videoComposition_.renderSize);
+        if (frame == nullptr) break;
+        const std::optional<OrientedDraw> oriented =
+            orientedDraw(draw.transform, draw.crop, {frame->width, frame->height});
+        if (!oriented) break;
+        const std::optional<PlainScale> placement =
+            plainScale(oriented->transform, oriented->crop, oriented->size, videoComposition_.renderSize);
         if (!placement) break;
+        if (!oriented->orientation.isIdentity()) {
+            // Turned once here rather than painted turned on the canvas.
+            const std::size_t k = plainFrames_.size();
+            if (turnedFrames_.size() <= k) turnedFrames_.resize(k + 1);
+            orientPlainFrame(*frame, oriented->orientation, turnedFrames_[k]);
+            frame = turnedFrames_[k].get();
+        }
+        plainFrames_.push_back(frame);
         plainPlacements_.push_back(*placement);
     }
     const std::size_t plainCount = plainPlacements_.size();
@@ -139,7 +149,7 @@ bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) 
     }
     if (av_frame_make_writable(&target) < 0) throw std::bad_alloc();
     if (plainCount == 1 && draws_.front().opacity >= 1)
-        plainScaler_.draw(*draws_.front().source->plain, plainPlacements_[0], background, target);
+        plainScaler_.draw(*plainFrames_.front(), plainPlacements_[0], background, target);
     else
         renderPlainLayers(plainCount, background, target);
     if (band) paintOnBand(plainCount, band->first, band->second, target);
@@ -207,7 +217,7 @@ void VideoFrameRenderer::renderPlainLayers(std::size_t count, std::uint32_t back
 // Scales layer `index` of the frame: the opaque bottom layer straight into
 // `target`, any other into its own picture.
 void VideoFrameRenderer::drawPlainLayer(std::size_t index, std::uint32_t background, AVFrame& target) {
-    const AVFrame& frame = *draws_[index].source->plain;
+    const AVFrame& frame = *plainFrames_[index];
     const std::size_t first = firstBlendedLayer();
     if (index < first) {
         plainScaler_.draw(frame, plainPlacements_[0], background, target);

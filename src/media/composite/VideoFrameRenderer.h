@@ -121,8 +121,11 @@ private:
     QImage* target_ = nullptr; // the canvas drawn into
     PlainFrameScaler plainScaler_;
     FrameBandCanvas bandCanvas_; // for layers painted over a frame made in 4:2:0
-    // For frames of several layers made in 4:2:0: where each layer lands,
-    // and for each one blended in, its scaler and its scaled picture.
+    // For frames made in 4:2:0: each layer's decoded picture (turned, when
+    // it is drawn turned or mirrored) and where it lands, and for each one
+    // blended in, its scaler and its scaled picture.
+    std::vector<const AVFrame*> plainFrames_;
+    std::vector<FramePtr> turnedFrames_;
     std::vector<PlainScale> plainPlacements_;
     std::vector<PlainFrameScaler> blendScalers_;
     std::vector<FramePtr> blendLayers_;
