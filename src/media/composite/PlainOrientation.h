@@ -38,10 +38,10 @@ struct OrientedDraw {
 std::optional<OrientedDraw> orientedDraw(const AffineTransform& transform, const CropRectangle& crop,
                                          PixelSize size);
 
-// Writes the pictures of `source` (8-bit planar 4:2:0) turned as `orientation` says into
-// `target`, which is given buffers of the turned size when it has none of
-// that size (or has them shared); the chroma planes are turned as the luma
-// plane is.
+// Writes the planes of `source` (8-bit planar 4:2:0) turned as `orientation`
+// says into `target`, which is given buffers of the turned size when it has
+// none of that size (or has them shared); the chroma planes are turned as
+// the luma plane is. Throws std::invalid_argument for another format.
 void orientPlainFrame(const AVFrame& source, PlainOrientation orientation, FramePtr& target);
 
 } // namespace norvo::media

@@ -107,9 +107,9 @@ void VideoFrameRenderer::fetch(Source& source) {
 // A frame made in 4:2:0 when its bottom layers can be: scaled from their
 // decoded planes (see renderPlainLayers), turned by quarter turns or mirrored
 // first when they are drawn so, with the layers above the first one that
-// cannot (a picture with an alpha channel, one turned at another angle) painted on the
-// band of rows they cover, lent as a canvas (see FrameBandCanvas), when that
-// band is small enough to be worth it.
+// cannot (a picture with an alpha channel, one turned at another angle)
+// painted on the band of rows they cover, lent as a canvas (see
+// FrameBandCanvas), when that band is small enough to be worth it.
 bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) {
     if (draws_.empty()) return false;
     pool_.run(static_cast<int>(fetchedSources_.size()), [this](int i) {
