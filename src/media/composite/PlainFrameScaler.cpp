@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -113,9 +114,18 @@ FramePtr makePlainFrame(PixelSize size) {
     return frame;
 }
 
+// The scaled picture is written from the scratch frame's top-left corner, so
+// a frame at least that large will do: it is kept while pictures fit, and
+// made a quarter larger than asked when one does not, so that a picture
+// zooming in (larger every frame) does not get new memory every frame.
 AVFrame& PlainFrameScaler::scratchOf(int width, int height) {
-    if (!scratch_ || scratch_->width != width || scratch_->height != height)
-        scratch_ = makePlainFrame({width, height});
+    if (!scratch_ || scratch_->width < width || scratch_->height < height) {
+        const auto roomy = [](int needed, int had) {
+            return std::max(had, (needed + needed / 4 + 1) / 2 * 2);
+        };
+        scratch_ = makePlainFrame(
+            {roomy(width, scratch_ ? scratch_->width : 0), roomy(height, scratch_ ? scratch_->height : 0)});
+    }
     return *scratch_;
 }
 
