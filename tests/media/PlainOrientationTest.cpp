@@ -1,4 +1,5 @@
 #include "media/composite/PlainOrientation.h"
+#include "media/composite/PlainFrameScaler.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -11,7 +12,6 @@ extern "C" {
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <new>
 
 using namespace norvo::media;
 
@@ -27,11 +27,7 @@ Point mapped(const AffineTransform& t, Point p) {
 
 // A 4:2:0 frame whose every sample says where it is.
 FramePtr numberedFrame(int width, int height) {
-    FramePtr frame = makeFrame();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = width;
-    frame->height = height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    FramePtr frame = makePlainFrame({width, height});
     for (int plane = 0; plane < 3; ++plane) {
         const int w = plane == 0 ? width : (width + 1) / 2;
         const int h = plane == 0 ? height : (height + 1) / 2;

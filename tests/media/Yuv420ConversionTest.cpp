@@ -1,4 +1,5 @@
 #include "media/write/Yuv420Conversion.h"
+#include "media/composite/PlainFrameScaler.h"
 #include "media/write/MovieFrameConverter.h"
 
 extern "C" {
@@ -166,11 +167,7 @@ TEST(Yuv420Conversion, MatchesLibswscaleAsTheWriterUsedItToWithinOneLevel) {
     ASSERT_GE(sws_init_context(scaler, nullptr, nullptr), 0);
     sws_setColorspaceDetails(scaler, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                              sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-    FramePtr reference = makeFrame();
-    reference->format = AV_PIX_FMT_YUV420P;
-    reference->width = width;
-    reference->height = height;
-    ASSERT_GE(av_frame_get_buffer(reference.get(), 0), 0);
+    const FramePtr reference = makePlainFrame({width, height});
     const std::uint8_t* const from[4] = {reinterpret_cast<const std::uint8_t*>(pictures.bgra.data())};
     const int fromStrides[4] = {width * 4};
     ASSERT_EQ(sws_scale(scaler, from, fromStrides, 0, height, reference->data, reference->linesize), height);

@@ -1,5 +1,7 @@
 #include "media/composite/PlainOrientation.h"
 
+#include "media/composite/PlainFrameScaler.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -7,7 +9,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <stdexcept>
 
 namespace norvo::media {
@@ -111,11 +112,7 @@ void orientPlainFrame(const AVFrame& source, PlainOrientation orientation, Frame
     const int height = orientation.transposed ? source.width : source.height;
     if (!target || target->width != width || target->height != height ||
         av_frame_is_writable(target.get()) == 0) {
-        target = makeFrame();
-        target->format = AV_PIX_FMT_YUV420P;
-        target->width = width;
-        target->height = height;
-        if (av_frame_get_buffer(target.get(), 0) < 0) throw std::bad_alloc();
+        target = makePlainFrame({width, height});
     }
     for (int plane = 0; plane < 3; ++plane)
         orientPlane(source.data[plane], source.linesize[plane], target->data[plane], target->linesize[plane],

@@ -68,6 +68,11 @@ inline std::uint8_t chromaValue(std::int16_t r, std::int16_t g, std::int16_t b, 
     return static_cast<std::uint8_t>(value >> 7);
 }
 
+// Four rows' samples weighted 1, 3, 3, 1.
+inline std::uint16_t weightedSum(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+    return static_cast<std::uint16_t>(a + 3 * (b + c) + d);
+}
+
 // Chroma of `count` pixel pairs from the rows' weighted sums (B, G, R, A
 // per pixel, eight sums per pair).
 void chromaFromSums(const std::uint16_t* __restrict sums, std::uint8_t* __restrict cb,
@@ -96,7 +101,7 @@ void chromaRow(const std::uint8_t* const rows[4], int width, std::uint8_t* cb, s
         const std::uint8_t* __restrict c = rows[2] + offset;
         const std::uint8_t* __restrict d = rows[3] + offset;
         for (int i = 0; i < 8 * count; ++i)
-            sums[i] = static_cast<std::uint16_t>(a[i] + 3 * (b[i] + c[i]) + d[i]);
+            sums[i] = weightedSum(a[i], b[i], c[i], d[i]);
         chromaFromSums(sums, cb + first, cr + first, count);
     }
     if (width % 2 != 0) {
@@ -104,8 +109,7 @@ void chromaRow(const std::uint8_t* const rows[4], int width, std::uint8_t* cb, s
         const int offset = 4 * (width - 1);
         for (int channel = 0; channel < 4; ++channel) {
             const int i = offset + channel;
-            sums[channel] = sums[channel + 4] =
-                static_cast<std::uint16_t>(rows[0][i] + 3 * (rows[1][i] + rows[2][i]) + rows[3][i]);
+            sums[channel] = sums[channel + 4] = weightedSum(rows[0][i], rows[1][i], rows[2][i], rows[3][i]);
         }
         chromaFromSums(sums, cb + pairs, cr + pairs, 1);
     }
