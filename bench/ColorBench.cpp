@@ -1,8 +1,10 @@
 // The export's effects pass on 1080×1920 frames: a 16:9 picture fitted into
 // the portrait canvas over its blurred, dimmed cover, with all nine colour
-// adjustments. In the same run the ffmpeg command line applies comparable
-// filters (gblur on the scaled cover, then eq, colortemperature, unsharp and
-// vignette) to the same raw frames. Both run on one thread, pinned to two
+// adjustments, and with the warm look of the export benchmark's fitted scene
+// (contrast, saturation, temperature and tint: no sharpening, no vignette).
+// In the same run the ffmpeg command line applies comparable filters (gblur
+// on the scaled cover, then eq, colortemperature, unsharp and vignette; eq
+// and colortemperature for the warm look) to the same raw frames. Both run on one thread, pinned to two
 // cores, and on all cores; ffmpeg's time for reading the frames alone is
 // taken off its time. Prints wall and CPU milliseconds per frame of both and
 // the ratios (CPU time shows the work done even on a busy machine).
@@ -52,6 +54,7 @@ const VisualAdjustments allNine{.exposure = 0.3,
                                 .tint = 0.1,
                                 .sharpness = 0.4,
                                 .vignette = 0.3};
+const VisualAdjustments warmLook{.contrast = 0.08, .saturation = 0.12, .temperature = 0.24, .tint = 0.04};
 
 // ffmpeg's counterparts of the two halves of the pass.
 std::string ffmpegBlur() {
@@ -67,8 +70,9 @@ std::string ffmpegBlur() {
 const std::string ffmpegAdjust =
     "eq=contrast=1.15:saturation=1.15:gamma=1.23,colortemperature=temperature=5750,"
     "unsharp=5:5:0.48:5:5:0,vignette=angle=0.42";
+const std::string ffmpegWarm = "eq=contrast=1.08:saturation=1.12,colortemperature=temperature=5400";
 
-enum class Mode { adjustments, blur, both };
+enum class Mode { adjustments, blur, both, warm };
 const char* name(Mode mode) {
     switch (mode) {
     case Mode::adjustments:
@@ -77,6 +81,8 @@ const char* name(Mode mode) {
         return "blurred background";
     case Mode::both:
         return "adjustments + background";
+    case Mode::warm:
+        return "warm look + background";
     }
     return "";
 }
@@ -126,7 +132,8 @@ Cost ours(const std::vector<QImage>& frames, Mode mode, unsigned threads, int co
     BuiltVideo built;
     Scene scene;
     scene.kind = MediaKind::video;
-    if (mode != Mode::blur) scene.adjustments = allNine;
+    if (mode == Mode::adjustments || mode == Mode::both) scene.adjustments = allNine;
+    if (mode == Mode::warm) scene.adjustments = warmLook;
     built.sceneLooks = {{scene.kind, scene.adjustments}};
     built.placements = {{.start = 0, .duration = 1000}};
     if (mode != Mode::adjustments)
@@ -206,11 +213,12 @@ int main(int argc, char** argv) {
                 "ratio", "ours cpu", "ffmpeg cpu", "ratio");
     for (const Setting& setting : settings) {
         pinToCores(setting.cores ? setting.cores : all);
-        for (const Mode mode : {Mode::adjustments, Mode::blur, Mode::both}) {
+        for (const Mode mode : {Mode::adjustments, Mode::blur, Mode::both, Mode::warm}) {
             const Cost mine = ours(frames, mode, setting.threads ? setting.threads : all, count);
             const std::string graph = mode == Mode::adjustments ? "[0:v]" + ffmpegAdjust
                                       : mode == Mode::blur      ? ffmpegBlur()
-                                                                : ffmpegBlur() + "," + ffmpegAdjust;
+                                      : mode == Mode::both      ? ffmpegBlur() + "," + ffmpegAdjust
+                                                                : ffmpegBlur() + "," + ffmpegWarm;
             const Cost theirs = ffmpeg(raw, graph, setting.threads, setting.cores, count);
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
             std::printf("%-10s %-26s %9.2f %11.2f %7.2f | %9.2f %11.2f %7.2f\n", setting.label, name(mode),

@@ -213,6 +213,34 @@ TEST(ColorKernels, SameResultInPlaceAndOnAnyNumberOfThreads) {
     EXPECT_FALSE(pixels::sameBytes(single, tall));
 }
 
+// Pixels are shaded four at a time and the last few of a row one by one: a
+// colour must come out the same in either. Each row repeats one colour (the
+// last rows partly transparent) across 4 + 3 columns, under every stage but
+// the vignette, which depends on the column.
+TEST(ColorKernels, AColourComesOutTheSameWhereverItStandsInARow) {
+    const QImage rows = pixels::made(7, 40, [](int, int y) {
+        const int a = y >= 32 ? 40 + y * 5 : 255;
+        return packed((y * 53 + 11) % 256 * a / 255, (y * 97 + 3) % 256 * a / 255,
+                      (y * 29 + 200) % 256 * a / 255, a);
+    });
+    for (const double sharpness : {0.0, 0.8}) {
+        SCOPED_TRACE(sharpness);
+        const QImage result = applied(rows, colorStages({.exposure = 0.3,
+                                                         .contrast = 0.2,
+                                                         .highlights = 0.5,
+                                                         .shadows = 0.4,
+                                                         .saturation = -0.3,
+                                                         .temperature = 0.6,
+                                                         .tint = 0.2,
+                                                         .sharpness = sharpness},
+                                                        rows.width(), rows.height()));
+        ASSERT_FALSE(pixels::sameBytes(result, rows));
+        for (int y = 0; y < rows.height(); ++y)
+            for (int x = 1; x < rows.width(); ++x)
+                EXPECT_EQ(result.pixel(x, y), result.pixel(0, y)) << x << ", " << y;
+    }
+}
+
 TEST(ColorKernels, GaussianBlurSpreadsAStepByItsRadius) {
     for (const double radius : {4.0, 6.48, 24.0, 60.48}) {
         SCOPED_TRACE(radius);

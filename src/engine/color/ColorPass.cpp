@@ -1,5 +1,6 @@
 #include "engine/color/ColorPass.h"
 
+#include "engine/color/PixelQuad.h"
 #include "engine/color/PixelVector.h"
 #include "engine/color/SrgbTransfer.h"
 
@@ -20,6 +21,15 @@ inline float lookup(const float* table, float scaled, float last) {
     const int i = static_cast<int>(scaled);
     const float fraction = scaled - static_cast<float>(i);
     return table[i] + (table[i + 1] - table[i]) * fraction;
+}
+
+// lookup on four lanes.
+inline Pixel lookupLanes(const float* table, Pixel scaled, float last) {
+    scaled = clampLanes(scaled, splat(0), splat(last));
+    const PixelIndex i = __builtin_convertvector(scaled, PixelIndex);
+    const Pixel fraction = scaled - __builtin_convertvector(i, Pixel);
+    const Pixel low = gathered(table, i);
+    return low + (gathered(table, i + 1) - low) * fraction;
 }
 
 inline float nearest(const float* table, float scaled, float last) {
@@ -70,18 +80,67 @@ struct Shader {
     // Graded linear light, clamped to the encoding's range, to encoded values.
     [[gnu::always_inline]] Pixel encoded(Pixel px) const {
         const Pixel scaled = clampLanes(px * encodeScale, splat(0), splat(encodeLast));
-        const PixelIndex index = __builtin_convertvector(scaled, PixelIndex);
-        const Pixel fraction = scaled - __builtin_convertvector(index, Pixel);
+        const PixelIndex step = __builtin_convertvector(scaled, PixelIndex);
+        const Pixel fraction = scaled - __builtin_convertvector(step, Pixel);
         const float* t = encode;
-        const Pixel low{t[index[0]], t[index[1]], t[index[2]], 0};
-        const Pixel high{t[index[0] + 1], t[index[1] + 1], t[index[2] + 1], 0};
-        Pixel result = low + (high - low) * fraction;
+        const PixelIndex at = step * 2; // pairs of value and rise
+        const Pixel low{t[at[0]], t[at[1]], t[at[2]], 0};
+        const Pixel rise{t[at[0] + 1], t[at[1] + 1], t[at[2] + 1], 0};
+        Pixel result = low + rise * fraction;
         result[3] = px[3];
         return result;
     }
 
+    // The same stages on four pixels at once, lane for lane the arithmetic
+    // of the single-pixel forms above, so that both give the same values.
+    [[gnu::always_inline]] PixelQuad operator()(const PixelQuad& q) const { return encoded(graded(q)); }
+
+    [[gnu::always_inline]] PixelQuad graded(PixelQuad q) const {
+        const float gain = exposure[0];
+        q.blue *= gain;
+        q.green *= gain;
+        q.red *= gain;
+        if (hasToneCurve) {
+            const Pixel y = q.blue * luma[0] + q.green * luma[1] + q.red * luma[2];
+            constexpr auto steps = static_cast<float>(ColorProgram::toneSteps);
+            const Pixel curve = lookupLanes(toneGain, y * steps, steps);
+            const Pixel tone = y < 1 ? curve : splat(1);
+            q.blue *= tone;
+            q.green *= tone;
+            q.red *= tone;
+        }
+        if (hasMatrix) {
+            // The single-pixel form adds each lane times 0 as well (its alpha
+            // lane passes through that way).
+            const PixelQuad in = q;
+            q.blue = fromBlue[0] * in.blue + fromGreen[0] * in.green + fromRed[0] * in.red + in.blue * 0;
+            q.green = fromBlue[1] * in.blue + fromGreen[1] * in.green + fromRed[1] * in.red + in.green * 0;
+            q.red = fromBlue[2] * in.blue + fromGreen[2] * in.green + fromRed[2] * in.red + in.red * 0;
+        }
+        return q;
+    }
+
+    [[gnu::always_inline]] PixelQuad encoded(PixelQuad q) const {
+        q.blue = encodedLanes(q.blue);
+        q.green = encodedLanes(q.green);
+        q.red = encodedLanes(q.red);
+        return q;
+    }
+
+    [[gnu::always_inline]] Pixel encodedLanes(Pixel v) const {
+        const Pixel scaled = clampLanes(v * encodeScale[0], splat(0), splat(encodeLast));
+        const PixelIndex index = __builtin_convertvector(scaled, PixelIndex);
+        const Pixel fraction = scaled - __builtin_convertvector(index, Pixel);
+        Pixel low, rise;
+        gatheredPairs(encode, index, low, rise);
+        return low + rise * fraction;
+    }
+
     float lumaOf(Pixel encoded) const {
         return encoded[0] * luma[0] + encoded[1] * luma[1] + encoded[2] * luma[2];
+    }
+    Pixel lumaOf(const PixelQuad& encoded) const {
+        return encoded.blue * luma[0] + encoded.green * luma[1] + encoded.red * luma[2];
     }
 
     bool hasToneCurve, hasMatrix;
@@ -105,12 +164,33 @@ inline Pixel decoded(std::uint32_t v, const std::array<float, 256>& linear) {
     return Pixel{linear[b], linear[g], linear[r], static_cast<float>(a)};
 }
 
+// Four premultiplied pixels as a quad of linear light with straight alpha.
+inline PixelQuad decodedQuad(const std::uint32_t* p, const std::array<float, 256>& linear) {
+    if ((p[0] & p[1] & p[2] & p[3]) >> 24 != 255) {
+        float pixels[16];
+        for (int k = 0; k < 4; ++k)
+            storePixel(pixels + k * 4, decoded(p[k], linear));
+        return transposedQuad(pixels);
+    }
+    const auto channel = [&](int shift) {
+        return Pixel{linear[(p[0] >> shift) & 0xff], linear[(p[1] >> shift) & 0xff],
+                     linear[(p[2] >> shift) & 0xff], linear[(p[3] >> shift) & 0xff]};
+    };
+    return {channel(0), channel(8), channel(16), splat(255)};
+}
+
 // Encoded values with straight alpha to one premultiplied 32-bit pixel.
 inline std::uint32_t packed(Pixel encoded) {
     const float a = encoded[3];
     Pixel v = clampLanes(encoded, splat(0), splat(1)) * Pixel{a, a, a, 0};
     v[3] = a;
     return packBytes(v + splat(0.5f));
+}
+
+// packed on four pixels, into `out`.
+inline void packedQuad(const PixelQuad& q, std::uint32_t* out) {
+    const auto premultiplied = [&q](Pixel v) { return clampLanes(v, splat(0), splat(1)) * q.alpha + 0.5f; };
+    packQuad({premultiplied(q.blue), premultiplied(q.green), premultiplied(q.red), q.alpha + 0.5f}, out);
 }
 
 } // namespace
@@ -218,77 +298,100 @@ void ColorPass::band(const Job& job, int begin, int end, Scratch& scratch) const
     const bool everyPixel = !p.empty();
     const Shader shade(p);
 
-    // Row y through the stages before sharpening, into `out` as encoded
-    // values with straight alpha (0…255), and its luma when asked for.
-    const auto shadeRow = [&, shade](int y, float* out, float* luma) {
+    // Row y through the stages before sharpening: each run of it, four pixels
+    // at a time and the last few one by one, to `quad(q, x)` and `pixel(px,
+    // x)` as encoded values with straight alpha (0…255). `out` receives the
+    // background's samples on the way.
+    const auto shadeRow = [&](int y, float* out, const auto& quad, const auto& pixel) {
         Segment segments[3];
         const int count = job.segments(y, segments);
         for (int s = 0; s < count; ++s) {
             const Segment& seg = segments[s];
+            int x = seg.begin;
             if (seg.background) {
                 job.background->sampleMappedRow(*job.gradedBackground, y, seg.begin, seg.end,
                                                 out + seg.begin * 4, scratch.backgroundRow);
-                for (int x = seg.begin; x < seg.end; ++x) {
-                    const Pixel px = shade.encoded(loadPixel(out + x * 4));
-                    storePixel(out + x * 4, px);
-                    if (luma) luma[x] = shade.lumaOf(px);
-                }
+                for (; x + 4 <= seg.end; x += 4)
+                    quad(shade.encoded(transposedQuad(out + x * 4)), x);
+                for (; x < seg.end; ++x)
+                    pixel(shade.encoded(loadPixel(out + x * 4)), x);
             } else if (everyPixel) {
                 const std::uint32_t* line = job.sourceRow(y, begin, end);
-                for (int x = seg.begin; x < seg.end; ++x) {
-                    const Pixel px = shade(decoded(line[x], linear));
-                    storePixel(out + x * 4, px);
-                    if (luma) luma[x] = shade.lumaOf(px);
-                }
+                for (; x + 4 <= seg.end; x += 4)
+                    quad(shade(decodedQuad(line + x, linear)), x);
+                for (; x < seg.end; ++x)
+                    pixel(shade(decoded(line[x], linear)), x);
             }
         }
     };
 
-    // Sharpening, vignette and packing of one shaded row into the target;
-    // `detail` holds the luma minus its blur, when sharpening.
-    const auto finishRow = [&](int y, const float* row, const float* detail) {
-        auto* target = reinterpret_cast<std::uint32_t*>(job.targetBits + y * job.targetStride);
+    // Vignette and packing into `target`, of row y.
+    struct Finish {
+        const ColorProgram& p;
+        std::uint32_t* target;
+        float rowDistance;
+
+        float vignetteAt(int x) const {
+            return nearest(p.vignette.data(), p.vignetteColumns[x] + rowDistance,
+                           ColorProgram::vignetteSteps);
+        }
+        void quad(PixelQuad q, int x) const {
+            if (p.hasVignette) {
+                const Pixel f{vignetteAt(x), vignetteAt(x + 1), vignetteAt(x + 2), vignetteAt(x + 3)};
+                q.blue *= f;
+                q.green *= f;
+                q.red *= f;
+            }
+            packedQuad(q, target + x);
+        }
+        void pixel(Pixel px, int x) const {
+            if (p.hasVignette) {
+                const float f = vignetteAt(x);
+                px *= Pixel{f, f, f, 1};
+            }
+            target[x] = packed(px);
+        }
+    };
+    const auto finishOf = [&](int y) {
         const float dy = static_cast<float>(y + 0.5 - job.height / 2.0);
-        const float rowDistance = dy * dy * p.vignetteRowScale;
-        const float* columns = p.vignetteColumns.data();
-        const float* vignette = p.vignette.data();
-        Segment segments[3];
-        const int count = job.segments(y, segments);
-        for (int s = 0; s < count; ++s) {
-            const Segment& seg = segments[s];
-            if (!everyPixel && !seg.background) continue;
-            for (int x = seg.begin; x < seg.end; ++x) {
-                Pixel px = loadPixel(row + x * 4);
-                if (detail) {
-                    const float d = detail[x] * p.sharpenAmount;
-                    px += Pixel{d, d, d, 0};
-                }
-                if (p.hasVignette) {
-                    const float f = nearest(vignette, columns[x] + rowDistance, ColorProgram::vignetteSteps);
-                    px *= Pixel{f, f, f, 1};
-                }
-                target[x] = packed(px);
-            }
-        }
+        return Finish{p, reinterpret_cast<std::uint32_t*>(job.targetBits + y * job.targetStride),
+                      dy * dy * p.vignetteRowScale};
     };
 
-    const std::size_t rowFloats = static_cast<std::size_t>(width) * 4;
     if (!job.sharpen) {
-        float* row = scratch.encoded.data();
+        // Nothing needs the rows around: each pixel is finished as soon as it
+        // is shaded.
         for (int y = begin; y < end; ++y) {
-            shadeRow(y, row, nullptr);
-            finishRow(y, row, nullptr);
+            const Finish finish = finishOf(y);
+            shadeRow(
+                y, scratch.encoded.data(), [&](const PixelQuad& q, int x) { finish.quad(q, x); },
+                [&](Pixel px, int x) { finish.pixel(px, x); });
         }
         return;
     }
 
     // Sharpening needs two rows above and below: keep a window of five shaded
-    // rows, each in slot (row mod 5), and blur their luma with the binomial
-    // kernel 1 4 6 4 1 each way.
+    // rows and their luma, each in slot (row mod 5), and blur the luma with
+    // the binomial kernel 1 4 6 4 1 each way.
+    const std::size_t rowFloats = static_cast<std::size_t>(width) * 4;
     const auto slotOf = [](int y) { return y % window; };
     const auto shaded = [&](int y) { return scratch.encoded.data() + slotOf(y) * rowFloats; };
     const auto lumaOf = [&](int y) {
         return scratch.luma.data() + static_cast<std::size_t>(slotOf(y)) * width;
+    };
+    const auto shadeAndKeep = [&](int y) {
+        float* out = shaded(y);
+        float* luma = lumaOf(y);
+        shadeRow(
+            y, out,
+            [&](const PixelQuad& q, int x) {
+                storeQuad(out + x * 4, q);
+                storePixel(luma + x, shade.lumaOf(q));
+            },
+            [&](Pixel px, int x) {
+                storePixel(out + x * 4, px);
+                luma[x] = shade.lumaOf(px);
+            });
     };
     const int last = job.height - 1;
     float* vertical = scratch.blurred.data();
@@ -296,7 +399,7 @@ void ColorPass::band(const Job& job, int begin, int end, Scratch& scratch) const
     int next = std::max(begin - 2, 0); // next row to shade
     for (int y = begin; y < end; ++y) {
         for (; next <= std::min(y + 2, last); ++next)
-            shadeRow(next, shaded(next), lumaOf(next));
+            shadeAndKeep(next);
         const float* l0 = lumaOf(std::max(y - 2, 0));
         const float* l1 = lumaOf(std::max(y - 1, 0));
         const float* l2 = lumaOf(y);
@@ -317,7 +420,22 @@ void ColorPass::band(const Job& job, int begin, int end, Scratch& scratch) const
                                     (1.0f / 16);
         for (int x = std::max(inner, 2); x < width; ++x)
             detail[x] = l2[x] - blurredAt(x);
-        finishRow(y, shaded(y), detail);
+        // The detail, scaled, added to the shaded row before it is finished.
+        const Finish finish = finishOf(y);
+        const float* row = shaded(y);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            PixelQuad q = transposedQuad(row + x * 4);
+            const Pixel d = loadPixel(detail + x) * p.sharpenAmount;
+            q.blue += d;
+            q.green += d;
+            q.red += d;
+            finish.quad(q, x);
+        }
+        for (; x < width; ++x) {
+            const float d = detail[x] * p.sharpenAmount;
+            finish.pixel(loadPixel(row + x * 4) + Pixel{d, d, d, 0}, x);
+        }
     }
 }
 

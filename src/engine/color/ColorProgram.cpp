@@ -91,11 +91,14 @@ void ColorProgram::buildToneCurve(const HighlightShadowStage& stage) {
 
 void ColorProgram::buildEncode(double contrast) {
     const std::size_t size = static_cast<std::size_t>(encodeRange * encodeSteps) + 2;
-    encode.resize(size);
+    encode.resize(size * 2);
     for (std::size_t i = 0; i < size; ++i) {
         const double encoded = linearToSrgb(static_cast<double>(i) / encodeSteps);
-        encode[i] = static_cast<float>(contrast == 1 ? encoded : (encoded - 0.5) * contrast + 0.5);
+        encode[i * 2] = static_cast<float>(contrast == 1 ? encoded : (encoded - 0.5) * contrast + 0.5);
     }
+    for (std::size_t i = 0; i + 1 < size; ++i)
+        encode[i * 2 + 1] = encode[i * 2 + 2] - encode[i * 2];
+    encode[size * 2 - 1] = 0;
 }
 
 // The picture darkens in linear light by up to 2 × intensity stops: nothing

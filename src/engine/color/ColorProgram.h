@@ -36,7 +36,9 @@ struct ColorProgram {
     std::vector<float> toneGain; // toneSteps + 2 entries
     bool hasMatrix = false;
     std::array<float, 9> matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::vector<float> encode; // encodeRange × encodeSteps + 2 entries
+    // encodeRange × encodeSteps + 2 entries, each a pair: the encoded value at
+    // the step and the rise to the next one, read together.
+    std::vector<float> encode;
     float sharpenAmount = 0;
     bool hasVignette = false;
     std::vector<float> vignette;        // multiplier by squared distance, vignetteSteps + 1 entries

@@ -35,8 +35,15 @@ inline void storePixel(float* p, Pixel v) {
 
 // Lanes kept within lower…upper; a lane that is not a number becomes lower.
 inline Pixel clampLanes(Pixel v, Pixel lower, Pixel upper) {
+#if defined(__SSE2__)
+    // maxps and minps choose exactly as the comparisons below, not-a-number
+    // included, in two instructions where the compiler makes six.
+    const __m128 low = _mm_max_ps(reinterpret_cast<__m128>(v), reinterpret_cast<__m128>(lower));
+    return reinterpret_cast<Pixel>(_mm_min_ps(low, reinterpret_cast<__m128>(upper)));
+#else
     v = v > lower ? v : lower;
     return v < upper ? v : upper;
+#endif
 }
 
 // Every lane set to lane N of v.
