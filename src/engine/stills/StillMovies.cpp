@@ -64,6 +64,7 @@ void writeRepeated(const fs::path& destination, const QImage& frame, media::Movi
     settings.height = frame.height();
     settings.framesPerSecond = rawValue(frameRate);
     settings.averageBitRate = stillBitRate;
+    settings.rateControl = media::H264RateControl::repeatedPicture;
     settings.end = media::MediaTime::seconds(duration);
     // A second of one picture is encoded as quickly by two threads as by one
     // per core, for two thirds of the processor time and less memory (each

@@ -85,6 +85,8 @@ void MovieWriter::openVideoEncoder() {
             av_opt_set(encoder.priv_data, "preset", "ultrafast", 0);
             av_opt_set_double(encoder.priv_data, "crf", nearLosslessRateFactor, 0);
         } else {
+            if (settings_.rateControl == H264RateControl::repeatedPicture)
+                av_opt_set(encoder.priv_data, "preset", "veryfast", 0);
             encoder.bit_rate = settings_.averageBitRate;
         }
         encoder.color_primaries = AVCOL_PRI_BT709;

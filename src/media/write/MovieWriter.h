@@ -35,6 +35,10 @@ enum class H264RateControl {
     // intermediate movie that a later encode reads back. Several times quicker
     // to write and larger than a finished movie.
     nearLossless,
+    // The settings' average bit rate at a quicker speed, for a movie that
+    // repeats one picture (a photo's still movie): there the default speed
+    // buys 3 dB at above 50 dB for twice the time and more memory.
+    repeatedPicture,
 };
 
 struct MovieWriterSettings {
