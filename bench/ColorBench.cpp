@@ -4,10 +4,11 @@
 // (contrast, saturation, temperature and tint: no sharpening, no vignette).
 // In the same run the ffmpeg command line applies comparable filters (gblur
 // on the scaled cover, then eq, colortemperature, unsharp and vignette; eq
-// and colortemperature for the warm look) to the same raw frames. Both run on one thread, pinned to two
-// cores, and on all cores; ffmpeg's time for reading the frames alone is
-// taken off its time. Prints wall and CPU milliseconds per frame of both and
-// the ratios (CPU time shows the work done even on a busy machine).
+// and colortemperature for the warm look) to the same raw frames. Both run
+// on one thread, pinned to two cores, and on all cores; ffmpeg's time for
+// reading the frames alone is taken off its time. Prints wall and CPU
+// milliseconds per frame of both and the ratios (CPU time shows the work
+// done even on a busy machine).
 //
 // Usage: bench_ColourBench [frames]
 
