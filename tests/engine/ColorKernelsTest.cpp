@@ -39,6 +39,17 @@ QImage colorChart() {
     });
 }
 
+// All nine adjustments away from neutral.
+constexpr VisualAdjustments everyAdjustment{.exposure = 0.3,
+                                            .contrast = 0.2,
+                                            .highlights = 0.5,
+                                            .shadows = 0.4,
+                                            .saturation = -0.3,
+                                            .temperature = 0.6,
+                                            .tint = 0.2,
+                                            .sharpness = 0.8,
+                                            .vignette = 0.6};
+
 double linear(int byte) {
     return srgbToLinear(byte / 255.0);
 }
@@ -190,16 +201,7 @@ TEST(ColorKernels, TransparencyIsKept) {
 TEST(ColorKernels, SameResultInPlaceAndOnAnyNumberOfThreads) {
     const QImage tall = pixels::made(
         37, 301, [](int x, int y) { return packed((x * 53 + y * 7) % 256, (y * 3) % 256, (x * y) % 256); });
-    const ColorStageList all = colorStages({.exposure = 0.3,
-                                            .contrast = 0.2,
-                                            .highlights = 0.5,
-                                            .shadows = 0.4,
-                                            .saturation = -0.3,
-                                            .temperature = 0.6,
-                                            .tint = 0.2,
-                                            .sharpness = 0.8,
-                                            .vignette = 0.6},
-                                           37, 301);
+    const ColorStageList all = colorStages(everyAdjustment, 37, 301);
     QImage single(tall.size(), QImage::Format_ARGB32_Premultiplied);
     VisualRenderer::Context one(1);
     one.applyStages(tall, single, all);
@@ -225,15 +227,10 @@ TEST(ColorKernels, AColourComesOutTheSameWhereverItStandsInARow) {
     });
     for (const double sharpness : {0.0, 0.8}) {
         SCOPED_TRACE(sharpness);
-        const QImage result = applied(rows, colorStages({.exposure = 0.3,
-                                                         .contrast = 0.2,
-                                                         .highlights = 0.5,
-                                                         .shadows = 0.4,
-                                                         .saturation = -0.3,
-                                                         .temperature = 0.6,
-                                                         .tint = 0.2,
-                                                         .sharpness = sharpness},
-                                                        rows.width(), rows.height()));
+        VisualAdjustments look = everyAdjustment;
+        look.sharpness = sharpness;
+        look.vignette = 0;
+        const QImage result = applied(rows, colorStages(look, rows.width(), rows.height()));
         ASSERT_FALSE(pixels::sameBytes(result, rows));
         for (int y = 0; y < rows.height(); ++y)
             for (int x = 1; x < rows.width(); ++x)

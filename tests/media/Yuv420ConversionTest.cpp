@@ -1,5 +1,6 @@
 #include "media/write/Yuv420Conversion.h"
 #include "media/composite/PlainFrameScaler.h"
+#include "media/ffmpeg/FFmpegHandles.h"
 #include "media/write/MovieFrameConverter.h"
 
 extern "C" {
@@ -155,8 +156,9 @@ TEST(Yuv420Conversion, MatchesLibswscaleAsTheWriterUsedItToWithinOneLevel) {
                                        : qRgb(2 * x, 255 - 6 * y, (x * y) % 256); // smooth, then noise
     pictures.convert();
 
-    SwsContext* scaler = sws_alloc_context();
-    ASSERT_NE(scaler, nullptr);
+    const SwsPtr context(sws_alloc_context());
+    ASSERT_NE(context, nullptr);
+    SwsContext* scaler = context.get();
     av_opt_set_int(scaler, "srcw", width, 0);
     av_opt_set_int(scaler, "srch", height, 0);
     av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGRA, 0);
@@ -171,7 +173,6 @@ TEST(Yuv420Conversion, MatchesLibswscaleAsTheWriterUsedItToWithinOneLevel) {
     const std::uint8_t* const from[4] = {reinterpret_cast<const std::uint8_t*>(pictures.bgra.data())};
     const int fromStrides[4] = {width * 4};
     ASSERT_EQ(sws_scale(scaler, from, fromStrides, 0, height, reference->data, reference->linesize), height);
-    sws_freeContext(scaler);
 
     for (int plane = 0; plane < 3; ++plane) {
         int largest = 0;
