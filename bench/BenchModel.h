@@ -7,6 +7,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/adapters/JobThreads.h"
 #include "editor/adapters/MediaPreviewPlayer.h"
 #include "editor/adapters/QSettingsStore.h"
 #include "editor/adapters/QtExecutors.h"
@@ -53,7 +54,8 @@ makeBenchModel(const std::filesystem::path& root, std::shared_ptr<editor::FilePa
     using namespace norvo::editor;
     AppModelServices services;
     services.mainExecutor = std::make_shared<GuiThreadExecutor>();
-    services.backgroundExecutor = std::make_shared<ThreadPoolExecutor>();
+    services.backgroundExecutor = std::make_shared<JobPool>();
+    services.ownThreadExecutor = std::make_shared<OwnThreadExecutor>();
     services.scheduler = std::make_shared<QtScheduler>();
     services.clock = std::make_shared<SystemClock>();
     services.settings =

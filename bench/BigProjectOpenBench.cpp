@@ -1,6 +1,6 @@
 // Opening big projects: generated projects of 5, 200 and 1,000 scenes are
 // opened through the editor model with its real services (the engine, the
-// preview player, Qt's event loop, timers and thread pool), and the bench
+// preview player, Qt's event loop and timers, the model's thread pool), and the bench
 // reports the time until the analysis is done (every thumbnail, filmstrip and
 // waveform made and the preview built) and the resident memory after it.
 // Each count runs in a process of its own, so that every figure starts from
@@ -19,9 +19,9 @@
 // kinds. A text block comes every ten scenes and an overlay of the phone clip
 // every twenty; a voice clip and music play under them.
 //
-// "Done" is when every item has its entries, the preview is built and Qt's
-// thread pool (where the analysis runs) has stayed idle for 0.2 s, which is
-// not counted. The reference, in the same run, is the time the ffmpeg command
+// "Done" is when every item has its entries, the preview is built and the
+// model's thread pool (where the analysis runs) has stayed idle for 0.2 s,
+// which is not counted. The reference, in the same run, is the time the ffmpeg command
 // line takes to decode each of the three clips once, start to end.
 //
 // Usage: bench_BigProjectOpenBench [open | cycles | both (both)] [largest count (1000)]
@@ -35,6 +35,7 @@
 #include "Slideshows.h"
 
 #include "editor/AppModel.h"
+#include "editor/adapters/JobThreads.h"
 #include "editor/commands/ProjectFiles.h"
 #include "editor/files/ProjectFile.h"
 #include "editor/model/Document.h"
@@ -44,7 +45,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThreadPool>
 
 #include <sched.h>
 
@@ -196,6 +196,12 @@ bool previewBuilt(const AppModel& model) {
 // Runs the event loop until the analysis and the preview are done and the
 // thread pool stayed idle for 0.2 s; seconds from `timer`'s start, without
 // those 0.2 s. `picturesDone` gets the time the entries were complete.
+// The model's background pool, where the analysis runs, has nothing to do.
+bool jobsIdle(const AppModel& model) {
+    const auto* pool = dynamic_cast<const JobPool*>(model.services().backgroundExecutor.get());
+    return pool == nullptr || pool->isIdle();
+}
+
 double settle(const AppModel& model, const QElapsedTimer& timer, double* picturesDone = nullptr) {
     QElapsedTimer idle;
     bool idleSince = false;
@@ -205,8 +211,7 @@ double settle(const AppModel& model, const QElapsedTimer& timer, double* picture
             pictures = true;
             if (picturesDone) *picturesDone = static_cast<double>(timer.elapsed()) / 1000;
         }
-        const bool quiet =
-            pictures && previewBuilt(model) && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        const bool quiet = pictures && previewBuilt(model) && jobsIdle(model);
         if (!quiet) {
             idleSince = false;
             return false;

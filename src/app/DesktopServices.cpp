@@ -4,6 +4,7 @@
 #include "app/UpdateBuild.h"
 #include "editor/adapters/DesktopFileRevealer.h"
 #include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/adapters/JobThreads.h"
 #include "editor/adapters/MediaPreviewPlayer.h"
 #include "editor/adapters/MicrophoneVoiceRecorder.h"
 #include "editor/adapters/QSettingsStore.h"
@@ -24,7 +25,8 @@ namespace norvo::app {
 DesktopServices::DesktopServices() {
     services_.application = editor::ApplicationInfo::current();
     services_.mainExecutor = std::make_shared<editor::GuiThreadExecutor>();
-    services_.backgroundExecutor = std::make_shared<editor::ThreadPoolExecutor>();
+    services_.backgroundExecutor = std::make_shared<editor::JobPool>();
+    services_.ownThreadExecutor = std::make_shared<editor::OwnThreadExecutor>();
     services_.scheduler = std::make_shared<editor::QtScheduler>();
     services_.clock = std::make_shared<editor::SystemClock>();
     services_.settings = std::make_shared<editor::QSettingsStore>();

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <stdexcept>
@@ -56,10 +55,10 @@ QString updatesFolder() {
     return cache + QStringLiteral("/Norvo Video Frambly/Updates");
 }
 
-void removeAbandonedUpdates() {
+void removeAbandonedUpdates(editor::Executor& background) {
     const QString folder = updatesFolder();
     if (folder.isEmpty()) return;
-    QThreadPool::globalInstance()->start([base = nativePath(folder)] {
+    background.post([base = nativePath(folder)] {
         updater::removeAbandonedInstalls(base, std::string(updater::SelfUpdater::temporaryName) + "-");
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ports/Executor.h"
 #include "editor/ports/UpdateService.h"
 
 #include <QString>
@@ -42,7 +43,7 @@ QString updatesFolder();
 // At start-up: removes the update work folders and swap scripts that no
 // running copy holds (left by a copy that was killed or crashed), in the
 // background.
-void removeAbandonedUpdates();
+void removeAbandonedUpdates(editor::Executor& background);
 
 // At start-up: puts the running copy back at its install path when a swap
 // cut short left it only as "<install>.bak" (see

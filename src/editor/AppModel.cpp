@@ -10,9 +10,10 @@ namespace {
 
 // Every service the model cannot run without must be there.
 AppModelServices checked(AppModelServices services) {
-    if (!services.mainExecutor || !services.backgroundExecutor || !services.scheduler || !services.clock ||
-        !services.settings || !services.folders || !services.panels || !services.alerts ||
-        !services.revealer || !services.engine || !services.player || !services.voiceRecorder)
+    if (!services.mainExecutor || !services.backgroundExecutor || !services.ownThreadExecutor ||
+        !services.scheduler || !services.clock || !services.settings || !services.folders ||
+        !services.panels || !services.alerts || !services.revealer || !services.engine || !services.player ||
+        !services.voiceRecorder)
         throw std::invalid_argument("AppModel: a required service is missing");
     return services;
 }
@@ -22,8 +23,8 @@ AppModelServices checked(AppModelServices services) {
 // Every field gets its first value directly: no observer runs and no setting
 // is written while the model is being made.
 AppModel::AppModel(AppModelServices given)
-    : services_(checked(std::move(given))),
-      jobs_(services_.mainExecutor, services_.backgroundExecutor, services_.scheduler),
+    : services_(checked(std::move(given))), jobs_(services_.mainExecutor, services_.backgroundExecutor,
+                                                  services_.scheduler, services_.ownThreadExecutor),
       player_(std::move(services_.player)), feedbackURL_(MakerPages::feedbackPage()),
       websiteURL_(MakerPages::productPage()),
       version_(services_.application.shortVersion.value_or(QString::fromLatin1(developmentVersion))),
@@ -34,7 +35,7 @@ AppModel::AppModel(AppModelServices given)
       preview_(document_, playback_, status_, analysis_, *player_, services_.engine, *services_.folders,
                *services_.clock, *services_.settings, jobs_),
       analysis_(document_, *services_.folders, jobs_), missingMedia_(document_, jobs_),
-      recovery_(*services_.folders, jobs_, services_.application.testRecoveryFile),
+      recovery_(*services_.folders, jobs_, *services_.clock, services_.application.testRecoveryFile),
       voiceOver_(std::move(services_.voiceRecorder)), captions_({services_.speechRecognizer,
                                                                  services_.mainExecutor,
                                                                  services_.backgroundExecutor,

@@ -1,4 +1,5 @@
 #include "editor/jobs/JobRunner.h"
+#include "editor/adapters/JobThreads.h"
 #include "editor/adapters/QtExecutors.h"
 #include "editor/adapters/QtScheduler.h"
 #include "support/editor/TestEnvironment.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
 
 namespace norvo::editor {
@@ -122,32 +124,42 @@ TEST(JobRunnerOnQt, ResultsArriveOnTheGuiThreadAndWaitsEndOnTime) {
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     auto scheduler = std::make_shared<QtScheduler>();
-    JobRunner jobs(std::make_shared<GuiThreadExecutor>(), std::make_shared<ThreadPoolExecutor>(), scheduler);
+    JobRunner jobs(std::make_shared<GuiThreadExecutor>(), std::make_shared<JobPool>(), scheduler,
+                   std::make_shared<OwnThreadExecutor>());
 
-    QThread* workThread = nullptr;
-    QThread* resultThread = nullptr;
+    // The pool's work and the own thread's work, and where their results came.
+    std::array<QThread*, 2> workThreads{};
+    std::array<QThread*, 2> resultThreads{};
     bool waited = false;
-    // The loop ends once both have happened, in whichever order a busy machine
+    // The loop ends once all have happened, in whichever order a busy machine
     // gives them.
-    const auto quitWhenBothArrived = [&] {
-        if (waited && resultThread != nullptr) QCoreApplication::quit();
+    const auto quitWhenAllArrived = [&] {
+        if (waited && resultThreads[0] != nullptr && resultThreads[1] != nullptr) QCoreApplication::quit();
     };
-    jobs.inBackground([&] { workThread = QThread::currentThread(); },
+    jobs.inBackground([&] { workThreads[0] = QThread::currentThread(); },
                       [&](JobOutcome<Done>) {
-                          resultThread = QThread::currentThread();
-                          quitWhenBothArrived();
+                          resultThreads[0] = QThread::currentThread();
+                          quitWhenAllArrived();
                       });
+    jobs.onOwnThread([&] { workThreads[1] = QThread::currentThread(); },
+                     [&](JobOutcome<Done>) {
+                         resultThreads[1] = QThread::currentThread();
+                         quitWhenAllArrived();
+                     });
     JobHandle job;
     jobs.wait(0.05, job.stopToken(), [&] {
         waited = true;
-        quitWhenBothArrived();
+        quitWhenAllArrived();
     });
     QTimer::singleShot(5000, &application, &QCoreApplication::quit);
     QCoreApplication::exec();
 
     EXPECT_TRUE(waited);
-    EXPECT_EQ(resultThread, application.thread());
-    EXPECT_NE(workThread, application.thread());
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(resultThreads[i], application.thread()) << i;
+        EXPECT_NE(workThreads[i], application.thread()) << i;
+    }
+    EXPECT_NE(workThreads[0], workThreads[1]);
 }
 
 } // namespace

@@ -11,10 +11,4 @@ public:
     void post(Task task) override;
 };
 
-// Runs tasks on Qt's global thread pool.
-class ThreadPoolExecutor final : public Executor {
-public:
-    void post(Task task) override;
-};
-
 } // namespace norvo::editor

@@ -40,7 +40,7 @@ void Collecting::collectProjectMedia() {
     const std::string name = collectionName(model_.document().project().name);
     const QString folder = collectionFolder(*chosen, name);
     LoadingScope loading = model_.status().beginLoading();
-    model_.jobs().inBackground(
+    model_.jobs().onOwnThread(
         [project = model_.document().project(), folder, name] { return collect(project, folder, name); },
         [&model = model_, loading, folder](JobOutcome<std::vector<std::filesystem::path>> outcome) mutable {
             if (outcome.succeeded()) {

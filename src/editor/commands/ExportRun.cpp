@@ -152,7 +152,7 @@ void ExportRun::prepare(std::shared_ptr<Job> job) {
         engine::PreparedExport prepared;
     };
     const AppFolders& folders = *model_.services().folders;
-    model_.jobs().inBackground(
+    model_.jobs().onOwnThread(
         [engine = model_.services().engine, destination = job->destination, stagingID = job->stagingID,
          temporary = localPath(folders.temporaryFolder()),
          notes = localPath(
@@ -174,7 +174,7 @@ void ExportRun::prepare(std::shared_ptr<Job> job) {
 }
 
 void ExportRun::build(std::shared_ptr<Job> job, engine::PreparedExport prepared) {
-    model_.jobs().inBackground(
+    model_.jobs().onOwnThread(
         [engine = model_.services().engine, prepared = std::move(prepared),
          scratch = shownPath(job->files->scratchFolder()), stills = model_.analysis().stillCacheFolder(),
          stop = job->handle.stopToken()] { return engine->buildExport(prepared, scratch, stills, stop); },
@@ -191,7 +191,7 @@ void ExportRun::build(std::shared_ptr<Job> job, engine::PreparedExport prepared)
 // The engine writes into the staging file this export created; progress comes
 // through the relay, so the render never waits for the GUI thread.
 void ExportRun::render(std::shared_ptr<Job> job) {
-    model_.jobs().inBackground(
+    model_.jobs().onOwnThread(
         [engine = model_.services().engine, built = job->built, staging = shownPath(job->files->staging()),
          progress = job->progress->reporter(),
          stop = job->handle.stopToken()] { engine->exportMovie(*built, staging, progress, stop); },

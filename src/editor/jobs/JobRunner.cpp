@@ -5,8 +5,9 @@
 namespace norvo::editor {
 
 JobRunner::JobRunner(std::shared_ptr<Executor> main, std::shared_ptr<Executor> background,
-                     std::shared_ptr<Scheduler> scheduler)
-    : main_(std::move(main)), background_(std::move(background)), scheduler_(std::move(scheduler)) {}
+                     std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Executor> ownThreads)
+    : main_(std::move(main)), background_(std::move(background)),
+      ownThreads_(ownThreads ? std::move(ownThreads) : background_), scheduler_(std::move(scheduler)) {}
 
 JobRunner::~JobRunner() = default;
 

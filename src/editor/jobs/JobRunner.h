@@ -16,10 +16,16 @@ namespace norvo::editor {
 // background threads, and waits. Everything handed back to the GUI thread is
 // dropped once the runner (and with it its owner) is gone, so no result ever
 // reaches an owner that no longer exists. Use from the GUI thread.
+//
+// Short work shares the background executor's threads; work that may take or
+// wait long runs on a thread of its own (`onOwnThread`), so that it never
+// holds a thread the short jobs are queued for. No work waits for another
+// job's.
 class JobRunner {
 public:
+    // Without `ownThreads`, work for threads of their own runs on `background`.
     JobRunner(std::shared_ptr<Executor> main, std::shared_ptr<Executor> background,
-              std::shared_ptr<Scheduler> scheduler);
+              std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Executor> ownThreads = nullptr);
     ~JobRunner();
     JobRunner(const JobRunner&) = delete;
     JobRunner& operator=(const JobRunner&) = delete;
@@ -33,7 +39,14 @@ public:
 
     // Runs `work()` on a background thread, then hands its outcome to
     // `then(JobOutcome<R>)` on the GUI thread. `work` must hold values only.
-    template <class Work, class Then> void inBackground(Work work, Then then);
+    template <class Work, class Then> void inBackground(Work work, Then then) {
+        runOn(*background_, std::move(work), std::move(then));
+    }
+
+    // As `inBackground`, on a thread started for this work alone.
+    template <class Work, class Then> void onOwnThread(Work work, Then then) {
+        runOn(*ownThreads_, std::move(work), std::move(then));
+    }
 
     // Runs `then` on the GUI thread after `seconds`, or as soon as `stop` is
     // requested, whichever comes first.
@@ -45,16 +58,19 @@ public:
 private:
     using Alive = std::weak_ptr<void>;
 
+    template <class Work, class Then> void runOn(Executor& executor, Work work, Then then);
+
     std::shared_ptr<Executor> main_;
     std::shared_ptr<Executor> background_;
+    std::shared_ptr<Executor> ownThreads_;
     std::shared_ptr<Scheduler> scheduler_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-template <class Work, class Then> void JobRunner::inBackground(Work work, Then then) {
+template <class Work, class Then> void JobRunner::runOn(Executor& executor, Work work, Then then) {
     using Raw = std::invoke_result_t<Work&>;
     using Value = std::conditional_t<std::is_void_v<Raw>, Done, Raw>;
-    background_->post(
+    executor.post(
         [work = std::move(work), then = std::move(then), main = main_, alive = Alive(alive_)]() mutable {
             auto outcome = [&] {
                 try {

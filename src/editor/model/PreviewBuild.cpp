@@ -52,7 +52,7 @@ std::shared_ptr<media::ScratchFolder> makeScratchFolder(const QString& temporary
 // A job that was cancelled while the engine worked, or whose project was
 // replaced by New or Open meanwhile, drops what it made and tells nobody.
 void Preview::buildPreview(const JobStart& start, FramblyProject project, double renderScale) {
-    jobs_.inBackground(
+    jobs_.onOwnThread(
         [engine = engine_, project = std::move(project), renderScale, proxies = previewProxyCacheFolder(),
          stills = analysis_.stillCacheFolder(), stop = start.job.stopToken()] {
             return engine->preparedProject(project, proxies, stills, ExportPreset::smallFile, renderScale,
@@ -65,7 +65,7 @@ void Preview::buildPreview(const JobStart& start, FramblyProject project, double
 }
 
 void Preview::buildPrepared(const JobStart& start, FramblyProject prepared, double renderScale) {
-    jobs_.inBackground(
+    jobs_.onOwnThread(
         [engine = engine_, prepared = std::move(prepared), renderScale,
          temporary = folders_.temporaryFolder(), stills = analysis_.stillCacheFolder(),
          stop = start.job.stopToken()] {

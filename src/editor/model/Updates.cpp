@@ -29,24 +29,24 @@ void Updates::checkForUpdate() {
 }
 
 void Updates::check(std::function<void(const UpdateCheckOutcome&)> then) {
-    jobs_.inBackground([service = service_, version = version_.toStdString(),
-                        stop = stop_.get_token()] { return service->check(version, stop); },
-                       [then = std::move(then)](JobOutcome<UpdateCheckOutcome> outcome) {
-                           then(outcome.succeeded() ? outcome.value() : UpdateCheckOutcome::failed());
-                       });
+    jobs_.onOwnThread([service = service_, version = version_.toStdString(),
+                       stop = stop_.get_token()] { return service->check(version, stop); },
+                      [then = std::move(then)](JobOutcome<UpdateCheckOutcome> outcome) {
+                          then(outcome.succeeded() ? outcome.value() : UpdateCheckOutcome::failed());
+                      });
 }
 
 void Updates::install(UpdateInfo entry, std::optional<QString> reopening,
                       std::function<void(bool installed)> then) {
     installStop_ = std::stop_source();
     const std::stop_token stop = installStop_.get_token();
-    jobs_.inBackground([service = service_, entry = std::move(entry), reopening = std::move(reopening),
-                        stop] { service->install(entry, reopening, stop); },
-                       [this, stop, then = std::move(then)](JobOutcome<Done> outcome) {
-                           if (stop.stop_requested()) return;
-                           installStop_ = std::stop_source(std::nostopstate);
-                           then(outcome.succeeded());
-                       });
+    jobs_.onOwnThread([service = service_, entry = std::move(entry), reopening = std::move(reopening),
+                       stop] { service->install(entry, reopening, stop); },
+                      [this, stop, then = std::move(then)](JobOutcome<Done> outcome) {
+                          if (stop.stop_requested()) return;
+                          installStop_ = std::stop_source(std::nostopstate);
+                          then(outcome.succeeded());
+                      });
 }
 
 void Updates::stopInstall() {

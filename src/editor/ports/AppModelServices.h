@@ -44,7 +44,11 @@ struct ApplicationInfo {
 struct AppModelServices {
     ApplicationInfo application;
     std::shared_ptr<Executor> mainExecutor;       // the GUI thread
-    std::shared_ptr<Executor> backgroundExecutor; // worker threads
+    std::shared_ptr<Executor> backgroundExecutor; // worker threads, for short jobs
+    // A thread of its own per task, for work that may take or wait long
+    // (downloads, transcriptions, preview builds, exports, collecting, the
+    // recovery file's writes). Tests may make it the background executor.
+    std::shared_ptr<Executor> ownThreadExecutor;
     std::shared_ptr<Scheduler> scheduler;
     std::shared_ptr<Clock> clock;
     std::shared_ptr<SettingsStore> settings;

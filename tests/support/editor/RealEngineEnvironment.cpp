@@ -1,6 +1,7 @@
 #include "support/editor/RealEngineEnvironment.h"
 
 #include "editor/adapters/EngineCompositionEngine.h"
+#include "editor/adapters/JobThreads.h"
 #include "editor/adapters/MediaPreviewPlayer.h"
 #include "editor/adapters/QSettingsStore.h"
 #include "editor/adapters/QtExecutors.h"
@@ -28,7 +29,8 @@ RealEngineEnvironment::RealEngineEnvironment(const std::filesystem::path& rootFo
 std::unique_ptr<AppModel> RealEngineEnvironment::makeModel() const {
     AppModelServices services;
     services.mainExecutor = std::make_shared<GuiThreadExecutor>();
-    services.backgroundExecutor = std::make_shared<ThreadPoolExecutor>();
+    services.backgroundExecutor = std::make_shared<JobPool>();
+    services.ownThreadExecutor = std::make_shared<OwnThreadExecutor>();
     services.scheduler = std::make_shared<QtScheduler>();
     services.clock = std::make_shared<SystemClock>();
     services.settings = std::make_shared<QSettingsStore>(shown(root / "settings.ini"));

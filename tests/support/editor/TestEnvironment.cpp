@@ -28,6 +28,8 @@ std::unique_ptr<AppModel> TestEnvironment::makeModel(QStringList arguments, std:
     services.application = ApplicationInfo{std::move(arguments), std::move(version), testRecoveryFile};
     services.mainExecutor = mainExecutor;
     services.backgroundExecutor = backgroundExecutor;
+    // Long work runs where the tests run the short: they decide when.
+    services.ownThreadExecutor = backgroundExecutor;
     services.scheduler = scheduler;
     services.clock = clock;
     services.settings = settings;

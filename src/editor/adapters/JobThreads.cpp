@@ -1,0 +1,135 @@
+#include "editor/adapters/JobThreads.h"
+
+#include "media/jobs/UsableCores.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace norvo::editor {
+
+namespace {
+
+// A task's exception has nowhere to go: the job that cares catches its own.
+void runQuietly(Executor::Task& task) {
+    try {
+        task();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+struct JobPool::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Task> queue;
+    unsigned running = 0;
+    bool closing = false;
+
+    void work() {
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return closing || !queue.empty(); });
+                if (closing) return;
+                task = std::move(queue.front());
+                queue.pop_front();
+                ++running;
+            }
+            runQuietly(task);
+            task = nullptr;
+            const std::lock_guard lock(mutex);
+            --running;
+        }
+    }
+};
+
+JobPool::JobPool(unsigned threadCount) : state_(std::make_shared<State>()) {
+    if (threadCount == 0) threadCount = media::usableCoreCount();
+    threads_.reserve(threadCount);
+    for (unsigned i = 0; i < threadCount; ++i)
+        threads_.emplace_back([state = state_] { state->work(); });
+}
+
+JobPool::~JobPool() {
+    std::deque<Task> dropped;
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->closing = true;
+        dropped.swap(state_->queue);
+    }
+    state_->wake.notify_all();
+    dropped.clear(); // outside the lock: a task's captures may post elsewhere as they go
+    for (std::thread& thread : threads_) {
+        // The last owner let go from inside one of the pool's tasks: that
+        // thread ends by itself once the task returns.
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
+    }
+}
+
+bool JobPool::isIdle() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->queue.empty() && state_->running == 0;
+}
+
+void JobPool::post(Task task) {
+    {
+        const std::lock_guard lock(state_->mutex);
+        if (state_->closing) return;
+        state_->queue.push_back(std::move(task));
+    }
+    state_->wake.notify_one();
+}
+
+struct OwnThreadExecutor::State {
+    // The state whose task the current thread runs, if any.
+    static thread_local const State* current;
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+
+    void finish() {
+        const std::lock_guard lock(mutex);
+        --running;
+        ended.notify_all();
+    }
+};
+
+thread_local const OwnThreadExecutor::State* OwnThreadExecutor::State::current = nullptr;
+
+OwnThreadExecutor::OwnThreadExecutor() : state_(std::make_shared<State>()) {}
+
+// The last owner may let go from inside one of the tasks: that one is not
+// waited for.
+OwnThreadExecutor::~OwnThreadExecutor() {
+    const int own = State::current == state_.get() ? 1 : 0;
+    std::unique_lock lock(state_->mutex);
+    state_->ended.wait(lock, [this, own] { return state_->running == own; });
+}
+
+void OwnThreadExecutor::post(Task task) {
+    {
+        const std::lock_guard lock(state_->mutex);
+        ++state_->running;
+    }
+    try {
+        std::thread([state = state_, task = std::move(task)]() mutable {
+            State::current = state.get();
+            runQuietly(task);
+            task = nullptr; // its captures go before the executor may
+            state->finish();
+        }).detach();
+    } catch (...) {
+        state_->finish();
+        throw;
+    }
+}
+
+} // namespace norvo::editor

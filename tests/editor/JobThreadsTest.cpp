@@ -1,0 +1,152 @@
+#include "editor/adapters/JobThreads.h"
+
+#include <QImage>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace norvo::editor {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A picture large enough that Qt converts it in pieces on its global pool.
+void convertLargePicture() {
+    QImage picture(4000, 3000, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    const QImage converted = picture.convertToFormat(QImage::Format_RGB888);
+    if (converted.pixel(3999, 2999) != QColor(Qt::darkCyan).rgb()) _exit(3);
+}
+
+// On a machine with one usable core Qt's global pool has one thread. A job
+// that waits there for a thread of its own converting a picture holds the
+// one thread the conversion's pieces need, and nothing ever moves again: the
+// editor froze at start-up so. The job pool keeps Qt's pool free. Run in a
+// process of its own, with an alarm, since the fault is a hang.
+void jobJoiningAConverterOnOneCore(Executor& pool) {
+    alarm(60);
+    std::promise<void> done;
+    pool.post([&done] {
+        std::thread converter(convertLargePicture);
+        converter.join();
+        done.set_value();
+    });
+    done.get_future().wait();
+    _exit(0);
+}
+
+TEST(JobPoolDeathTest, AJobWaitingForAPictureConversionFinishesWithOneThreadEverywhere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
+            JobPool pool(1);
+            jobJoiningAConverterOnOneCore(pool);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(JobPool, RunsEveryTaskOffTheCallingThreadOnAsManyThreadsAsAsked) {
+    for (const unsigned threads : {1u, 3u}) {
+        std::atomic<int> ran{0};
+        std::promise<void> allRan;
+        constexpr int tasks = 50;
+        {
+            JobPool pool(threads);
+            EXPECT_EQ(pool.threadCount(), threads);
+            for (int i = 0; i < tasks; ++i)
+                pool.post([&, caller = std::this_thread::get_id()] {
+                    if (std::this_thread::get_id() == caller) return;
+                    if (++ran == tasks) allRan.set_value();
+                });
+            ASSERT_EQ(allRan.get_future().wait_for(30s), std::future_status::ready) << threads;
+        }
+        EXPECT_EQ(ran, tasks) << threads;
+    }
+}
+
+TEST(JobPool, GoingDropsWhatHasNotBegunAndWaitsForWhatRuns) {
+    std::atomic<bool> firstEnded{false};
+    std::atomic<int> laterRan{0};
+    std::latch firstBegun(1);
+    {
+        JobPool pool(1);
+        pool.post([&] {
+            firstBegun.count_down();
+            std::this_thread::sleep_for(50ms);
+            firstEnded = true;
+        });
+        for (int i = 0; i < 5; ++i)
+            pool.post([&] { ++laterRan; });
+        firstBegun.wait();
+    }
+    EXPECT_TRUE(firstEnded);
+    EXPECT_EQ(laterRan, 0);
+}
+
+TEST(JobPool, IsIdleOnlyWhenNothingWaitsOrRuns) {
+    JobPool pool(1);
+    EXPECT_TRUE(pool.isIdle());
+    std::latch begun(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    pool.post([&begun, released] {
+        begun.count_down();
+        released.wait();
+    });
+    pool.post([] {});
+    begun.wait();
+    EXPECT_FALSE(pool.isIdle());
+    release.set_value();
+    for (int i = 0; i < 3000 && !pool.isIdle(); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(pool.isIdle());
+}
+
+// A download or a build that waits long must not hold up the work posted
+// after it: each task on a thread of its own runs at once.
+TEST(OwnThreadExecutor, AWaitingTaskDoesNotKeepTheNextOneFromRunning) {
+    OwnThreadExecutor threads;
+    std::promise<void> second;
+    std::promise<void> firstEnded;
+    std::shared_future<void> secondRan = second.get_future().share();
+    threads.post([secondRan, &firstEnded] {
+        secondRan.wait();
+        firstEnded.set_value();
+    });
+    threads.post([&second] { second.set_value(); });
+    EXPECT_EQ(firstEnded.get_future().wait_for(30s), std::future_status::ready);
+}
+
+TEST(OwnThreadExecutor, GoingWaitsForItsTasksAndMayBeLetGoFromOneOfThem) {
+    std::atomic<bool> ended{false};
+    {
+        OwnThreadExecutor threads;
+        threads.post([&ended] {
+            std::this_thread::sleep_for(50ms);
+            ended = true;
+        });
+    }
+    EXPECT_TRUE(ended);
+
+    // The last owner lets go inside the task: no wait for itself.
+    std::promise<void> done;
+    auto owned = std::make_shared<OwnThreadExecutor>();
+    Executor& executor = *owned;
+    executor.post([owned = std::move(owned), &done]() mutable {
+        owned.reset();
+        done.set_value();
+    });
+    EXPECT_EQ(done.get_future().wait_for(30s), std::future_status::ready);
+}
+
+} // namespace
+} // namespace norvo::editor
