@@ -2,6 +2,7 @@
 
 #include "app/ApplicationShell.h"
 #include "app/DesktopServices.h"
+#include "app/ExitDeadline.h"
 #include "app/FeedUpdateService.h"
 #include "app/LaunchArguments.h"
 #include "app/MainWindow.h"
@@ -38,13 +39,19 @@ int runEditor(QApplication& application) {
         break;
     }
     restoreInterruptedUpdate();
-    removeAbandonedUpdates();
+    ExitDeadline::start();
 
     DesktopServices services;
     editor::AppModelServices modelServices = services.takeModelServices();
+    removeAbandonedUpdates(*modelServices.backgroundExecutor);
     modelServices.application.arguments = launch.modelArguments;
     editor::AppModel model(std::move(modelServices));
-    ApplicationShell shell(model, [] { QApplication::quit(); });
+    // Once the quit flow has cleaned up, the jobs still running have a few
+    // seconds to notice they were stopped.
+    ApplicationShell shell(model, [] {
+        ExitDeadline::arm(ExitDeadline::Reason::quitting);
+        QApplication::quit();
+    });
     services.openDialogsOver(&shell.mainWindow());
 
     TerminationSignals termination;

@@ -1,5 +1,6 @@
 #include "app/TerminationSignals.h"
 
+#include "app/ExitDeadline.h"
 #include "editor/files/FileDescriptor.h"
 
 #include <QSocketNotifier>
@@ -19,12 +20,15 @@ namespace {
 // The write end for the handler; a plain int is all a handler may touch.
 volatile sig_atomic_t writeEnd = -1;
 
+// Asks the GUI thread to quit, and the process to end soon whether it can or
+// not.
 void onSignal(int) {
     const int saved = errno;
     const char byte = 1;
     if (writeEnd >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
     }
+    ExitDeadline::arm(ExitDeadline::Reason::signalled);
     errno = saved;
 }
 

@@ -9,8 +9,10 @@ class QSocketNotifier;
 namespace norvo::app {
 
 // SIGTERM and SIGINT, turned into a signal on the GUI thread: the handler
-// only writes a byte into a socket pair that the event loop watches. One
-// instance at a time; the previous handlers come back when it goes.
+// only writes a byte into a socket pair that the event loop watches, and sets
+// the exit deadline (see ExitDeadline), so the process ends even when the GUI
+// thread cannot answer. One instance at a time; the previous handlers come
+// back when it goes.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:
