@@ -4,6 +4,7 @@
 #include "editor/commands/Session.h"
 
 #include "editor/files/RecoveryLocation.h"
+#include "editor/files/RecoveryWrites.h"
 
 #include <QDir>
 
@@ -168,6 +169,68 @@ TEST(Autosave, AWriteThatFailsKeepsTheOldFileAndRemovingTheFileDropsAPendingWrit
     h.environment.advance(1);
     runJobs(h.environment);
     EXPECT_FALSE(QFile::exists(file)) << "the pending write was dropped with the file";
+}
+
+// A large project's write takes time of its own: it is encoded and written off
+// the GUI thread, and the next wait is shorter by as much as the last write
+// took, so the file still holds every edit half a second after it was made.
+TEST(Autosave, ALargeProjectIsWrittenOffTheGuiThreadAndStillAtMostHalfASecondBehind) {
+    FileHarness h;
+    testing::TestEnvironment& environment = h.environment;
+    const QString file = h.model->recovery().recoveryFile();
+    constexpr double writeSeconds = 0.3;
+    // Lets the writes posted by now run, taking `writeSeconds` of the clock.
+    const auto write = [&] {
+        environment.advance(writeSeconds);
+        runJobs(environment);
+    };
+
+    const FramblyProject first = namedProject("First", 1000);
+    commitProject(*h.model, first);
+    environment.advance(Recovery::autosaveDelay);
+    environment.settle();
+    EXPECT_FALSE(QFile::exists(file)) << "the GUI thread only hands the write on";
+    write();
+    ASSERT_EQ(readBack(file), first);
+
+    const FramblyProject second = namedProject("Second", 1000);
+    commitProject(*h.model, second);
+    environment.advance(Recovery::autosaveDelay - writeSeconds - 0.01);
+    runJobs(environment);
+    EXPECT_EQ(readBack(file), first);
+    environment.advance(0.01);
+    write();
+    EXPECT_EQ(readBack(file), second) << "held half a second after the commit";
+}
+
+// Writes may end in any order, each on a thread of its own: an older project
+// never replaces a newer one in the file, and nothing comes back once the file
+// was removed.
+TEST(Autosave, AnOlderWriteEndingLastOrAfterTheRemovalWritesNothing) {
+    const test::FileFolder folder;
+    const QString file = folder.qPath("Recovery.norvoframbly");
+    RecoveryWrites writes;
+    const FramblyProject newer = namedProject("Newer");
+    writes.write(2, newer, file);
+    writes.write(1, namedProject("Older"), file);
+    EXPECT_EQ(readBack(file), newer);
+    writes.remove(3, file);
+    writes.write(3, namedProject("Given up"), file);
+    EXPECT_FALSE(QFile::exists(file));
+    const FramblyProject next = namedProject("Next");
+    writes.write(4, next, file);
+    EXPECT_EQ(readBack(file), next);
+
+    // Through the model: a write handed on before the removal writes nothing.
+    FileHarness h;
+    testing::TestEnvironment& environment = h.environment;
+    commitProject(*h.model, namedProject("Given up"));
+    environment.advance(Recovery::autosaveDelay);
+    environment.settle();
+    ASSERT_GT(environment.backgroundExecutor->pendingCount(), 0u);
+    h.model->recovery().removeRecovery();
+    runJobs(environment);
+    EXPECT_FALSE(QFile::exists(h.model->recovery().recoveryFile()));
 }
 
 // --- Where the file is --------------------------------------------------------------

@@ -105,8 +105,6 @@ FramblyProject readProjectFile(const QString& path) {
     return project;
 }
 
-namespace {
-
 // Unbuffered: through a buffer, a write that the system cuts short (a full
 // disk, a size limit) is not reported, and the shortened file would be
 // committed. Written directly, a short write is followed by one more that
@@ -125,8 +123,6 @@ void writeProjectText(const std::string& text, const QString& path) {
     }
     if (!file.commit()) throw unwritable();
 }
-
-} // namespace
 
 void writeProjectFile(const FramblyProject& project, const QString& path) {
     writeProjectText(projectFileText(project), path);

@@ -54,6 +54,10 @@ void writeProjectFile(const FramblyProject& project, const QString& path);
 // failing as `writeProjectFile` does.
 void writeRecoveryFile(const FramblyProject& project, const QString& path);
 
+// Writes a project's encoded `text` at `path`, atomically; throws
+// ProjectFileError when writing fails.
+void writeProjectText(const std::string& text, const QString& path);
+
 // The project's name after it was saved as `path`: the file's name without
 // its extension.
 std::string projectNameForFile(const QString& path);
