@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -26,7 +27,17 @@ struct Transfer {
     std::size_t received = 0;
     bool tooLarge = false;
     bool refused = false;
+    bool late = false;
     std::stop_token stop;
+    const std::function<std::chrono::milliseconds(std::uint64_t)>* timeoutForLength = nullptr;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    // Past the time limit of the length the current response announced.
+    bool pastLimitFor(curl_off_t length) const {
+        if (timeoutForLength == nullptr || !*timeoutForLength || length <= 0) return false;
+        return std::chrono::steady_clock::now() - started >
+               (*timeoutForLength)(static_cast<std::uint64_t>(length));
+    }
 };
 
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* context) {
@@ -45,8 +56,12 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
     return length;
 }
 
-int progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(context)->stop.stop_requested() ? 1 : 0;
+int progress(void* context, curl_off_t announced, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(context);
+    if (transfer.stop.stop_requested()) return 1;
+    if (!transfer.pastLimitFor(announced)) return 0;
+    transfer.late = true;
+    return 1;
 }
 
 // Applies every option; false when libcurl refuses one.
@@ -87,11 +102,14 @@ HttpsTransfer httpsStream(const HttpsGetRequest& request,
     if (stop.stop_requested()) return failed("stopped");
     const EasyHandle handle(curl_easy_init());
     if (!handle) return failed("no transfer handle");
-    Transfer transfer{receiver, request.maximumBodySize, 0, false, false, std::move(stop)};
+    Transfer transfer{receiver, request.maximumBodySize};
+    transfer.stop = std::move(stop);
+    transfer.timeoutForLength = &request.timeoutForLength;
     if (!configure(handle.get(), request, transfer)) return failed("a transfer option was refused");
     const CURLcode code = curl_easy_perform(handle.get());
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return {HttpsTransfer::Outcome::tooLarge, 0, {}};
+    if (transfer.late) return failed(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
     if (code != CURLE_OK) return failed(curl_easy_strerror(code));
     HttpsTransfer done{HttpsTransfer::Outcome::completed, 0, {}};
     if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &done.status) != CURLE_OK)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,10 @@ struct HttpsGetRequest {
     // system's; peers are always verified.
     std::optional<std::string> trustedCertificates;
     std::chrono::seconds stallTimeout{30};
+    // When set, a response that announces its length must also be through
+    // within the time this gives for that length (from the exchange's
+    // start), which may be far less than `timeout`, set for the largest body.
+    std::function<std::chrono::milliseconds(std::uint64_t length)> timeoutForLength;
 };
 
 struct HttpsResponse {

@@ -27,10 +27,16 @@ void checkStop(const std::stop_token& stop) {
     if (stop.stop_requested()) throw InstallStopped();
 }
 
+// The request refers to `settings`, which must outlive it.
 HttpsGetRequest requestFor(const std::string& url, std::uint64_t maximum, const InstallSettings& settings) {
     HttpsGetRequest request;
     request.url = url;
+    // The limit of the largest allowed file holds until the server announces
+    // the file's own length; from then on the limit of that length.
     request.timeout = settings.downloadTimeLimit(maximum);
+    request.timeoutForLength = [&settings](std::uint64_t length) {
+        return settings.downloadTimeLimit(length);
+    };
     request.maximumBodySize = static_cast<std::size_t>(maximum);
     request.trustedCertificates = settings.trustedCertificates;
     return request;

@@ -42,8 +42,9 @@ struct InstallSettings {
     std::optional<std::string> trustedCertificates;
     std::uint64_t maximumArchiveSize = std::uint64_t{1} << 30;
     // Each download must end within `downloadAllowance` plus the time its
-    // size cap takes at `slowestAverageRate` bytes a second, whatever else
-    // (the stall rule: under 1 byte a second for 30 s).
+    // size takes at `slowestAverageRate` bytes a second, whatever else (the
+    // stall rule: under 1 byte a second for 30 s): the size the server
+    // announces, or without one the size cap.
     std::chrono::milliseconds downloadAllowance{60'000};
     std::uint64_t slowestAverageRate = 64 * 1024;
     UnpackLimits unpackLimits;

@@ -17,7 +17,7 @@ std::string_view errorDescription(NorvoSelfUpdaterError error) {
     case NorvoSelfUpdaterError::wrongApp:
         return "The downloaded update is for another application.";
     case NorvoSelfUpdaterError::readOnlyLocation:
-        return "Move the app to Applications before updating.";
+        return "Move the app to a folder you can write to before updating.";
     case NorvoSelfUpdaterError::wrongVersion:
         return "The downloaded update is another version than the one announced.";
     }

@@ -72,6 +72,14 @@ TEST(InstallLocation, OnlyAWritableCopyOfThisAppOutsideThePackageManagersPlaceUp
     }
 }
 
+// The refusal tells what to do here: there is no Applications folder to move
+// the copy to on this system.
+TEST(InstallLocation, TheRefusalAsksForAFolderTheUserCanWrite) {
+    const std::string_view text = errorDescription(NorvoSelfUpdaterError::readOnlyLocation);
+    EXPECT_EQ(text, "Move the app to a folder you can write to before updating.");
+    EXPECT_EQ(text.find("Applications"), std::string_view::npos);
+}
+
 TEST(InstallLocation, TheAppInfoBesideBinNamesTheCopy) {
     testing::TemporaryFolder folder;
     const struct {

@@ -261,6 +261,22 @@ TEST_F(UpdateDownload, ADownloadThatKeepsTricklingEndsAtItsTimeLimit) {
     EXPECT_LT(defaults.downloadTimeLimit(NorvoSelfUpdater::maximumSignatureSize), std::chrono::minutes(2));
 }
 
+// A small archive's limit follows its announced length, not the largest one
+// allowed: a trickle of a few kilobytes that would pass the 1 GiB limit
+// (hours at the slowest rate) is cut off after the allowance.
+TEST_F(UpdateDownload, TheTimeLimitFollowsTheLengthTheServerAnnounces) {
+    publish(release);
+    ScriptedResponse trickling{200, release};
+    trickling.trickle = std::chrono::milliseconds(20);
+    server.respond(archivePath, trickling);
+    settings.downloadAllowance = std::chrono::seconds(1);
+    ASSERT_GT(settings.downloadTimeLimit(settings.maximumArchiveSize), std::chrono::hours(1));
+    ASSERT_LT(settings.downloadTimeLimit(release.size()), std::chrono::seconds(2));
+    const Thrown thrown = refusal(testing::sha256Hex(release));
+    EXPECT_TRUE(thrown.transfer);
+    EXPECT_FALSE(std::filesystem::exists(work() / "unpacked"));
+}
+
 TEST(UpdateSignatureAddress, SigIsAddedToThePath) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
         {"https://h.example/a/F-1.2.zip", "https://h.example/a/F-1.2.zip.sig"},
