@@ -54,7 +54,9 @@ QuitController::Reply QuitController::shouldTerminate() {
     editor::AppModel& model = *model_;
     editor::Alerts& alerts = *model.services().alerts;
 
-    if (model.voiceOver().isRecordingVoice()) editor::VoiceOverRecording(model).finishVoiceOver();
+    editor::VoiceOverRecording recording(model);
+    recording.cancelPendingStart();
+    if (model.voiceOver().isRecordingVoice()) recording.finishVoiceOver();
 
     const bool exporting = model.exportState().isExporting();
     if (exporting) {

@@ -1,6 +1,7 @@
 #include "editor/commands/VoiceOverRecording.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
+#include "editor/commands/ProjectFiles.h"
 #include "editor/commands/Session.h"
 
 #include "editor/adapters/MicrophoneVoiceRecorder.h"
@@ -195,6 +196,34 @@ TEST_F(VoiceOverRecordingTest, TogglesWhileAStartIsUnderWayAreIgnored) {
     // The clean-up before the process ends cancels: the file goes.
     studio.voice().voiceRecorder().cancel();
     EXPECT_TRUE(studio.files().isEmpty());
+}
+
+// New and Open ask about unsaved changes first; a start still pending then
+// would begin while the question shows and record into the next project.
+TEST_F(VoiceOverRecordingTest, NewAndOpenCancelAStartStillPendingBeforeTheirQuestion) {
+    const std::vector<std::pair<const char*, std::function<void(ProjectFiles)>>> commands = {
+        {"new", [](ProjectFiles files) { files.newProject(); }},
+        {"open", [](ProjectFiles files) { files.openProject(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        Studio run;
+        run.model->document().isDirty.set(true);
+        run.environment.alerts->answers = {{2, {}}}; // "Don't Save"
+        run.environment.alerts->whileShown = [&run] { run.environment.settle(); };
+        run.toggle();
+        command(ProjectFiles(*run.model));
+        run.environment.settle();
+
+        EXPECT_EQ(run.environment.alerts->requests.size(), 1u) << name;
+        EXPECT_EQ(run.microphone->openCount, 0) << name;
+        EXPECT_FALSE(run.voice().isRecordingVoice()) << name;
+        EXPECT_FALSE(run.voice().isStartingVoice()) << name;
+        EXPECT_FALSE(run.model->status().errorMessage()) << name;
+        // A new start is taken as usual.
+        run.startRecording();
+        EXPECT_TRUE(run.voice().isRecordingVoice()) << name;
+        run.voice().voiceRecorder().cancel();
+    }
 }
 
 TEST_F(VoiceOverRecordingTest, AFailedStartShowsWhyAndLeavesNoFile) {

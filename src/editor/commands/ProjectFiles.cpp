@@ -34,7 +34,10 @@ QString notAProjectMessage(const QString& name, const std::exception& error) {
 bool ProjectFiles::confirmDiscardIfNeeded() {
     // A running recording belongs to the open project: it goes in before the
     // question, so the question covers it, and never into the next project.
-    if (model_.voiceOver().isRecordingVoice()) VoiceOverRecording(model_).finishVoiceOver();
+    // One still starting never begins.
+    VoiceOverRecording recording(model_);
+    recording.cancelPendingStart();
+    if (model_.voiceOver().isRecordingVoice()) recording.finishVoiceOver();
     Document& document = model_.document();
     if (!document.isDirty()) return true;
     AlertRequest question;

@@ -81,7 +81,7 @@ void Session::prepareForTermination(bool keepRecoveryWhenDirty) {
         }
     }
     // A start still under way belongs to no project now: it never begins.
-    voiceOver.setRecordingGeneration(Uuid());
+    VoiceOverRecording(model_).cancelPendingStart();
 
     const bool keepsRecovery = keepRecoveryWhenDirty && model_.document().isDirty();
     if (keepsRecovery) {

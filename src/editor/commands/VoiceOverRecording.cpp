@@ -38,6 +38,8 @@ void VoiceOverRecording::toggleVoiceOver() {
 
 void VoiceOverRecording::startRecording() {
     VoiceOver& voice = model_.voiceOver();
+    // Cancelled meanwhile; or a start asked for again after that began first.
+    if (!voice.isStartingVoice() || voice.isRecordingVoice()) return;
     // New or Open came first: the recording was asked for a project that is
     // no longer open.
     if (voice.recordingGeneration() != model_.document().projectGeneration()) {
@@ -76,6 +78,13 @@ void VoiceOverRecording::finishVoiceOver() {
                       voice.recordingGeneration()))
         return;
     if (!recording->failure.isEmpty()) model_.status().errorMessage.set(recording->failure);
+}
+
+void VoiceOverRecording::cancelPendingStart() {
+    VoiceOver& voice = model_.voiceOver();
+    if (!voice.isStartingVoice()) return;
+    voice.setStartingVoice(false);
+    voice.setRecordingGeneration(Uuid());
 }
 
 bool VoiceOverRecording::addVoiceOver(const QString& path, double duration, double start,

@@ -25,6 +25,10 @@ public:
     // recording whose file stopped growing is added as far as it got, and
     // the reason shown.
     void finishVoiceOver();
+    // A start asked for and not begun yet never begins (New, Open and Quit,
+    // before their questions: a start left pending would begin while a
+    // question shows and record into the next project's time).
+    void cancelPendingStart();
     // Adds the recording at `path`, `duration` seconds long, as an audio clip
     // at `start` with short fades, selects it, shows the audio inspector,
     // commits and reads its waveform in the background. Only while the

@@ -30,6 +30,7 @@ std::optional<QString> FakeFilePanels::chooseFolder(const FolderPanelRequest& re
 
 AlertResponse FakeAlerts::run(const AlertRequest& request) {
     requests.push_back(request);
+    if (whileShown) whileShown();
     return takeFront(answers, AlertResponse{0, request.textField.value_or(QString())});
 }
 

@@ -39,6 +39,9 @@ public:
 
     std::deque<AlertResponse> answers;
     std::vector<AlertRequest> requests;
+    // Runs while each alert shows, as the desktop's nested event loop runs
+    // what was posted to the GUI thread meanwhile.
+    std::function<void()> whileShown;
 };
 
 class FakeFileRevealer final : public FileRevealer {
