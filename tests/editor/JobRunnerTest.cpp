@@ -12,6 +12,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <thread>
 
 namespace norvo::editor {
 namespace {
@@ -128,7 +129,9 @@ TEST(JobRunnerOnQt, ResultsArriveOnTheGuiThreadAndWaitsEndOnTime) {
                    std::make_shared<OwnThreadExecutor>());
 
     // The pool's work and the own thread's work, and where their results came.
-    std::array<QThread*, 2> workThreads{};
+    // Thread ids, not QThread objects: Qt may put the adopted object of an
+    // ended thread at the same address as the next one's.
+    std::array<std::thread::id, 2> workThreads{};
     std::array<QThread*, 2> resultThreads{};
     bool waited = false;
     // The loop ends once all have happened, in whichever order a busy machine
@@ -136,12 +139,12 @@ TEST(JobRunnerOnQt, ResultsArriveOnTheGuiThreadAndWaitsEndOnTime) {
     const auto quitWhenAllArrived = [&] {
         if (waited && resultThreads[0] != nullptr && resultThreads[1] != nullptr) QCoreApplication::quit();
     };
-    jobs.inBackground([&] { workThreads[0] = QThread::currentThread(); },
+    jobs.inBackground([&] { workThreads[0] = std::this_thread::get_id(); },
                       [&](JobOutcome<Done>) {
                           resultThreads[0] = QThread::currentThread();
                           quitWhenAllArrived();
                       });
-    jobs.onOwnThread([&] { workThreads[1] = QThread::currentThread(); },
+    jobs.onOwnThread([&] { workThreads[1] = std::this_thread::get_id(); },
                      [&](JobOutcome<Done>) {
                          resultThreads[1] = QThread::currentThread();
                          quitWhenAllArrived();
@@ -157,7 +160,7 @@ TEST(JobRunnerOnQt, ResultsArriveOnTheGuiThreadAndWaitsEndOnTime) {
     EXPECT_TRUE(waited);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(resultThreads[i], application.thread()) << i;
-        EXPECT_NE(workThreads[i], application.thread()) << i;
+        EXPECT_NE(workThreads[i], std::this_thread::get_id()) << i;
     }
     EXPECT_NE(workThreads[0], workThreads[1]);
 }
