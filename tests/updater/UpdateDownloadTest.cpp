@@ -244,37 +244,28 @@ TEST_F(UpdateDownload, TheAppMustBeAtTheTopNamedForThisApplicationAndVersion) {
     EXPECT_NE(std::string(errorDescription(Error::wrongVersion)).find("another version"), std::string::npos);
 }
 
+// A trickle of about 12 s at one byte every 20 ms: never a stall, but past the
+// limit. The limit is the allowance (1 s here) plus the size at the slowest
+// average rate: the size cap's, which a rate this high makes nothing; or, at
+// the usual rate, the length the server announced, where the cap's would give
+// hours.
 TEST_F(UpdateDownload, ADownloadThatKeepsTricklingEndsAtItsTimeLimit) {
     publish(release);
-    // About 12 s at one byte every 20 ms: never a stall, but past the limit.
     ScriptedResponse trickling{200, release};
     trickling.trickle = std::chrono::milliseconds(20);
     server.respond(archivePath, trickling);
     settings.downloadAllowance = std::chrono::seconds(1);
-    settings.slowestAverageRate = std::uint64_t{1} << 40;
-    const Thrown thrown = refusal(testing::sha256Hex(release));
-    EXPECT_TRUE(thrown.transfer);
-    EXPECT_FALSE(std::filesystem::exists(work() / "unpacked"));
-    // The limit grows with what a download may bring.
     const InstallSettings defaults;
+    ASSERT_GT(defaults.downloadTimeLimit(settings.maximumArchiveSize), std::chrono::hours(1));
+    for (const std::uint64_t rate : {std::uint64_t{1} << 40, defaults.slowestAverageRate}) {
+        settings.slowestAverageRate = rate;
+        const Thrown thrown = refusal(testing::sha256Hex(release));
+        EXPECT_TRUE(thrown.transfer) << rate;
+        EXPECT_FALSE(std::filesystem::exists(work() / "unpacked")) << rate;
+    }
+    // The limit grows with what a download may bring.
     EXPECT_GT(defaults.downloadTimeLimit(std::uint64_t{1} << 30), std::chrono::hours(1));
     EXPECT_LT(defaults.downloadTimeLimit(NorvoSelfUpdater::maximumSignatureSize), std::chrono::minutes(2));
-}
-
-// A small archive's limit follows its announced length, not the largest one
-// allowed: a trickle of a few kilobytes that would pass the 1 GiB limit
-// (hours at the slowest rate) is cut off after the allowance.
-TEST_F(UpdateDownload, TheTimeLimitFollowsTheLengthTheServerAnnounces) {
-    publish(release);
-    ScriptedResponse trickling{200, release};
-    trickling.trickle = std::chrono::milliseconds(20);
-    server.respond(archivePath, trickling);
-    settings.downloadAllowance = std::chrono::seconds(1);
-    ASSERT_GT(settings.downloadTimeLimit(settings.maximumArchiveSize), std::chrono::hours(1));
-    ASSERT_LT(settings.downloadTimeLimit(release.size()), std::chrono::seconds(2));
-    const Thrown thrown = refusal(testing::sha256Hex(release));
-    EXPECT_TRUE(thrown.transfer);
-    EXPECT_FALSE(std::filesystem::exists(work() / "unpacked"));
 }
 
 TEST(UpdateSignatureAddress, SigIsAddedToThePath) {
