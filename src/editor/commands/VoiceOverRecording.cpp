@@ -38,7 +38,7 @@ void VoiceOverRecording::toggleVoiceOver() {
 
 void VoiceOverRecording::startRecording() {
     VoiceOver& voice = model_.voiceOver();
-    // Cancelled meanwhile; or a start asked for again after that began first.
+    // Cancelled meanwhile, or already begun by an earlier request.
     if (!voice.isStartingVoice() || voice.isRecordingVoice()) return;
     // New or Open came first: the recording was asked for a project that is
     // no longer open.
