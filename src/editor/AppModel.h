@@ -55,7 +55,7 @@ class AppModel final {
 public:
     using Inspector = editor::Inspector;
     using SceneCropComponent = editor::SceneCropComponent;
-    using Samples = MediaAnalysis::Samples;
+    using SoundShape = editor::SoundShape;
 
     static constexpr const char* developmentVersion = "Development";
     static constexpr const char* uiTestingArgument = "--ui-testing";
@@ -134,7 +134,8 @@ public:
     // Ends a live edit (a gesture, a look, a crop): drops a running preview
     // build, marks the preview as stale and commits with a rebuild, so that a
     // paused preview shows the edit without Play; the player keeps its item
-    // until the rebuilt one replaces it.
+    // until the rebuilt one replaces it. Does nothing when the project is
+    // still as last committed.
     void commitInteractivePreviewEdit();
     // Restores the newest project of the undo or redo history; nothing happens
     // while exporting, when that history is empty, or when called while a
