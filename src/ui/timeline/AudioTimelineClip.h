@@ -63,7 +63,7 @@ public:
     // The name shown: the file name without its extension.
     QString label() const;
     ClipTrimHandle* grip(bool leading) const { return grips_.at(leading); }
-    const PlacedWaveform& waveform() const { return waveform_; }
+    const ItemClipRules::PlacedWaveform& waveform() const { return waveform_; }
     const std::optional<AudioTrimOrigin>& trimOrigin() const { return trimOrigin_.held(); }
 
 protected:
@@ -79,7 +79,7 @@ private:
     void layOutChildren();
 
     EdgeGrips grips_;
-    PlacedWaveform waveform_;
+    ItemClipRules::PlacedWaveform waveform_;
     ShadowedLabel shadowedLabel_;
     GestureOrigin<AudioTrimOrigin> trimOrigin_;
 };
