@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,8 +106,19 @@ std::vector<FieldRange> fieldRanges() {
          270},
         {"scene motionAmount", number(photoOf, &Scene::motionAmount), Scene::motionAmountLimits.lower,
          Scene::motionAmountLimits.upper},
-        {"scene cropX", number(clipOf, &Scene::cropX), 0, 0.95},
-        {"scene cropY", number(clipOf, &Scene::cropY), 0, 0.95},
+        // A crop's origin leaves room for its span.
+        {"scene cropX",
+         [](FramblyProject& p, double v) {
+             clipOf(p).cropX = v;
+             clipOf(p).cropWidth = std::min(clipOf(p).cropWidth, 1 - v);
+         },
+         0, Scene::cropOriginLimits.upper},
+        {"scene cropY",
+         [](FramblyProject& p, double v) {
+             clipOf(p).cropY = v;
+             clipOf(p).cropHeight = std::min(clipOf(p).cropHeight, 1 - v);
+         },
+         0, Scene::cropOriginLimits.upper},
         {"scene cropWidth", number(clipOf, &Scene::cropWidth), Scene::minimumCropSpan, 1},
         {"scene cropHeight", number(clipOf, &Scene::cropHeight), Scene::minimumCropSpan, 1},
         {"scene opacity", number(clipOf, &Scene::opacity), 0, 1},

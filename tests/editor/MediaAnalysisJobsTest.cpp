@@ -107,13 +107,14 @@ TEST_F(MediaAnalysisJobs, VideoScenesGetFilmstripsAndWaveforms) {
     const auto& waveforms = analysis().sceneWaveforms();
     EXPECT_EQ(filmstrips.size(), 2u);
     EXPECT_EQ(filmstrips.at(project.scenes[0].id).size(), 10u);
-    EXPECT_EQ(waveforms.at(project.scenes[0].id).size(), 320u);
+    EXPECT_EQ(waveforms.at(project.scenes[0].id).samples.size(), 320u);
+    EXPECT_GT(waveforms.at(project.scenes[0].id).truePeak, 0);
     EXPECT_FALSE(filmstrips.contains(project.scenes[1].id));
     EXPECT_FALSE(waveforms.contains(project.scenes[1].id));
     EXPECT_EQ(waveforms.at(missing), SoundShape{{0.5f}});
     // A clip without sound has pictures and an empty waveform.
     EXPECT_EQ(filmstrips.at(project.scenes[3].id).size(), 10u);
-    EXPECT_TRUE(waveforms.at(project.scenes[3].id).empty());
+    EXPECT_EQ(waveforms.at(project.scenes[3].id), SoundShape{});
 }
 
 TEST_F(MediaAnalysisJobs, SceneResultsWhoseSceneOrProjectIsGoneAreDropped) {
@@ -203,7 +204,8 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
         ASSERT_EQ(waveforms.size(), 4u);
         for (const Scene& s : project.scenes) {
             EXPECT_EQ(filmstrips.at(s.id), filmstrip(s, filmstripFrameCount));
-            EXPECT_EQ(waveforms.at(s.id).size(), s.path == own.string() && pass.reads != 3 ? 320u : 0u);
+            EXPECT_EQ(waveforms.at(s.id).samples.size(),
+                      s.path == own.string() && pass.reads != 3 ? 320u : 0u);
         }
         EXPECT_EQ(analysis().thumbnails().size(), 5u);
         EXPECT_EQ(analysis().thumbnails().at(project.overlays[0].scene.id),
