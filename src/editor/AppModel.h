@@ -134,8 +134,7 @@ public:
     // Ends a live edit (a gesture, a look, a crop): drops a running preview
     // build, marks the preview as stale and commits with a rebuild, so that a
     // paused preview shows the edit without Play; the player keeps its item
-    // until the rebuilt one replaces it. Does nothing when the project is
-    // still as last committed.
+    // until the rebuilt one replaces it.
     void commitInteractivePreviewEdit();
     // Restores the newest project of the undo or redo history; nothing happens
     // while exporting, when that history is empty, or when called while a

@@ -37,10 +37,7 @@ void AppModel::changed(bool rebuild, const std::unordered_map<Uuid, double>& pho
     if (rebuild) preview_.schedulePreview();
 }
 
-// A gesture that ends where it began (a click, a drag back to the start)
-// changed nothing and commits nothing.
 void AppModel::commitInteractivePreviewEdit() {
-    if (document_.project() == document_.history().lastProjectState()) return;
     preview_.markStale();
     changed(true);
 }
