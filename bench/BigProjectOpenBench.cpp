@@ -185,7 +185,7 @@ bool analysed(const AppModel& model) {
         if (!analysis.thumbnails().contains(overlay.scene.id)) return false;
     for (const AudioClip& clip : p.audioClips)
         if (!analysis.audioWaveforms().contains(clip.id)) return false;
-    return !p.music || !analysis.musicWaveform().empty();
+    return !p.music || !analysis.musicWaveform().samples.empty();
 }
 
 bool previewBuilt(const AppModel& model) {

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::size_t bins = 0;
     const Times ourWaveform = medianTimes(rounds, RUSAGE_SELF, [&] {
         bins = norvo::editor::AudioWaveform::analyze(music, norvo::editor::AudioWaveform::binCount)
-                   .samples.size();
+                   .sound.samples.size();
     });
     const Times ffmpegDecode =
         medianTimes(rounds, RUSAGE_CHILDREN, [&] { run(ffmpeg("-i " + quoted(music) + " -f null -")); });

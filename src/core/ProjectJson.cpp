@@ -218,7 +218,11 @@ TransformKeyframe readTransformKeyframe(const JsonObjectReader& r) {
     return k;
 }
 
-Scene readScene(const JsonObjectReader& r) {
+namespace {
+
+// A scene with its framing scale kept within `scaleLimits`: a scene's own, or
+// the wider range of an overlay's picture.
+Scene readSceneWithin(const JsonObjectReader& r, Limits scaleLimits) {
     Scene s;
     s.id = r.uuid("id");
     s.path = r.text("path");
@@ -234,7 +238,7 @@ Scene readScene(const JsonObjectReader& r) {
     s.backgroundTreatment = r.enumeration("backgroundTreatment", BackgroundTreatment::color);
     s.backgroundBlur = clamped(r.number("backgroundBlur", 0.5), 0, 1);
     s.backgroundDim = clamped(r.number("backgroundDim", 0.15), 0, 0.8);
-    s.scale = Scene::scaleLimits.clamp(r.number("scale", 1));
+    s.scale = scaleLimits.clamp(r.number("scale", 1));
     s.offsetX = clamped(r.number("offsetX", 0), -1, 1);
     s.offsetY = clamped(r.number("offsetY", 0), -1, 1);
     s.flippedHorizontally = r.flag("flippedHorizontally", false);
@@ -269,11 +273,21 @@ Scene readScene(const JsonObjectReader& r) {
     return s;
 }
 
+Scene readOverlayPicture(const JsonObjectReader& r) {
+    return readSceneWithin(r, VisualOverlay::scaleLimits);
+}
+
+} // namespace
+
+Scene readScene(const JsonObjectReader& r) {
+    return readSceneWithin(r, Scene::scaleLimits);
+}
+
 VisualOverlay readVisualOverlay(const JsonObjectReader& r) {
     VisualOverlay o;
     o.id = r.uuid("id");
     o.linkedSceneID = r.optionalUuid("linkedSceneID");
-    o.scene = r.object("scene", readScene);
+    o.scene = r.object("scene", readOverlayPicture);
     o.start = r.number("start");
     o.duration = r.number("duration");
     return o;

@@ -55,7 +55,7 @@ class AppModel final {
 public:
     using Inspector = editor::Inspector;
     using SceneCropComponent = editor::SceneCropComponent;
-    using Samples = MediaAnalysis::Samples;
+    using SoundShape = editor::SoundShape;
 
     static constexpr const char* developmentVersion = "Development";
     static constexpr const char* uiTestingArgument = "--ui-testing";

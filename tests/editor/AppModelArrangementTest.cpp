@@ -121,7 +121,7 @@ TEST_F(AppModelArrangement, ADuplicatedItemIsANewSelectedItemWithTheOriginalsPic
         p.overlays = {overlay};
         p.texts = {text};
     });
-    model->analysis().audioWaveforms.set({{detached.id, {0.75F}}});
+    model->analysis().audioWaveforms.set({{detached.id, {{0.75F}}}});
     model->analysis().thumbnails.set({{overlay.scene.id, QByteArray("logo")}});
 
     model->selection().selectAudio(detached.id);
@@ -136,7 +136,7 @@ TEST_F(AppModelArrangement, ADuplicatedItemIsANewSelectedItemWithTheOriginalsPic
     EXPECT_NE(audioCopy.id, detached.id);
     EXPECT_FALSE(audioCopy.sourceSceneID);
     EXPECT_EQ(audioCopy.linkedSceneID, second);
-    EXPECT_EQ(model->analysis().audioWaveforms().at(audioCopy.id), AppModel::Samples{0.75F});
+    EXPECT_EQ(model->analysis().audioWaveforms().at(audioCopy.id), SoundShape{{0.75F}});
 
     ASSERT_EQ(project().overlays.size(), 2u);
     const VisualOverlay& overlayCopy = project().overlays[1];
@@ -179,7 +179,7 @@ TEST_F(AppModelArrangement, DuplicatingScenesInsertsThemWithTheirItemsAfterTheLa
     EXPECT_EQ(analysis.thumbnails().at(firstCopy), QByteArray("first"));
     EXPECT_FALSE(analysis.thumbnails().contains(secondCopy));
     EXPECT_EQ(analysis.sceneFilmstrips().at(secondCopy), std::vector<QByteArray>{QByteArray("frame")});
-    EXPECT_EQ(analysis.sceneWaveforms().at(firstCopy), AppModel::Samples{0.5F});
+    EXPECT_EQ(analysis.sceneWaveforms().at(firstCopy), SoundShape{{0.5F}});
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_TRUE(restarted(before.preview, model->preview().previewTask()));
     EXPECT_TRUE(restarted(before.audioAnalysis, analysis.audioAnalysisTask()));

@@ -337,7 +337,7 @@ TEST_F(AppModelClipboard, PastedScenesFollowTheLastSelectedSceneAndBecomeTheSele
     EXPECT_EQ(project().texts[1].linkedSceneID, firstCopy);
     EXPECT_EQ(analysis.thumbnails().at(firstCopy), QByteArray("first"));
     EXPECT_EQ(analysis.sceneFilmstrips().at(secondCopy), std::vector<QByteArray>{QByteArray("frame")});
-    EXPECT_EQ(analysis.sceneWaveforms().at(firstCopy), AppModel::Samples{0.5F});
+    EXPECT_EQ(analysis.sceneWaveforms().at(firstCopy), SoundShape{{0.5F}});
     EXPECT_EQ(undoSteps(), 1u);
 
     // Loose scenes, as another program may offer them, go the same way.

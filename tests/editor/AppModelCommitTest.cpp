@@ -136,8 +136,8 @@ TEST_F(AppModelCommit, UndoThenRedoGivesTheSameProject) {
     const FramblyProject after = model->document().project();
     ASSERT_NE(after, before);
 
-    model->analysis().musicWaveform.set({0.5F});
-    model->analysis().audioWaveforms.set({{Uuid::random(), {0.5F}}});
+    model->analysis().musicWaveform.set({{0.5F}});
+    model->analysis().audioWaveforms.set({{Uuid::random(), {{0.5F}}}});
     const JobHandles jobs(*model);
     model->undo();
     EXPECT_EQ(model->document().project(), before);
@@ -153,7 +153,7 @@ TEST_F(AppModelCommit, UndoThenRedoGivesTheSameProject) {
     EXPECT_TRUE(restarted(jobs.preview, model->preview().previewTask()));
     EXPECT_EQ(model->recovery().autosaveTask(), jobs.autosave);
     EXPECT_FALSE(model->recovery().autosaveTask()->isCancelled());
-    EXPECT_TRUE(model->analysis().musicWaveform().empty());
+    EXPECT_TRUE(model->analysis().musicWaveform().samples.empty());
     EXPECT_TRUE(model->analysis().audioWaveforms().empty());
 
     model->redo();
@@ -250,7 +250,7 @@ TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
     project.audioClips = {clip("/audio/a.wav"), clip("/audio/b.wav")};
     project.overlays = {overlay("/media/logo.png")};
     open(project);
-    const AppModel::Samples samples{0.25F, 1.0F};
+    const SoundShape samples{{0.25F, 1.0F}, 0.5F};
     model->analysis().audioWaveforms.set({{project.audioClips[0].id, samples}});
     model->analysis().thumbnails.set({{project.overlays[0].scene.id, QByteArray("png")}});
 

@@ -143,7 +143,7 @@ TEST_F(AppModelCuts, TheTrailingScenePieceShowsTheScenesPicturesWithoutNewAnalys
     MediaAnalysis& analysis = model->analysis();
     analysis.thumbnails.set({{a, QByteArray("thumb")}});
     analysis.sceneFilmstrips.set({{a, {QByteArray("f1"), QByteArray("f2")}}});
-    analysis.sceneWaveforms.set({{a, {0.5F, 1.0F}}});
+    analysis.sceneWaveforms.set({{a, {{0.5F, 1.0F}}}});
     analysis.loadSceneAnalysis();
     const JobHandles before(*model);
     selectScene(0);
@@ -198,7 +198,7 @@ TEST_F(AppModelCuts, SplitItemsHandOnTheirOwnPictureOrWaveform) {
     model->document().history().setLastProjectState(project());
     MediaAnalysis& analysis = model->analysis();
     analysis.thumbnails.set({{pictured.scene.id, QByteArray("logo")}});
-    analysis.audioWaveforms.set({{voice.id, {0.25F}}});
+    analysis.audioWaveforms.set({{voice.id, {{0.25F}}}});
     model->playback().playhead.set(2.5);
 
     model->selection().selectOverlay(pictured.id);
@@ -217,7 +217,7 @@ TEST_F(AppModelCuts, SplitItemsHandOnTheirOwnPictureOrWaveform) {
     EXPECT_EQ(overlays[2].id, bare.id);
     EXPECT_FALSE(analysis.thumbnails().contains(overlays[3].scene.id));
     ASSERT_EQ(project().audioClips.size(), 2u);
-    EXPECT_EQ(analysis.audioWaveforms().at(project().audioClips[1].id), AppModel::Samples{0.25F});
+    EXPECT_EQ(analysis.audioWaveforms().at(project().audioClips[1].id), SoundShape{{0.25F}});
     EXPECT_EQ(model->selection().selectedAudioID(), project().audioClips[1].id);
     EXPECT_EQ(undoSteps(), 3u);
 }

@@ -47,7 +47,7 @@ const std::vector<InitialValue> initialValues = {
     {"thumbnails", [](const AppModel& m) { return m.analysis().thumbnails().empty(); }},
     {"sceneFilmstrips", [](const AppModel& m) { return m.analysis().sceneFilmstrips().empty(); }},
     {"sceneWaveforms", [](const AppModel& m) { return m.analysis().sceneWaveforms().empty(); }},
-    {"musicWaveform", [](const AppModel& m) { return m.analysis().musicWaveform().empty(); }},
+    {"musicWaveform", [](const AppModel& m) { return m.analysis().musicWaveform().samples.empty(); }},
     {"audioWaveforms", [](const AppModel& m) { return m.analysis().audioWaveforms().empty(); }},
     {"inspector", [](const AppModel& m) { return m.selection().inspector() == AppModel::Inspector::scene; }},
     {"isDirty", [](const AppModel& m) { return !m.document().isDirty(); }},

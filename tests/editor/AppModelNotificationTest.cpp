@@ -83,10 +83,10 @@ TEST_F(AppModelNotifications, AssignmentNotifiesOnlyOnChangeByTheValuesEquality)
     EXPECT_EQ(update.count(), 3);
 
     SignalCounter waveform(model->analysis().musicWaveform);
-    model->analysis().musicWaveform.set({0.5f, 1.0f});
-    model->analysis().musicWaveform.set({0.5f, 1.0f});
-    model->analysis().musicWaveform.set({0.5f, std::nanf("")});
-    model->analysis().musicWaveform.set({0.5f, std::nanf("")});
+    model->analysis().musicWaveform.set({{0.5f, 1.0f}});
+    model->analysis().musicWaveform.set({{0.5f, 1.0f}});
+    model->analysis().musicWaveform.set({{0.5f, std::nanf("")}});
+    model->analysis().musicWaveform.set({{0.5f, std::nanf("")}});
     EXPECT_EQ(waveform.count(), 3);
 
     SignalCounter inspector(model->selection().inspector);

@@ -65,7 +65,7 @@ TEST_F(AppModelRemoval, DeletingScenesSelectsTheSceneThatTookTheFirstOnesPlace) 
         for (const Uuid& id : original)
             thumbnails[id] = QByteArray("picture");
         model->analysis().thumbnails.set(thumbnails);
-        model->analysis().sceneWaveforms.set({{original[0], {0.5F}}, {original[3], {0.5F}}});
+        model->analysis().sceneWaveforms.set({{original[0], {{0.5F}}}, {original[3], {{0.5F}}}});
         const JobHandles before(*model);
 
         Removal(*model).deleteSelection();
@@ -104,7 +104,7 @@ TEST_F(AppModelRemoval, UndoAndRedoOfADeleteBringTheScenesPicturesAndWaveformsBa
                              {ids[2], QByteArray("C")},
                              {ids[3], QByteArray("D")}});
     analysis.sceneFilmstrips.set({{ids[1], {QByteArray("B1"), QByteArray("B2")}}});
-    analysis.sceneWaveforms.set({{ids[1], {0.25F}}, {ids[2], {0.5F}}});
+    analysis.sceneWaveforms.set({{ids[1], {{0.25F}}}, {ids[2], {{0.5F}}}});
     const auto caches = [&] {
         return std::tuple(analysis.thumbnails(), analysis.sceneFilmstrips(), analysis.sceneWaveforms());
     };
@@ -183,7 +183,7 @@ TEST_F(AppModelRemoval, DeletingAnItemSelectsTheLastOfItsList) {
         value.overlays = overlays;
     });
     model->document().history().setLastProjectState(project());
-    model->analysis().audioWaveforms.set({{clips[0].id, {0.5F}}, {clips[1].id, {0.5F}}});
+    model->analysis().audioWaveforms.set({{clips[0].id, {{0.5F}}}, {clips[1].id, {{0.5F}}}});
     model->analysis().thumbnails.set({{overlays[0].scene.id, QByteArray("logo")}});
     // Items may be removed during an export; only scenes wait.
     model->exportState().isExporting.set(true);

@@ -70,7 +70,7 @@ TEST_F(AudioImportTest, ClipsStartAtThePlayheadWithTheirWaveformsAndTheLastIsSel
         EXPECT_FALSE(clips[i].sourceSceneID);
         // Linked by the commit to the scene under its start.
         EXPECT_EQ(clips[i].linkedSceneID, scene(1).id);
-        EXPECT_EQ(model->analysis().audioWaveforms().at(clips[i].id).size(), 320u);
+        EXPECT_EQ(model->analysis().audioWaveforms().at(clips[i].id).samples.size(), 320u);
     }
     EXPECT_EQ(clips[0].path, file("tone.wav").toStdString());
     EXPECT_EQ(model->selection().selectedAudioID(), clips[2].id);

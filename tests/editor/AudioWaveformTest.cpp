@@ -118,6 +118,8 @@ protected:
             {"alac.m4a", twoLevels, "-c:a alac"},
             {"aac.m4a", twoLevels, "-c:a aac -b:a 192k"},
             {"silence.wav", "aevalsrc=0|0:s=48000:d=1", "-c:a pcm_s16le"},
+            // A tone peaking at -20.7 dBFS (0.092 of full scale).
+            {"quiet.wav", "sine=f=440:r=48000:d=1,volume=0.7376", "-c:a pcm_s16le"},
             {"empty.wav", "aevalsrc=0:s=48000:d=0", "-c:a pcm_s16le"},
             {"unknown.wav", "sine=f=1000:r=48000:d=1", "", 0x1234},
             {"mislabelled.wav", "sine=f=1000:r=48000:d=1", "", 0x0055},
@@ -163,34 +165,46 @@ TEST_F(AudioWaveformAnalyze, PeaksAreTheLoudestOfEveryChannelOverTheLoudestOfThe
         SCOPED_TRACE(c.name);
         const Waveform waveform = AudioWaveform::analyze(file(c.name), 320);
         EXPECT_NEAR(waveform.duration, 2.0, 0.05);
-        ASSERT_EQ(waveform.samples.size(), 320u);
-        EXPECT_EQ(*std::max_element(waveform.samples.begin(), waveform.samples.end()), 1.0f);
+        ASSERT_EQ(waveform.sound.samples.size(), 320u);
+        EXPECT_EQ(*std::max_element(waveform.sound.samples.begin(), waveform.sound.samples.end()), 1.0f);
         // A bin is 6.25 ms: from bin 16 to 72 both channels sound, from bin 88
         // on the right one alone, at half the level.
-        EXPECT_NEAR(median(waveform.samples, 16, 72), 1.0f, c.tolerance);
-        EXPECT_NEAR(median(waveform.samples, 88, 320), 0.5f, c.tolerance);
+        EXPECT_NEAR(median(waveform.sound.samples, 16, 72), 1.0f, c.tolerance);
+        EXPECT_NEAR(median(waveform.sound.samples, 88, 320), 0.5f, c.tolerance);
+        // Beside the scaled bins, how loud the file really gets: the left
+        // channel's 0.5.
+        EXPECT_NEAR(waveform.sound.truePeak, 0.5f, c.tolerance);
     }
+}
+
+// The drawn waveform of a quiet file reaches the top like a loud one's; its
+// true peak says how quiet it is.
+TEST_F(AudioWaveformAnalyze, AQuietFileIsDrawnFullHeightButKeepsItsTruePeak) {
+    const Waveform quiet = AudioWaveform::analyze(file("quiet.wav"), 320);
+    EXPECT_EQ(*std::max_element(quiet.sound.samples.begin(), quiet.sound.samples.end()), 1.0f);
+    EXPECT_NEAR(quiet.sound.truePeak, 0.0922f, 0.001f);
 }
 
 TEST_F(AudioWaveformAnalyze, SilenceAndEmptyFiles) {
     const Waveform silence = AudioWaveform::analyze(file("silence.wav"), 320);
     EXPECT_NEAR(silence.duration, 1.0, 1e-3);
-    EXPECT_EQ(silence.samples, std::vector<float>(320, 0.0f));
+    EXPECT_EQ(silence.sound.samples, std::vector<float>(320, 0.0f));
+    EXPECT_EQ(silence.sound.truePeak, 0.0f);
 
     EXPECT_EQ(AudioWaveform::analyze(file("empty.wav"), 320), Waveform{});
     const Waveform noBins = AudioWaveform::analyze(file("silence.wav"), 0);
     EXPECT_NEAR(noBins.duration, 1.0, 1e-3);
-    EXPECT_TRUE(noBins.samples.empty());
+    EXPECT_TRUE(noBins.sound.samples.empty());
 }
 
 TEST_F(AudioWaveformAnalyze, SlicesCountFromTheFileStart) {
     const Waveform waveform = AudioWaveform::analyze(movie("late.mp4"), 300); // 10 ms a bin
     EXPECT_NEAR(waveform.duration, 3.0, 1e-3);
-    ASSERT_EQ(waveform.samples.size(), 300u);
+    ASSERT_EQ(waveform.sound.samples.size(), 300u);
     for (int bin = 0; bin < 95; ++bin)
-        EXPECT_EQ(waveform.samples[bin], 0.0f) << "bin " << bin;
+        EXPECT_EQ(waveform.sound.samples[bin], 0.0f) << "bin " << bin;
     for (int bin = 105; bin < 300; ++bin)
-        EXPECT_GT(waveform.samples[bin], 0.5f) << "bin " << bin;
+        EXPECT_GT(waveform.sound.samples[bin], 0.5f) << "bin " << bin;
 }
 
 TEST_F(AudioWaveformAnalyze, RefusesWhatHasNoReadableSound) {

@@ -144,7 +144,7 @@ TEST_F(BeatDetection, BeatsFallWhereTheMusicPlaysAndReplaceEveryMarker) {
     // Loop off, a 30 s file trimmed by 5 s, starting at 10 s of 60: the
     // waveform spans the 25 s the music plays. Looped, it spans the 50 s to
     // the end.
-    model->analysis().musicWaveform.set(peaks({5, 100, 200, 310}));
+    model->analysis().musicWaveform.set({peaks({5, 100, 200, 310})});
     openWithMusic(60, music(30, 10, 5, false));
     BeatMarkers(*model).detectBeatMarkers();
     ASSERT_EQ(markers().size(), 4u);
@@ -175,7 +175,7 @@ TEST_F(BeatDetection, TheCountIsToldInEnglish) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->analysis().musicWaveform.set(c.waveform);
+        model->analysis().musicWaveform.set({c.waveform});
         openWithMusic(60, music(30, c.musicStart));
         BeatMarkers(*model).detectBeatMarkers();
         EXPECT_EQ(markers().size(), c.count); // the markers before are gone
@@ -192,7 +192,7 @@ TEST_F(BeatDetection, WithoutMusicOrItsWaveformNothingHappens) {
     EXPECT_FALSE(status());
     expectNoCommit("detectBeatMarkers before the waveform is read");
 
-    model->analysis().musicWaveform.set(peaks({100}));
+    model->analysis().musicWaveform.set({peaks({100})});
     openWithMarkers({1.1});
     BeatMarkers(*model).detectBeatMarkers();
     EXPECT_EQ(markers(), std::vector<double>{1.1});

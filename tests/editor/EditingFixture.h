@@ -61,7 +61,7 @@ protected:
         MediaAnalysis& analysis = model->analysis();
         analysis.thumbnails.set({{scene(0).id, QByteArray("first")}});
         analysis.sceneFilmstrips.set({{scene(filmstripped).id, {QByteArray("frame")}}});
-        analysis.sceneWaveforms.set({{scene(0).id, {0.5F}}});
+        analysis.sceneWaveforms.set({{scene(0).id, {{0.5F}}}});
     }
 
     const FramblyProject& project() const { return model->document().project(); }

@@ -75,6 +75,22 @@ TEST_F(FramingCommands, CropEditsKeepTheRectangleInsideThePictureAndMakeTheCropF
     }
 }
 
+// A gesture that changes nothing commits nothing, so opening another project
+// asks nothing; one that changes something still commits.
+TEST_F(FramingCommands, AGestureThatEndsWhereItBeganCommitsNothing) {
+    const double x = scene(2).offsetX, y = scene(2).offsetY, scale = scene(2).scale;
+    Framing(*model).setScenePosition(sceneID(2), 0.4, 0.3, false);
+    Framing(*model).setScenePosition(sceneID(2), x, y, true);
+    Framing(*model).setSceneScale(sceneID(2), scale, true); // a click on the resize corner
+    EXPECT_EQ(undoSteps(), 0u);
+    EXPECT_FALSE(model->document().isDirty());
+    EXPECT_FALSE(model->preview().previewNeedsRebuild());
+
+    Framing(*model).setScenePosition(sceneID(2), 0.4, 0.3, true);
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_TRUE(model->document().isDirty());
+}
+
 TEST_F(FramingCommands, ADragWritesLiveAndCommitsOnceWithoutABuild) {
     const FramblyProject before = project();
     Framing(*model).setScenePosition(sceneID(2), 0.2, 0.1, false);

@@ -98,7 +98,7 @@ TEST_F(MediaAnalysisJobs, VideoScenesGetFilmstripsAndWaveforms) {
     open(project);
     // An entry of a scene the job passes over stays as it is.
     const Uuid& missing = project.scenes[2].id;
-    analysis().sceneWaveforms.set({{missing, {0.5f}}});
+    analysis().sceneWaveforms.set({{missing, {{0.5f}}}});
 
     analysis().loadSceneAnalysis();
     runJobs();
@@ -107,13 +107,14 @@ TEST_F(MediaAnalysisJobs, VideoScenesGetFilmstripsAndWaveforms) {
     const auto& waveforms = analysis().sceneWaveforms();
     EXPECT_EQ(filmstrips.size(), 2u);
     EXPECT_EQ(filmstrips.at(project.scenes[0].id).size(), 10u);
-    EXPECT_EQ(waveforms.at(project.scenes[0].id).size(), 320u);
+    EXPECT_EQ(waveforms.at(project.scenes[0].id).samples.size(), 320u);
+    EXPECT_GT(waveforms.at(project.scenes[0].id).truePeak, 0);
     EXPECT_FALSE(filmstrips.contains(project.scenes[1].id));
     EXPECT_FALSE(waveforms.contains(project.scenes[1].id));
-    EXPECT_EQ(waveforms.at(missing), MediaAnalysis::Samples{0.5f});
+    EXPECT_EQ(waveforms.at(missing), SoundShape{{0.5f}});
     // A clip without sound has pictures and an empty waveform.
     EXPECT_EQ(filmstrips.at(project.scenes[3].id).size(), 10u);
-    EXPECT_TRUE(waveforms.at(project.scenes[3].id).empty());
+    EXPECT_EQ(waveforms.at(project.scenes[3].id), SoundShape{});
 }
 
 TEST_F(MediaAnalysisJobs, SceneResultsWhoseSceneOrProjectIsGoneAreDropped) {
@@ -203,7 +204,8 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
         ASSERT_EQ(waveforms.size(), 4u);
         for (const Scene& s : project.scenes) {
             EXPECT_EQ(filmstrips.at(s.id), filmstrip(s, filmstripFrameCount));
-            EXPECT_EQ(waveforms.at(s.id).size(), s.path == own.string() && pass.reads != 3 ? 320u : 0u);
+            EXPECT_EQ(waveforms.at(s.id).samples.size(),
+                      s.path == own.string() && pass.reads != 3 ? 320u : 0u);
         }
         EXPECT_EQ(analysis().thumbnails().size(), 5u);
         EXPECT_EQ(analysis().thumbnails().at(project.overlays[0].scene.id),
@@ -221,8 +223,8 @@ TEST_F(MediaAnalysisJobs, AudioWaveformsComeBackOneClipAtATime) {
     const Uuid& last = project.audioClips[3].id;
     // A missing file and a file without sound leave no entry.
     ASSERT_EQ(analysis().audioWaveforms().size(), 2u);
-    EXPECT_EQ(analysis().audioWaveforms().at(first).size(), 320u);
-    EXPECT_EQ(analysis().audioWaveforms().at(last).size(), 320u);
+    EXPECT_EQ(analysis().audioWaveforms().at(first).samples.size(), 320u);
+    EXPECT_EQ(analysis().audioWaveforms().at(last).samples.size(), 320u);
 
     analysis().loadAudioAnalysis();
     EXPECT_TRUE(analysis().audioWaveforms().empty());
@@ -249,17 +251,17 @@ TEST_F(MediaAnalysisJobs, AnotherMusicFileDropsTheOldOnesWaveform) {
     analysis().loadMusicAnalysis();
     document().project.edit([&](FramblyProject& value) { value.music->path = path("short.wav"); });
     runJobs();
-    EXPECT_TRUE(analysis().musicWaveform().empty());
+    EXPECT_TRUE(analysis().musicWaveform().samples.empty());
 
     // Nor does a waveform of a project that was closed meanwhile arrive.
     analysis().loadMusicAnalysis();
     reopen();
     runJobs();
-    EXPECT_TRUE(analysis().musicWaveform().empty());
+    EXPECT_TRUE(analysis().musicWaveform().samples.empty());
 
     analysis().loadMusicAnalysis();
     runJobs();
-    EXPECT_EQ(analysis().musicWaveform().size(), 320u);
+    EXPECT_EQ(analysis().musicWaveform().samples.size(), 320u);
 }
 
 TEST_F(MediaAnalysisJobs, TheMusicsRealLengthIsStoredWithoutAnEdit) {
@@ -277,7 +279,7 @@ TEST_F(MediaAnalysisJobs, TheMusicsRealLengthIsStoredWithoutAnEdit) {
     // Clamped to the real length, leaving 0.05 s of source between the trims.
     EXPECT_DOUBLE_EQ(music.trimStart, 0.0);
     EXPECT_NEAR(music.trimEnd, 1.95, 1e-9);
-    EXPECT_EQ(analysis().musicWaveform().size(), 320u);
+    EXPECT_EQ(analysis().musicWaveform().samples.size(), 320u);
     EXPECT_FALSE(document().isDirty());
     EXPECT_EQ(dirty.count(), 0);
     EXPECT_EQ(document().history().lastProjectState(), document().project());

@@ -91,15 +91,15 @@ TEST_F(MediaImportProbe, AnHLGClipIsNotedAndAPipeIsTurnedAwayAtOnce) {
 
     ASSERT_EQ(project().scenes.size(), 2u);
     EXPECT_EQ(scene(1).isHDR, std::optional<bool>(true));
-    EXPECT_EQ(
-        model->status().statusMessage(),
-        QStringLiteral("Added 1 media item. Could not add pipe. HDR clips are converted to standard dynamic "
-                       "range for reliable social playback."));
+    EXPECT_EQ(model->status().statusMessage(),
+              QStringLiteral("Added 1 media item. Could not add pipe (not media). HDR clips are converted to "
+                             "standard dynamic range for reliable social playback."));
     EXPECT_TRUE(project().audioClips.empty());
 }
 
-// A clip cut short is turned away as damaged, like files that are no movies
-// and a file that is gone; the whole clip is added.
+// A clip cut short is turned away as damaged, an empty file as empty, a
+// letter as no media, and a file that is gone; each says why, and the whole
+// clip is added.
 TEST_F(MediaImportProbe, ACutClipIsTurnedAwayAsDamagedWithFilesThatAreNoMovies) {
     editor::MediaImport(*model).addMedia(
         {file("clipA_half.mp4"), file("empty.mp4"), file("clipA.mp4"), file("letter.mp4"), file("gone.mp4")});
@@ -109,7 +109,7 @@ TEST_F(MediaImportProbe, ACutClipIsTurnedAwayAsDamagedWithFilesThatAreNoMovies) 
     EXPECT_EQ(QFileInfo(QString::fromStdString(scene(0).path)).fileName(), "clipA.mp4");
     EXPECT_EQ(model->status().statusMessage(),
               QStringLiteral("Added 1 media item. Could not add clipA_half.mp4 (damaged or incomplete), "
-                             "empty.mp4, letter.mp4 and 1 more."));
+                             "empty.mp4 (empty), letter.mp4 (not media) and 1 more."));
 }
 
 TEST_F(MediaImportProbe, ADamagedOverlayIsSaidToBeSo) {

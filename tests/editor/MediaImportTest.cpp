@@ -132,7 +132,7 @@ TEST_F(MediaImportScenes, ReplacingASceneHandsItsItemsToTheFirstNewScene) {
     MediaAnalysis& analysis = model->analysis();
     analysis.thumbnails.set({{a, QByteArray("A")}, {b, QByteArray("B")}});
     analysis.sceneFilmstrips.set({{b, {QByteArray("B")}}});
-    analysis.sceneWaveforms.set({{a, {0.5f}}, {b, {0.25f}}});
+    analysis.sceneWaveforms.set({{a, {{0.5f}}}, {b, {{0.25f}}}});
 
     editor::MediaImport(*model).addMedia({QStringLiteral("/media/n1.mov"), QStringLiteral("/media/n2.mov")},
                                          0, b);
@@ -164,7 +164,7 @@ TEST_F(MediaImportScenes, ReplacingASceneHandsItsItemsToTheFirstNewScene) {
     EXPECT_FALSE(analysis.sceneFilmstrips().contains(b));
     EXPECT_FALSE(analysis.sceneWaveforms().contains(b));
     EXPECT_EQ(analysis.thumbnails().at(a), QByteArray("A"));
-    EXPECT_EQ(analysis.sceneWaveforms().at(a), MediaAnalysis::Samples{0.5f});
+    EXPECT_EQ(analysis.sceneWaveforms().at(a), SoundShape{{0.5f}});
 }
 
 TEST_F(MediaImportScenes, ASceneToReplaceThatIsGoneLeavesTheIndexToDecide) {

@@ -112,7 +112,7 @@ TEST_F(MusicCommands, AChosenFileBecomesTheMusicInOneCommit) {
     defaults.duckingLevel = 0.25;
     defaults.start = defaults.trimStart = defaults.trimEnd = 0;
     EXPECT_EQ(installed, defaults);
-    EXPECT_EQ(model->analysis().musicWaveform().size(), 320u);
+    EXPECT_EQ(model->analysis().musicWaveform().samples.size(), 320u);
     EXPECT_EQ(model->selection().inspector(), Inspector::music);
     EXPECT_EQ(project().beatMarkers, std::vector<double>{4.25});
     EXPECT_FALSE(isLoading());
@@ -175,10 +175,10 @@ TEST_F(MusicCommands, AnOvertakenReadInstallsNothingAndEndsItsLoading) {
 
 TEST_F(MusicCommands, RemovingDropsTheMusicAndItsWaveformAndAlwaysCommits) {
     openWith(music(60, 3));
-    model->analysis().musicWaveform.set(std::vector<float>(320, 0.5f));
+    model->analysis().musicWaveform.set({std::vector<float>(320, 0.5f)});
     Music(*model).removeMusic();
     EXPECT_FALSE(project().music);
-    EXPECT_TRUE(model->analysis().musicWaveform().empty());
+    EXPECT_TRUE(model->analysis().musicWaveform().samples.empty());
     EXPECT_EQ(project().beatMarkers, std::vector<double>{4.25});
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_TRUE(model->preview().previewTask());

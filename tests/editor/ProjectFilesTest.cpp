@@ -275,7 +275,7 @@ TEST(ProjectFilesOpen, OpeningReplacesTheProjectAndItsStateAndThenBuildsThePrevi
     commitProject(*h.model, namedProject("Old"));
     h.model->selection().selectedTextID.set(Uuid::random());
     h.model->analysis().thumbnails.set({{Uuid::random(), QByteArray("png")}});
-    h.model->analysis().audioWaveforms.set({{Uuid::random(), {0.5f}}});
+    h.model->analysis().audioWaveforms.set({{Uuid::random(), {{0.5f}}}});
     h.model->captions().showsCaptionEditor.set(true);
     h.model->playback().playhead.set(2);
     h.model->playback().isPlaying.set(true);
@@ -734,8 +734,8 @@ TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
     model.undo();
     model.selection().selectedSceneID.set(old.scenes.front().id);
     model.analysis().thumbnails.set({{old.scenes.front().id, QByteArray("png")}});
-    model.analysis().sceneWaveforms.set({{old.scenes.front().id, {0.5f}}});
-    model.analysis().musicWaveform.set({0.25f});
+    model.analysis().sceneWaveforms.set({{old.scenes.front().id, {{0.5f}}}});
+    model.analysis().musicWaveform.set({{0.25f}});
     model.captions().showsCaptionEditor.set(true);
     model.document().projectURL.set(h.folder.qPath("Old.norvoframbly"));
     model.preview().schedulePreview();
@@ -763,7 +763,7 @@ TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
     EXPECT_TRUE(model.selection().selectedSceneIDs().empty());
     EXPECT_TRUE(model.analysis().thumbnails().empty());
     EXPECT_TRUE(model.analysis().sceneWaveforms().empty());
-    EXPECT_TRUE(model.analysis().musicWaveform().empty());
+    EXPECT_TRUE(model.analysis().musicWaveform().samples.empty());
     EXPECT_EQ(model.missingMedia().missingMediaCount(), 0);
     EXPECT_FALSE(model.captions().showsCaptionEditor());
     EXPECT_FALSE(model.playback().isPlaying());

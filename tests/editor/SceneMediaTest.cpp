@@ -58,7 +58,7 @@ TEST_F(DetachFixture, TheSoundBecomesASelectedClipInTheScenesPlaceAndTheSceneIsM
     EXPECT_EQ(clip.fadeIn, 0.3);
     EXPECT_EQ(clip.fadeOut, 0.4);
     EXPECT_FALSE(clip.ducksMusic);
-    EXPECT_EQ(model->analysis().audioWaveforms().at(clip.id).size(), 320u);
+    EXPECT_EQ(model->analysis().audioWaveforms().at(clip.id).samples.size(), 320u);
 
     Scene muted = original;
     muted.muted = true;
@@ -239,7 +239,7 @@ TEST_F(ReplaceScene, AVideosFilmstripAndWaveformAreEmptyUntilTheAnalysisReadsThe
     MediaAnalysis& analysis = model->analysis();
     analysis.thumbnails.set({{id, QByteArray("old")}});
     analysis.sceneFilmstrips.set({{id, {QByteArray("old")}}});
-    analysis.sceneWaveforms.set({{id, {0.5f}}});
+    analysis.sceneWaveforms.set({{id, {{0.5f}}}});
     answers["voice.mp4"] = {MediaKind::video, 6, false};
     environment.panels->openAnswers.push_back({media("voice.mp4")});
 
@@ -262,7 +262,7 @@ TEST_F(ReplaceScene, AVideosFilmstripAndWaveformAreEmptyUntilTheAnalysisReadsThe
 
     runJobs();
     EXPECT_FALSE(analysis.sceneFilmstrips().at(id).empty());
-    EXPECT_EQ(analysis.sceneWaveforms().at(id).size(), 320u);
+    EXPECT_EQ(analysis.sceneWaveforms().at(id).samples.size(), 320u);
 }
 
 TEST_F(ReplaceScene, AFileThatCannotBeProbedOrIsOfTheOtherKindIsRefused) {

@@ -20,26 +20,43 @@ QSizeF canvasSize(CanvasPreset canvas) {
 
 class TextBlockCommands : public test::TextBlockTest {};
 
-TEST_F(TextBlockCommands, AddTextStartsAtThePlayersTimeAndKeepsAtLeastHalfASecond) {
+// Playing, the block starts at the player's clock, which runs ahead of the
+// playhead; paused, at the playhead, where the paused canvas stands and shows
+// it at once (the player may stand a frame later, or still be seeking).
+TEST_F(TextBlockCommands, AddTextStartsAtTheTimeShownAndKeepsAtLeastHalfASecond) {
     struct Case {
         std::vector<double> scenes;
-        double playerTime;
+        double time;
         double start, duration;
     };
     const Case cases[] = {
         {{6, 4}, 2, 2, 3},   {{6, 4}, 9, 9, 1},        {{6, 4}, 9.95, 9.9, 0.5}, {{}, 4, 0, 0.5},
         {{6, 4}, nan, 0, 3}, {{6, 4}, infinity, 0, 3}, {{6, 4}, -3, 0, 3},       {{6, 4}, 30, 9.9, 0.5},
     };
-    for (const Case& c : cases) {
-        open(c.scenes);
-        environment.player->time = c.playerTime;
-        // The player's clock counts, not the playhead.
-        model->playback().playhead.set(5);
-        TextBlocks(*model).addText();
-        const TextOverlay& added = project().texts.back();
-        EXPECT_NEAR(added.start, c.start, 1e-9) << c.playerTime;
-        EXPECT_NEAR(added.duration, c.duration, 1e-9) << c.playerTime;
+    for (const bool playing : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (playing ? "playing at " : "paused at ") << c.time);
+            open(c.scenes);
+            model->playback().isPlaying.set(playing);
+            // The other clock stands elsewhere.
+            environment.player->time = playing ? c.time : 5;
+            model->playback().playhead.set(playing ? 5 : c.time);
+            TextBlocks(*model).addText();
+            const TextOverlay& added = project().texts.back();
+            EXPECT_NEAR(added.start, c.start, 1e-9);
+            EXPECT_NEAR(added.duration, c.duration, 1e-9);
+        }
     }
+}
+
+TEST_F(TextBlockCommands, APausedNewBlockCoversThePlayheadWhenThePlayerStandsAFrameLater) {
+    open({6, 4});
+    model->playback().playhead.set(2);
+    environment.player->time = 2 + 1.0 / 30;
+    TextBlocks(*model).addText();
+    const TextOverlay& added = project().texts.back();
+    EXPECT_LE(added.start, 2);
+    EXPECT_GT(added.start + added.duration, 2);
 }
 
 TEST_F(TextBlockCommands, AddTextSelectsTheNewBlockInOneUndoStepWithoutAPreviewBuild) {

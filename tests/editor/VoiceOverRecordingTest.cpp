@@ -132,7 +132,7 @@ TEST_F(VoiceOverRecordingTest, ARecordingBecomesAClipWhereThePlayheadStood) {
     EXPECT_FALSE(model.analysis().audioWaveforms().contains(clip.id));
     runJobs(studio.environment);
     ASSERT_TRUE(model.analysis().audioWaveforms().contains(clip.id));
-    EXPECT_EQ(model.analysis().audioWaveforms().at(clip.id).size(), 320u);
+    EXPECT_EQ(model.analysis().audioWaveforms().at(clip.id).samples.size(), 320u);
 
     model.undo();
     EXPECT_TRUE(studio.clips().empty());

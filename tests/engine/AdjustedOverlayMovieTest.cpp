@@ -3,6 +3,7 @@
 #include "engine/VideoComposerError.h"
 #include "engine/color/VisualRenderer.h"
 #include "engine/export/ExportPlan.h"
+#include "media/decode/SourceReadError.h"
 #include "media/decode/VideoDecoder.h"
 #include "media/jobs/Cancellation.h"
 #include "support/MediaFixtures.h"
@@ -201,6 +202,27 @@ TEST_F(AdjustedOverlayMovieTest, RefusedMediaAndCancellation) {
                                            ExportPreset::social1080, FrameRate::fps30, stopped.get_token()),
                  media::CancellationError);
     EXPECT_FALSE(fs::exists(movie));
+}
+
+// A file damaged after it was added (its second half gone) fails as a read
+// of that file, at a time within it, so the failure can name it.
+TEST_F(AdjustedOverlayMovieTest, AnOverlayCutShortFailsAsAReadOfItsFile) {
+    const fs::path whole = output("whole.mp4");
+    const fs::path cut = output("cut.mp4");
+    testing::runFfmpeg("-f lavfi -i testsrc2=s=64x36:r=25:d=4 -c:v libx264 -preset ultrafast -g 5 "
+                       "-pix_fmt yuv420p -movflags +faststart " +
+                       testing::quoted(whole));
+    testing::writeFirstHalf(whole, cut);
+    try {
+        writeAdjustedOverlayMovie(videoScene(cut, 4), output("proxy.mov"), 1, ExportPreset::social1080,
+                                  FrameRate::fps30);
+        ADD_FAILURE() << "the second half of the file is gone";
+    } catch (const media::SourceReadError& error) {
+        EXPECT_EQ(error.file(), cut);
+        ASSERT_TRUE(error.seconds());
+        EXPECT_GT(*error.seconds(), 0.5);
+        EXPECT_LT(*error.seconds(), 4);
+    }
 }
 
 TEST_F(AdjustedOverlayMovieTest, StopWhileWritingEndsWithCancellation) {

@@ -274,6 +274,49 @@ TEST_F(CropAndTransitionRenderTest, TransitionsIntoACroppedSceneStayInsideTheCro
         }
 }
 
+// A picture tilted by a keyframe (not a quarter turn) and zoomed in overhangs
+// the canvas at rest; pushing in, it shows only what the canvas shows at
+// rest, so none of it reaches past its canvas's moving left edge onto the
+// outgoing picture, whichever of the two is tilted.
+TEST_F(CropAndTransitionRenderTest, APushedTiltedPictureShowsOnlyWhatItShowsAtRest) {
+    for (const bool tiltIncoming : {true, false}) {
+        Scene outgoing = scene(clip("red", flat("red"), plain), plain);
+        Scene incoming = scene(clip("blue", flat("blue"), plain), plain);
+        Scene& tilted = tiltIncoming ? incoming : outgoing;
+        tilted.transformKeyframes = {TransformKeyframe::make({.progress = 0, .scale = 1.5, .rotation = 30})};
+        incoming.transition = TransitionKind::pushLeft;
+        incoming.transitionDuration = 0.4;
+        const std::vector<QImage> frames = render(project({outgoing, incoming}), probeTimes());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const double q = quarters[i];
+            // The incoming canvas's left edge moves from the right edge to 0.
+            const double edge = canvasWidth * (1 - q);
+            for (const int row : {20, 54, 88}) {
+                // Tilted, the outgoing picture leaves the background in its
+                // corners: left of the edge nothing may be blue, right of it
+                // nothing red.
+                const auto expected = [&](double x) -> std::string {
+                    return x < edge ? (tiltIncoming ? "red" : "not blue")
+                                    : (tiltIncoming ? "not red" : "blue");
+                };
+                const int length = canvasWidth;
+                for (int x = 0; x < length; ++x) {
+                    const double centre = x + 0.5;
+                    if (std::abs(centre - edge) < 3) continue;
+                    const std::string seen = colorAt(frames[i], x, row);
+                    const std::string want = expected(centre);
+                    if (want == "not blue")
+                        EXPECT_NE(seen, "blue") << "x " << x << " row " << row << " at " << q;
+                    else if (want == "not red")
+                        EXPECT_NE(seen, "red") << "x " << x << " row " << row << " at " << q;
+                    else
+                        EXPECT_EQ(seen, want) << "x " << x << " row " << row << " at " << q;
+                }
+            }
+        }
+    }
+}
+
 // Push, slide and wipe move the way their names say on the canvas, into and
 // out of pictures of every storage: the outgoing picture is red, the incoming
 // one blue.

@@ -192,7 +192,8 @@ TEST_F(AudioPanelTest, AShorterTrimPullsALongFadeBackIntoTheClip) {
 TEST_F(AudioPanelTest, AVolumeDragIsOneUndoStepAndOneBuildWhileTheMeterFollows) {
     openWith([](AudioClip& edited) { edited.volume = 0.3; });
     model->analysis().audioWaveforms.edit([&](auto& waveforms) {
-        waveforms[clip().id] = {0.2f, 0.9f, 0.5f};
+        // Drawn scaled to its loudest bin; the file itself peaks at 0.9.
+        waveforms[clip().id] = {{0.25f, 1.0f, 0.5f}, 0.9f};
     });
     show();
     const int builds = environment.engine->buildCount;
@@ -241,10 +242,10 @@ TEST_F(AudioPanelTest, BeforeAnalysisTheWaveformIsEmptyAndTheMeterAtZero) {
     EXPECT_EQ(panel->peakMeter()->reading().peak, 0);
 
     model->analysis().audioWaveforms.edit([&](auto& waveforms) {
-        waveforms[clip(1).id] = {0.7f};
-        waveforms[clip().id] = {0.1f, 0.5f};
+        waveforms[clip(1).id] = {{1.0f}, 0.7f};
+        waveforms[clip().id] = {{0.2f, 1.0f}, 0.5f};
     });
-    EXPECT_EQ(panel->waveform()->view()->waveform(), (Waveform{{0.1f, 0.5f}, std::nullopt, 1}));
+    EXPECT_EQ(panel->waveform()->view()->waveform(), (Waveform{{0.2f, 1.0f}, std::nullopt, 1}));
     EXPECT_NEAR(panel->peakMeter()->reading().peak, 0.5 * 0.6, 1e-6);
 }
 

@@ -121,7 +121,7 @@ TEST(InspectorColumnScreenshots, MusicWithEverythingShownAndWithoutMusic) {
     std::vector<float> samples;
     for (int i = 0; i < 400; ++i)
         samples.push_back(static_cast<float>(0.25 + 0.2 * std::sin(i * 0.15) + 0.15 * std::sin(i * 1.7)));
-    model->analysis().musicWaveform.set(samples);
+    model->analysis().musicWaveform.set({samples, 0.4f});
     model->missingMedia().isMusicMissing.set(true);
     model->selection().inspector.set(editor::Inspector::music);
 

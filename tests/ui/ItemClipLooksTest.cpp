@@ -77,32 +77,52 @@ TEST(ItemClipRules, EachCopyOfTheMusicTakesAnEqualShareAndRestartsAtTheTrimmedSt
     EXPECT_EQ(WaveformDrawing::columnBins(once, 300)[299], 199u);
 }
 
-TEST(ItemClipRules, AudioShowsTheBinsOfItsTrimmedSource) {
+// The audio clip draws the source it plays where it is heard: one bin of
+// 0.125 s of a 40-second file at 8 points a second is one point.
+TEST(ItemClipRules, AudioDrawsTheSourceThatPlaysAtTheTimelinesScale) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
-        double source, trimStart, trimEnd;
+        const char* what;
+        double source, trimStart, trimEnd, rate, played;
         std::size_t bins;
-        std::optional<SampleRange> expected;
+        std::optional<SampleRange> range;
+        double left, width;
     };
     const Case cases[] = {
-        {10, 2, 3, 320, SampleRange{64, 224}},
-        {10, 0, 0, 320, SampleRange{0, 320}},
-        {10, 4.99, 5, 320, SampleRange{159, 160}}, // less than a bin left: still one
-        {10, 5, 5, 320, SampleRange{160, 161}},
-        {10, 12, 0, 320, SampleRange{319, 320}}, // past the end: the last bin
-        {10, inf, -inf, 320, SampleRange{319, 320}},
-        {10, nan, nan, 320, SampleRange{0, 320}},
-        {0, 1, 1, 320, std::nullopt}, // no source length: every bin
-        {10, 2, 3, 0, std::nullopt},  // no samples
+        {"untrimmed, all of it plays", 40, 0, 0, 1, 40, 320, SampleRange{0, 320}, 0, 320},
+        {"trims on bin edges", 40, 2, 3, 1, 35, 320, SampleRange{16, 296}, 0, 280},
+        {"the project's end cuts the clip", 40, 0, 0, 1, 10.5, 320, SampleRange{0, 84}, 0, 84},
+        {"a trim inside a bin starts the drawing before the clip", 40, 1.3, 0, 1, 38.7, 320,
+         SampleRange{10, 320}, -0.4, 310},
+        {"twice as fast: 5 s play 10 s of source", 40, 0, 0, 2, 5, 320, SampleRange{0, 80}, 0, 40},
+        {"played longer than the clip counts as the clip", 40, 30, 0, 1, 99, 320, SampleRange{240, 320}, 0,
+         80},
+        {"no source length: every bin over the clip", 0, 0, 0, 1, 5, 320, std::nullopt, 0, 123},
+        {"an undefined length: every bin over the clip", nan, 0, 0, 1, 5, 320, std::nullopt, 0, 123},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         AudioClip clip;
         clip.sourceDuration = c.source;
         clip.trimStart = c.trimStart;
         clip.trimEnd = c.trimEnd;
-        const Waveform waveform = rules::audioWaveform(clip, std::vector<float>(c.bins, 0.5f));
-        EXPECT_EQ(waveform.sampleRange, c.expected) << c.source << " " << c.trimStart << " " << c.trimEnd;
-        EXPECT_EQ(waveform.repetitions, 1);
+        clip.playbackRate = c.rate;
+        const rules::PlacedWaveform placed =
+            rules::audioWaveform(clip, std::vector<float>(c.bins, 0.5f), c.played, 123, 8);
+        EXPECT_EQ(placed.waveform.samples.size(), c.bins);
+        EXPECT_EQ(placed.waveform.sampleRange, c.range);
+        EXPECT_EQ(placed.waveform.repetitions, 1);
+        EXPECT_NEAR(placed.left, c.left, 1e-9);
+        EXPECT_NEAR(placed.width, c.width, 1e-9);
     }
+}
+
+TEST(ItemClipRules, AudioThatDoesNotPlayOrIsNotReadDrawsNothing) {
+    AudioClip clip;
+    clip.sourceDuration = 40;
+    EXPECT_TRUE(rules::audioWaveform(clip, std::vector<float>(320, 0.5f), 0, 42, 8).waveform.samples.empty())
+        << "a clip that starts after the project's end";
+    EXPECT_TRUE(rules::audioWaveform(clip, {}, 40, 320, 8).waveform.samples.empty()) << "not analysed yet";
 }
 
 // The clip drawn over the window's background, as it shows on its track.

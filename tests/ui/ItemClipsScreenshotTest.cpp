@@ -85,14 +85,14 @@ FramblyProject fillItemTracks(editor::AppModel& model) {
         {project.overlays[2].scene.id, QByteArray("not a picture")},
     });
     model.analysis().audioWaveforms.set({
-        {project.audioClips[0].id, testing::swellingWaveform(14, 0.0)},
-        {project.audioClips[1].id, testing::swellingWaveform(4, 0.1)},
+        {project.audioClips[0].id, {testing::swellingWaveform(14, 0.0)}},
+        {project.audioClips[1].id, {testing::swellingWaveform(4, 0.1)}},
     });
     // The music rises through its file, so each pass shows as one ramp.
     std::vector<float> rising(320);
     for (std::size_t i = 0; i < rising.size(); ++i)
         rising[i] = static_cast<float>(0.05 + 0.9 * static_cast<double>(i) / 319);
-    model.analysis().musicWaveform.set(rising);
+    model.analysis().musicWaveform.set({rising});
     return project;
 }
 

@@ -287,8 +287,8 @@ TEST_F(MusicPanelTest, WaveformAndMeterShowTheAnalysedSamplesAtTheVolume) {
     EXPECT_EQ(panel->waveform()->width(), panel->width() - 2 * InspectorLayout::panelPadding)
         << "as wide as the panel";
 
-    model->analysis().musicWaveform.set({0.2f, 0.8f, 0.4f});
-    EXPECT_EQ(panel->waveform()->view()->waveform(), (Waveform{{0.2f, 0.8f, 0.4f}, std::nullopt, 1}));
+    model->analysis().musicWaveform.set({{0.25f, 1.0f, 0.5f}, 0.8f});
+    EXPECT_EQ(panel->waveform()->view()->waveform(), (Waveform{{0.25f, 1.0f, 0.5f}, std::nullopt, 1}));
     EXPECT_NEAR(panel->peakMeter()->reading().peak, 0.8 * 0.65, 1e-6);
 
     bindings().musicBinding(&MusicTrack::volume).set(1.5);

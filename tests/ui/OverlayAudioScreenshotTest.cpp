@@ -86,7 +86,7 @@ TEST(OverlayAudioScreenshots, EmptyStatesAMissingOverlayAndADetachedClip) {
     column.resize(InspectorColumn::columnWidth, 1620);
     save(&column, "overlay-missing-source");
 
-    model->analysis().audioWaveforms.set({{project.audioClips[0].id, waveSamples()}});
+    model->analysis().audioWaveforms.set({{project.audioClips[0].id, {waveSamples()}}});
     model->selection().selectAudio(project.audioClips[0].id);
     column.resize(InspectorColumn::columnWidth, 900);
     save(&column, "audio-detached-clip");

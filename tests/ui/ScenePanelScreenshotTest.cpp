@@ -148,7 +148,7 @@ TEST(ScenePanelScreenshots, TheLookAnimationAndTimingRowsOfAPhotoAndAClipWithKey
     pier.transformKeyframes = {TransformKeyframe::make({.progress = 0.2, .opacity = 0.6}),
                                TransformKeyframe::make({.progress = 0.8, .rotation = -30})};
     model->document().project.set(project);
-    model->analysis().sceneWaveforms.set({{pier.id, {0.3f, 0.7f, 0.5f, 0.2f}}});
+    model->analysis().sceneWaveforms.set({{pier.id, {{0.3f, 0.7f, 0.5f, 0.2f}}}});
 
     ContentViewState state;
     InspectorColumn column(*model, state);

@@ -122,7 +122,7 @@ TEST_F(ScenePanelTimingTest, TrimsLeaveATenthOfASecondAndFadesCoverAtMostHalfThe
 
 TEST_F(ScenePanelTimingTest, MutingSilencesTheMeterAndTurnsOffDuckingAndVolumeButKeepsTheVolume) {
     openWith([](Scene& s) { s.volume = 0.8; });
-    model->analysis().sceneWaveforms.set({{scene().id, {0.2f, 0.5f, 0.25f}}});
+    model->analysis().sceneWaveforms.set({{scene().id, {{0.4f, 1.0f, 0.5f}, 0.5f}}});
     show();
     EXPECT_EQ(panel->volumeRow()->valueLabel()->text(), "80%");
     EXPECT_DOUBLE_EQ(panel->peakMeter()->reading().peak, 0.4);

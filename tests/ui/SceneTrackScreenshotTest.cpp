@@ -77,9 +77,9 @@ FramblyProject fillSceneTrack(editor::AppModel& model) {
         {sunset.id, filmstrip(QColor(230, 120, 60), QColor(80, 40, 90))},
     });
     model.analysis().sceneWaveforms.set({
-        {harbour.id, testing::swellingWaveform(9, 0.05)},
-        {cliff.id, testing::swellingWaveform(5, 0.1)},
-        {sunset.id, testing::swellingWaveform(3, 0.02)},
+        {harbour.id, {testing::swellingWaveform(9, 0.05)}},
+        {cliff.id, {testing::swellingWaveform(5, 0.1)}},
+        {sunset.id, {testing::swellingWaveform(3, 0.02)}},
     });
     model.selection().setSceneSelection({harbour.id}, std::nullopt);
     return project;

@@ -88,7 +88,7 @@ TEST_F(TimelineMusic, ThePlusButtonChoosesMusicAndItsClipAppears) {
     EXPECT_EQ(environment.panels->openRequests[0].title, QStringLiteral("Choose Music"));
     ASSERT_TRUE(model->document().project().music);
     EXPECT_EQ(model->document().project().music->path, musicFile().toStdString());
-    EXPECT_EQ(model->analysis().musicWaveform().size(), 320u);
+    EXPECT_EQ(model->analysis().musicWaveform().samples.size(), 320u);
     EXPECT_FALSE(model->status().isLoading());
     ASSERT_NE(timeline.musicClip(), nullptr);
     EXPECT_TRUE(timeline.musicClip()->isVisible());

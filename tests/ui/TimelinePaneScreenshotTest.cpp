@@ -83,15 +83,15 @@ void fillEveryTrack(editor::AppModel& model) {
         {project.scenes[2].id, thumbnail(QColor(220, 110, 40), QColor(90, 40, 90))},
     });
     model.analysis().sceneWaveforms.set({
-        {project.scenes[0].id, testing::swellingWaveform(9, 0.05)},
-        {project.scenes[1].id, testing::swellingWaveform(5, 0.1)},
-        {project.scenes[2].id, testing::swellingWaveform(3, 0.02)},
+        {project.scenes[0].id, {testing::swellingWaveform(9, 0.05)}},
+        {project.scenes[1].id, {testing::swellingWaveform(5, 0.1)}},
+        {project.scenes[2].id, {testing::swellingWaveform(3, 0.02)}},
     });
     model.analysis().audioWaveforms.set({
-        {voice.id, testing::swellingWaveform(14, 0.0)},
-        {gulls.id, testing::swellingWaveform(4, 0.1)},
+        {voice.id, {testing::swellingWaveform(14, 0.0)}},
+        {gulls.id, {testing::swellingWaveform(4, 0.1)}},
     });
-    model.analysis().musicWaveform.set(testing::swellingWaveform(24, 0.2));
+    model.analysis().musicWaveform.set({testing::swellingWaveform(24, 0.2)});
     model.selection().setSceneSelection({project.scenes[1].id}, std::nullopt);
     model.selection().selectText(project.texts[1].id);
     model.selection().setSceneSelection({project.scenes[1].id}, std::nullopt);

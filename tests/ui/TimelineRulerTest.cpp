@@ -5,6 +5,7 @@
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/TimelinePaneFixture.h"
+#include "ui/timeline/RulerTicks.h"
 #include "ui/timeline/SlipKey.h"
 #include "ui/timeline/SmoothTimelinePlayhead.h"
 #include "ui/timeline/TimelineScrubSurface.h"
@@ -135,6 +136,42 @@ TEST_F(TimelineRulerTest, DrawsBeatMarkersAsOrangeDiamondsAndTicksByTheLength) {
         for (int y = 0; y < 28; ++y)
             ASSERT_FALSE(isOrange(testing::pixelAt(picture, {x, y}))) << x << ", " << y;
     EXPECT_TRUE(testing::isNear(testing::pixelAt(picture, {72, 3}), background, 4));
+}
+
+// One time, one x: a major tick's line stands where the playhead stands at
+// that time, at every zoom, with its label centred on it.
+TEST_F(TimelineRulerTest, MajorTicksStandWhereThePlayheadStandsAtTheirTime) {
+    FramblyProject project = editor::AppModel::emptyProject();
+    project.scenes = {editor::test::video(12)};
+    setProject(project);
+    for (const double scale : {72.0, 144.0}) {
+        SCOPED_TRACE(scale);
+        model->playback().timelineScale.set(scale);
+        testing::settle();
+        const QImage picture = testing::grabPicture(ruler());
+        const QColor background = testing::pixelAt(picture, {static_cast<int>(2.5 * scale), 3});
+        const int five = static_cast<int>(5 * scale);
+        EXPECT_EQ(SmoothTimelinePlayhead::lineX(5, ruler()->width(), scale), five);
+        // 9 points of line at the tick's x, none beside it.
+        EXPECT_FALSE(testing::isNear(testing::pixelAt(picture, {five, 7}), background, 20));
+        EXPECT_FALSE(testing::isNear(testing::pixelAt(picture, {0, 7}), background, 20));
+        for (const int beside : {five - 3, five + 3, five + 10, 10})
+            EXPECT_TRUE(testing::isNear(testing::pixelAt(picture, {beside, 3}), background, 4)) << beside;
+    }
+}
+
+TEST(RulerTicks, LabelsAreCentredOnTheirLineAndKeptWholeOnTheRuler) {
+    struct Case {
+        double x, labelWidth, rulerWidth, left;
+    };
+    const Case cases[] = {
+        {360, 21, 800, 350}, // centred on the 1-point line at 360
+        {0, 21, 800, 0},     // "0:00" starts at the edge instead of half off it
+        {795, 21, 800, 779}, // the last one ends at the edge
+        {100, 1000, 800, 0}, // wider than the ruler: from its start
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RulerTicks::labelLeft(c.x, c.labelWidth, c.rulerWidth), c.left) << c.x;
 }
 
 TEST_F(TimelineRulerTest, DrawsItsPictureAgainOnlyWhenTheScaleOrMarkersChange) {

@@ -386,11 +386,11 @@ TEST_F(TimelineContent, ClipInputsFollowTheAnalysisAndTheSelection) {
     const std::vector<float> bins(320, 0.5f);
     const QByteArray png("png");
 
-    model->analysis().sceneWaveforms.set({{scene, bins}});
+    model->analysis().sceneWaveforms.set({{scene, {bins}}});
     model->analysis().thumbnails.set({{scene, png}, {project.overlays[0].scene.id, png}});
     model->analysis().sceneFilmstrips.set({{scene, {png, png}}});
-    model->analysis().audioWaveforms.set({{project.audioClips[0].id, bins}});
-    model->analysis().musicWaveform.set(bins);
+    model->analysis().audioWaveforms.set({{project.audioClips[0].id, {bins}}});
+    model->analysis().musicWaveform.set({bins});
     settle();
     EXPECT_EQ(view->sceneClip(scene)->inputs().waveformSamples, bins);
     EXPECT_EQ(view->sceneClip(scene)->inputs().thumbnailData, png);
@@ -454,8 +454,8 @@ TEST_F(TimelineContent, AnEnormousDurationGivesABoundedContentThatStillPaints) {
     music.sourceDuration = 3;
     project.music = music;
     setProject(project);
-    model->analysis().musicWaveform.set(std::vector<float>(320, 0.7f));
-    model->analysis().audioWaveforms.set({{project.audioClips[0].id, std::vector<float>(320, 0.4f)}});
+    model->analysis().musicWaveform.set({std::vector<float>(320, 0.7f)});
+    model->analysis().audioWaveforms.set({{project.audioClips[0].id, {std::vector<float>(320, 0.4f)}}});
     settle();
 
     EXPECT_DOUBLE_EQ(view->contentWidth(), TimelineGeometry::maximumContentWidth);

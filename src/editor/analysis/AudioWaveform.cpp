@@ -13,7 +13,7 @@ Waveform read(const std::filesystem::path& path, int bins, std::stop_token stop)
     media::WaveformReader reader(path, bins, std::move(stop));
     while (reader.readBuffer()) {
     }
-    return {reader.duration(), reader.normalizedPeaks()};
+    return {reader.duration(), {reader.normalizedPeaks(), reader.loudestPeak()}};
 }
 
 } // namespace

@@ -7,14 +7,24 @@
 
 namespace norvo::editor {
 
-// The shape of a file's sound: its duration and the peaks of equal slices of
-// it, from 0 to 1.
-struct Waveform {
-    double duration = 0; // seconds, at least 0
+// What the editor keeps of a file's sound for its views: the shape to draw,
+// scaled to the file's loudest sample, and how loud that sample really is.
+struct SoundShape {
     // One entry per slice: the loudest sample magnitude in it, divided by the
     // loudest of the whole file (so the largest is 1 unless the file is
     // silent). Empty only when the duration is 0 or no slices were asked for.
     std::vector<float> samples;
+    // The loudest sample magnitude of the whole file: 1 is full scale, float
+    // sound may go beyond it, 0 for silence.
+    float truePeak = 0;
+
+    friend bool operator==(const SoundShape&, const SoundShape&) = default;
+};
+
+// A file's sound as read: its duration and its shape.
+struct Waveform {
+    double duration = 0; // seconds, at least 0
+    SoundShape sound;
 
     friend bool operator==(const Waveform&, const Waveform&) = default;
 };

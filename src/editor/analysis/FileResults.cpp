@@ -23,7 +23,7 @@ std::size_t bytesOf(const FileResults& results) {
     std::size_t bytes = 0;
     for (const auto& [time, png] : results.frames)
         bytes += static_cast<std::size_t>(png.size()) + sizeof time;
-    if (results.waveform) bytes += results.waveform->size() * sizeof(float);
+    if (results.waveform) bytes += results.waveform->samples.size() * sizeof(float) + sizeof(SoundShape);
     for (const auto& [kind, png] : results.thumbnails)
         bytes += static_cast<std::size_t>(png.size());
     return bytes;

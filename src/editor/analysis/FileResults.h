@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Presets.h"
+#include "editor/analysis/AudioWaveform.h"
 #include "editor/analysis/Filmstrips.h"
 
 #include <QByteArray>
@@ -14,10 +15,10 @@
 namespace norvo::editor {
 
 // What the analysis made of a file: filmstrip frames by source time, its
-// waveform's samples and its thumbnail by the kind of media it was read as.
+// waveform and its thumbnail by the kind of media it was read as.
 struct FileResults {
     FilmstripFrames frames;
-    std::optional<std::vector<float>> waveform;
+    std::optional<SoundShape> waveform;
     std::map<MediaKind, QByteArray> thumbnails;
 };
 

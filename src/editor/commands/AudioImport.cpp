@@ -18,8 +18,8 @@ struct AudioImport::Run {
     LoadingScope loading;
     std::size_t next = 0; // the file being read, or to read next
     std::vector<AudioClip> clips;
-    std::vector<MediaAnalysis::Samples> waveforms; // one per clip
-    std::vector<QString> skipped;                  // file names
+    std::vector<SoundShape> waveforms; // one per clip
+    std::vector<QString> skipped;      // file names
 };
 
 void AudioImport::chooseAudio() {
@@ -67,7 +67,7 @@ void AudioImport::readNextFile(std::shared_ptr<Run> run) {
             const QString& path = run->files[run->next];
             if (outcome.succeeded() && outcome.value().duration >= AudioClip::minimumSourceRange) {
                 run->clips.push_back(addedAudioClip(path, outcome.value().duration, run->start));
-                run->waveforms.push_back(std::move(outcome.value().samples));
+                run->waveforms.push_back(std::move(outcome.value().sound));
             } else {
                 run->skipped.push_back(QFileInfo(path).fileName());
             }
@@ -82,7 +82,7 @@ void AudioImport::finish(std::shared_ptr<Run> run) {
         selection.selectedAudioID.set(std::nullopt);
     } else {
         // Each waveform is there by the time its clip shows.
-        model_.analysis().audioWaveforms.edit([&](std::map<Uuid, MediaAnalysis::Samples>& waveforms) {
+        model_.analysis().audioWaveforms.edit([&](std::map<Uuid, SoundShape>& waveforms) {
             for (std::size_t i = 0; i < run->clips.size(); ++i)
                 waveforms[run->clips[i].id] = std::move(run->waveforms[i]);
         });

@@ -51,7 +51,7 @@ void BeatMarkers::removeNearestBeatMarker() {
 
 void BeatMarkers::detectBeatMarkers() {
     Observed<FramblyProject>& project = model_.document().project;
-    const std::vector<float>& waveform = model_.analysis().musicWaveform();
+    const std::vector<float>& waveform = model_.analysis().musicWaveform().samples;
     if (!project().music || waveform.empty()) return;
     const MusicTrack& music = *project().music;
     // The waveform is spread over the stretch where the music plays.

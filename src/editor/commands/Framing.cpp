@@ -189,8 +189,14 @@ void Framing::nudgeSelection(double horizontal, double vertical) {
     }
 }
 
+// A gesture that ends where it began (a click on the picture, a drag back
+// to the start, a nudge against the limit) changed nothing and commits
+// nothing: no undo step, no “Edited”, no rebuild.
 void Framing::commitIf(bool commit) {
-    if (commit) model_.commitInteractivePreviewEdit();
+    if (!commit) return;
+    const Document& document = model_.document();
+    if (document.project() == document.history().lastProjectState()) return;
+    model_.commitInteractivePreviewEdit();
 }
 
 } // namespace norvo::editor

@@ -27,16 +27,32 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-// Whether the probe turned a file away for data that stops short of its length.
-bool isDamaged(const std::exception_ptr& error) {
+// Why the probe turned a file away, in a few words for the status line and
+// the overlay alert: an empty file, data that stops short of its length, or
+// a file that holds no picture the editor can read; nothing for others.
+QString skippedReason(const QString& path, const std::exception_ptr& error) {
+    const QFileInfo file(path);
+    if (file.isFile() && file.size() == 0) return QStringLiteral("empty");
     const std::optional<MediaFailure> failure = mediaFailureOf(error);
-    return failure && failure->kind == MediaFailure::Kind::damaged;
+    if (!failure) return {};
+    switch (failure->kind) {
+    case MediaFailure::Kind::damaged:
+        return QStringLiteral("damaged or incomplete");
+    case MediaFailure::Kind::unsupported:
+        return QStringLiteral("not media");
+    case MediaFailure::Kind::missing:
+    case MediaFailure::Kind::unreadable:
+        break;
+    }
+    return {};
 }
 
-// The name of a file the probe turned away, as the status line lists it.
+// The name of a file the probe turned away, as the status line lists it,
+// with the reason when there is one: "empty.mp4 (empty)".
 QString skippedName(const QString& path, const std::exception_ptr& error) {
-    if (isDamaged(error)) return fileName(path) + QStringLiteral(" (damaged or incomplete)");
-    return fileName(path);
+    const QString reason = skippedReason(path, error);
+    if (reason.isEmpty()) return fileName(path);
+    return fileName(path) + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
 void storeThumbnail(MediaAnalysis& analysis, const Uuid& key, std::optional<QByteArray>& picture) {
@@ -254,7 +270,8 @@ void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
             if (!probed) {
                 QString message =
                     QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path));
-                if (isDamaged(error)) message += QStringLiteral("\nIt is damaged or incomplete.");
+                if (const QString reason = skippedReason(path, error); !reason.isEmpty())
+                    message += QStringLiteral("\nIt is ") + reason + QLatin1Char('.');
                 model.status().errorMessage.set(message);
                 return;
             }

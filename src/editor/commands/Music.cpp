@@ -19,7 +19,7 @@ namespace {
 void installMusic(AppModel& model, const std::string& path, Waveform waveform) {
     const MusicTrack music = MusicTrack::make({.path = path, .sourceDuration = waveform.duration});
     model.document().project.edit([&](FramblyProject& project) { project.music = music; });
-    model.analysis().musicWaveform.set(std::move(waveform.samples));
+    model.analysis().musicWaveform.set(std::move(waveform.sound));
     model.selection().inspector.set(Inspector::music);
 }
 

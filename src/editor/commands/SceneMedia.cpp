@@ -113,7 +113,7 @@ void SceneMedia::finishDetach(Detach& run) {
 
     const AudioClip clip = detachedClip(run.scene, *run.sound, run.start);
     model_.analysis().audioWaveforms.edit(
-        [&](std::map<Uuid, MediaAnalysis::Samples>& waveforms) { waveforms[clip.id] = run.sound->samples; });
+        [&](std::map<Uuid, SoundShape>& waveforms) { waveforms[clip.id] = run.sound->sound; });
     model_.document().project.edit([&](FramblyProject& project) {
         project.scenes[*index].muted = true;
         project.audioClips.push_back(clip);

@@ -39,8 +39,13 @@ double snappedStart(double start, double duration, const FramblyProject& project
 } // namespace
 
 void TextBlocks::addText(std::optional<TextStylePreset> preset) {
-    const double playerTime = model_.player().currentTime();
-    const double time = std::isfinite(playerTime) ? playerTime : 0;
+    // While playing, the player's clock is ahead of the playhead; at rest the
+    // block starts where the paused canvas stands, so it shows there at once
+    // (the player may stand on a frame just after the playhead, or still be
+    // seeking).
+    const double clock =
+        model_.playback().isPlaying() ? model_.player().currentTime() : model_.playback().playhead();
+    const double time = std::isfinite(clock) ? clock : 0;
     const double length = Timeline::duration(model_.document().project());
     const double start = std::max(0.0, std::min(std::max(0.0, length - endMargin), time));
     TextOverlay block = TextOverlay::make({

@@ -120,15 +120,14 @@ QString VoiceOverRecording::notAddedMessage(const QString& path) {
 
 void VoiceOverRecording::loadWaveform(const AudioClip& clip) {
     model_.jobs().inBackground(
-        [path = clip.path] { return AudioWaveform::analyze(path, AudioWaveform::binCount).samples; },
+        [path = clip.path] { return AudioWaveform::analyze(path, AudioWaveform::binCount).sound; },
         [&model = model_, id = clip.id,
-         generation = model_.document().projectGeneration()](JobOutcome<MediaAnalysis::Samples> outcome) {
+         generation = model_.document().projectGeneration()](JobOutcome<SoundShape> outcome) {
             if (!outcome.succeeded() || model.document().projectGeneration() != generation ||
                 !findByID<AudioClip>(model.document().project(), id))
                 return;
-            model.analysis().audioWaveforms.edit([&](std::map<Uuid, MediaAnalysis::Samples>& waveforms) {
-                waveforms[id] = std::move(outcome.value());
-            });
+            model.analysis().audioWaveforms.edit(
+                [&](std::map<Uuid, SoundShape>& waveforms) { waveforms[id] = std::move(outcome.value()); });
         });
 }
 

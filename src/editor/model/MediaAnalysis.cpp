@@ -49,7 +49,7 @@ struct MediaAnalysis::SceneRun {
     std::vector<Scene> scenes;
     std::vector<double> times; // every scene's filmstrip times
     FilmstripFrames frames;
-    std::optional<Samples> samples; // none when the sound could not be read
+    std::optional<SoundShape> samples; // none when the sound could not be read
     int pending = 0;
 };
 
@@ -121,7 +121,7 @@ void MediaAnalysis::analyseMusic(JobHandle job, std::string path) {
 void MediaAnalysis::applyMusicWaveform(const std::string& path, const Waveform& waveform) {
     const std::optional<MusicTrack>& music = document_.project().music;
     if (!music || music->path != path) return;
-    musicWaveform.set(waveform.samples);
+    musicWaveform.set(waveform.sound);
     if (music->sourceDuration == waveform.duration) return;
     // The file's real length, not an edit: no commit, no undo step.
     document_.project.edit([&](FramblyProject& project) {
@@ -158,16 +158,17 @@ void MediaAnalysis::analyseNextAudioClip(std::shared_ptr<AudioRun> run) {
     const AudioClip& clip = run->clips[run->next];
     jobs_.inBackground(
         [path = clip.path, stop = run->job.stopToken()] {
-            return AudioWaveform::analyze(path, AudioWaveform::binCount, stop).samples;
+            return AudioWaveform::analyze(path, AudioWaveform::binCount, stop).sound;
         },
-        [this, run](JobOutcome<Samples> outcome) {
+        [this, run](JobOutcome<SoundShape> outcome) {
             // A cancelled job's late result is dropped too: the newer job
             // emptied the cache and reads the clip again.
             if (!isCurrent(run->generation) || run->job.isCancelled()) return;
             const Uuid& id = run->clips[run->next].id;
             if (outcome.succeeded() && containsID(document_.project().audioClips, id))
-                audioWaveforms.edit(
-                    [&](std::map<Uuid, Samples>& waveforms) { waveforms[id] = std::move(outcome.value()); });
+                audioWaveforms.edit([&](std::map<Uuid, SoundShape>& waveforms) {
+                    waveforms[id] = std::move(outcome.value());
+                });
             ++run->next;
             analyseNextAudioClip(run);
         });
@@ -231,9 +232,9 @@ void MediaAnalysis::analyseNextScene(std::shared_ptr<SceneRun> run) {
     if (!run->samples)
         jobs_.inBackground(
             [path = run->path, stop] {
-                return AudioWaveform::analyze(path, AudioWaveform::binCount, stop).samples;
+                return AudioWaveform::analyze(path, AudioWaveform::binCount, stop).sound;
             },
-            [this, run](JobOutcome<Samples> outcome) {
+            [this, run](JobOutcome<SoundShape> outcome) {
                 if (outcome.succeeded()) run->samples = std::move(outcome.value());
                 if (--run->pending == 0) storeSceneResults(run);
             });
@@ -260,9 +261,9 @@ void MediaAnalysis::storeSceneResults(std::shared_ptr<SceneRun> run) {
         for (const Scene& scene : run->scenes)
             filmstrips[scene.id] = filmstripFrom(scene, filmstripFrameCount, run->frames);
     });
-    sceneWaveforms.edit([&](std::map<Uuid, Samples>& waveforms) {
+    sceneWaveforms.edit([&](std::map<Uuid, SoundShape>& waveforms) {
         for (const Scene& scene : run->scenes)
-            waveforms[scene.id] = run->samples.value_or(Samples{});
+            waveforms[scene.id] = run->samples.value_or(SoundShape{});
     });
 }
 
@@ -331,7 +332,7 @@ void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProjec
         const auto match = std::find_if(committed.audioClips.begin(), committed.audioClips.end(),
                                         [&](const AudioClip& old) { return old.path == clip.path; });
         if (match == committed.audioClips.end()) continue;
-        audioWaveforms.edit([&](std::map<Uuid, Samples>& waveforms) {
+        audioWaveforms.edit([&](std::map<Uuid, SoundShape>& waveforms) {
             if (const auto found = waveforms.find(match->id); found != waveforms.end())
                 waveforms[clip.id] = found->second;
         });

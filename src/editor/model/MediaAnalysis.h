@@ -4,6 +4,7 @@
 #include "core/FramblyProject.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
+#include "editor/analysis/AudioWaveform.h"
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
 
@@ -24,10 +25,10 @@ namespace norvo::editor {
 class AppFolders;
 class Document;
 class JobRunner;
-struct Waveform;
 
 // What the editor learned from the media by looking at it: thumbnails,
-// filmstrips and waveforms keyed by element identifier (an overlay's
+// filmstrips and waveforms (each with its file's true peak) keyed by element
+// identifier (an overlay's
 // thumbnail under its embedded scene's), and the jobs that read them.
 //
 // The caches live in memory only. Results are tied to their items by
@@ -36,8 +37,6 @@ struct Waveform;
 // arrives after New or Open (the project generation changed) is dropped too.
 class MediaAnalysis {
 public:
-    using Samples = std::vector<float>;
-
     // Age after which a still movie of the still cache is deleted at start.
     static constexpr double stillCacheMaximumAge = 7 * 24 * 3600;
 
@@ -46,9 +45,9 @@ public:
 
     Observed<std::map<Uuid, QByteArray>> thumbnails; // PNG bytes
     Observed<std::map<Uuid, std::vector<QByteArray>>> sceneFilmstrips;
-    Observed<std::map<Uuid, Samples>> sceneWaveforms;
-    Observed<Samples> musicWaveform;
-    Observed<std::map<Uuid, Samples>> audioWaveforms;
+    Observed<std::map<Uuid, SoundShape>> sceneWaveforms;
+    Observed<SoundShape> musicWaveform;
+    Observed<std::map<Uuid, SoundShape>> audioWaveforms;
 
     // Each cancels its running job and starts a new one for the open project.
     //
@@ -146,7 +145,7 @@ private:
     struct SetAside {
         std::optional<QByteArray> thumbnail;
         std::optional<std::vector<QByteArray>> filmstrip;
-        std::optional<Samples> waveform;
+        std::optional<SoundShape> waveform;
     };
     std::map<std::pair<Uuid, std::string>, SetAside> setAside_;
 };

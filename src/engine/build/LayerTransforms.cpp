@@ -107,6 +107,17 @@ CropRectangle clippedToCanvas(const CropRectangle& crop, const AffineTransform& 
     return {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)};
 }
 
+// Whether `t` turns by other than quarter turns: then no source rectangle
+// holds exactly what the canvas shows, and the canvas itself must clip.
+bool isTilted(const AffineTransform& t) {
+    return !((t.b == 0 && t.c == 0) || (t.a == 0 && t.d == 0));
+}
+
+// The canvas rectangle moved by (dx, dy), in canvas pixels.
+media::CropRectangle canvasAt(media::PixelSize canvas, double dx, double dy) {
+    return {dx, dy, static_cast<double>(canvas.width), static_cast<double>(canvas.height)};
+}
+
 // Whole degrees, halves away from zero, kept within one turn so that any
 // stored value stays representable.
 double keyframeRotationDegrees(double rotation) {
@@ -328,9 +339,15 @@ void applyMotionTransition(TransitionKind transition, LayerInstruction& incoming
         incoming.transform.ramp(shiftedOnCanvas(tin, inX, inY), tin, range);
         incoming.crop.set(clippedToCanvas(incomingSource.whole, tin, canvas), start);
         incoming.crop.set(incomingSource.whole, range.end());
+        if (isTilted(tin)) {
+            incoming.canvasClip.ramp(canvasAt(canvas, inX, inY), canvasAt(canvas, 0, 0), range);
+            incoming.canvasClip.set(media::CropRectangle::wholeSource(), range.end());
+        }
         if (!outgoing) return;
         outgoing->transform.ramp(tout, shiftedOnCanvas(tout, outX, outY), range);
         outgoing->crop.set(clippedToCanvas(outgoingSource.whole, tout, canvas), start);
+        if (isTilted(tout))
+            outgoing->canvasClip.ramp(canvasAt(canvas, 0, 0), canvasAt(canvas, outX, outY), range);
     };
     switch (transition) {
     case TransitionKind::pushLeft:

@@ -9,6 +9,7 @@
 #include "media/composition/Composition.h"
 #include "media/composition/FrameGrid.h"
 #include "media/decode/MediaInput.h"
+#include "media/decode/SourceReadError.h"
 #include "media/decode/VideoDecoder.h"
 #include "media/jobs/Cancellation.h"
 #include "media/write/MovieWriter.h"
@@ -64,18 +65,22 @@ media::VideoDecoder openOverlaySource(const std::string& path, const std::stop_t
 }
 
 // The movie's frames: the colour-adjusted source picture shown at each frame
-// time, scaled to the movie's size. Buffers are kept from frame to frame.
+// time, scaled to the movie's size. Buffers are kept from frame to frame. A
+// frame that cannot be read is a read failure of the overlay's file, named
+// with the time in it where reading failed.
 class OverlayFrames {
 public:
-    OverlayFrames(media::VideoDecoder& decoder, const VisualAdjustments& adjustments, QSize size)
-        : decoder_(decoder), adjustments_(adjustments), size_(size) {}
+    OverlayFrames(const fs::path& file, media::VideoDecoder& decoder, const VisualAdjustments& adjustments,
+                  QSize size)
+        : file_(file), decoder_(decoder), adjustments_(adjustments), size_(size) {}
 
     const QImage& at(MediaTime sourceTime) {
         const QImage* picture = nullptr;
         try {
             picture = &decoder_.frame(sourceTime);
         } catch (const media::MediaLoadError& error) {
-            throw VideoComposerError::exportFailed(describedOr(error, "Reading the overlay failed."));
+            throw media::SourceReadError(file_, sourceTime.seconds(),
+                                         describedOr(error, "Reading the overlay failed."));
         }
         if (adjusted_.size() != picture->size())
             adjusted_ = QImage(picture->size(), QImage::Format_ARGB32_Premultiplied);
@@ -92,6 +97,7 @@ public:
     }
 
 private:
+    fs::path file_;
     media::VideoDecoder& decoder_;
     const VisualAdjustments& adjustments_;
     QSize size_;
@@ -137,7 +143,7 @@ void writeAdjustedOverlayMovie(const Scene& scene, const fs::path& destination, 
 
     try {
         media::MovieWriter writer(destination, settings);
-        OverlayFrames frames(decoder, scene.adjustments, size);
+        OverlayFrames frames(scene.path, decoder, scene.adjustments, size);
         // Every frame time k / fps before the end.
         const media::FrameGrid grid(media::FrameGrid::frameDurationAt(settings.framesPerSecond), total);
         const std::int64_t count = stillFrameCount(scene.duration(), frameRate);

@@ -233,11 +233,15 @@ float WaveformReader::loudestIn(const AVFrame& frame, std::int64_t first, std::i
 
 std::vector<float> WaveformReader::normalizedPeaks() const {
     std::vector<float> peaks = peaks_;
-    const float loudestPeak = peaks.empty() ? 0.0f : *std::max_element(peaks.begin(), peaks.end());
-    if (loudestPeak > 0)
+    const float loudest = loudestPeak();
+    if (loudest > 0)
         for (float& peak : peaks)
-            peak /= loudestPeak;
+            peak /= loudest;
     return peaks;
+}
+
+float WaveformReader::loudestPeak() const {
+    return peaks_.empty() ? 0.0f : *std::max_element(peaks_.begin(), peaks_.end());
 }
 
 } // namespace norvo::media

@@ -40,6 +40,9 @@ public:
 
     // The peaks so far, each divided by the loudest when that is above 0.
     std::vector<float> normalizedPeaks() const;
+    // The loudest sample magnitude so far, on the scale of float samples (1
+    // is full scale; float sound may go beyond it).
+    float loudestPeak() const;
 
 private:
     // Where the frames of one buffer fall among the slices.

@@ -85,7 +85,8 @@ void VideoFrameRenderer::collectDraws(const VideoCompositionInstruction& instruc
             source.requestedTime = segment->sourceTime(t);
             fetchedSources_.push_back(&source);
         }
-        draws_.push_back({&source, transform, std::min(opacity, 1.0f), layer->crop.valueAt(t)});
+        draws_.push_back({&source, transform, std::min(opacity, 1.0f), layer->crop.valueAt(t),
+                          layer->canvasClip.valueAt(t)});
     }
 }
 
@@ -121,7 +122,8 @@ bool VideoFrameRenderer::renderPlain(std::uint32_t background, AVFrame& target) 
     plainFrames_.clear();
     for (const Draw& draw : draws_) {
         const AVFrame* frame = draw.source->plain;
-        if (frame == nullptr) break;
+        // A layer clipped on the canvas is painted, like those above it.
+        if (frame == nullptr || !draw.canvasClip.isWholeSource()) break;
         const std::optional<OrientedDraw> oriented =
             orientedDraw(draw.transform, draw.crop, {frame->width, frame->height});
         if (!oriented) break;
@@ -272,6 +274,13 @@ void VideoFrameRenderer::paintLayers(QPainter& painter, int top, std::size_t fir
         const std::optional<QRectF> part = shownPart(draw);
         if (!part) continue;
         const QImage& picture = *draw.source->picture;
+        if (draw.canvasClip.isWholeSource()) {
+            painter.setClipping(false);
+        } else {
+            painter.resetTransform();
+            const CropRectangle& clip = draw.canvasClip;
+            painter.setClipRect(QRectF(clip.x, clip.y - top, clip.width, clip.height));
+        }
         painter.setTransform(toQTransform(draw.transform) * toBand);
         painter.setOpacity(draw.opacity);
         if (part->size() == QSizeF(picture.size()))

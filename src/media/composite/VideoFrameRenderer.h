@@ -92,6 +92,7 @@ private:
         AffineTransform transform;
         float opacity = 1;
         CropRectangle crop;
+        CropRectangle canvasClip; // whole-source: none
     };
 
     Source& sourceFor(std::int32_t trackID, const SourceTrack& sourceTrack);

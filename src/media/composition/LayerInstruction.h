@@ -17,6 +17,8 @@ struct CropRectangle {
         return {0, 0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     }
 
+    bool isWholeSource() const { return *this == wholeSource(); }
+
     friend bool operator==(const CropRectangle&, const CropRectangle&) = default;
 };
 
@@ -26,14 +28,16 @@ inline CropRectangle interpolate(const CropRectangle& from, const CropRectangle&
 }
 
 // How one composition video track is drawn over time: its transform into the
-// canvas, its opacity (0 hidden, 1 opaque) and the part of the source shown.
-// Before their first command the schedules give the identity, opacity 1 and
-// the whole source.
+// canvas, its opacity (0 hidden, 1 opaque), the part of the source shown and
+// the part of the canvas it may cover (in canvas pixels; the whole-source
+// rectangle leaves the whole canvas). Before their first command the
+// schedules give the identity, opacity 1, the whole source and no clip.
 struct LayerInstruction {
     std::int32_t trackID = 0;
     Schedule<AffineTransform> transform{AffineTransform::identity()};
     Schedule<float> opacity{1.0f};
     Schedule<CropRectangle> crop{CropRectangle::wholeSource()};
+    Schedule<CropRectangle> canvasClip{CropRectangle::wholeSource()};
 
     static LayerInstruction forTrack(std::int32_t trackID) { return LayerInstruction{.trackID = trackID}; }
 

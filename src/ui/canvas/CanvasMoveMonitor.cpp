@@ -57,6 +57,7 @@ bool CanvasMoveMonitor::press(QPointF p) {
     const bool inside = p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < height();
     if ((!inZone && !inside) || !monitor_->pressReaches(p)) return false;
     dragStart_ = p;
+    dragged_ = false;
     if (inZone) {
         resizeCorner_ = ResizeCorner::bottomRight;
         return true;
@@ -70,11 +71,14 @@ void CanvasMoveMonitor::report(QPointF p, bool ended) {
     const QPointF start = *dragStart_;
     const QSizeF translation(p.x() - start.x(), p.y() - start.y());
     const std::optional<ResizeCorner> corner = resizeCorner_;
+    const bool click = ended && !dragged_ && translation.isNull();
+    dragged_ = !ended;
     if (ended) {
         dragStart_.reset();
         resizeCorner_.reset();
         cursor_.show(Qt::OpenHandCursor);
     }
+    if (click) return;
     // The callbacks may remove this monitor: nothing is touched after them.
     if (corner) {
         if (const Resize call = onResize_) call(*corner, translation, ended);
@@ -85,6 +89,7 @@ void CanvasMoveMonitor::report(QPointF p, bool ended) {
 
 void CanvasMoveMonitor::interrupt() {
     dragStart_.reset();
+    dragged_ = false;
     resizeCorner_.reset();
     cursor_.clear();
 }

@@ -29,7 +29,8 @@ enum class ResizeCorner { bottomRight };
 // - Every drag reports the translation since the press (width positive to
 //   the right, height positive downwards) with false; the release reports it
 //   once more with true and shows an open hand until the pointer leaves.
-//   Nothing is reported at the press.
+//   Nothing is reported at the press, nor at the release of a click (a press
+//   released where it began without any drag between): it changes nothing.
 // - A press cut short (the monitor hides or moves to another window, its
 //   window is deactivated, a popup opens) ends without a report; the view
 //   that owns the gesture ends it its own way.
@@ -65,6 +66,7 @@ private:
     WindowMouseMonitor* monitor_ = nullptr;
     std::optional<QPointF> dragStart_;
     std::optional<ResizeCorner> resizeCorner_;
+    bool dragged_ = false; // the running press has reported a drag
     GestureCursor cursor_;
 };
 

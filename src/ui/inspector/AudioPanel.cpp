@@ -116,9 +116,9 @@ void AudioPanel::refresh() {
 void AudioPanel::refreshWaveform() {
     const AudioClip* clip = findByID<AudioClip>(model_.document().project(), id_);
     if (clip == nullptr) return;
-    const std::map<Uuid, std::vector<float>>& waveforms = model_.analysis().audioWaveforms();
+    const std::map<Uuid, editor::SoundShape>& waveforms = model_.analysis().audioWaveforms();
     const auto found = waveforms.find(id_);
-    sound_.showSamples(found == waveforms.end() ? std::vector<float>() : found->second, clip->volume);
+    sound_.showSound(found == waveforms.end() ? editor::SoundShape() : found->second, clip->volume);
 }
 
 void AudioPanel::changeEvent(QEvent* event) {

@@ -21,13 +21,11 @@ QString percentText(double share, const QLocale& locale) {
 
 } // namespace
 
-AudioPeakReading AudioPeakReading::of(const std::vector<float>& samples, double gain) {
-    double loudest = 0;
-    for (const float bin : samples)
-        if (bin > loudest) loudest = bin;
+AudioPeakReading AudioPeakReading::of(double truePeak, double gain) {
+    const double loudest = truePeak > 0 ? truePeak : 0;
     const double applied = gain > 0 ? gain : 0;
     const double peak = loudest * applied;
-    // Only an infinite bin at gain 0 can make this undefined.
+    // Only an infinite peak at gain 0 can make this undefined.
     return {std::isnan(peak) ? 0 : peak};
 }
 
@@ -60,10 +58,8 @@ AudioPeakMeter::AudioPeakMeter(QWidget* parent) : QWidget(parent) {
     setAccessibleName(reading_.accessibleName(locale()));
 }
 
-void AudioPeakMeter::setInputs(std::vector<float> samples, double gain) {
-    samples_ = std::move(samples);
-    gain_ = gain;
-    reading_ = AudioPeakReading::of(samples_, gain_);
+void AudioPeakMeter::setInputs(double truePeak, double gain) {
+    reading_ = AudioPeakReading::of(truePeak, gain);
     setAccessibleName(reading_.accessibleName(locale()));
     update();
 }

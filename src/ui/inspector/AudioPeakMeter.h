@@ -4,12 +4,11 @@
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 namespace norvo::ui {
 
-// How loud an item's sound gets at its gain: the largest waveform bin times
-// the gain (a negative or undefined gain counts as 0).
+// How loud an item's sound gets at its gain: its file's true peak (the
+// loudest sample's magnitude, 1 at full scale) times the gain; a negative or
+// undefined peak or gain counts as 0.
 struct AudioPeakReading {
     enum class Level { safe, loud, clipping };
 
@@ -22,7 +21,7 @@ struct AudioPeakReading {
 
     double peak = 0;
 
-    static AudioPeakReading of(const std::vector<float>& samples, double gain);
+    static AudioPeakReading of(double truePeak, double gain);
 
     bool isClipping() const { return peak >= clippingPeak; }
     Level level() const;
@@ -47,7 +46,7 @@ public:
 
     explicit AudioPeakMeter(QWidget* parent = nullptr);
 
-    void setInputs(std::vector<float> samples, double gain);
+    void setInputs(double truePeak, double gain);
     const AudioPeakReading& reading() const { return reading_; }
 
     // Where the bar lies in the widget.
@@ -61,8 +60,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    std::vector<float> samples_;
-    double gain_ = 1;
     AudioPeakReading reading_;
 };
 

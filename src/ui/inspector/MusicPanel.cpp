@@ -139,7 +139,7 @@ void MusicPanel::refresh() {
 void MusicPanel::refreshSound() {
     const std::optional<MusicTrack>& music = model_.document().project().music;
     if (!music) return;
-    sound_.showSamples(model_.analysis().musicWaveform(), music->volume);
+    sound_.showSound(model_.analysis().musicWaveform(), music->volume);
 }
 
 void MusicPanel::changeEvent(QEvent* event) {

@@ -166,9 +166,9 @@ void ScenePanel::refreshTiming(const Scene& scene) {
     ducksMusic_->setEnabled(!scene.muted);
     volume_->setEnabled(!scene.muted);
     volumeRow_->setValueText(wholePercent(scene.volume, locale()));
-    const std::map<Uuid, std::vector<float>>& waveforms = model_.analysis().sceneWaveforms();
+    const std::map<Uuid, editor::SoundShape>& waveforms = model_.analysis().sceneWaveforms();
     const auto waveform = waveforms.find(scene.id);
-    meter_->setInputs(waveform != waveforms.end() ? waveform->second : std::vector<float>{},
+    meter_->setInputs(waveform != waveforms.end() ? waveform->second.truePeak : 0,
                       scene.muted ? 0 : scene.volume);
     detach_->setEnabled(editor::Predicates(model_).canDetachAudio());
 

@@ -1,6 +1,7 @@
 #include "ui/inspector/SoundRows.h"
 
 #include "core/Trims.h"
+#include "editor/analysis/AudioWaveform.h"
 #include "ui/inspector/AudioPeakMeter.h"
 #include "ui/inspector/InspectorLayout.h"
 #include "ui/inspector/LineLimitedLabel.h"
@@ -53,9 +54,10 @@ void SoundRows::limitTrims(double sourceDuration, double startTrim, double endTr
     trimEnd->setBounds(0, largestTrim(sourceDuration, startTrim));
 }
 
-void SoundRows::showSamples(std::vector<float> samples, double volume) const {
-    if (waveform->view()->waveform().samples != samples) waveform->view()->setWaveform({samples, {}, 1});
-    meter->setInputs(std::move(samples), volume);
+void SoundRows::showSound(const editor::SoundShape& sound, double volume) const {
+    if (waveform->view()->waveform().samples != sound.samples)
+        waveform->view()->setWaveform({sound.samples, {}, 1});
+    meter->setInputs(sound.truePeak, volume);
 }
 
 } // namespace norvo::ui

@@ -11,7 +11,8 @@ class QVBoxLayout;
 
 namespace norvo::editor {
 class AppModel;
-}
+struct SoundShape;
+} // namespace norvo::editor
 
 namespace norvo::ui {
 
@@ -38,9 +39,9 @@ struct SoundRows {
     void showFile(const std::string& path, bool fileMissing) const;
     // Lets each trim take all but 0.05 s of what the other leaves of the source.
     void limitTrims(double sourceDuration, double startTrim, double endTrim) const;
-    // Draws `samples` and measures them at `volume`; the waveform is redrawn
-    // only when they changed.
-    void showSamples(std::vector<float> samples, double volume) const;
+    // Draws the sound's waveform and meters its true peak at `volume`; the
+    // waveform is redrawn only when it changed.
+    void showSound(const editor::SoundShape& sound, double volume) const;
 
     LineLimitedLabel* fileName = nullptr;
     WaveformCard* waveform = nullptr;

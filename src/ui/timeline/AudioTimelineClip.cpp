@@ -28,7 +28,9 @@ QString AudioTimelineClip::label() const {
 
 void AudioTimelineClip::inputsChanged() {
     setAccessibleName(QStringLiteral("Audio: ") + mediaFileName(inputs_.audio.path));
-    waveform_ = rules::audioWaveform(inputs_.audio, inputs_.samples);
+    waveform_ = rules::audioWaveform(inputs_.audio, inputs_.samples,
+                                     inputs_.playedLength.value_or(inputs_.audio.duration()), inputs_.width,
+                                     inputs_.scale);
     layOutChildren();
 }
 
@@ -65,7 +67,8 @@ void AudioTimelineClip::paintEvent(QPaintEvent* event) {
     const QRectF clip = rect();
     ItemClipDrawing::paintBody(
         painter, clip, selected ? accentColor(palette()) : withOpacity(systemOrange(), rules::hueOpacity));
-    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, label(), font(), shadowedLabel_,
+    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_.waveform,
+                                waveform_.area(clip.height()), label(), font(), shadowedLabel_,
                                 devicePixelRatioF());
     if (selected) grips_.paintBars(painter, rules::audioGripBar, rules::selectedGripOpacity);
 }

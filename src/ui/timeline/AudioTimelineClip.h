@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AudioClip.h"
+#include "ui/timeline/ItemClipRules.h"
 #include "ui/timeline/ItemTimelineClip.h"
 
 #include <functional>
@@ -13,6 +14,8 @@ struct AudioClipInputs {
     AudioClip audio;
     std::vector<float> samples;
     double width = 0;
+    // The seconds of the clip that play, when the project's end cuts it short.
+    std::optional<double> playedLength;
     bool selected = false;
     double scale = 0;
 
@@ -44,7 +47,8 @@ struct AudioClipActions {
 };
 
 // One audio clip on an audio lane, 30 points high: a rounded bar, accent
-// when selected, else orange, with the waveform of its trimmed source and
+// when selected, else orange, with the waveform of the source it plays at
+// the timeline's scale (so a pause is drawn where it is heard) and
 // its file name without extension, and at each end a 12-point grip whose
 // bar shows only while the clip is selected. For assistive technology a
 // button, "Audio: " and the file name.
@@ -59,7 +63,7 @@ public:
     // The name shown: the file name without its extension.
     QString label() const;
     ClipTrimHandle* grip(bool leading) const { return grips_.at(leading); }
-    const Waveform& waveform() const { return waveform_; }
+    const ItemClipRules::PlacedWaveform& waveform() const { return waveform_; }
     const std::optional<AudioTrimOrigin>& trimOrigin() const { return trimOrigin_.held(); }
 
 protected:
@@ -75,7 +79,7 @@ private:
     void layOutChildren();
 
     EdgeGrips grips_;
-    Waveform waveform_;
+    ItemClipRules::PlacedWaveform waveform_;
     ShadowedLabel shadowedLabel_;
     GestureOrigin<AudioTrimOrigin> trimOrigin_;
 };

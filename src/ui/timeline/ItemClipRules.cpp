@@ -58,11 +58,26 @@ Waveform musicWaveform(const MusicTrack& music, const std::vector<float>& sample
         musicRepetitions(music, width, scale)};
 }
 
-Waveform audioWaveform(const AudioClip& audio, const std::vector<float>& samples) {
-    return {
-        samples,
-        WaveformDrawing::trimmedRange(audio.sourceDuration, audio.trimStart, audio.trimEnd, samples.size()),
-        1};
+PlacedWaveform audioWaveform(const AudioClip& audio, const std::vector<float>& samples, double playedLength,
+                             double width, double scale) {
+    const std::size_t count = samples.size();
+    const double source = audio.sourceDuration;
+    const double rate = audio.playbackRate;
+    if (count == 0 || !(source > 0) || !(scale > 0) || !(rate > 0) || !std::isfinite(source * scale))
+        return {{samples, std::nullopt, 1}, 0, width};
+    const double played = std::min(playedLength, audio.duration()) * rate; // source seconds
+    if (!(played > 0)) return {};
+    const double from = std::clamp(audio.trimStart, 0.0, source);
+    const double to = std::min(from + played, source);
+    const double binLength = source / static_cast<double>(count);
+    const auto last = static_cast<double>(count - 1);
+    const auto lo = static_cast<std::size_t>(std::clamp(std::floor(from / binLength), 0.0, last));
+    const auto hi = static_cast<std::size_t>(
+        std::clamp(std::ceil(to / binLength), static_cast<double>(lo + 1), static_cast<double>(count)));
+    const double pointsPerSourceSecond = scale / rate;
+    return {{samples, SampleRange{lo, hi}, 1},
+            (static_cast<double>(lo) * binLength - from) * pointsPerSourceSecond,
+            static_cast<double>(hi - lo) * binLength * pointsPerSourceSecond};
 }
 
 } // namespace norvo::ui::ItemClipRules

@@ -39,6 +39,8 @@ constexpr QSizeF overlayGripBar{6, 24};
 constexpr double overlayGripInset = 2;
 
 // Audio and music: a waveform and a label, and for audio a grip at each end.
+// The music's waveform is inset at both ends; the audio's lies at the
+// timeline's scale.
 constexpr double waveformInset = 8;
 constexpr double soundLabelInset = 10;
 constexpr QSizeF audioGripArea{12, 30};
@@ -69,11 +71,30 @@ QRectF centredBar(const QRectF& area, QSizeF size);
 // `maximumRepetitions`.
 int musicRepetitions(const MusicTrack& music, double width, double scale);
 
-// The waveforms the clips draw: the bins over the trimmed source (all of
-// them when the source length is unknown), the music's repeated.
+// A waveform and the span of its clip it is drawn over, in points from the
+// clip's left edge; the span may reach past the clip, which cuts it.
+struct PlacedWaveform {
+    Waveform waveform;
+    double left = 0;
+    double width = 0;
+
+    QRectF area(double height) const { return {left, 0, width, height}; }
+
+    friend bool operator==(const PlacedWaveform&, const PlacedWaveform&) = default;
+};
+
+// The music's waveform: the bins over the trimmed source (all of them when
+// the source length is unknown), repeated.
 Waveform musicWaveform(const MusicTrack& music, const std::vector<float>& samples, double width,
                        double scale);
-Waveform audioWaveform(const AudioClip& audio, const std::vector<float>& samples);
+// The audio clip's waveform at the timeline's scale: the bins over the
+// stretch of source that plays in the clip's `playedLength` seconds (from
+// its start trim, up to its end trim or the project's end), each drawn
+// where its sound is heard. Bins do not fall on the trims, so the span
+// starts up to one bin before the clip. Without a source length, bins or
+// scale, every bin over the clip's `width`; nothing when nothing plays.
+PlacedWaveform audioWaveform(const AudioClip& audio, const std::vector<float>& samples, double playedLength,
+                             double width, double scale);
 
 } // namespace ItemClipRules
 } // namespace norvo::ui

@@ -74,9 +74,9 @@ void paintLine(QPainter& painter, const QRectF& area, const QString& text, const
 }
 
 void paintSound(QPainter& painter, const QRectF& clip, const QRectF& exposed, const Waveform& waveform,
-                const QString& label, const QFont& font, ShadowedLabel& shadowed, qreal devicePixelRatio) {
-    const double inset = ItemClipRules::waveformInset;
-    WaveformDrawing::paint(painter, clip.adjusted(inset, 0, -inset, 0), waveform, Qt::white, exposed);
+                const QRectF& waveformArea, const QString& label, const QFont& font, ShadowedLabel& shadowed,
+                qreal devicePixelRatio) {
+    WaveformDrawing::paint(painter, waveformArea, waveform, Qt::white, exposed & clip);
     QFont labelFont = captionFont(font);
     labelFont.setWeight(QFont::Medium);
     const double left = clip.left() + ItemClipRules::soundLabelInset;

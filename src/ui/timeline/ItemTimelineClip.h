@@ -161,12 +161,13 @@ void paintGripBar(QPainter& painter, const QRectF& area, QSizeF size, double opa
 // cut short with an ellipsis where it does not fit; line breaks read as
 // spaces.
 void paintLine(QPainter& painter, const QRectF& area, const QString& text, const QFont& font);
-// The inside of a sound's clip: its waveform inset 8 points at both ends,
-// the full height (its exposed columns only), and over it the label in the
+// The inside of a sound's clip: its waveform over `waveformArea` (its
+// columns inside the clip and exposed only), and over it the label in the
 // medium caption style of `font`, inset 10, shadowed to stay legible over
 // the waveform.
 void paintSound(QPainter& painter, const QRectF& clip, const QRectF& exposed, const Waveform& waveform,
-                const QString& label, const QFont& font, ShadowedLabel& shadowed, qreal devicePixelRatio);
+                const QRectF& waveformArea, const QString& label, const QFont& font, ShadowedLabel& shadowed,
+                qreal devicePixelRatio);
 // Places `child` at `area`, rounded to whole points.
 void place(QWidget* child, const QRectF& area);
 

@@ -32,8 +32,9 @@ void MusicTimelineClip::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF clip = rect();
     ItemClipDrawing::paintBody(painter, clip, withOpacity(systemGreen(), rules::musicOpacity));
-    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, label(), font(), shadowedLabel_,
-                                devicePixelRatioF());
+    const double inset = rules::waveformInset;
+    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, clip.adjusted(inset, 0, -inset, 0),
+                                label(), font(), shadowedLabel_, devicePixelRatioF());
 }
 
 } // namespace norvo::ui

@@ -34,4 +34,9 @@ std::vector<RulerTick> ticks(double duration) {
     return result;
 }
 
+double labelLeft(double x, double labelWidth, double rulerWidth) {
+    const double centred = x + 0.5 - labelWidth / 2;
+    return std::max(0.0, std::min(centred, rulerWidth - labelWidth));
+}
+
 } // namespace norvo::ui::RulerTicks

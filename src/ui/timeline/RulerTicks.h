@@ -26,6 +26,11 @@ int step(double duration);
 // counts as 0 (one tick, at 0); durations beyond 100 hours as 100 hours.
 std::vector<RulerTick> ticks(double duration);
 
+// Where the label of a tick whose 1-point line starts at `x` starts: centred
+// on the line, moved inward only as far as it takes to show it whole on a
+// ruler `rulerWidth` wide (the "0:00" label starts at the ruler's edge).
+double labelLeft(double x, double labelWidth, double rulerWidth);
+
 } // namespace RulerTicks
 
 } // namespace norvo::ui

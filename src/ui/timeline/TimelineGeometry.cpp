@@ -62,10 +62,13 @@ ClipFrame textClip(const TextOverlay& text, int lane, double scale) {
 }
 
 ClipFrame audioClip(const AudioClip& clip, int lane, double scale, double projectDuration) {
+    return itemFrame(clip.start, audioPlayedLength(clip, projectDuration), audioClipMinimumWidth,
+                     lane * TimelinePaneSizing::audioLaneHeight, scale);
+}
+
+double audioPlayedLength(const AudioClip& clip, double projectDuration) {
     const double room = projectDuration - clip.start;
-    const double shown = room >= 0 ? std::min(room, clip.duration()) : 0;
-    return itemFrame(clip.start, shown, audioClipMinimumWidth, lane * TimelinePaneSizing::audioLaneHeight,
-                     scale);
+    return room >= 0 ? std::min(room, clip.duration()) : 0;
 }
 
 ClipFrame musicClip(const MusicTrack& music, double scale, double projectDuration) {

@@ -71,6 +71,9 @@ ClipFrame textClip(const TextOverlay& text, int lane, double scale);
 // Drawn only up to the project's end; one that starts after it keeps its
 // minimum width at its start.
 ClipFrame audioClip(const AudioClip& clip, int lane, double scale, double projectDuration);
+// The seconds of an audio clip that play: up to its end or the project's,
+// whichever comes first; 0 for a clip that starts after the project ends.
+double audioPlayedLength(const AudioClip& clip, double projectDuration);
 // Looping music reaches the project's end.
 ClipFrame musicClip(const MusicTrack& music, double scale, double projectDuration);
 

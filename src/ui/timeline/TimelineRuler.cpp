@@ -96,8 +96,9 @@ void TimelineRuler::drawFace() {
     drawBeatMarkers(painter);
 }
 
-// A column per tick from x = seconds × scale: the line in the middle of the
-// column, and under a major tick's line its label, as wide as the column.
+// A line per tick at x = seconds × scale, the x of that time for the
+// playhead, the clips and the markers too; under a major tick's line its
+// label, centred on it.
 void TimelineRuler::drawTicks(QPainter& painter) const {
     const QColor color = secondaryColor(palette());
     const QFont font = caption2Font(this->font());
@@ -108,13 +109,13 @@ void TimelineRuler::drawTicks(QPainter& painter) const {
         const double left = tick.seconds * face_.scale;
         if (left > face_.width) break;
         const QString label = tick.isMajor ? timeText(tick.seconds) : QString();
-        const double columnWidth = tick.isMajor ? std::max(1.0, metrics.horizontalAdvance(label)) : 1.0;
         const double lineHeight = tick.isMajor ? RulerTicks::majorTickHeight : RulerTicks::minorTickHeight;
-        const double lineLeft = left + (columnWidth - 1) / 2;
-        painter.fillRect(QRectF(lineLeft, 0, 1, lineHeight), color);
-        if (tick.isMajor)
-            painter.drawText(QRectF(left, lineHeight + 1, columnWidth, metrics.height()), Qt::AlignCenter,
-                             label);
+        painter.fillRect(QRectF(left, 0, 1, lineHeight), color);
+        if (!tick.isMajor) continue;
+        const double labelWidth = std::max(1.0, metrics.horizontalAdvance(label));
+        painter.drawText(QRectF(RulerTicks::labelLeft(left, labelWidth, face_.width), lineHeight + 1,
+                                labelWidth, metrics.height()),
+                         Qt::AlignCenter, label);
     }
 }
 

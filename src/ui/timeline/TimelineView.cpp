@@ -286,7 +286,7 @@ void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
             {.scene = scene,
              .thumbnailData = entry(analysis.thumbnails(), scene.id),
              .filmstripData = entryOrEmpty(analysis.sceneFilmstrips(), scene.id),
-             .waveformSamples = entryOrEmpty(analysis.sceneWaveforms(), scene.id),
+             .waveformSamples = entryOrEmpty(analysis.sceneWaveforms(), scene.id).samples,
              .width = clip.frame.width,
              .visibleSourceOffset = clip.visibleSourceOffset,
              .visibleDuration = clip.visibleDuration,
@@ -408,13 +408,15 @@ void TimelineView::layOutAudio(const FramblyProject& project, const LaneAssignme
     audioClips_->begin();
     for (const AudioClip& clip : project.audioClips) {
         const geometry::ClipFrame frame = geometry::audioClip(clip, laneOf(lanes, clip.id), scale, duration);
-        AudioTimelineClip* view = audioClips_->place(clip.id,
-                                                     {.audio = clip,
-                                                      .samples = entryOrEmpty(waveforms, clip.id),
-                                                      .width = frame.width,
-                                                      .selected = selected == clip.id,
-                                                      .scale = scale},
-                                                     laneFrame(frame));
+        AudioTimelineClip* view =
+            audioClips_->place(clip.id,
+                               {.audio = clip,
+                                .samples = entryOrEmpty(waveforms, clip.id).samples,
+                                .width = frame.width,
+                                .playedLength = geometry::audioPlayedLength(clip, duration),
+                                .selected = selected == clip.id,
+                                .scale = scale},
+                               laneFrame(frame));
         const Uuid id = clip.id;
         view->setActions(
             {.onSelect = [this, id] { items_.selectAudio(id); },
@@ -440,7 +442,7 @@ void TimelineView::layOutMusic(const FramblyProject& project, double scale, doub
         MusicTimelineClip* clip =
             musicClips_->place(Uuid(),
                                {.music = *project.music,
-                                .samples = model_.analysis().musicWaveform(),
+                                .samples = model_.analysis().musicWaveform().samples,
                                 .width = frame.width,
                                 .scale = scale},
                                centredFrame(frame, geometry::itemClipHeight, geometry::musicTrackHeight));
