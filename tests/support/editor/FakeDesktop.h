@@ -32,13 +32,15 @@ public:
 };
 
 // Alerts answered with the queued responses (the first button when nothing is
-// queued).
+// queued), or, while `pressesEscape` is set, as Escape answers them: with the
+// alert's escape button, or a lone button; -1 when Escape has no answer.
 class FakeAlerts final : public Alerts {
 public:
     AlertResponse run(const AlertRequest& request) override;
 
     std::deque<AlertResponse> answers;
     std::vector<AlertRequest> requests;
+    bool pressesEscape = false;
 };
 
 class FakeFileRevealer final : public FileRevealer {
