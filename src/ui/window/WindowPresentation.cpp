@@ -98,10 +98,12 @@ QRect WindowPresentation::outerRect(const QWidget& window) const {
     return window.geometry().marginsAdded(frameOf(window));
 }
 
+// Its parent's window, else the main window, while shown.
 QWidget* WindowPresentation::ownerOf(const QWidget& window) const {
-    QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : mainWindow_.data();
-    if (owner == nullptr || owner == &window || !owner->isVisible()) owner = mainWindow_;
-    return owner != nullptr && owner != &window && owner->isVisible() ? owner : nullptr;
+    QWidget* parent = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
+    for (QWidget* owner : {parent, mainWindow_.data()})
+        if (owner != nullptr && owner != &window && owner->isVisible()) return owner;
+    return nullptr;
 }
 
 void WindowPresentation::place(QWidget& window) {

@@ -54,10 +54,6 @@ void keepTitleWhole(QWidget& window, int limit) {
     if (window.minimumWidth() < needed) window.setMinimumWidth(needed);
 }
 
-void titleAlert(QMessageBox& box) {
-    box.setWindowTitle(QString::fromUtf8(applicationName));
-}
-
 void titleAlert(QDialog& dialog) {
     dialog.setWindowTitle(QString::fromUtf8(applicationName));
 }

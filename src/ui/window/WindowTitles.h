@@ -3,7 +3,6 @@
 #include <QString>
 
 class QDialog;
-class QMessageBox;
 class QWidget;
 
 namespace norvo::ui {
@@ -29,7 +28,6 @@ int widthForTitle(const QWidget& window);
 void keepTitleWhole(QWidget& window, int limit);
 
 // Titles an alert with the application's name.
-void titleAlert(QMessageBox& box);
 void titleAlert(QDialog& dialog);
 
 } // namespace norvo::ui
