@@ -6,6 +6,7 @@
 #include "app/SpaceBarFilter.h"
 #include "editor/AppModel.h"
 #include "editor/commands/Session.h"
+#include "ui/window/WindowPresentation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,8 @@ ApplicationShell::ApplicationShell(editor::AppModel& model, std::function<void()
     : model_(model), openPage_(std::move(openPage)), quit_(std::move(terminate)), readiness_(model),
       mainWindow_(std::make_unique<MainWindow>(model)), spaceBar_(std::make_unique<SpaceBarFilter>(model)) {
     quit_.watchClose(mainWindow_.get());
+    // Every other window opens over the main window, fitted to the screen.
+    new ui::WindowPresentation(*mainWindow_);
     // A finished update install asks for the ordinary quit, questions and all.
     QObject::connect(&model_.updates().quitRequest(), &editor::QuitRequest::requested, &quit_,
                      &QuitController::requestQuit);
@@ -75,7 +78,6 @@ void ApplicationShell::showKeyboardShortcuts() {
         };
         shortcuts_ = new KeyboardShortcutsWindow(shortcutGroups(shortcutOf));
     }
-    if (!shortcuts_->isVisible()) shortcuts_->centreOn(*mainWindow_);
     shortcuts_->show();
     shortcuts_->raise();
     shortcuts_->activateWindow();

@@ -22,8 +22,9 @@ class MenuBar;
 class SpaceBarFilter;
 
 // What the application holds around the model: the main window with its
-// menu bar, the settings and shortcut windows, the Space bar, the files
-// handed over, the quit flow and, for interface tests, the readiness line.
+// menu bar, the settings and shortcut windows, how every window opens over
+// the main one (ui::WindowPresentation), the Space bar, the files handed
+// over, the quit flow and, for interface tests, the readiness line.
 class ApplicationShell final : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace norvo::app {
@@ -33,6 +34,34 @@ QStringList buttonTitles(const editor::AlertRequest& request) {
     return request.buttons.isEmpty() ? QStringList{QObject::tr("OK")} : request.buttons;
 }
 
+// The button Escape and closing the alert press: the one the request names,
+// else a button that stands alone; none when only a button may answer.
+std::optional<int> escapeIndex(const editor::AlertRequest& request, int buttonCount) {
+    if (request.escapeButton && *request.escapeButton >= 0 && *request.escapeButton < buttonCount)
+        return request.escapeButton;
+    if (buttonCount == 1) return 0;
+    return std::nullopt;
+}
+
+// An alert ended by the program rather than by a button answers as Escape
+// does, else as its last button.
+int unansweredIndex(std::optional<int> escape, int buttonCount) {
+    return escape.value_or(buttonCount - 1);
+}
+
+// The dialog of an alert with a line of text; Escape and its close button
+// reject it only when the alert has an answer for them.
+class TextFieldAlert final : public QDialog {
+public:
+    TextFieldAlert(bool canReject, QWidget* parent) : QDialog(parent), canReject_(canReject) {}
+    void reject() override {
+        if (canReject_) QDialog::reject();
+    }
+
+private:
+    bool canReject_;
+};
+
 } // namespace
 
 editor::AlertResponse DesktopAlerts::run(const editor::AlertRequest& request) {
@@ -46,17 +75,22 @@ editor::AlertResponse DesktopAlerts::run(const editor::AlertRequest& request) {
     for (const QString& title : buttonTitles(request))
         buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
     box.setDefaultButton(buttons.front());
+    const int count = static_cast<int>(buttons.size());
+    const std::optional<int> escape = escapeIndex(request, count);
+    // Without an escape button the box ignores Escape and its close button.
+    if (escape) box.setEscapeButton(buttons[static_cast<std::size_t>(*escape)]);
     box.exec();
     const auto chosen =
         std::find(buttons.begin(), buttons.end(), static_cast<QPushButton*>(box.clickedButton()));
-    // Closing the box without a button counts as its last button (cancel).
-    const int index = chosen == buttons.end() ? static_cast<int>(buttons.size()) - 1
-                                              : static_cast<int>(chosen - buttons.begin());
+    const int index =
+        chosen == buttons.end() ? unansweredIndex(escape, count) : static_cast<int>(chosen - buttons.begin());
     return {index, {}};
 }
 
 editor::AlertResponse DesktopAlerts::runWithTextField(const editor::AlertRequest& request) {
-    QDialog dialog(parent_);
+    const QStringList titles = buttonTitles(request);
+    const std::optional<int> escape = escapeIndex(request, static_cast<int>(titles.size()));
+    TextFieldAlert dialog(escape.has_value(), parent_);
     dialog.setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(&dialog);
     auto* message = new QLabel(request.message, &dialog);
@@ -76,8 +110,7 @@ editor::AlertResponse DesktopAlerts::runWithTextField(const editor::AlertRequest
     field->selectAll();
     layout->addWidget(field);
     auto* box = new QDialogButtonBox(&dialog);
-    const QStringList titles = buttonTitles(request);
-    int chosen = static_cast<int>(titles.size()) - 1;
+    int chosen = unansweredIndex(escape, static_cast<int>(titles.size()));
     for (int i = 0; i < titles.size(); ++i) {
         QPushButton* button = box->addButton(titles[i], QDialogButtonBox::ActionRole);
         if (i == 0) button->setDefault(true);

@@ -22,9 +22,9 @@
 #include "editor/commands/Transport.h"
 #include "editor/commands/UpdateChecks.h"
 #include "editor/commands/VoiceOverRecording.h"
+#include "ui/widgets/TypingTargets.h"
 #include "ui/window/ContentView.h"
 #include "ui/window/FocusedText.h"
-#include "ui/window/TypingTargets.h"
 
 #include <QAction>
 #include <QApplication>

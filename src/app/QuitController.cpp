@@ -60,20 +60,20 @@ QuitController::Reply QuitController::shouldTerminate() {
 
     const bool exporting = model.exportState().isExporting();
     if (exporting) {
-        const AlertRequest question{exportMessage,
-                                    exportInformativeText,
-                                    {continueExportingButton, stopAndQuitButton},
-                                    std::nullopt,
-                                    AlertRequest::Style::warning};
+        // Escape keeps the export running.
+        const AlertRequest question{.message = exportMessage,
+                                    .informativeText = exportInformativeText,
+                                    .buttons = {continueExportingButton, stopAndQuitButton},
+                                    .style = AlertRequest::Style::warning,
+                                    .escapeButton = 0};
         if (alerts.run(question).button != 1) return Reply::cancel;
     }
 
     if (model.document().isDirty()) {
-        const AlertRequest question{saveMessage,
-                                    {},
-                                    {saveButton, cancelButton, dontSaveButton},
-                                    std::nullopt,
-                                    AlertRequest::Style::warning};
+        const AlertRequest question{.message = saveMessage,
+                                    .buttons = {saveButton, cancelButton, dontSaveButton},
+                                    .style = AlertRequest::Style::warning,
+                                    .escapeButton = 1};
         const int answer = alerts.run(question).button;
         if (answer == 0) {
             editor::ProjectFiles(model).saveProject();

@@ -3,7 +3,6 @@
 #include "app/AboutSection.h"
 #include "app/KeyboardShortcutsView.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace norvo::app {
@@ -34,13 +33,6 @@ KeyboardShortcutsWindow::KeyboardShortcutsWindow(std::vector<ShortcutGroup> grou
     setWindowTitle("Keyboard Shortcuts");
     bareLayout(this)->addWidget(view_);
     setFixedSize(fixedWidth, fixedHeight);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
-}
-
-void KeyboardShortcutsWindow::centreOn(const QWidget& window) {
-    QRect placed(QPoint(0, 0), frameGeometry().size());
-    placed.moveCenter(window.frameGeometry().center());
-    move(placed.topLeft());
 }
 
 } // namespace norvo::app

@@ -31,7 +31,6 @@ private:
 };
 
 // The keyboard-shortcut help: one window of fixed size, opened or raised.
-// Escape closes it.
 class KeyboardShortcutsWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +39,6 @@ public:
     static constexpr int fixedHeight = 540;
 
     KeyboardShortcutsView* view() const { return view_; }
-    // Places the window over the middle of `window`.
-    void centreOn(const QWidget& window);
 
 private:
     KeyboardShortcutsView* view_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/commands/Transport.h"
-#include "ui/window/TypingTargets.h"
+#include "ui/widgets/TypingTargets.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -8,6 +8,7 @@
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
 #include "ui/window/ContentView.h"
+#include "ui/window/WindowPresentation.h"
 #include "ui/window/WindowTitles.h"
 
 #include <QApplication>
@@ -158,8 +159,9 @@ TEST_F(MainWindowTest, FileDialogsOpenInTheFolderAskedFor) {
 }
 
 // Every alert carries the one application name, and is wide enough for the
-// desktop to show all of it.
+// desktop to show all of it, presented as the application presents windows.
 TEST_F(MainWindowTest, AlertsAreTitledWithTheApplicationsNameInFull) {
+    new ui::WindowPresentation(*window);
     window->show();
     DesktopAlerts alerts;
     alerts.setParentWindow(window.get());

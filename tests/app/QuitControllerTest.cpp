@@ -191,6 +191,23 @@ TEST(QuitFlow, EachAnswerQuitsOrKeepsTheAppAndTheExportRunning) {
     }
 }
 
+// Escape is Cancel in both questions: the export goes on, the project stays.
+TEST(QuitFlow, EscapeAtEitherQuestionKeepsTheApplicationRunning) {
+    for (const bool exporting : {true, false}) {
+        SCOPED_TRACE(exporting);
+        QuitHarness h;
+        if (exporting) {
+            ASSERT_NO_FATAL_FAILURE(h.startExport());
+        }
+        h.model->document().isDirty.set(true);
+        h.environment.alerts->pressesEscape = true;
+        h.quit.requestQuit();
+        EXPECT_EQ(h.questions(), (std::vector<std::string>{exporting ? exportQuestion : saveQuestion}));
+        EXPECT_EQ(h.terminations, 0);
+        EXPECT_EQ(h.model->exportState().isExporting(), exporting);
+        EXPECT_TRUE(h.model->document().isDirty());
+    }
+}
 TEST(QuitFlow, ASecondRequestWhileTheExportStopsAsksNothingMore) {
     QuitHarness h;
     ASSERT_NO_FATAL_FAILURE(h.startExport());

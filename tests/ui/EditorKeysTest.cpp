@@ -3,9 +3,13 @@
 // or while typing.
 
 #include "ui/window/EditorKeys.h"
+#include "support/ui/Mouse.h"
 #include "ui/ContentViewFixture.h"
+#include "ui/inspector/OutputPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -82,6 +86,10 @@ TEST(EditorKeyActions, ModifiersAndCapsLockPassAndDeleteNeedsSomethingToDelete) 
         {Qt::Key_Down, Qt::NoModifier, false, false, A::nextBoundary},
         {Qt::Key_Up, Qt::KeypadModifier, false, false, A::previousBoundary},
         {Qt::Key_Up, Qt::NoModifier, true, false, A::pass},
+        {Qt::Key_Home, Qt::NoModifier, false, false, A::start},
+        {Qt::Key_End, Qt::KeypadModifier, false, false, A::end},
+        {Qt::Key_Home, Qt::ShiftModifier, false, false, A::pass},
+        {Qt::Key_End, Qt::ControlModifier, false, false, A::pass},
         {Qt::Key_Space, Qt::NoModifier, false, true, A::pass},
     };
     for (const Case& c : cases)
@@ -142,6 +150,41 @@ TEST_F(EditorKeysTest, ArrowsStepFramesPerRepeatAndJumpBetweenBoundaries) {
     model->playback().seek(1, std::nullopt, false);
     click(view.get(), Qt::Key_Down);
     EXPECT_EQ(model->selection().selectedSceneID(), model->document().project().scenes[1].id);
+}
+
+TEST_F(EditorKeysTest, HomeAndEndGoToTheTimelinesEndsAndSelectTheSceneThere) {
+    const auto& scenes = model->document().project().scenes;
+    model->playback().seek(6, std::nullopt, false);
+    click(view.get(), Qt::Key_Home);
+    EXPECT_EQ(model->playback().playhead(), 0);
+    EXPECT_EQ(model->selection().selectedSceneID(), scenes[0].id);
+    click(view.get(), Qt::Key_End);
+    EXPECT_EQ(model->playback().playhead(), 9);
+    EXPECT_EQ(model->selection().selectedSceneID(), scenes[1].id);
+}
+
+// A choice made with the mouse in the inspector leaves the keyboard with the
+// editor: Home after a format picked from its pop-up goes to the start, and
+// the format stays as picked.
+TEST_F(EditorKeysTest, AfterAMouseChoiceInTheInspectorHomeMovesThePlayhead) {
+    model->selection().inspector.set(editor::Inspector::output);
+    settleLayout();
+    auto* format = view->inspector()->panel()->findChild<QComboBox*>();
+    ASSERT_NE(format, nullptr);
+    ASSERT_EQ(format, qobject_cast<OutputPanel*>(view->inspector()->panel())->formatPicker());
+    model->playback().seek(6, std::nullopt, false);
+
+    testing::clickMouse(format, format->rect().center());
+    QAbstractItemView* list = format->view();
+    ASSERT_TRUE(list->isVisible()) << "the pop-up is open";
+    const int square = 2;
+    testing::clickMouse(list->viewport(), list->visualRect(list->model()->index(square, 0)).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->document().project().canvas, CanvasPreset::square);
+
+    click(view.get(), Qt::Key_Home);
+    EXPECT_EQ(model->playback().playhead(), 0);
+    EXPECT_EQ(model->document().project().canvas, CanvasPreset::square);
 }
 
 TEST_F(EditorKeysTest, WithoutScenesBoundaryJumpsStayAtZero) {

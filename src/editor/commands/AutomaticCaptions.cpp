@@ -32,6 +32,7 @@ bool AutomaticCaptions::confirmReplacingCaptions() const {
     question.informativeText = QStringLiteral(
         "Automatic captions will replace the current caption blocks. Other text remains unchanged.");
     question.buttons = {QStringLiteral("Replace Captions"), QStringLiteral("Cancel")};
+    question.escapeButton = 1;
     return model_.services().alerts->run(question).button == 0;
 }
 

@@ -46,6 +46,7 @@ bool ProjectFiles::confirmDiscardIfNeeded() {
     question.informativeText =
         QStringLiteral("Your project changes will be lost if you continue without saving.");
     question.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don't Save")};
+    question.escapeButton = 1;
     switch (model_.services().alerts->run(question).button) {
     case 0:
         saveProject();

@@ -27,6 +27,9 @@ void Session::offerRecoveryIfNeeded() {
     question.message = QStringLiteral("Recover unsaved project?");
     question.informativeText = QStringLiteral("Frambly found changes from an interrupted session.");
     question.buttons = {QStringLiteral("Recover"), QStringLiteral("Discard")};
+    // The question has no cancel: Escape keeps the unsaved work, as Recover
+    // does. Only the Discard button deletes it.
+    question.escapeButton = 0;
     if (model_.services().alerts->run(question).button != 0) {
         recovery.removeRecovery();
         return;

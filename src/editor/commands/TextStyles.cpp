@@ -17,6 +17,7 @@ AlertRequest nameRequest() {
         .informativeText = QStringLiteral("Name this reusable style."),
         .buttons = {QStringLiteral("Save"), QStringLiteral("Cancel")},
         .textField = QStringLiteral("My Style"),
+        .escapeButton = 1,
     };
 }
 

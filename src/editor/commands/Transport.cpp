@@ -117,6 +117,14 @@ void Transport::seekToNextSceneBoundary() {
                            true);
 }
 
+void Transport::seekToStart() {
+    model_.playback().seek(0, std::nullopt, true);
+}
+
+void Transport::seekToEnd() {
+    model_.playback().seek(Timeline::duration(model_.document().project()), std::nullopt, true);
+}
+
 void Transport::scrubTimeline(double time, std::optional<double> snapTolerance) {
     Playback& playback = model_.playback();
     PreviewPlayer& player = model_.player();

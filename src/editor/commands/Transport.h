@@ -40,6 +40,10 @@ public:
     // or after it (else the end), exactly, the scene selection following.
     void seekToPreviousSceneBoundary();
     void seekToNextSceneBoundary();
+    // Jump to the start or the end of the timeline, the scene selection
+    // following.
+    void seekToStart();
+    void seekToEnd();
 
     // One position of a drag along the ruler. The first pauses playback,
     // remembering whether it ran; each moves the playhead (limited to the

@@ -62,6 +62,7 @@ void UpdateChecks::promptForUpdate() {
         QStringLiteral(" is ready. Frambly will save your open project, update itself and "
                        "reopen the project.");
     request.buttons = {QStringLiteral("Update Now"), QStringLiteral("Later")};
+    request.escapeButton = 1;
     request.style = AlertRequest::Style::informational;
     if (model_.services().alerts->run(request).button != 0) {
         updates.postpone(version);

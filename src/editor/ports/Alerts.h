@@ -15,6 +15,10 @@ struct AlertRequest {
     QStringList buttons;              // in order; the first is the default
     std::optional<QString> textField; // shows a one-line field holding this text
     Style style = Style::warning;
+    // The answer Escape and closing the alert give: its cancel button, or
+    // what loses nothing. None: only a button answers, unless the alert has
+    // one button alone, which Escape presses.
+    std::optional<int> escapeButton;
 };
 
 struct AlertResponse {

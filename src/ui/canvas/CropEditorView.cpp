@@ -173,6 +173,13 @@ void CropEditorView::buildToolbar() {
     presetButton_->setPopupMode(QToolButton::InstantPopup);
     presetButton_->setFocusPolicy(Qt::NoFocus);
     presetButton_->setAccessibleName(QStringLiteral("Crop preset"));
+    // The style would light the button up white under the pointer and while
+    // its menu is open, under its white title: it lights up a little instead.
+    presetButton_->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; background: transparent; border: none; border-radius: 6px;"
+        " padding: 2px 6px; }"
+        "QToolButton:hover, QToolButton:pressed, QToolButton:open"
+        " { background: rgba(255, 255, 255, 46); }"));
     auto* menu = new QMenu(presetButton_);
     for (const auto& each : EnumTable<CropPreset>::cases) {
         const CropPreset preset = each.value;

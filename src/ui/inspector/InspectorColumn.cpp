@@ -2,9 +2,9 @@
 
 #include "core/Enumeration.h"
 #include "editor/AppModel.h"
+#include "ui/inspector/InspectorControlInput.h"
 #include "ui/inspector/PanelSlot.h"
 #include "ui/inspector/SegmentedTabBar.h"
-#include "ui/inspector/WheelNeedsFocus.h"
 #include "ui/widgets/ContentViewState.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EdgeToEdge.h"
@@ -66,7 +66,6 @@ InspectorColumn::InspectorColumn(editor::AppModel& model, ContentViewState& stat
     panelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     panelArea_->setWidget(panelSlot_);
-    new WheelNeedsFocus(panelArea_);
 
     auto* column = edgeToEdge<QVBoxLayout>(this);
     column->addWidget(tabsRow);
@@ -74,6 +73,8 @@ InspectorColumn::InspectorColumn(editor::AppModel& model, ContentViewState& stat
     column->addWidget(summaryBox_);
     column->addWidget(summaryDivider_);
     column->addWidget(panelArea_, 1);
+
+    new InspectorControlInput(this, panelArea_);
 
     followInspector();
     followSummary();

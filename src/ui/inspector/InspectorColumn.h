@@ -27,7 +27,8 @@ class SelectionSummaryBox;
 // `inspector`; a divider; while the active tab has a selection summary, the
 // summary box and a divider under it; and the scrolling area with the active
 // tab's panel, which is disabled while an export runs (the tabs stay usable).
-// Over the panel the wheel scrolls; a control takes it only with focus.
+// Over the panel the wheel scrolls; a control takes it only with focus, and
+// only a text entry takes the focus from a click (InspectorControlInput).
 // The column keeps no state of its own: choosing a tab sets the model's
 // inspector and nothing else, and the tabs follow the model when a selection
 // elsewhere changes it.

@@ -68,14 +68,11 @@ EditableNumberField::EditableNumberField(const Kind& kind, Binding<double> bindi
         connect(source, &editor::ChangeSignal::changed, this, &EditableNumberField::refresh);
 }
 
-// A click on the stepper takes the focus, so a typed text is committed before
-// the step.
 QToolButton* EditableNumberField::makeStepButton(Qt::ArrowType arrow, const QString& name, double direction) {
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setArrowType(arrow);
     button->setFixedSize(stepButtonSize);
-    button->setFocusPolicy(Qt::StrongFocus);
     button->setAccessibleName(textBox_->accessibleName());
     connect(button, &QToolButton::clicked, this, [this, direction] { step(direction); });
     return button;
@@ -86,10 +83,14 @@ void EditableNumberField::setBounds(double lower, double upper) {
     upper_ = upper;
 }
 
+// A click on the stepper leaves the focus where it was: what was typed in the
+// box counts first, and the box shows the stepped value even while focused.
 void EditableNumberField::step(double direction) {
+    commit();
     const double stored = binding_.get();
     const double from = std::isfinite(stored) ? stored : lower_;
     binding_.set(limited(from + direction * step_, lower_, upper_));
+    showStoredValue();
 }
 
 void EditableNumberField::refresh() {

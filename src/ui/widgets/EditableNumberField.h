@@ -20,8 +20,8 @@ namespace norvo::ui {
 // the box shows the value as stored. Text that reads as no number writes
 // nothing and brings the stored value's text back; a box left without an edit
 // writes nothing either, so a stored 1.23456 stays as it is although the box
-// shows 1.23. The stepper writes the stored value plus or minus one step,
-// within the range, directly.
+// shows 1.23. The stepper commits what was typed, then writes the stored
+// value plus or minus one step, within the range, directly.
 //
 // The field formats and reads numbers in its own `locale()`.
 class EditableNumberField : public QWidget {

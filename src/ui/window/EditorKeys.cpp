@@ -3,7 +3,7 @@
 #include "editor/AppModel.h"
 #include "editor/commands/Predicates.h"
 #include "editor/commands/Transport.h"
-#include "ui/window/TypingTargets.h"
+#include "ui/widgets/TypingTargets.h"
 #include "ui/window/WindowCommands.h"
 
 #include <QApplication>
@@ -32,6 +32,10 @@ EditorKeyAction editorKeyAction(int key, Qt::KeyboardModifiers modifiers, bool c
         return EditorKeyAction::nextBoundary;
     case Qt::Key_Up:
         return EditorKeyAction::previousBoundary;
+    case Qt::Key_Home:
+        return EditorKeyAction::start;
+    case Qt::Key_End:
+        return EditorKeyAction::end;
     default:
         return EditorKeyAction::pass;
     }
@@ -117,6 +121,12 @@ void EditorKeys::perform(EditorKeyAction action) {
         return;
     case EditorKeyAction::previousBoundary:
         transport.seekToPreviousSceneBoundary();
+        return;
+    case EditorKeyAction::start:
+        transport.seekToStart();
+        return;
+    case EditorKeyAction::end:
+        transport.seekToEnd();
         return;
     }
 }

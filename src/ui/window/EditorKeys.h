@@ -25,14 +25,17 @@ enum class EditorKeyAction {
     stepForward,
     nextBoundary,
     previousBoundary,
+    start,
+    end,
 };
 
 // The editing keys of a key press: Backspace or Delete without modifiers
 // delete (when something can be deleted); without modifiers L, J and K
 // shuttle, Left and Right step a frame, Down and Up jump to the next or
-// previous scene boundary. Any other key, and any key with Shift, Ctrl, Alt,
-// Meta or Caps Lock, passes. The keypad flag is not a modifier here, so the
-// arrows of any keyboard work.
+// previous scene boundary, Home and End to the start and the end of the
+// timeline. Any other key, and any key with Shift, Ctrl, Alt, Meta or Caps
+// Lock, passes. The keypad flag is not a modifier here, so the arrows of any
+// keyboard work.
 EditorKeyAction editorKeyAction(int key, Qt::KeyboardModifiers modifiers, bool capsLock, bool canDelete);
 
 // The main window's editing keys, whichever of its widgets has the focus:

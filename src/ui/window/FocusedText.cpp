@@ -1,6 +1,6 @@
 #include "ui/window/FocusedText.h"
 
-#include "ui/window/TypingTargets.h"
+#include "ui/widgets/TypingTargets.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QString>
+
 class QDialog;
-class QMessageBox;
 class QWidget;
 
 namespace norvo::ui {
@@ -11,14 +12,22 @@ namespace norvo::ui {
 // alerts carry it alone.
 inline constexpr const char* applicationName = "Norvo Video Frambly";
 
+// The title the desktop shows for `window`: its own followed by the
+// application's display name, as Qt writes it for the window manager, or the
+// name alone when the title already ends with it.
+QString shownTitle(const QWidget& window);
+
 // The width a window needs for the desktop to show its whole title: the
-// title in a bold face a little larger than the window's own font, and the
-// title bar's icon and buttons beside it.
+// shown title in a bold face a little larger than the window's own font, and
+// the title bar's icon and buttons beside it.
 int widthForTitle(const QWidget& window);
 
-// Titles an alert with the application's name, at least as wide as that
-// title needs.
-void titleAlert(QMessageBox& box);
+// Makes `window` as wide as its whole title needs, up to `limit`. A message
+// box fixes its own size from its layout each time it shows, so a strut in
+// that layout widens it; any other window that may grow gets a minimum width.
+void keepTitleWhole(QWidget& window, int limit);
+
+// Titles an alert with the application's name.
 void titleAlert(QDialog& dialog);
 
 } // namespace norvo::ui

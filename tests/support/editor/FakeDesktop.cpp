@@ -31,6 +31,10 @@ std::optional<QString> FakeFilePanels::chooseFolder(const FolderPanelRequest& re
 AlertResponse FakeAlerts::run(const AlertRequest& request) {
     requests.push_back(request);
     if (whileShown) whileShown();
+    if (pressesEscape) {
+        const int lone = request.buttons.size() <= 1 ? 0 : -1;
+        return {request.escapeButton.value_or(lone), request.textField.value_or(QString())};
+    }
     return takeFront(answers, AlertResponse{0, request.textField.value_or(QString())});
 }
 

@@ -32,7 +32,8 @@ public:
 };
 
 // Alerts answered with the queued responses (the first button when nothing is
-// queued).
+// queued), or, while `pressesEscape` is set, as Escape answers them: with the
+// alert's escape button, or a lone button; -1 when Escape has no answer.
 class FakeAlerts final : public Alerts {
 public:
     AlertResponse run(const AlertRequest& request) override;
@@ -42,6 +43,7 @@ public:
     // Runs while each alert shows, as the desktop's nested event loop runs
     // what was posted to the GUI thread meanwhile.
     std::function<void()> whileShown;
+    bool pressesEscape = false;
 };
 
 class FakeFileRevealer final : public FileRevealer {

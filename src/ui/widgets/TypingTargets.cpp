@@ -1,4 +1,4 @@
-#include "ui/window/TypingTargets.h"
+#include "ui/widgets/TypingTargets.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
