@@ -316,7 +316,7 @@ TEST_F(MediaAnalysisJobs, ThumbnailsOfScenesAndOverlays) {
     const auto& thumbnails = analysis().thumbnails();
     EXPECT_EQ(thumbnails.size(), 4u);
     for (const Uuid& id : {project.scenes[0].id, project.scenes[1].id, project.overlays[0].scene.id})
-        EXPECT_EQ(QImage::fromData(thumbnails.at(id), "PNG").size(), QSize(160, 100));
+        EXPECT_EQ(QImage::fromData(thumbnails.at(id).png(), "PNG").size(), QSize(160, 100));
     EXPECT_EQ(thumbnails.at(missing), QByteArray("old"));
     // An overlay's thumbnail is its embedded scene's.
     EXPECT_FALSE(thumbnails.contains(project.overlays[0].id));

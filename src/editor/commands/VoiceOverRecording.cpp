@@ -117,9 +117,7 @@ void VoiceOverRecording::loadWaveform(const AudioClip& clip) {
             if (!outcome.succeeded() || model.document().projectGeneration() != generation ||
                 !findByID<AudioClip>(model.document().project(), id))
                 return;
-            model.analysis().audioWaveforms.edit([&](std::map<Uuid, MediaAnalysis::Samples>& waveforms) {
-                waveforms[id] = std::move(outcome.value());
-            });
+            model.analysis().audioWaveforms.put(id, std::move(outcome.value()));
         });
 }
 

@@ -25,6 +25,29 @@ bool fileExists(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
+// The frames of `png` at `times`, decoded; bytes shared by several times are
+// decoded once.
+FilmstripFrames decodedFrames(const std::map<double, QByteArray>& png, const std::vector<double>& times) {
+    FilmstripFrames frames;
+    std::map<const char*, Picture> decoded;
+    for (const double time : times) {
+        const auto found = png.find(time);
+        if (found == png.end() || frames.contains(time)) continue;
+        auto [picture, isNew] = decoded.try_emplace(found->second.constData());
+        if (isNew) picture->second = Picture(found->second);
+        frames.emplace(time, picture->second);
+    }
+    return frames;
+}
+
+// The PNG bytes of `frames` at `times`.
+std::map<double, QByteArray> encodedFrames(const FilmstripFrames& frames, const std::vector<double>& times) {
+    std::map<double, QByteArray> png;
+    for (const double time : times)
+        if (const auto found = frames.find(time); found != frames.end()) png.emplace(time, found->second.png());
+    return png;
+}
+
 // Whether one of `items` has the identifier `id`.
 template <class Item> bool containsID(const std::vector<Item>& items, const Uuid& id) {
     return std::any_of(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
@@ -48,6 +71,7 @@ struct MediaAnalysis::SceneRun {
     std::string path;
     std::vector<Scene> scenes;
     std::vector<double> times; // every scene's filmstrip times
+    std::map<double, QByteArray> knownFrames; // as PNG bytes
     FilmstripFrames frames;
     std::optional<Samples> samples; // none when the sound could not be read
     int pending = 0;
@@ -166,8 +190,7 @@ void MediaAnalysis::analyseNextAudioClip(std::shared_ptr<AudioRun> run) {
             if (!isCurrent(run->generation) || run->job.isCancelled()) return;
             const Uuid& id = run->clips[run->next].id;
             if (outcome.succeeded() && containsID(document_.project().audioClips, id))
-                audioWaveforms.edit(
-                    [&](std::map<Uuid, Samples>& waveforms) { waveforms[id] = std::move(outcome.value()); });
+                audioWaveforms.put(id, std::move(outcome.value()));
             ++run->next;
             analyseNextAudioClip(run);
         });
@@ -202,28 +225,21 @@ void MediaAnalysis::analyseScenes(JobHandle job, std::vector<Scene> scenes) {
 }
 
 void MediaAnalysis::analyseNextScene(std::shared_ptr<SceneRun> run) {
-    bool framesKnown = false;
     const bool exists = KnownFiles::read(run->path, [&](const FileResults& known) {
-        framesKnown = std::all_of(run->times.begin(), run->times.end(),
-                                  [&](double time) { return known.frames.contains(time); });
-        run->frames = known.frames;
+        run->knownFrames = known.frames;
         run->samples = known.waveform;
     });
     if (!exists) return;
     const std::stop_token stop = run->job.stopToken();
-    run->pending = (framesKnown ? 0 : 1) + (run->samples ? 0 : 1);
-    if (run->pending == 0) {
-        // Made before: the scenes get them as soon as the GUI thread is free.
-        jobs_.onMain([this, run] { storeSceneResults(run); });
-        return;
-    }
-    // One reader goes through the file for all its scenes, beside the waveform.
-    if (!framesKnown)
-        jobs_.inBackground(
-            [path = run->path, times = run->times, frames = std::move(run->frames), stop]() mutable {
-                DecodingFrameGrabber grabber(path, stop);
-                return filmstripFrames(times, grabber, std::move(frames), stop);
-            },
+    run->pending = 1 + (run->samples ? 0 : 1);
+    // One reader goes through the file for all its scenes, beside the
+    // waveform; frames made before are only decoded, and a file whose frames
+    // are all known is not opened.
+    jobs_.inBackground(
+        [path = run->path, times = run->times, known = std::move(run->knownFrames), stop] {
+            DecodingFrameGrabber grabber(path, stop);
+            return filmstripFrames(times, grabber, decodedFrames(known, times), stop);
+        },
             [this, run](JobOutcome<FilmstripFrames> outcome) {
                 run->frames = outcome.succeeded() ? std::move(outcome.value()) : FilmstripFrames{};
                 if (--run->pending == 0) storeSceneResults(run);
@@ -243,10 +259,7 @@ void MediaAnalysis::storeSceneResults(std::shared_ptr<SceneRun> run) {
     if (!isCurrent(run->generation)) return;
     KnownFiles::update(run->path, [&](FileResults& known) {
         // Kept: the frames this run asked for, and a waveform that was read.
-        FilmstripFrames frames;
-        for (const double time : run->times)
-            if (const auto found = run->frames.find(time); found != run->frames.end()) frames.insert(*found);
-        known.frames = std::move(frames);
+        known.frames = encodedFrames(run->frames, run->times);
         if (run->samples) known.waveform = run->samples;
     });
     // A cancelled run leaves the entries to the run that replaced it.
@@ -256,14 +269,14 @@ void MediaAnalysis::storeSceneResults(std::shared_ptr<SceneRun> run) {
         present.insert(scene.id);
     std::erase_if(run->scenes, [&](const Scene& scene) { return !present.contains(scene.id); });
     if (run->scenes.empty()) return;
-    sceneFilmstrips.edit([&](std::map<Uuid, std::vector<QByteArray>>& filmstrips) {
-        for (const Scene& scene : run->scenes)
-            filmstrips[scene.id] = filmstripFrom(scene, filmstripFrameCount, run->frames);
-    });
-    sceneWaveforms.edit([&](std::map<Uuid, Samples>& waveforms) {
-        for (const Scene& scene : run->scenes)
-            waveforms[scene.id] = run->samples.value_or(Samples{});
-    });
+    std::vector<std::pair<Uuid, std::vector<Picture>>> filmstrips;
+    std::vector<std::pair<Uuid, Samples>> waveforms;
+    for (const Scene& scene : run->scenes) {
+        filmstrips.emplace_back(scene.id, filmstripFrom(scene, filmstripFrameCount, run->frames));
+        waveforms.emplace_back(scene.id, run->samples.value_or(Samples{}));
+    }
+    sceneFilmstrips.put(std::move(filmstrips));
+    sceneWaveforms.put(std::move(waveforms));
 }
 
 void MediaAnalysis::loadThumbnails(std::function<void()> then) {
@@ -287,15 +300,17 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
         return;
     }
     const ThumbnailRun::Item& item = run->items[run->next];
-    // A file's thumbnail is made once and then taken for every item showing it.
+    // A file's thumbnail is made once and then taken for every item showing
+    // it, decoded again off the GUI thread.
     std::optional<QByteArray> known;
     KnownFiles::read(item.path, [&](const FileResults& results) {
         if (const auto found = results.thumbnails.find(item.kind); found != results.thumbnails.end())
             known = found->second;
     });
-    jobs_.inBackground([path = item.path, kind = item.kind,
-                        known = std::move(known)] { return known ? known : thumbnail(path, kind); },
-                       [this, run](JobOutcome<std::optional<QByteArray>> outcome) {
+    jobs_.inBackground([path = item.path, kind = item.kind, known = std::move(known)] {
+                           return known ? std::optional<Picture>(*known) : thumbnail(path, kind);
+                       },
+                       [this, run](JobOutcome<std::optional<Picture>> outcome) {
                            if (!isCurrent(run->generation)) {
                                if (run->then) run->then();
                                return;
@@ -303,11 +318,9 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
                            const ThumbnailRun::Item& item = run->items[run->next];
                            if (outcome.succeeded() && outcome.value()) {
                                KnownFiles::update(item.path, [&](FileResults& results) {
-                                   results.thumbnails.emplace(item.kind, *outcome.value());
+                                   results.thumbnails.emplace(item.kind, outcome.value()->png());
                                });
-                               thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
-                                   pictures[item.key] = std::move(*outcome.value());
-                               });
+                               thumbnails.put(item.key, std::move(*outcome.value()));
                            }
                            ++run->next;
                            makeNextThumbnail(run);
@@ -317,11 +330,9 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
 void MediaAnalysis::loadThumbnail(const Uuid& key, std::string path, MediaKind kind) {
     jobs_.inBackground([path = std::move(path), kind] { return thumbnail(path, kind); },
                        [this, key, generation = document_.projectGeneration()](
-                           JobOutcome<std::optional<QByteArray>> outcome) {
+                           JobOutcome<std::optional<Picture>> outcome) {
                            if (!isCurrent(generation) || !outcome.succeeded() || !outcome.value()) return;
-                           thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
-                               pictures[key] = std::move(*outcome.value());
-                           });
+                           thumbnails.put(key, std::move(*outcome.value()));
                        });
 }
 
@@ -331,10 +342,8 @@ void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProjec
         const auto match = std::find_if(committed.audioClips.begin(), committed.audioClips.end(),
                                         [&](const AudioClip& old) { return old.path == clip.path; });
         if (match == committed.audioClips.end()) continue;
-        audioWaveforms.edit([&](std::map<Uuid, Samples>& waveforms) {
-            if (const auto found = waveforms.find(match->id); found != waveforms.end())
-                waveforms[clip.id] = found->second;
-        });
+        if (const auto found = audioWaveforms().find(match->id); found != audioWaveforms().end())
+            audioWaveforms.put(clip.id, found->second);
     }
     for (const VisualOverlay& overlay : project.overlays) {
         if (thumbnails().contains(overlay.scene.id)) continue;
@@ -342,10 +351,8 @@ void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProjec
             std::find_if(committed.overlays.begin(), committed.overlays.end(),
                          [&](const VisualOverlay& old) { return old.scene.path == overlay.scene.path; });
         if (match == committed.overlays.end()) continue;
-        thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
-            if (const auto found = pictures.find(match->scene.id); found != pictures.end())
-                pictures[overlay.scene.id] = found->second;
-        });
+        if (const auto found = thumbnails().find(match->scene.id); found != thumbnails().end())
+            thumbnails.put(overlay.scene.id, found->second);
     }
 }
 
@@ -356,7 +363,7 @@ void MediaAnalysis::setAsideSceneEntries(const std::vector<Scene>& scenes) {
         const auto found = cache().find(id);
         if (found == cache().end()) return value;
         value = found->second;
-        cache.edit([&](auto& entries) { entries.erase(id); });
+        cache.erase(id);
         return value;
     };
     for (const Scene& scene : scenes) {
@@ -373,7 +380,7 @@ void MediaAnalysis::restoreSetAside(const Scene& scene) {
     SetAside entries = std::move(found->second);
     setAside_.erase(found);
     const auto put = [&](auto& cache, auto& value) {
-        if (value) cache.edit([&](auto& map) { map[scene.id] = std::move(*value); });
+        if (value) cache.put(scene.id, std::move(*value));
     };
     put(thumbnails, entries.thumbnail);
     put(sceneFilmstrips, entries.filmstrip);
