@@ -11,7 +11,11 @@
 // A stall is measured by a timer due every 5 ms that notes how late it runs:
 // the longest lateness is the longest time a key press or a click would have
 // waited for an answer. Opening the project file itself (reading it and
-// starting the jobs, one call) is reported apart, as "open".
+// starting the jobs, one call) is reported apart, as "open". Once settled,
+// ten scenes across the project are selected one after the other as a click
+// would, and the longest time until the window has followed (the events
+// that the selection posted handled, the window drawn) is reported as
+// "select".
 //
 // Each opening runs in a process of its own, so that every figure starts from
 // an empty process. The model's caches are kept from one opening to the next:
@@ -24,6 +28,7 @@
 //
 // Usage: bench_BigProjectWindowBench [largest count (1000)] [rounds (1)]
 //        bench_BigProjectWindowBench window <count> | model <count>   (a single child run)
+//        bench_BigProjectWindowBench project <count> <file>   (writes the project, to open it in the editor)
 
 #include "BenchModel.h"
 #include "BigProjects.h"
@@ -34,6 +39,7 @@
 #include "editor/AppModel.h"
 #include "editor/commands/ProjectFiles.h"
 #include "editor/files/ProjectFile.h"
+#include "editor/model/Selection.h"
 #include "media/ffmpeg/LargeBuffers.h"
 
 #include <QApplication>
@@ -49,6 +55,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +100,27 @@ private:
     int over100_ = 0;
 };
 
+// Milliseconds until the event loop has handled what `act` posted.
+template <class Act> double answerTime(Act act) {
+    QElapsedTimer timer;
+    timer.start();
+    act();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The longest answer to selecting ten scenes across the project.
+double selectionAnswer(AppModel& model) {
+    const std::vector<Scene> scenes = model.document().project().scenes;
+    double longest = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const Uuid id = scenes[i * scenes.size() / 10].id;
+        longest = std::max(longest, answerTime([&] { model.selection().selectScene(id, Qt::NoModifier); }));
+    }
+    return longest;
+}
+
 // Opens the project of `count` scenes, in the main window when `windowed`.
 int openOne(int argc, char** argv, int count, bool windowed) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -125,12 +153,14 @@ int openOne(int argc, char** argv, int count, bool windowed) {
         const double done = settle(*model, timer, &pictures);
         stalls.stop();
         const bench::Memory settled = bench::residentMemory();
+        const double select = selectionAnswer(*model);
         if (model->status().errorMessage())
             std::printf("  (the model reported: %s)\n", model->status().errorMessage()->toUtf8().constData());
         std::printf("  %5d scenes, %-6s %d cores: open %.2f s, pictures %5.1f s, settled %5.1f s; longest "
-                    "stall %6.0f ms (%d over 100 ms); resident %4ld MB settled (peak %4ld, %ld before)\n",
+                    "stall %6.0f ms (%d over 100 ms); resident %4ld MB settled (peak %4ld, %ld before); "
+                    "select %.0f ms\n",
                     count, windowed ? "window" : "model", cores(), opened, pictures, done, stalls.longest(),
-                    stalls.stallsOver100(), settled.current, settled.peak, empty.current);
+                    stalls.stallsOver100(), settled.current, settled.peak, empty.current, select);
         std::fflush(stdout);
     }
     fs::remove_all(work);
@@ -146,6 +176,12 @@ void child(const char* self, const char* mode, int count) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && !std::strcmp(argv[1], "project")) {
+        QCoreApplication application(argc, argv);
+        const Media media = makeMedia(fs::temp_directory_path() / "norvo-big-project-bench");
+        writeProjectFile(project(media, std::max(std::atoi(argv[2]), 1)), QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
     if (argc > 2 && (!std::strcmp(argv[1], "window") || !std::strcmp(argv[1], "model")))
         return openOne(argc, argv, std::max(std::atoi(argv[2]), 1), !std::strcmp(argv[1], "window"));
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000;

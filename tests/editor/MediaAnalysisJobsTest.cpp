@@ -1,6 +1,7 @@
 #include "SignalCounter.h"
 
 #include "editor/analysis/Filmstrips.h"
+#include "editor/analysis/Thumbnails.h"
 
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
@@ -173,8 +174,10 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
     for (const Pass& pass : {
              // Of each file its frames and its sound.
              Pass{"first", 4},
-             Pass{"nothing changed", 1}, // the silent clip's sound, which cannot be read
-             Pass{"the shared file changed", 3},
+             // Of each file the frames made before, decoded without a read,
+             // and the silent clip's sound, which cannot be read.
+             Pass{"nothing changed", 3},
+             Pass{"the shared file changed", 4},
          }) {
         SCOPED_TRACE(pass.what);
         if (pass.what == std::string("the shared file changed")) {
@@ -203,11 +206,15 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
         ASSERT_EQ(waveforms.size(), 4u);
         for (const Scene& s : project.scenes) {
             EXPECT_EQ(filmstrips.at(s.id), filmstrip(s, filmstripFrameCount));
+            for (const Picture& frame : filmstrips.at(s.id))
+                EXPECT_EQ(frame.image().size(), filmstripFrameSize) << "every frame comes decoded";
             EXPECT_EQ(waveforms.at(s.id).size(), s.path == own.string() && pass.reads != 3 ? 320u : 0u);
         }
         EXPECT_EQ(analysis().thumbnails().size(), 5u);
         EXPECT_EQ(analysis().thumbnails().at(project.overlays[0].scene.id),
                   analysis().thumbnails().at(project.scenes[0].id));
+        for (const auto& [id, thumbnail] : analysis().thumbnails())
+            EXPECT_EQ(thumbnail.image().size(), thumbnailSize) << "every thumbnail comes decoded";
     }
 }
 
