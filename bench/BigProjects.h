@@ -60,22 +60,20 @@ inline Media makeMedia(const fs::path& folder) {
     for (int i = 0; i < 2; ++i) {
         media.landscape[i] = folder / ("landscape" + std::to_string(i) + ".mp4");
         if (fs::exists(media.landscape[i])) continue;
-        run(
-            ffmpeg("-f lavfi -i testsrc2=s=1920x1080:r=30:d=" + seconds +
-                          " -f lavfi -i sine=f=" + std::to_string(220 + 200 * i) + ":r=48000:d=" + seconds +
-                          " -vf \"noise=alls=6:allf=t,format=yuv420p\" -c:v libx264 -preset veryfast -g " +
-                          std::to_string(30 * (i + 1)) + " -b:v 12M -c:a aac -shortest " +
-                          quoted(media.landscape[i])));
+        run(ffmpeg("-f lavfi -i testsrc2=s=1920x1080:r=30:d=" + seconds +
+                   " -f lavfi -i sine=f=" + std::to_string(220 + 200 * i) + ":r=48000:d=" + seconds +
+                   " -vf \"noise=alls=6:allf=t,format=yuv420p\" -c:v libx264 -preset veryfast -g " +
+                   std::to_string(30 * (i + 1)) + " -b:v 12M -c:a aac -shortest " +
+                   quoted(media.landscape[i])));
     }
     media.voice = folder / "voice.m4a";
     if (!fs::exists(media.voice))
         run(ffmpeg("-f lavfi -i \"sine=f=180:r=48000:d=" + std::to_string(voiceSeconds) +
-                                 ",volume='0.5+0.4*sin(7*t)':eval=frame\" -c:a aac " +
-                                 quoted(media.voice)));
+                   ",volume='0.5+0.4*sin(7*t)':eval=frame\" -c:a aac " + quoted(media.voice)));
     media.music = folder / "music.m4a";
     if (!fs::exists(media.music))
         run(ffmpeg("-f lavfi -i \"sine=f=440:r=44100:d=" + std::to_string(musicSeconds) +
-                                 "\" -ac 2 -c:a aac " + quoted(media.music)));
+                   "\" -ac 2 -c:a aac " + quoted(media.music)));
     return media;
 }
 
@@ -167,7 +165,8 @@ inline bool previewBuilt(const editor::AppModel& model) {
 // Runs the event loop until the analysis and the preview are done and the
 // thread pool stayed idle for 0.2 s; seconds from `timer`'s start, without
 // those 0.2 s. `picturesDone` gets the time the entries were complete.
-inline double settle(const editor::AppModel& model, const QElapsedTimer& timer, double* picturesDone = nullptr) {
+inline double settle(const editor::AppModel& model, const QElapsedTimer& timer,
+                     double* picturesDone = nullptr) {
     QElapsedTimer idle;
     bool idleSince = false;
     bool pictures = false;

@@ -466,7 +466,8 @@ TEST_F(AppModelClipboard, APastedOverlayGetsAThumbnailOfItsOwn) {
     };
     paste(itemBytes(photoOverlay(0, 2, pictureFile(QStringLiteral("logo.png")))));
     ASSERT_EQ(project().overlays.size(), 1u);
-    EXPECT_TRUE(model->analysis().thumbnails().at(project().overlays[0].scene.id).png().startsWith("\x89PNG"));
+    EXPECT_TRUE(
+        model->analysis().thumbnails().at(project().overlays[0].scene.id).png().startsWith("\x89PNG"));
 
     // Another project opened before the picture was made: it is not kept.
     const auto data = carrying(itemBytes(photoOverlay(0, 2, pictureFile(QStringLiteral("badge.png")))));

@@ -43,7 +43,8 @@ QImage decodedPng(const QByteArray& png) {
 // The picture its bytes show, checked against the image that came with them.
 QImage decodedPng(const Picture& picture) {
     QImage decoded = decodedPng(picture.png());
-    EXPECT_EQ(picture.image().convertToFormat(QImage::Format_ARGB32), decoded.convertToFormat(QImage::Format_ARGB32))
+    EXPECT_EQ(picture.image().convertToFormat(QImage::Format_ARGB32),
+              decoded.convertToFormat(QImage::Format_ARGB32))
         << "the image differs from what its bytes show";
     return decoded;
 }

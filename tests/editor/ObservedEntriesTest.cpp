@@ -39,12 +39,19 @@ TEST(ObservedEntries, EachWriteNamesTheKeysItStoredOrNoneWhenItMayHaveChangedAny
         {"one entry", [](Entries& e) { e.put(3, "c"); }, {std::vector{3}}, {{1, "a"}, {2, "b"}, {3, "c"}}},
         {"an entry again", [](Entries& e) { e.put(1, "z"); }, {std::vector{1}}, {{1, "z"}, {2, "b"}}},
         {"several at once",
-         [](Entries& e) { e.put({{2, "y"}, {4, "d"}}); },
+         [](Entries& e) {
+             e.put({{2, "y"}, {4, "d"}});
+         },
          {std::vector{2, 4}},
          {{1, "a"}, {2, "y"}, {4, "d"}}},
         {"an erase", [](Entries& e) { e.erase(2); }, {std::vector{2}}, {{1, "a"}}},
         {"an erase of nothing: no notification", [](Entries& e) { e.erase(9); }, {}, {{1, "a"}, {2, "b"}}},
-        {"a whole new dictionary", [](Entries& e) { e.set({{5, "e"}}); }, {std::nullopt}, {{5, "e"}}},
+        {"a whole new dictionary",
+         [](Entries& e) {
+             e.set({{5, "e"}});
+         },
+         {std::nullopt},
+         {{5, "e"}}},
         {"an edit in place",
          [](Entries& e) { e.edit([](auto& map) { map.erase(1); }); },
          {std::nullopt},

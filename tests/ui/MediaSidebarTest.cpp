@@ -193,11 +193,15 @@ TEST_F(MediaSidebarTest, ANewThumbnailOrMarkRedrawsOnlyTheRowsItConcerns) {
     const Case cases[] = {
         {"a thumbnail of the second scene", [&] { analysis.thumbnails.put(scene(1).id, picture); }, {{1, 1}}},
         {"an overlay's thumbnail", [&] { analysis.thumbnails.put(Uuid::random(), picture); }, {}},
-        {"the third scene selected", [&] { model->selection().selectedSceneIDs.set({scene(2).id}); }, {{2, 2}}},
+        {"the third scene selected",
+         [&] { model->selection().selectedSceneIDs.set({scene(2).id}); },
+         {{2, 2}}},
         {"the selection moved to the first",
          [&] { model->selection().selectedSceneIDs.set({scene(0).id}); },
          {{0, 0}, {2, 2}}},
-        {"the first scene missing", [&] { model->missingMedia().missingSceneIDs.set({scene(0).id}); }, {{0, 0}}},
+        {"the first scene missing",
+         [&] { model->missingMedia().missingSceneIDs.set({scene(0).id}); },
+         {{0, 0}}},
         {"every thumbnail anew", [&] { analysis.thumbnails.set({}); }, {{0, 2}}},
     };
     for (const Case& c : cases) {
@@ -207,7 +211,8 @@ TEST_F(MediaSidebarTest, ANewThumbnailOrMarkRedrawsOnlyTheRowsItConcerns) {
         EXPECT_EQ(redrawn, c.rows) << c.name;
     }
     analysis.thumbnails.put(scene(1).id, picture);
-    EXPECT_EQ(rowData(1, SceneListModel::thumbnailRole).value<QImage>().cacheKey(), picture.image().cacheKey());
+    EXPECT_EQ(rowData(1, SceneListModel::thumbnailRole).value<QImage>().cacheKey(),
+              picture.image().cacheKey());
 }
 
 TEST_F(MediaSidebarTest, AnUnreadableThumbnailShowsThePlaceholder) {

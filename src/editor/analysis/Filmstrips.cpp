@@ -81,8 +81,7 @@ std::vector<Picture> filmstripFrom(const Scene& scene, int count, const Filmstri
     return strip;
 }
 
-std::vector<Picture> filmstrip(const Scene& scene, int count, FrameGrabber& grabber,
-                                  std::stop_token stop) {
+std::vector<Picture> filmstrip(const Scene& scene, int count, FrameGrabber& grabber, std::stop_token stop) {
     if (scene.kind == MediaKind::image) return {};
     return filmstripFrom(scene, count,
                          filmstripFrames(filmstripTimes(scene, count), grabber, {}, std::move(stop)));

@@ -44,7 +44,8 @@ FilmstripFrames decodedFrames(const std::map<double, QByteArray>& png, const std
 std::map<double, QByteArray> encodedFrames(const FilmstripFrames& frames, const std::vector<double>& times) {
     std::map<double, QByteArray> png;
     for (const double time : times)
-        if (const auto found = frames.find(time); found != frames.end()) png.emplace(time, found->second.png());
+        if (const auto found = frames.find(time); found != frames.end())
+            png.emplace(time, found->second.png());
     return png;
 }
 
@@ -70,7 +71,7 @@ struct MediaAnalysis::SceneRun {
     Uuid generation;
     std::string path;
     std::vector<Scene> scenes;
-    std::vector<double> times; // every scene's filmstrip times
+    std::vector<double> times;                // every scene's filmstrip times
     std::map<double, QByteArray> knownFrames; // as PNG bytes
     FilmstripFrames frames;
     std::optional<Samples> samples; // none when the sound could not be read
@@ -240,10 +241,10 @@ void MediaAnalysis::analyseNextScene(std::shared_ptr<SceneRun> run) {
             DecodingFrameGrabber grabber(path, stop);
             return filmstripFrames(times, grabber, decodedFrames(known, times), stop);
         },
-            [this, run](JobOutcome<FilmstripFrames> outcome) {
-                run->frames = outcome.succeeded() ? std::move(outcome.value()) : FilmstripFrames{};
-                if (--run->pending == 0) storeSceneResults(run);
-            });
+        [this, run](JobOutcome<FilmstripFrames> outcome) {
+            run->frames = outcome.succeeded() ? std::move(outcome.value()) : FilmstripFrames{};
+            if (--run->pending == 0) storeSceneResults(run);
+        });
     if (!run->samples)
         jobs_.inBackground(
             [path = run->path, stop] {
@@ -307,33 +308,34 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
         if (const auto found = results.thumbnails.find(item.kind); found != results.thumbnails.end())
             known = found->second;
     });
-    jobs_.inBackground([path = item.path, kind = item.kind, known = std::move(known)] {
-                           return known ? std::optional<Picture>(*known) : thumbnail(path, kind);
-                       },
-                       [this, run](JobOutcome<std::optional<Picture>> outcome) {
-                           if (!isCurrent(run->generation)) {
-                               if (run->then) run->then();
-                               return;
-                           }
-                           const ThumbnailRun::Item& item = run->items[run->next];
-                           if (outcome.succeeded() && outcome.value()) {
-                               KnownFiles::update(item.path, [&](FileResults& results) {
-                                   results.thumbnails.emplace(item.kind, outcome.value()->png());
-                               });
-                               thumbnails.put(item.key, std::move(*outcome.value()));
-                           }
-                           ++run->next;
-                           makeNextThumbnail(run);
-                       });
+    jobs_.inBackground(
+        [path = item.path, kind = item.kind, known = std::move(known)] {
+            return known ? std::optional<Picture>(*known) : thumbnail(path, kind);
+        },
+        [this, run](JobOutcome<std::optional<Picture>> outcome) {
+            if (!isCurrent(run->generation)) {
+                if (run->then) run->then();
+                return;
+            }
+            const ThumbnailRun::Item& item = run->items[run->next];
+            if (outcome.succeeded() && outcome.value()) {
+                KnownFiles::update(item.path, [&](FileResults& results) {
+                    results.thumbnails.emplace(item.kind, outcome.value()->png());
+                });
+                thumbnails.put(item.key, std::move(*outcome.value()));
+            }
+            ++run->next;
+            makeNextThumbnail(run);
+        });
 }
 
 void MediaAnalysis::loadThumbnail(const Uuid& key, std::string path, MediaKind kind) {
-    jobs_.inBackground([path = std::move(path), kind] { return thumbnail(path, kind); },
-                       [this, key, generation = document_.projectGeneration()](
-                           JobOutcome<std::optional<Picture>> outcome) {
-                           if (!isCurrent(generation) || !outcome.succeeded() || !outcome.value()) return;
-                           thumbnails.put(key, std::move(*outcome.value()));
-                       });
+    jobs_.inBackground(
+        [path = std::move(path), kind] { return thumbnail(path, kind); },
+        [this, key, generation = document_.projectGeneration()](JobOutcome<std::optional<Picture>> outcome) {
+            if (!isCurrent(generation) || !outcome.succeeded() || !outcome.value()) return;
+            thumbnails.put(key, std::move(*outcome.value()));
+        });
 }
 
 void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProject& committed) {

@@ -23,7 +23,8 @@ SceneListModel::SceneListModel(editor::AppModel& model, QObject* parent)
     : QAbstractListModel(parent), model_(model) {
     model_.document().project.observe(this, [this] { followScenes(); });
     model_.selection().selectedSceneIDs.observe(this, [this] {
-        followMarks(selected_, model_.selection().selectedSceneIDs(), {isSelectedRole, Qt::AccessibleTextRole});
+        followMarks(selected_, model_.selection().selectedSceneIDs(),
+                    {isSelectedRole, Qt::AccessibleTextRole});
     });
     model_.missingMedia().missingSceneIDs.observe(
         this, [this] { followMarks(missing_, model_.missingMedia().missingSceneIDs(), {isMissingRole}); });

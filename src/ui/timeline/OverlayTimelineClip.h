@@ -4,7 +4,6 @@
 #include "editor/analysis/Picture.h"
 #include "ui/timeline/ItemTimelineClip.h"
 
-
 #include <functional>
 #include <optional>
 

@@ -204,7 +204,8 @@ void TimelineView::followAudioWaveforms() {
         return;
     }
     for (const Uuid& id : *changed)
-        audioClips_->change(id, [&](AudioClipInputs& inputs) { inputs.samples = entryOrEmpty(waveforms(), id); });
+        audioClips_->change(id,
+                            [&](AudioClipInputs& inputs) { inputs.samples = entryOrEmpty(waveforms(), id); });
 }
 
 void TimelineView::layOutPendingChanges() {
