@@ -61,15 +61,22 @@ SceneTimelineClip::SceneTimelineClip(QWidget* parent) : QWidget(parent) {
 
 void SceneTimelineClip::setInputs(Inputs inputs) {
     if (hasInputs_ && inputs == inputs_) return;
+    // Names and help change only with the scene's file; most new inputs
+    // are a new result or selection.
+    const bool newFile = !hasInputs_ || inputs.scene.id != inputs_.scene.id ||
+                         inputs.scene.path != inputs_.scene.path || inputs.scene.kind != inputs_.scene.kind;
     hasInputs_ = true;
     inputs_ = std::move(inputs);
     const Scene& scene = inputs_.scene;
 
-    setObjectName(QStringLiteral("timeline.scene.") + QString::fromStdString(scene.id.toString()).toLower());
-    setAccessibleName(mediaFileName(scene.path));
-    setToolTip(rules::helpText(scene.kind));
-    endHandle_->setToolTip(scene.kind == MediaKind::image ? QStringLiteral("Change photo duration")
-                                                          : QStringLiteral("Trim the end"));
+    if (newFile) {
+        setObjectName(QStringLiteral("timeline.scene.") +
+                      QString::fromStdString(scene.id.toString()).toLower());
+        setAccessibleName(mediaFileName(scene.path));
+        setToolTip(rules::helpText(scene.kind));
+        endHandle_->setToolTip(scene.kind == MediaKind::image ? QStringLiteral("Change photo duration")
+                                                              : QStringLiteral("Trim the end"));
+    }
     if (scene.kind == MediaKind::video && !inputs_.waveformSamples.empty())
         waveform_ = {inputs_.waveformSamples, rules::trimmedWaveform(scene, inputs_.waveformSamples.size()),
                      1};
