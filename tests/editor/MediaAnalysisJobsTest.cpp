@@ -215,6 +215,13 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
                   analysis().thumbnails().at(project.scenes[0].id));
         for (const auto& [id, thumbnail] : analysis().thumbnails())
             EXPECT_EQ(thumbnail.image().size(), thumbnailSize) << "every thumbnail comes decoded";
+        // Scenes of one file at one trim show one image, not copies.
+        const Uuid first = project.scenes[0].id;
+        const Uuid same = project.scenes[3].id;
+        EXPECT_EQ(analysis().thumbnails().at(first).image().cacheKey(),
+                  analysis().thumbnails().at(same).image().cacheKey());
+        EXPECT_EQ(filmstrips.at(first).front().image().cacheKey(),
+                  filmstrips.at(same).front().image().cacheKey());
     }
 }
 

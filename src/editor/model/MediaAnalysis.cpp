@@ -98,6 +98,9 @@ struct MediaAnalysis::ThumbnailRun {
     std::size_t next = 0;
     bool overlaysListed = false;
     std::function<void()> then;
+    // The pictures of this pass by their bytes: items of one file share one
+    // image.
+    std::map<const char*, Picture> pictures;
 };
 
 MediaAnalysis::MediaAnalysis(Document& document, const AppFolders& folders, JobRunner& jobs)
@@ -302,14 +305,19 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
     }
     const ThumbnailRun::Item& item = run->items[run->next];
     // A file's thumbnail is made once and then taken for every item showing
-    // it, decoded again off the GUI thread.
+    // it: the picture of this pass, or its bytes decoded off the GUI thread.
     std::optional<QByteArray> known;
     KnownFiles::read(item.path, [&](const FileResults& results) {
         if (const auto found = results.thumbnails.find(item.kind); found != results.thumbnails.end())
             known = found->second;
     });
+    std::optional<Picture> shown;
+    if (known)
+        if (const auto found = run->pictures.find(known->constData()); found != run->pictures.end())
+            shown = found->second;
     jobs_.inBackground(
-        [path = item.path, kind = item.kind, known = std::move(known)] {
+        [path = item.path, kind = item.kind, known = std::move(known), shown = std::move(shown)] {
+            if (shown) return shown;
             return known ? std::optional<Picture>(*known) : thumbnail(path, kind);
         },
         [this, run](JobOutcome<std::optional<Picture>> outcome) {
@@ -322,6 +330,7 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
                 KnownFiles::update(item.path, [&](FileResults& results) {
                     results.thumbnails.emplace(item.kind, outcome.value()->png());
                 });
+                run->pictures.emplace(outcome.value()->png().constData(), *outcome.value());
                 thumbnails.put(item.key, std::move(*outcome.value()));
             }
             ++run->next;
