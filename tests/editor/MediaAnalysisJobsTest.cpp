@@ -208,7 +208,9 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
             EXPECT_EQ(filmstrips.at(s.id), filmstrip(s, filmstripFrameCount));
             for (const Picture& frame : filmstrips.at(s.id))
                 EXPECT_EQ(frame.image().size(), filmstripFrameSize) << "every frame comes decoded";
-            EXPECT_EQ(waveforms.at(s.id).size(), s.path == own.string() && pass.reads != 3 ? 320u : 0u);
+            EXPECT_EQ(waveforms.at(s.id).size(),
+                      s.path == own.string() && pass.what != std::string("the shared file changed") ? 320u
+                                                                                                    : 0u);
         }
         EXPECT_EQ(analysis().thumbnails().size(), 5u);
         EXPECT_EQ(analysis().thumbnails().at(project.overlays[0].scene.id),

@@ -3,7 +3,7 @@
 
 #include "ui/widgets/WindowMouseMonitor.h"
 
-#include "support/ui/WidgetApplication.h"
+#include "MonitorWindow.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -26,11 +26,8 @@ namespace {
 // number, and consumes presses when `consumes` says so.
 struct MonitoredWindow {
     explicit MonitoredWindow(int count) {
-        testing::ensureWidgetApplication();
-        window.resize(200, 100);
         for (int i = 0; i < count; ++i) {
-            auto* view = new QWidget(&window);
-            view->setGeometry(0, 0, 200, 100);
+            auto* view = new QWidget;
             new WindowMouseMonitor(
                 view, {.mouse =
                            [this, i](const MouseReport& report) {
@@ -39,23 +36,23 @@ struct MonitoredWindow {
                                return consumes && consumes(i);
                            },
                        .interrupted = [this, i] { heard.push_back("interrupted " + std::to_string(i)); }});
-            views.push_back(view);
+            views.push_back(shown.place(view, QRect(0, 0, 400, 300)));
         }
-        window.show();
-        window.windowHandle()->create();
+        heard.clear();
     }
 
     // A left press in the middle of the window, as the window gets it.
     void press() {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(100, 50), QPointF(100, 50), Qt::LeftButton,
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(200, 150), QPointF(200, 150), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.windowHandle(), &event);
+        QCoreApplication::sendEvent(shown.window()->windowHandle(), &event);
     }
 
-    QWidget window;
-    std::vector<QWidget*> views;
-    std::function<bool(int)> consumes;
+    // Declared before the window, which tells the views' monitors as it goes.
     std::vector<std::string> heard;
+    std::function<bool(int)> consumes;
+    std::vector<QWidget*> views;
+    MonitorWindow shown;
 };
 
 TEST(WindowMouseMonitor, TheViewShownLastHearsAPressFirstAndMayKeepItFromTheOthers) {
@@ -96,6 +93,7 @@ TEST(WindowMouseMonitor, OnlyWhatEndsAGestureInTheWindowInterruptsItsViews) {
     MonitoredWindow shown(2);
     QWidget other;
     other.show();
+    MonitorWindow::show(shown.shown.window());
     QWidget* inside = shown.views[0];
     struct Case {
         const char* name;
@@ -106,13 +104,13 @@ TEST(WindowMouseMonitor, OnlyWhatEndsAGestureInTheWindowInterruptsItsViews) {
         {"its window deactivated",
          [&] {
              QEvent event(QEvent::WindowDeactivate);
-             QCoreApplication::sendEvent(&shown.window, &event);
+             QCoreApplication::sendEvent(shown.shown.window(), &event);
          },
          true},
         {"its window blocked",
          [&] {
              QEvent event(QEvent::WindowBlocked);
-             QCoreApplication::sendEvent(&shown.window, &event);
+             QCoreApplication::sendEvent(shown.shown.window(), &event);
          },
          true},
         {"another window deactivated",
@@ -135,7 +133,7 @@ TEST(WindowMouseMonitor, OnlyWhatEndsAGestureInTheWindowInterruptsItsViews) {
              menu.hide();
          },
          true},
-        {"a widget of the window showing", [&] { (new QWidget(&shown.window))->show(); }, false},
+        {"a widget of the window showing", [&] { (new QWidget(shown.shown.window()))->show(); }, false},
     };
     for (const Case& c : cases) {
         shown.heard.clear();

@@ -353,8 +353,10 @@ void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProjec
         const auto match = std::find_if(committed.audioClips.begin(), committed.audioClips.end(),
                                         [&](const AudioClip& old) { return old.path == clip.path; });
         if (match == committed.audioClips.end()) continue;
-        if (const auto found = audioWaveforms().find(match->id); found != audioWaveforms().end())
-            audioWaveforms.put(clip.id, found->second);
+        audioWaveforms.edit([&](std::map<Uuid, Samples>& waveforms) {
+            if (const auto found = waveforms.find(match->id); found != waveforms.end())
+                waveforms[clip.id] = found->second;
+        });
     }
     for (const VisualOverlay& overlay : project.overlays) {
         if (thumbnails().contains(overlay.scene.id)) continue;
@@ -362,8 +364,10 @@ void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProjec
             std::find_if(committed.overlays.begin(), committed.overlays.end(),
                          [&](const VisualOverlay& old) { return old.scene.path == overlay.scene.path; });
         if (match == committed.overlays.end()) continue;
-        if (const auto found = thumbnails().find(match->scene.id); found != thumbnails().end())
-            thumbnails.put(overlay.scene.id, found->second);
+        thumbnails.edit([&](std::map<Uuid, Picture>& pictures) {
+            if (const auto found = pictures.find(match->scene.id); found != pictures.end())
+                pictures[overlay.scene.id] = found->second;
+        });
     }
 }
 
