@@ -12,9 +12,10 @@ namespace norvo::editor {
 class Picture {
 public:
     Picture() = default;
-    // Bytes from elsewhere, decoded here; the image is null when they are no
-    // readable picture.
-    Picture(QByteArray png); // NOLINT(google-explicit-constructor): bytes stand for their picture
+    // Bytes from elsewhere, decoded here, on the calling thread; the image is
+    // null when they are no readable picture. Not explicit: the bytes stand
+    // for their picture.
+    Picture(QByteArray png);
     Picture(QByteArray png, QImage image) : png_(std::move(png)), image_(std::move(image)) {}
 
     const QByteArray& png() const { return png_; }
