@@ -65,15 +65,13 @@ int openOne(int argc, char** argv, int count, bool cycling) {
     // As the editor starts.
     media::returnLargeBuffersToSystem();
     QGuiApplication app(argc, argv);
-    const fs::path sources = fs::temp_directory_path() / "norvo-big-project-bench";
+    const fs::path sources = benchFolder();
     const Media media = makeMedia(sources);
     // The model's settings and caches (proxies, stills) are kept from run to
     // run, the project is written anew.
     const fs::path root = sources / "model";
     const fs::path work = sources / ("run-" + std::to_string(QCoreApplication::applicationPid()));
-    fs::create_directories(work);
-    const QString file = QString::fromStdString((work / "project.frambly").string());
-    writeProjectFile(project(media, count), file);
+    const QString file = writeRunProject(work, media, count);
     {
         const std::unique_ptr<AppModel> model = bench::makeBenchModel(root);
         const bench::Memory empty = bench::residentMemory();
@@ -127,12 +125,6 @@ double referenceDecode(const fs::path& clip) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-void child(const char* self, const char* mode, int count) {
-    const std::string command = std::string("'") + self + "' " + mode + " " + std::to_string(count);
-    if (std::system(command.c_str()) != 0) std::printf("  %s %d failed\n", mode, count);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,17 +135,17 @@ int main(int argc, char** argv) {
     }
     const int largest = argc > 2 ? std::atoi(argv[2]) : 1000;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const Media media = makeMedia(fs::temp_directory_path() / "norvo-big-project-bench");
+    const Media media = makeMedia(benchFolder());
     std::printf("opening generated projects through the editor model, %d cores\n", cores());
     std::printf("  reference: ffmpeg decodes each clip once on one thread in %.2f s, %.2f s and %.2f s\n",
                 referenceDecode(media.landscape[0]), referenceDecode(media.landscape[1]),
                 referenceDecode(media.phone));
     std::printf("  first opening, which makes the preview's proxies and stills that later openings reuse:\n");
     std::fflush(stdout);
-    child(self.c_str(), "one", 5);
+    runChild(self.c_str(), "one", 5);
     if (std::strcmp(mode, "cycles"))
         for (int count : {5, 200, 1000})
-            if (count <= largest) child(self.c_str(), "one", count);
-    if (std::strcmp(mode, "open")) child(self.c_str(), "cycle", largest);
+            if (count <= largest) runChild(self.c_str(), "one", count);
+    if (std::strcmp(mode, "open")) runChild(self.c_str(), "cycle", largest);
     return 0;
 }

@@ -127,13 +127,11 @@ int openOne(int argc, char** argv, int count, bool windowed) {
     // As the editor starts.
     media::returnLargeBuffersToSystem();
     QApplication application(argc, argv);
-    const fs::path sources = fs::temp_directory_path() / "norvo-big-project-bench";
+    const fs::path sources = benchFolder();
     const Media media = makeMedia(sources);
     const fs::path root = sources / "model";
     const fs::path work = sources / ("window-run-" + std::to_string(QCoreApplication::applicationPid()));
-    fs::create_directories(work);
-    const QString file = QString::fromStdString((work / "project.frambly").string());
-    writeProjectFile(project(media, count), file);
+    const QString file = writeRunProject(work, media, count);
     {
         const std::unique_ptr<AppModel> model = bench::makeBenchModel(root);
         std::optional<app::MainWindow> window;
@@ -167,18 +165,12 @@ int openOne(int argc, char** argv, int count, bool windowed) {
     return 0;
 }
 
-void child(const char* self, const char* mode, int count) {
-    const std::string command = std::string("'") + self + "' " + mode + " " + std::to_string(count);
-    if (std::system(command.c_str()) != 0) std::printf("  %s %d failed\n", mode, count);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 3 && !std::strcmp(argv[1], "project")) {
         QCoreApplication application(argc, argv);
-        const Media media = makeMedia(fs::temp_directory_path() / "norvo-big-project-bench");
+        const Media media = makeMedia(benchFolder());
         writeProjectFile(project(media, std::max(std::atoi(argv[2]), 1)), QString::fromLocal8Bit(argv[3]));
         return 0;
     }
@@ -187,17 +179,17 @@ int main(int argc, char** argv) {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int rounds = argc > 2 ? std::max(std::atoi(argv[2]), 1) : 1;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    makeMedia(fs::temp_directory_path() / "norvo-big-project-bench");
+    makeMedia(benchFolder());
     std::printf("opening generated projects in the main window and through the model alone, %d cores\n",
                 cores());
     std::printf("  first opening, which makes the preview's proxies and stills that later openings reuse:\n");
     std::fflush(stdout);
-    child(self.c_str(), "model", 5);
+    runChild(self.c_str(), "model", 5);
     for (int round = 0; round < rounds; ++round)
         for (int count : {5, 200, 1000}) {
             if (count > largest) continue;
-            child(self.c_str(), "model", count);
-            child(self.c_str(), "window", count);
+            runChild(self.c_str(), "model", count);
+            runChild(self.c_str(), "window", count);
         }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "Slideshows.h"
 
 #include "editor/AppModel.h"
+#include "editor/files/ProjectFile.h"
 #include "editor/model/Document.h"
 #include "editor/model/MediaAnalysis.h"
 #include "editor/model/Preview.h"
@@ -188,6 +189,28 @@ inline double settle(const editor::AppModel& model, const QElapsedTimer& timer,
         return idle.elapsed() >= 200;
     });
     return static_cast<double>(timer.elapsed() - 200) / 1000;
+}
+
+// The folder of the bench's media and of the model's settings and caches
+// (proxies, stills), which are kept from run to run.
+inline fs::path benchFolder() {
+    return fs::temp_directory_path() / "norvo-big-project-bench";
+}
+
+// Writes the project of `count` scenes anew into `work`, a run's own folder;
+// its file.
+inline QString writeRunProject(const fs::path& work, const Media& media, int count) {
+    fs::create_directories(work);
+    const QString file = QString::fromStdString((work / "project.frambly").string());
+    writeProjectFile(project(media, count), file);
+    return file;
+}
+
+// Runs this bench again as `self mode count`, a child process of its own.
+inline void runChild(const char* self, const char* mode, int count) {
+    const std::string command = std::string("'") + self + "' " + mode + " " + std::to_string(count);
+    if (std::system(command.c_str()) != 0) std::printf("  %s %d failed\n", mode, count);
+    std::fflush(stdout);
 }
 
 // The cores this process may run on.
