@@ -202,7 +202,7 @@ inline fs::path benchFolder() {
 inline QString writeRunProject(const fs::path& work, const Media& media, int count) {
     fs::create_directories(work);
     const QString file = QString::fromStdString((work / "project.frambly").string());
-    writeProjectFile(project(media, count), file);
+    editor::writeProjectFile(project(media, count), file);
     return file;
 }
 
