@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor model as the benchmarks run it: its real services (the engine,
-// the preview player, Qt's event loop, timers and thread pool), its settings
+// the preview player, Qt's event loop and timers, the model's thread pools), its settings
 // and caches in a folder of the benchmark's own, and stand-ins that answer
 // nothing for the panels, alerts and microphone a benchmark never opens.
 

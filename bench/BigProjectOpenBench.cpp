@@ -1,6 +1,6 @@
 // Opening big projects: generated projects of 5, 200 and 1,000 scenes are
 // opened through the editor model with its real services (the engine, the
-// preview player, Qt's event loop and timers, the model's thread pool), and the bench
+// preview player, Qt's event loop and timers, the model's thread pools), and the bench
 // reports the time until the analysis is done (every thumbnail, filmstrip and
 // waveform made and the preview built) and the resident memory after it.
 // Each count runs in a process of its own, so that every figure starts from
@@ -12,16 +12,11 @@
 // a first opening of the 5-scene project makes the proxies and stills, as a
 // project opened before finds them.
 //
-// The projects cycle over four media files made by the bench: two 1920×1080
-// clips with sound (10 s, keyframes every 1 and 2 s), a 1080×1920 phone clip
-// of 4 s and a 4000×3000 photo. Scene i lasts 1, 2 or 3 s of a stretch of its
-// file that moves on with i; the scenes' transitions cycle through all seven
-// kinds. A text block comes every ten scenes and an overlay of the phone clip
-// every twenty; a voice clip and music play under them.
+// The projects are those of BigProjects.h.
 //
 // "Done" is when every item has its entries, the preview is built and the
-// model's thread pool (where the analysis runs) has stayed idle for 0.2 s,
-// which is not counted. The reference, in the same run, is the time the ffmpeg command
+// model's thread pool (where the analysis runs) has stayed idle for 0.2 s, which is
+// not counted. The reference, in the same run, is the time the ffmpeg command
 // line takes to decode each of the three clips once, start to end.
 //
 // Usage: bench_BigProjectOpenBench [open | cycles | both (both)] [largest count (1000)]
@@ -29,27 +24,19 @@
 // Pin the run from outside (taskset) to compare core counts.
 
 #include "BenchModel.h"
+#include "BigProjects.h"
 #include "LatencyFigures.h"
-#include "PhoneClips.h"
 #include "ResidentMemory.h"
-#include "Slideshows.h"
 
 #include "editor/AppModel.h"
-#include "editor/adapters/JobThreads.h"
 #include "editor/commands/ProjectFiles.h"
 #include "editor/files/ProjectFile.h"
 #include "editor/model/Document.h"
-#include "editor/model/MediaAnalysis.h"
-#include "editor/model/Preview.h"
 #include "media/ffmpeg/LargeBuffers.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include <sched.h>
-
-#include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,180 +49,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace norvo;
 using namespace norvo::editor;
+using namespace norvo::bench::big;
 
-constexpr double landscapeSeconds = 10;
-constexpr double voiceSeconds = 30;
-constexpr double musicSeconds = 90;
 constexpr int cycles = 100;
-
-struct Media {
-    fs::path landscape[2];
-    fs::path phone;
-    fs::path photo;
-    fs::path voice;
-    fs::path music;
-};
-
-Media makeMedia(const fs::path& folder) {
-    fs::create_directories(folder);
-    if (!bench::makePhoneClips(folder)) {
-        std::fprintf(stderr, "ffmpeg could not make the phone clip\n");
-        std::exit(1);
-    }
-    Media media;
-    media.phone = bench::phoneClipPath(folder, 0);
-    media.photo = bench::slideshowPhoto(folder);
-    const std::string seconds = std::to_string(landscapeSeconds);
-    for (int i = 0; i < 2; ++i) {
-        media.landscape[i] = folder / ("landscape" + std::to_string(i) + ".mp4");
-        if (fs::exists(media.landscape[i])) continue;
-        bench::run(
-            bench::ffmpeg("-f lavfi -i testsrc2=s=1920x1080:r=30:d=" + seconds +
-                          " -f lavfi -i sine=f=" + std::to_string(220 + 200 * i) + ":r=48000:d=" + seconds +
-                          " -vf \"noise=alls=6:allf=t,format=yuv420p\" -c:v libx264 -preset veryfast -g " +
-                          std::to_string(30 * (i + 1)) + " -b:v 12M -c:a aac -shortest " +
-                          bench::quoted(media.landscape[i])));
-    }
-    media.voice = folder / "voice.m4a";
-    if (!fs::exists(media.voice))
-        bench::run(bench::ffmpeg("-f lavfi -i \"sine=f=180:r=48000:d=" + std::to_string(voiceSeconds) +
-                                 ",volume='0.5+0.4*sin(7*t)':eval=frame\" -c:a aac " +
-                                 bench::quoted(media.voice)));
-    media.music = folder / "music.m4a";
-    if (!fs::exists(media.music))
-        bench::run(bench::ffmpeg("-f lavfi -i \"sine=f=440:r=44100:d=" + std::to_string(musicSeconds) +
-                                 "\" -ac 2 -c:a aac " + bench::quoted(media.music)));
-    return media;
-}
-
-Scene videoScene(const fs::path& file, double sourceSeconds, double seconds, double offset) {
-    Scene scene;
-    scene.path = file.string();
-    scene.kind = MediaKind::video;
-    scene.sourceDuration = sourceSeconds;
-    const double room = sourceSeconds - seconds;
-    scene.trimStart = std::round(std::fmod(offset, room) * 100) / 100;
-    scene.trimEnd = sourceSeconds - scene.trimStart - seconds;
-    return scene;
-}
-
-FramblyProject project(const Media& media, int count) {
-    constexpr std::array transitions{TransitionKind::cut,       TransitionKind::dissolve,
-                                     TransitionKind::fadeBlack, TransitionKind::pushLeft,
-                                     TransitionKind::pushRight, TransitionKind::slideUp,
-                                     TransitionKind::wipe};
-    FramblyProject p;
-    double start = 0;
-    for (int i = 0; i < count; ++i) {
-        const double seconds = 1 + i % 3;
-        Scene scene;
-        switch (i % 4) {
-        case 0:
-        case 1:
-            scene = videoScene(media.landscape[i % 4], landscapeSeconds, seconds, i * 0.37);
-            break;
-        case 2:
-            scene = videoScene(media.phone, bench::phoneClipSeconds, seconds, i * 0.23);
-            break;
-        default:
-            scene.path = media.photo.string();
-            scene.kind = MediaKind::image;
-            scene.imageDuration = seconds;
-        }
-        scene.transition = transitions[static_cast<std::size_t>(i) % transitions.size()];
-        scene.transitionDuration = 0.3;
-        p.scenes.push_back(Scene::make(scene));
-        if (i % 10 == 0) {
-            TextOverlay text;
-            text.text = "Scene " + std::to_string(i + 1);
-            text.start = start;
-            text.duration = 1;
-            p.texts.push_back(TextOverlay::make(text));
-        }
-        if (i % 20 == 0)
-            p.overlays.push_back(VisualOverlay::make(
-                Uuid::random(), Scene::make(videoScene(media.phone, bench::phoneClipSeconds, 1.5, i * 0.11)),
-                start + 0.2, 1));
-        start += seconds - 0.3;
-    }
-    AudioClip voice;
-    voice.path = media.voice.string();
-    voice.sourceDuration = voiceSeconds;
-    voice.start = 1;
-    p.audioClips.push_back(AudioClip::make(voice));
-    MusicTrack music;
-    music.path = media.music.string();
-    music.sourceDuration = musicSeconds;
-    p.music = MusicTrack::make(music);
-    return p;
-}
-
-// Whether every item of the open project has its thumbnail, filmstrip and
-// waveform entries.
-bool analysed(const AppModel& model) {
-    const MediaAnalysis& analysis = model.analysis();
-    const FramblyProject& p = model.document().project();
-    for (const Scene& scene : p.scenes) {
-        if (!analysis.thumbnails().contains(scene.id)) return false;
-        if (scene.kind == MediaKind::video &&
-            (!analysis.sceneFilmstrips().contains(scene.id) || !analysis.sceneWaveforms().contains(scene.id)))
-            return false;
-    }
-    for (const VisualOverlay& overlay : p.overlays)
-        if (!analysis.thumbnails().contains(overlay.scene.id)) return false;
-    for (const AudioClip& clip : p.audioClips)
-        if (!analysis.audioWaveforms().contains(clip.id)) return false;
-    return !p.music || !analysis.musicWaveform().samples.empty();
-}
-
-bool previewBuilt(const AppModel& model) {
-    return model.preview().previewFolder() && !model.preview().isBuildingPreview() &&
-           !model.preview().previewNeedsRebuild();
-}
-
-// Runs the event loop until the analysis and the preview are done and the
-// thread pool stayed idle for 0.2 s; seconds from `timer`'s start, without
-// those 0.2 s. `picturesDone` gets the time the entries were complete.
-// The model's background pool, where the analysis runs, has nothing to do.
-bool jobsIdle(const AppModel& model) {
-    const auto* pool = dynamic_cast<const JobPool*>(model.services().backgroundExecutor.get());
-    return pool == nullptr || pool->isIdle();
-}
-
-double settle(const AppModel& model, const QElapsedTimer& timer, double* picturesDone = nullptr) {
-    QElapsedTimer idle;
-    bool idleSince = false;
-    bool pictures = false;
-    bench::runUntil([&] {
-        if (!pictures && analysed(model)) {
-            pictures = true;
-            if (picturesDone) *picturesDone = static_cast<double>(timer.elapsed()) / 1000;
-        }
-        const bool quiet = pictures && previewBuilt(model) && jobsIdle(model);
-        if (!quiet) {
-            idleSince = false;
-            return false;
-        }
-        if (!idleSince) {
-            idleSince = true;
-            idle.restart();
-        }
-        return idle.elapsed() >= 200;
-    });
-    return static_cast<double>(timer.elapsed() - 200) / 1000;
-}
 
 void spin(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
     bench::runUntil([&] { return timer.elapsed() >= milliseconds; });
-}
-
-int cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(0, sizeof set, &set);
-    return CPU_COUNT(&set);
 }
 
 // Opens the project of `count` scenes; with `cycling`, then runs the cycles.
@@ -244,15 +65,13 @@ int openOne(int argc, char** argv, int count, bool cycling) {
     // As the editor starts.
     media::returnLargeBuffersToSystem();
     QGuiApplication app(argc, argv);
-    const fs::path sources = fs::temp_directory_path() / "norvo-big-project-bench";
+    const fs::path sources = benchFolder();
     const Media media = makeMedia(sources);
     // The model's settings and caches (proxies, stills) are kept from run to
     // run, the project is written anew.
     const fs::path root = sources / "model";
     const fs::path work = sources / ("run-" + std::to_string(QCoreApplication::applicationPid()));
-    fs::create_directories(work);
-    const QString file = QString::fromStdString((work / "project.frambly").string());
-    writeProjectFile(project(media, count), file);
+    const QString file = writeRunProject(work, media, count);
     {
         const std::unique_ptr<AppModel> model = bench::makeBenchModel(root);
         const bench::Memory empty = bench::residentMemory();
@@ -306,12 +125,6 @@ double referenceDecode(const fs::path& clip) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-void child(const char* self, const char* mode, int count) {
-    const std::string command = std::string("'") + self + "' " + mode + " " + std::to_string(count);
-    if (std::system(command.c_str()) != 0) std::printf("  %s %d failed\n", mode, count);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -322,17 +135,17 @@ int main(int argc, char** argv) {
     }
     const int largest = argc > 2 ? std::atoi(argv[2]) : 1000;
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const Media media = makeMedia(fs::temp_directory_path() / "norvo-big-project-bench");
+    const Media media = makeMedia(benchFolder());
     std::printf("opening generated projects through the editor model, %d cores\n", cores());
     std::printf("  reference: ffmpeg decodes each clip once on one thread in %.2f s, %.2f s and %.2f s\n",
                 referenceDecode(media.landscape[0]), referenceDecode(media.landscape[1]),
                 referenceDecode(media.phone));
     std::printf("  first opening, which makes the preview's proxies and stills that later openings reuse:\n");
     std::fflush(stdout);
-    child(self.c_str(), "one", 5);
+    runChild(self.c_str(), "one", 5);
     if (std::strcmp(mode, "cycles"))
         for (int count : {5, 200, 1000})
-            if (count <= largest) child(self.c_str(), "one", count);
-    if (std::strcmp(mode, "open")) child(self.c_str(), "cycle", largest);
+            if (count <= largest) runChild(self.c_str(), "one", count);
+    if (std::strcmp(mode, "open")) runChild(self.c_str(), "cycle", largest);
     return 0;
 }

@@ -5,7 +5,7 @@
 // played from proxies, then a plain third); the edit scales the third scene
 // up and back. The editor model runs with its real services
 // (the engine, the preview player on the monotonic clock when there is no
-// audio device, Qt's event loop, timers and thread pool), with its caches in
+// audio device, Qt's event loop and timers, the model's thread pools), with its caches in
 // a folder of its own, warmed by one build before the measured ones.
 //
 // Reported: edit to picture over 20 rebuilds, median and worst, which

@@ -118,17 +118,14 @@ void UITestProjectFixture::storeThumbnail(std::shared_ptr<Run> run, std::size_t 
     }
     model.jobs().inBackground(
         [path = run->cards[index].toStdString()] { return thumbnail(path, MediaKind::image); },
-        [run, index](JobOutcome<std::optional<QByteArray>> outcome) {
+        [run, index](JobOutcome<std::optional<Picture>> outcome) {
             if (run->replaced()) return;
             const Uuid id = *Uuid::parse(cardIDs[index]);
-            std::optional<QByteArray> picture =
-                outcome.succeeded() ? std::move(outcome.value()) : std::nullopt;
-            run->model->analysis().thumbnails.edit([&](std::map<Uuid, QByteArray>& thumbnails) {
-                if (picture)
-                    thumbnails[id] = std::move(*picture);
-                else
-                    thumbnails.erase(id);
-            });
+            std::optional<Picture> picture = outcome.succeeded() ? std::move(outcome.value()) : std::nullopt;
+            if (picture)
+                run->model->analysis().thumbnails.put(id, std::move(*picture));
+            else
+                run->model->analysis().thumbnails.erase(id);
             storeThumbnail(run, index + 1);
         });
 }

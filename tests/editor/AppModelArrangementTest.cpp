@@ -178,7 +178,7 @@ TEST_F(AppModelArrangement, DuplicatingScenesInsertsThemWithTheirItemsAfterTheLa
     // Cached pictures go with each copy.
     EXPECT_EQ(analysis.thumbnails().at(firstCopy), QByteArray("first"));
     EXPECT_FALSE(analysis.thumbnails().contains(secondCopy));
-    EXPECT_EQ(analysis.sceneFilmstrips().at(secondCopy), std::vector<QByteArray>{QByteArray("frame")});
+    EXPECT_EQ(analysis.sceneFilmstrips().at(secondCopy), std::vector<Picture>{QByteArray("frame")});
     EXPECT_EQ(analysis.sceneWaveforms().at(firstCopy), SoundShape{{0.5F}});
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_TRUE(restarted(before.preview, model->preview().previewTask()));
@@ -210,7 +210,7 @@ TEST_F(AppModelArrangement, DuplicatedScenesHaveTheirThumbnailsReadAgain) {
     while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() > 0) {
     }
     for (const Uuid& id : {still.id, copy})
-        EXPECT_TRUE(model->analysis().thumbnails().at(id).startsWith("\x89PNG"))
+        EXPECT_TRUE(model->analysis().thumbnails().at(id).png().startsWith("\x89PNG"))
             << "the pass read the file again";
 }
 

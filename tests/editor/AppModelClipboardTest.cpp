@@ -336,7 +336,7 @@ TEST_F(AppModelClipboard, PastedScenesFollowTheLastSelectedSceneAndBecomeTheSele
     ASSERT_EQ(project().texts.size(), 2u);
     EXPECT_EQ(project().texts[1].linkedSceneID, firstCopy);
     EXPECT_EQ(analysis.thumbnails().at(firstCopy), QByteArray("first"));
-    EXPECT_EQ(analysis.sceneFilmstrips().at(secondCopy), std::vector<QByteArray>{QByteArray("frame")});
+    EXPECT_EQ(analysis.sceneFilmstrips().at(secondCopy), std::vector<Picture>{QByteArray("frame")});
     EXPECT_EQ(analysis.sceneWaveforms().at(firstCopy), SoundShape{{0.5F}});
     EXPECT_EQ(undoSteps(), 1u);
 
@@ -466,7 +466,8 @@ TEST_F(AppModelClipboard, APastedOverlayGetsAThumbnailOfItsOwn) {
     };
     paste(itemBytes(photoOverlay(0, 2, pictureFile(QStringLiteral("logo.png")))));
     ASSERT_EQ(project().overlays.size(), 1u);
-    EXPECT_TRUE(model->analysis().thumbnails().at(project().overlays[0].scene.id).startsWith("\x89PNG"));
+    EXPECT_TRUE(
+        model->analysis().thumbnails().at(project().overlays[0].scene.id).png().startsWith("\x89PNG"));
 
     // Another project opened before the picture was made: it is not kept.
     const auto data = carrying(itemBytes(photoOverlay(0, 2, pictureFile(QStringLiteral("badge.png")))));

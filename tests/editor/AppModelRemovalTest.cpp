@@ -61,7 +61,7 @@ TEST_F(AppModelRemoval, DeletingScenesSelectsTheSceneThatTookTheFirstOnesPlace) 
         for (std::size_t index : c.selected)
             selected.insert(original[index]);
         model->selection().setSceneSelection(selected, original[c.primary]);
-        std::map<Uuid, QByteArray> thumbnails;
+        std::map<Uuid, Picture> thumbnails;
         for (const Uuid& id : original)
             thumbnails[id] = QByteArray("picture");
         model->analysis().thumbnails.set(thumbnails);
@@ -139,7 +139,7 @@ TEST_F(AppModelRemoval, UndoMakesTheThumbnailOfARestoredSceneThatHadNone) {
     model->undo();
     test::runJobs(environment);
     ASSERT_TRUE(model->analysis().thumbnails().contains(photoID));
-    EXPECT_FALSE(QImage::fromData(model->analysis().thumbnails().at(photoID)).isNull());
+    EXPECT_FALSE(QImage::fromData(model->analysis().thumbnails().at(photoID).png()).isNull());
 }
 
 TEST_F(AppModelRemoval, RefusedDeletionsChangeNothing) {

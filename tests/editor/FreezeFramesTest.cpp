@@ -104,7 +104,7 @@ TEST_F(FreezeFrameCommand, InTheMiddleTheSceneSplitsAroundTheStillAndItsLaterIte
     EXPECT_EQ(frameIndexAt(still, {32, 24}), 24) << "the frame at 4 s of 6 a second";
 
     EXPECT_EQ(model->selection().selectedSceneID(), scene(1).id);
-    EXPECT_EQ(QImage::fromData(model->analysis().thumbnails().at(scene(1).id)).size(), QSize(160, 100));
+    EXPECT_EQ(QImage::fromData(model->analysis().thumbnails().at(scene(1).id).png()).size(), QSize(160, 100));
     EXPECT_FALSE(model->status().isLoading());
     EXPECT_FALSE(model->status().errorMessage());
     EXPECT_EQ(undoSteps(), 1u);

@@ -29,7 +29,7 @@ class LookCommands : public test::SceneCommandTest {
 protected:
     void setThumbnail(const Uuid& id, QByteArray bytes) {
         model->analysis().thumbnails.edit(
-            [&](std::map<Uuid, QByteArray>& thumbnails) { thumbnails[id] = bytes; });
+            [&](std::map<Uuid, Picture>& thumbnails) { thumbnails[id] = bytes; });
     }
     VisualAdjustments handSet() const {
         return {.exposure = 0.5, .highlights = 0.3, .shadows = -0.2, .sharpness = 0.9, .vignette = 0.4};

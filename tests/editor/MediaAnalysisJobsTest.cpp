@@ -1,6 +1,7 @@
 #include "SignalCounter.h"
 
 #include "editor/analysis/Filmstrips.h"
+#include "editor/analysis/Thumbnails.h"
 
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
@@ -174,8 +175,10 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
     for (const Pass& pass : {
              // Of each file its frames and its sound.
              Pass{"first", 4},
-             Pass{"nothing changed", 1}, // the silent clip's sound, which cannot be read
-             Pass{"the shared file changed", 3},
+             // Of each file the frames made before, decoded without a read,
+             // and the silent clip's sound, which cannot be read.
+             Pass{"nothing changed", 3},
+             Pass{"the shared file changed", 4},
          }) {
         SCOPED_TRACE(pass.what);
         if (pass.what == std::string("the shared file changed")) {
@@ -204,12 +207,24 @@ TEST_F(MediaAnalysisJobs, ScenesOfOneFileAreReadTogetherAndOnlyAgainOnceItChange
         ASSERT_EQ(waveforms.size(), 4u);
         for (const Scene& s : project.scenes) {
             EXPECT_EQ(filmstrips.at(s.id), filmstrip(s, filmstripFrameCount));
+            for (const Picture& frame : filmstrips.at(s.id))
+                EXPECT_EQ(frame.image().size(), filmstripFrameSize) << "every frame comes decoded";
             EXPECT_EQ(waveforms.at(s.id).samples.size(),
-                      s.path == own.string() && pass.reads != 3 ? 320u : 0u);
+                      s.path == own.string() && pass.what != std::string("the shared file changed") ? 320u
+                                                                                                    : 0u);
         }
         EXPECT_EQ(analysis().thumbnails().size(), 5u);
         EXPECT_EQ(analysis().thumbnails().at(project.overlays[0].scene.id),
                   analysis().thumbnails().at(project.scenes[0].id));
+        for (const auto& [id, thumbnail] : analysis().thumbnails())
+            EXPECT_EQ(thumbnail.image().size(), thumbnailSize) << "every thumbnail comes decoded";
+        // Scenes of one file at one trim show one image, not copies.
+        const Uuid first = project.scenes[0].id;
+        const Uuid same = project.scenes[3].id;
+        EXPECT_EQ(analysis().thumbnails().at(first).image().cacheKey(),
+                  analysis().thumbnails().at(same).image().cacheKey());
+        EXPECT_EQ(filmstrips.at(first).front().image().cacheKey(),
+                  filmstrips.at(same).front().image().cacheKey());
     }
 }
 
@@ -318,7 +333,7 @@ TEST_F(MediaAnalysisJobs, ThumbnailsOfScenesAndOverlays) {
     const auto& thumbnails = analysis().thumbnails();
     EXPECT_EQ(thumbnails.size(), 4u);
     for (const Uuid& id : {project.scenes[0].id, project.scenes[1].id, project.overlays[0].scene.id})
-        EXPECT_EQ(QImage::fromData(thumbnails.at(id), "PNG").size(), QSize(160, 100));
+        EXPECT_EQ(QImage::fromData(thumbnails.at(id).png(), "PNG").size(), QSize(160, 100));
     EXPECT_EQ(thumbnails.at(missing), QByteArray("old"));
     // An overlay's thumbnail is its embedded scene's.
     EXPECT_FALSE(thumbnails.contains(project.overlays[0].id));

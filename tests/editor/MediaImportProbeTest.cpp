@@ -77,7 +77,7 @@ TEST_F(MediaImportProbe, ClipsAPngAndAHeicPhotoBecomeScenesOfTheirKindWithThumbn
         EXPECT_EQ(scene(i).isHDR, std::optional<bool>(false));
         const auto found = model->analysis().thumbnails().find(scene(i).id);
         ASSERT_NE(found, model->analysis().thumbnails().end());
-        EXPECT_EQ(QImage::fromData(found->second).size(), QSize(160, 100));
+        EXPECT_EQ(QImage::fromData(found->second.png()).size(), QSize(160, 100));
     }
     EXPECT_FALSE(model->status().statusMessage());
 }

@@ -283,7 +283,7 @@ TEST_F(MediaImportScenes, ThumbnailsArriveUnderTheNewScenesIdentifiers) {
     ASSERT_EQ(project().scenes.size(), 2u);
     const auto& thumbnails = model->analysis().thumbnails();
     ASSERT_TRUE(thumbnails.contains(scene(0).id));
-    EXPECT_EQ(QImage::fromData(thumbnails.at(scene(0).id)).size(), QSize(160, 100));
+    EXPECT_EQ(QImage::fromData(thumbnails.at(scene(0).id).png()).size(), QSize(160, 100));
     EXPECT_FALSE(thumbnails.contains(scene(1).id)) << "no picture: added without one";
 }
 

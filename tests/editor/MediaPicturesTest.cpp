@@ -40,6 +40,15 @@ QImage decodedPng(const QByteArray& png) {
     return QImage::fromData(png, "PNG");
 }
 
+// The picture its bytes show, checked against the image that came with them.
+QImage decodedPng(const Picture& picture) {
+    QImage decoded = decodedPng(picture.png());
+    EXPECT_EQ(picture.image().convertToFormat(QImage::Format_ARGB32),
+              decoded.convertToFormat(QImage::Format_ARGB32))
+        << "the image differs from what its bytes show";
+    return decoded;
+}
+
 class MediaPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -103,7 +112,7 @@ TEST_F(MediaPictures, ThumbnailsAreUprightAndCoverTheirSize) {
                   {{{2, 20}, Hue::red}, {{157, 20}, Hue::red}, {{2, 80}, Hue::blue}, {{157, 80}, Hue::blue}}},
          }) {
         SCOPED_TRACE(c.name);
-        const std::optional<QByteArray> png = thumbnail(path(c.name), c.kind);
+        const std::optional<Picture> png = thumbnail(path(c.name), c.kind);
         ASSERT_TRUE(png);
         const QImage picture = decodedPng(*png);
         ASSERT_EQ(picture.size(), QSize(160, 100));
@@ -153,7 +162,7 @@ TEST_F(MediaPictures, PhoneClipsComeOutUprightAsTheyPlay) {
 
     // Its thumbnail is the middle of the upright picture, so the two halves
     // stay side by side.
-    const std::optional<QByteArray> png = thumbnail(path("portrait.mp4"), MediaKind::video);
+    const std::optional<Picture> png = thumbnail(path("portrait.mp4"), MediaKind::video);
     ASSERT_TRUE(png);
     const QImage picture = decodedPng(*png);
     EXPECT_EQ(hue(picture.pixelColor(20, 50)), left);
@@ -170,15 +179,15 @@ TEST(PngDrawing, CoversTheSizeCuttingOffWhatFallsOutside) {
     painter.fillRect(200, 0, 100, 100, Qt::blue);
     painter.end();
 
-    const std::optional<QByteArray> png = pngData(wide, 50, 50);
+    const std::optional<Picture> png = coveringPicture(wide, 50, 50);
     ASSERT_TRUE(png);
     const QImage square = decodedPng(*png);
     ASSERT_EQ(square.size(), QSize(50, 50));
     for (const QPoint corner : {QPoint(1, 1), QPoint(48, 1), QPoint(1, 48), QPoint(48, 48)})
         EXPECT_EQ(hue(square.pixelColor(corner)), Hue::green);
 
-    EXPECT_FALSE(pngData(QImage(), 50, 50));
-    EXPECT_FALSE(pngData(wide, 0, 50));
+    EXPECT_FALSE(coveringPicture(QImage(), 50, 50));
+    EXPECT_FALSE(coveringPicture(wide, 0, 50));
 }
 
 // --- Filmstrips -------------------------------------------------------------------
@@ -225,7 +234,7 @@ TEST(Filmstrip, FramesLieInTheMiddlesOfEqualPartsOfTheTrimmedSource) {
          }) {
         SCOPED_TRACE(c.what);
         RecordingGrabber grabber;
-        const std::vector<QByteArray> frames = filmstrip(c.scene, 10, grabber, {});
+        const std::vector<Picture> frames = filmstrip(c.scene, 10, grabber, {});
         EXPECT_EQ(frames.size(), 10u);
         ASSERT_EQ(grabber.times.size(), 10u);
         for (std::size_t i = 0; i < 10; ++i)
@@ -236,9 +245,9 @@ TEST(Filmstrip, FramesLieInTheMiddlesOfEqualPartsOfTheTrimmedSource) {
 TEST(Filmstrip, LeavesOutWhatCannotBeMadeAndStopsWhenAsked) {
     RecordingGrabber failing;
     failing.failing = {3, 7};
-    const std::vector<QByteArray> frames = filmstrip(videoScene(20, 0, 0), 10, failing, {});
+    const std::vector<Picture> frames = filmstrip(videoScene(20, 0, 0), 10, failing, {});
     ASSERT_EQ(frames.size(), 8u);
-    for (const QByteArray& png : frames)
+    for (const Picture& png : frames)
         EXPECT_EQ(decodedPng(png).size(), QSize(120, 68));
 
     std::stop_source stop;
@@ -300,7 +309,7 @@ TEST(Filmstrip, ScenesOfOneFileShareOneReadInSourceOrder) {
     for (auto a = frames.begin(), b = std::next(a); b != frames.end(); ++a, ++b) {
         const bool sameFrame = static_cast<int>(a->first * 16) == static_cast<int>(b->first * 16);
         shared += sameFrame;
-        EXPECT_EQ(a->second.constData() == b->second.constData(), sameFrame)
+        EXPECT_EQ(a->second.png().constData() == b->second.png().constData(), sameFrame)
             << a->first << " and " << b->first;
     }
     EXPECT_GT(shared, 0);
@@ -327,8 +336,8 @@ TEST_F(MediaPictures, OneReadOfAClipGivesEachSceneTheFramesOfItsOwnRead) {
     DecodingFrameGrabber grabber(path("index.mp4"), {});
     const FilmstripFrames frames = filmstripFrames(times, grabber, {}, {});
     for (const Scene& scene : scenes) {
-        const std::vector<QByteArray> shared = filmstripFrom(scene, 10, frames);
-        const std::vector<QByteArray> alone = filmstrip(scene, 10);
+        const std::vector<Picture> shared = filmstripFrom(scene, 10, frames);
+        const std::vector<Picture> alone = filmstrip(scene, 10);
         ASSERT_EQ(shared.size(), 10u);
         ASSERT_EQ(alone.size(), 10u);
         for (std::size_t i = 0; i < shared.size(); ++i)
@@ -340,7 +349,7 @@ TEST_F(MediaPictures, OneReadOfAClipGivesEachSceneTheFramesOfItsOwnRead) {
 TEST_F(MediaPictures, FilmstripFramesAreTheClipsFramesAtTheirTimes) {
     Scene scene = videoScene(4, 0.5, 1.5);
     scene.path = path("index.mp4").string();
-    const std::vector<QByteArray> frames = filmstrip(scene, 10);
+    const std::vector<Picture> frames = filmstrip(scene, 10);
     ASSERT_EQ(frames.size(), 10u);
     const std::vector<double> times = filmstripTimes(scene, 10);
     for (std::size_t i = 0; i < frames.size(); ++i) {

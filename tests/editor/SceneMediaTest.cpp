@@ -218,7 +218,7 @@ TEST_F(ReplaceScene, APhotoKeepsItsDurationAndTheNewPictureShowsAtOnce) {
     EXPECT_EQ(scene(0), expected);
     EXPECT_EQ(scene(0).duration(), 5);
     EXPECT_FALSE(model->status().statusMessage());
-    const QImage thumbnail = QImage::fromData(model->analysis().thumbnails().at(shown.id));
+    const QImage thumbnail = QImage::fromData(model->analysis().thumbnails().at(shown.id).png());
     EXPECT_EQ(thumbnail.size(), QSize(160, 100));
     EXPECT_TRUE(isRed(thumbnail.pixelColor(80, 50)));
 

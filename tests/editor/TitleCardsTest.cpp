@@ -254,7 +254,7 @@ TEST_F(TitleCardCommand, ATitleCardOpensTheVideoAndEverythingButTheOverlaysMoves
         EXPECT_EQ(model->selection().selectedSceneID(), card.id);
         EXPECT_EQ(model->selection().selectedTextID(), project().texts[2].id);
         EXPECT_EQ(model->selection().inspector(), Inspector::text);
-        EXPECT_EQ(QImage::fromData(model->analysis().thumbnails().at(card.id)).size(), QSize(160, 100));
+        EXPECT_EQ(QImage::fromData(model->analysis().thumbnails().at(card.id).png()).size(), QSize(160, 100));
         EXPECT_FALSE(model->status().isLoading());
         EXPECT_FALSE(model->status().errorMessage());
         EXPECT_EQ(undoSteps(), 1u);

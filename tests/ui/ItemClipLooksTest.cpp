@@ -236,7 +236,7 @@ TEST_F(ItemClipLooks, AnOverlayShowsItsThumbnailOnlyWhenItDecodes) {
     red.fill(Qt::red);
     struct Case {
         const char* name;
-        std::optional<QByteArray> thumbnail;
+        std::optional<editor::Picture> thumbnail;
         double nameLeft;
     };
     const Case cases[] = {

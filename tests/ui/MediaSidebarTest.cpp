@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace norvo::ui::test {
 namespace {
@@ -168,6 +169,50 @@ TEST_F(MediaSidebarTest, RowsNameTheirSceneNumberKindAndLength) {
     project.scenes[0].path = "/media/<b>bold.mov";
     model->document().project.set(project);
     EXPECT_EQ(rowData(0, Qt::DisplayRole).toString(), QStringLiteral("<b>bold.mov"));
+}
+
+// Results and marks that name their scenes redraw only those rows, and a
+// row shows the very image the analysis made: no row decodes a picture.
+TEST_F(MediaSidebarTest, ANewThumbnailOrMarkRedrawsOnlyTheRowsItConcerns) {
+    addThreeScenes();
+    using Rows = std::vector<std::pair<int, int>>; // first and last row of each redraw
+    Rows redrawn;
+    QObject::connect(rows(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& first, const QModelIndex& last) {
+                         redrawn.emplace_back(first.row(), last.row());
+                     });
+    QImage red(54, 38, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const editor::Picture picture(testing::pngData(red));
+    editor::MediaAnalysis& analysis = model->analysis();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"a thumbnail of the second scene", [&] { analysis.thumbnails.put(scene(1).id, picture); }, {{1, 1}}},
+        {"an overlay's thumbnail", [&] { analysis.thumbnails.put(Uuid::random(), picture); }, {}},
+        {"the third scene selected",
+         [&] { model->selection().selectedSceneIDs.set({scene(2).id}); },
+         {{2, 2}}},
+        {"the selection moved to the first",
+         [&] { model->selection().selectedSceneIDs.set({scene(0).id}); },
+         {{0, 0}, {2, 2}}},
+        {"the first scene missing",
+         [&] { model->missingMedia().missingSceneIDs.set({scene(0).id}); },
+         {{0, 0}}},
+        {"every thumbnail anew", [&] { analysis.thumbnails.set({}); }, {{0, 2}}},
+    };
+    for (const Case& c : cases) {
+        redrawn.clear();
+        c.change();
+        std::sort(redrawn.begin(), redrawn.end());
+        EXPECT_EQ(redrawn, c.rows) << c.name;
+    }
+    analysis.thumbnails.put(scene(1).id, picture);
+    EXPECT_EQ(rowData(1, SceneListModel::thumbnailRole).value<QImage>().cacheKey(),
+              picture.image().cacheKey());
 }
 
 TEST_F(MediaSidebarTest, AnUnreadableThumbnailShowsThePlaceholder) {

@@ -302,7 +302,7 @@ TEST_F(SceneClipTest, ShowsTheFilmstripElseTheThumbnail) {
 
     // Frames in place of the thumbnail; a frame that is no picture leaves
     // its tile out and the row of the others stays centred.
-    inputs.filmstripData = std::vector<QByteArray>(10, solid(Qt::green));
+    inputs.filmstripData = std::vector<editor::Picture>(10, solid(Qt::green));
     setInputs(inputs);
     QImage strip = testing::grabPicture(clip);
     EXPECT_GT(testing::pixelAt(strip, {55, 27}).green(), empty.green() + 60);

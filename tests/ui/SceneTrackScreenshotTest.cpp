@@ -31,8 +31,8 @@
 namespace norvo::ui {
 namespace {
 
-std::vector<QByteArray> filmstrip(QColor sky, QColor sea) {
-    std::vector<QByteArray> frames;
+std::vector<editor::Picture> filmstrip(QColor sky, QColor sea) {
+    std::vector<editor::Picture> frames;
     for (int i = 0; i < 10; ++i)
         frames.push_back(testing::pngData(testing::seascape(sky, sea, i / 9.0, QSize(120, 68))));
     return frames;

@@ -415,6 +415,42 @@ TEST_F(TimelineContent, ClipInputsFollowTheAnalysisAndTheSelection) {
     EXPECT_FALSE(view->textClip(project.texts[1].id)->inputs().selected);
 }
 
+// A result that names its items reaches their clips at once, before any
+// layout runs, and leaves the other clips as they were; a cache written
+// anew as a whole waits for the layout.
+TEST_F(TimelineContent, ResultsThatNameTheirItemsReachOnlyThoseClipsAtOnce) {
+    const FramblyProject project = everyKind();
+    setProject(project);
+    const Uuid first = project.scenes[0].id;
+    const Uuid second = project.scenes[1].id;
+    const std::vector<float> bins(320, 0.5f);
+    const editor::Picture png(QByteArray("png"));
+    editor::MediaAnalysis& analysis = model->analysis();
+
+    analysis.thumbnails.put(second, png);
+    EXPECT_EQ(view->sceneClip(second)->inputs().thumbnailData, png);
+    EXPECT_FALSE(view->sceneClip(first)->inputs().thumbnailData);
+    analysis.sceneFilmstrips.put({{first, {png, png}}});
+    EXPECT_EQ(view->sceneClip(first)->inputs().filmstripData.size(), 2u);
+    EXPECT_TRUE(view->sceneClip(second)->inputs().filmstripData.empty());
+    analysis.sceneWaveforms.put(first, editor::SoundShape{bins, 0.5F});
+    EXPECT_EQ(view->sceneClip(first)->inputs().waveformSamples, bins);
+    EXPECT_TRUE(view->sceneClip(second)->inputs().waveformSamples.empty());
+    analysis.thumbnails.put(project.overlays[0].scene.id, png);
+    EXPECT_EQ(view->overlayClip(project.overlays[0].id)->inputs().thumbnailData, png);
+    analysis.audioWaveforms.put(project.audioClips[1].id, editor::SoundShape{bins, 0.5F});
+    EXPECT_EQ(view->audioClip(project.audioClips[1].id)->inputs().samples, bins);
+    EXPECT_TRUE(view->audioClip(project.audioClips[0].id)->inputs().samples.empty());
+    analysis.sceneWaveforms.erase(first);
+    EXPECT_TRUE(view->sceneClip(first)->inputs().waveformSamples.empty());
+
+    analysis.thumbnails.set({});
+    EXPECT_EQ(view->sceneClip(second)->inputs().thumbnailData, png);
+    settle();
+    EXPECT_FALSE(view->sceneClip(second)->inputs().thumbnailData);
+    EXPECT_FALSE(view->overlayClip(project.overlays[0].id)->inputs().thumbnailData);
+}
+
 TEST_F(TimelineContent, SceneTrackShowsADashedOutlineWhileFilesHover) {
     setProject(twoScenesWithADissolve());
     EXPECT_FALSE(view->sceneTrack()->isDropOutlined());

@@ -151,7 +151,7 @@ TEST_F(UITestProjectFixtureTest, CardsLieInTheTitleCardsFolderWithTheirThumbnail
         EXPECT_NEAR(corner.red(), background.red(), 3) << index;
         EXPECT_NEAR(corner.green(), background.green(), 3) << index;
         EXPECT_NEAR(corner.blue(), background.blue(), 3) << index;
-        const QByteArray thumbnail = model->analysis().thumbnails().at(project.scenes[index].id);
+        const QByteArray thumbnail = model->analysis().thumbnails().at(project.scenes[index].id).png();
         EXPECT_FALSE(QImage::fromData(thumbnail, "PNG").isNull()) << index;
     }
     EXPECT_EQ(QDir(cardFolder()).entryList(QDir::Files).size(), 2);

@@ -2,7 +2,6 @@
 
 #include "core/Presets.h"
 #include "editor/analysis/AudioWaveform.h"
-#include "editor/analysis/Filmstrips.h"
 
 #include <QByteArray>
 
@@ -16,8 +15,10 @@ namespace norvo::editor {
 
 // What the analysis made of a file: filmstrip frames by source time, its
 // waveform and its thumbnail by the kind of media it was read as.
+// Pictures are kept as PNG bytes only: their images go with the caches of
+// the project open, and a later reader decodes the bytes again.
 struct FileResults {
-    FilmstripFrames frames;
+    std::map<double, QByteArray> frames;
     std::optional<SoundShape> waveform;
     std::map<MediaKind, QByteArray> thumbnails;
 };

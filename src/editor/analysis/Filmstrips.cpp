@@ -55,40 +55,39 @@ FilmstripFrames filmstripFrames(const std::vector<double>& times, FrameGrabber& 
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     // The picture encoded last: a grabber gives the same frame again as the same picture.
-    qint64 lastPicture = 0;
-    QByteArray lastPng;
+    qint64 lastFrame = 0;
+    std::optional<Picture> last;
     for (const double time : wanted) {
         if (stop.stop_requested()) break;
         const std::optional<QImage> picture = grabber.image(time);
         if (!picture) continue;
-        if (lastPng.isEmpty() || picture->cacheKey() != lastPicture) {
-            std::optional<QByteArray> png =
-                pngData(*picture, filmstripFrameSize.width(), filmstripFrameSize.height());
-            if (!png) continue;
-            lastPng = std::move(*png);
-            lastPicture = picture->cacheKey();
+        if (!last || picture->cacheKey() != lastFrame) {
+            std::optional<Picture> drawn =
+                coveringPicture(*picture, filmstripFrameSize.width(), filmstripFrameSize.height());
+            if (!drawn) continue;
+            last = std::move(drawn);
+            lastFrame = picture->cacheKey();
         }
-        known.emplace(time, lastPng);
+        known.emplace(time, *last);
     }
     return known;
 }
 
-std::vector<QByteArray> filmstripFrom(const Scene& scene, int count, const FilmstripFrames& frames) {
-    std::vector<QByteArray> strip;
+std::vector<Picture> filmstripFrom(const Scene& scene, int count, const FilmstripFrames& frames) {
+    std::vector<Picture> strip;
     if (scene.kind == MediaKind::image) return strip;
     for (const double time : filmstripTimes(scene, count))
         if (const auto found = frames.find(time); found != frames.end()) strip.push_back(found->second);
     return strip;
 }
 
-std::vector<QByteArray> filmstrip(const Scene& scene, int count, FrameGrabber& grabber,
-                                  std::stop_token stop) {
+std::vector<Picture> filmstrip(const Scene& scene, int count, FrameGrabber& grabber, std::stop_token stop) {
     if (scene.kind == MediaKind::image) return {};
     return filmstripFrom(scene, count,
                          filmstripFrames(filmstripTimes(scene, count), grabber, {}, std::move(stop)));
 }
 
-std::vector<QByteArray> filmstrip(const Scene& scene, int count, std::stop_token stop) {
+std::vector<Picture> filmstrip(const Scene& scene, int count, std::stop_token stop) {
     DecodingFrameGrabber grabber(scene.path, stop);
     return filmstrip(scene, count, grabber, std::move(stop));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Scene.h"
+#include "editor/analysis/Picture.h"
 #include "editor/analysis/UprightFrames.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -54,28 +54,28 @@ private:
 // start, before the playback rate).
 std::vector<double> filmstripTimes(const Scene& scene, int count);
 
-// Filmstrip frames of one file, as PNG, by the source time they were taken for.
-using FilmstripFrames = std::map<double, QByteArray>;
+// Filmstrip frames of one file by the source time they were taken for.
+using FilmstripFrames = std::map<double, Picture>;
 
 // `known` together with the frames at `times` it lacks, each drawn to cover
 // 120 × 68 pixels: the grabber is asked for each such time once, in ascending
 // order, so that one reader goes through the file once however many scenes
 // share it; a picture the grabber gives again (the same frame) is encoded
-// once and its bytes shared. A time whose picture cannot be made gets no
+// once and shared. A time whose picture cannot be made gets no
 // entry. Once `stop` fired, the frames made so far are returned.
 FilmstripFrames filmstripFrames(const std::vector<double>& times, FrameGrabber& grabber,
                                 FilmstripFrames known, std::stop_token stop);
 
 // A scene's filmstrip of `count` frames taken from `frames` at its filmstrip
 // times, a time without a frame left out; a photo gives none.
-std::vector<QByteArray> filmstripFrom(const Scene& scene, int count, const FilmstripFrames& frames);
+std::vector<Picture> filmstripFrom(const Scene& scene, int count, const FilmstripFrames& frames);
 
 // Up to `count` frames of a video scene at its filmstrip times, each drawn to
-// cover 120 × 68 pixels, as PNG. A frame that cannot be made is left out; a
+// cover 120 × 68 pixels. A frame that cannot be made is left out; a
 // photo or a count below 1 gives none. Once `stop` fired, the frames made so
 // far are returned.
-std::vector<QByteArray> filmstrip(const Scene& scene, int count, FrameGrabber& grabber, std::stop_token stop);
+std::vector<Picture> filmstrip(const Scene& scene, int count, FrameGrabber& grabber, std::stop_token stop);
 // The same from the scene's own file.
-std::vector<QByteArray> filmstrip(const Scene& scene, int count, std::stop_token stop = {});
+std::vector<Picture> filmstrip(const Scene& scene, int count, std::stop_token stop = {});
 
 } // namespace norvo::editor

@@ -7,7 +7,7 @@
 
 namespace norvo::editor {
 
-std::optional<QByteArray> pngData(const QImage& image, int width, int height) {
+std::optional<Picture> coveringPicture(const QImage& image, int width, int height) {
     if (image.isNull() || width <= 0 || height <= 0) return std::nullopt;
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) return std::nullopt;
@@ -26,7 +26,8 @@ std::optional<QByteArray> pngData(const QImage& image, int width, int height) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG")) return std::nullopt;
-    return png;
+    buffer.close();
+    return Picture(std::move(png), std::move(canvas));
 }
 
 } // namespace norvo::editor

@@ -25,10 +25,11 @@ QImage picture(const std::filesystem::path& path, MediaKind kind, std::stop_toke
 
 } // namespace
 
-std::optional<QByteArray> thumbnail(const std::filesystem::path& path, MediaKind kind, std::stop_token stop) {
+std::optional<Picture> thumbnail(const std::filesystem::path& path, MediaKind kind, std::stop_token stop) {
     try {
         media::throwIfCancelled(stop);
-        return pngData(picture(path, kind, std::move(stop)), thumbnailSize.width(), thumbnailSize.height());
+        return coveringPicture(picture(path, kind, std::move(stop)), thumbnailSize.width(),
+                               thumbnailSize.height());
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Presets.h"
+#include "editor/analysis/Picture.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -16,10 +17,10 @@ inline constexpr QSize thumbnailSize{160, 100};
 
 // A thumbnail of a photo (upright as its orientation says; HEIC included) or
 // of a video's first frame (upright as its display matrix says), covering
-// 160 × 100 pixels, as PNG. Photos are decoded at most 320 pixels on their
+// 160 × 100 pixels, with its PNG bytes. Photos are decoded at most 320 pixels on their
 // longer side, video frames at most 320 × 200. None when the file cannot be
 // read as that kind of media, or when `stop` fired.
-std::optional<QByteArray> thumbnail(const std::filesystem::path& path, MediaKind kind,
-                                    std::stop_token stop = {});
+std::optional<Picture> thumbnail(const std::filesystem::path& path, MediaKind kind,
+                                 std::stop_token stop = {});
 
 } // namespace norvo::editor

@@ -82,10 +82,10 @@ void AudioImport::finish(std::shared_ptr<Run> run) {
         selection.selectedAudioID.set(std::nullopt);
     } else {
         // Each waveform is there by the time its clip shows.
-        model_.analysis().audioWaveforms.edit([&](std::map<Uuid, SoundShape>& waveforms) {
-            for (std::size_t i = 0; i < run->clips.size(); ++i)
-                waveforms[run->clips[i].id] = std::move(run->waveforms[i]);
-        });
+        std::vector<std::pair<Uuid, SoundShape>> waveforms;
+        for (std::size_t i = 0; i < run->clips.size(); ++i)
+            waveforms.emplace_back(run->clips[i].id, std::move(run->waveforms[i]));
+        model_.analysis().audioWaveforms.put(std::move(waveforms));
         model_.document().project.edit([&](FramblyProject& project) {
             project.audioClips.insert(project.audioClips.end(), run->clips.begin(), run->clips.end());
         });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
-#include "editor/model/Observed.h"
+#include "editor/model/ObservedEntries.h"
 
 #include <algorithm>
 #include <map>
@@ -15,30 +15,29 @@ namespace norvo::editor {
 
 // Gives `key` the entry `value`, or none when there is no value.
 template <class Value>
-void setCacheEntry(Observed<std::map<Uuid, Value>>& cache, const Uuid& key, std::optional<Value> value) {
-    if (value) {
-        cache.edit([&](std::map<Uuid, Value>& entries) { entries[key] = std::move(*value); });
-    } else if (cache().contains(key)) {
-        cache.edit([&](std::map<Uuid, Value>& entries) { entries.erase(key); });
-    }
+void setCacheEntry(ObservedEntries<Uuid, Value>& cache, const Uuid& key, std::optional<Value> value) {
+    if (value)
+        cache.put(key, std::move(*value));
+    else
+        cache.erase(key);
 }
 
 // Gives `to` the entry of `from`; when `from` has none, `to` has none either.
 template <class Value>
-void copyCacheEntry(Observed<std::map<Uuid, Value>>& cache, const Uuid& from, const Uuid& to) {
+void copyCacheEntry(ObservedEntries<Uuid, Value>& cache, const Uuid& from, const Uuid& to) {
     const auto found = cache().find(from);
     setCacheEntry(cache, to, found != cache().end() ? std::optional<Value>(found->second) : std::nullopt);
 }
 
 // Gives `to` the entry of `from` when there is one; otherwise leaves `to` alone.
 template <class Value>
-void copyCacheEntryIfAny(Observed<std::map<Uuid, Value>>& cache, const Uuid& from, const Uuid& to) {
+void copyCacheEntryIfAny(ObservedEntries<Uuid, Value>& cache, const Uuid& from, const Uuid& to) {
     if (cache().contains(from)) copyCacheEntry(cache, from, to);
 }
 
 // Drops the entries of `ids`.
 template <class Value>
-void removeCacheEntries(Observed<std::map<Uuid, Value>>& cache, const std::set<Uuid>& ids) {
+void removeCacheEntries(ObservedEntries<Uuid, Value>& cache, const std::set<Uuid>& ids) {
     const bool holdsAny =
         std::any_of(ids.begin(), ids.end(), [&](const Uuid& id) { return cache().contains(id); });
     if (!holdsAny) return;

@@ -20,7 +20,7 @@ namespace {
 // The picture of a still on disk, and its thumbnail.
 struct StillPicture {
     QString path;
-    std::optional<QByteArray> thumbnail;
+    std::optional<Picture> thumbnail;
 };
 
 template <class Item> auto at(std::vector<Item>& items, std::size_t index) {

@@ -55,10 +55,8 @@ QString skippedName(const QString& path, const std::exception_ptr& error) {
     return fileName(path) + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
-void storeThumbnail(MediaAnalysis& analysis, const Uuid& key, std::optional<QByteArray>& picture) {
-    if (!picture) return;
-    analysis.thumbnails.edit(
-        [&](std::map<Uuid, QByteArray>& pictures) { pictures[key] = std::move(*picture); });
+void storeThumbnail(MediaAnalysis& analysis, const Uuid& key, std::optional<Picture>& picture) {
+    if (picture) analysis.thumbnails.put(key, std::move(*picture));
 }
 
 // Gives every item of `items` that follows `from` to `to`.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/analysis/Picture.h"
 #include "engine/VideoComposer.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -14,7 +14,7 @@ class CompositionEngine;
 // What the engine made of a file, and its thumbnail.
 struct ProbedMedia {
     engine::MediaInspection inspection;
-    std::optional<QByteArray> thumbnail; // none when it could not be drawn
+    std::optional<Picture> thumbnail; // none when it could not be drawn
 };
 
 // Probes `path` and draws its thumbnail for the kind found. Throws what the

@@ -112,8 +112,7 @@ void SceneMedia::finishDetach(Detach& run) {
         return;
 
     const AudioClip clip = detachedClip(run.scene, *run.sound, run.start);
-    model_.analysis().audioWaveforms.edit(
-        [&](std::map<Uuid, SoundShape>& waveforms) { waveforms[clip.id] = run.sound->sound; });
+    model_.analysis().audioWaveforms.put(clip.id, run.sound->sound);
     model_.document().project.edit([&](FramblyProject& project) {
         project.scenes[*index].muted = true;
         project.audioClips.push_back(clip);
@@ -181,7 +180,7 @@ void SceneMedia::finishReplacement(Replacement& run) {
 
 std::optional<Scene> SceneMedia::installReplacement(const Uuid& id, const QString& path, MediaKind kind,
                                                     double sourceDuration, bool isHDR,
-                                                    std::optional<QByteArray> thumbnail) {
+                                                    std::optional<Picture> thumbnail) {
     const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index || model_.document().project().scenes[*index].kind != kind) return std::nullopt;
     const Scene& replaced = model_.document().project().scenes[*index];

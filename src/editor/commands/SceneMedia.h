@@ -3,8 +3,8 @@
 #include "core/Presets.h"
 #include "core/Scene.h"
 #include "core/Uuid.h"
+#include "editor/analysis/Picture.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -47,7 +47,7 @@ public:
     // anew. Commits one undo step. Returns the scene as installed.
     std::optional<Scene> installReplacement(const Uuid& id, const QString& path, MediaKind kind,
                                             double sourceDuration, bool isHDR,
-                                            std::optional<QByteArray> thumbnail);
+                                            std::optional<Picture> thumbnail);
 
 private:
     struct Detach;

@@ -22,7 +22,7 @@ constexpr double endTextTop = 0.4;
 // The picture of a card on disk, and its thumbnail.
 struct CardPicture {
     QString path;
-    std::optional<QByteArray> thumbnail;
+    std::optional<Picture> thumbnail;
 };
 
 // Moves the items that follow no scene of `scenes` by `seconds`; the others

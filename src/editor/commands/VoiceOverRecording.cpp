@@ -126,8 +126,7 @@ void VoiceOverRecording::loadWaveform(const AudioClip& clip) {
             if (!outcome.succeeded() || model.document().projectGeneration() != generation ||
                 !findByID<AudioClip>(model.document().project(), id))
                 return;
-            model.analysis().audioWaveforms.edit(
-                [&](std::map<Uuid, SoundShape>& waveforms) { waveforms[id] = std::move(outcome.value()); });
+            model.analysis().audioWaveforms.put(id, std::move(outcome.value()));
         });
 }
 

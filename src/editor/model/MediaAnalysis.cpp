@@ -25,6 +25,30 @@ bool fileExists(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
+// The frames of `png` at `times`, decoded; bytes shared by several times are
+// decoded once.
+FilmstripFrames decodedFrames(const std::map<double, QByteArray>& png, const std::vector<double>& times) {
+    FilmstripFrames frames;
+    std::map<const char*, Picture> decoded;
+    for (const double time : times) {
+        const auto found = png.find(time);
+        if (found == png.end() || frames.contains(time)) continue;
+        auto [picture, isNew] = decoded.try_emplace(found->second.constData());
+        if (isNew) picture->second = Picture(found->second);
+        frames.emplace(time, picture->second);
+    }
+    return frames;
+}
+
+// The PNG bytes of `frames` at `times`.
+std::map<double, QByteArray> encodedFrames(const FilmstripFrames& frames, const std::vector<double>& times) {
+    std::map<double, QByteArray> png;
+    for (const double time : times)
+        if (const auto found = frames.find(time); found != frames.end())
+            png.emplace(time, found->second.png());
+    return png;
+}
+
 // Whether one of `items` has the identifier `id`.
 template <class Item> bool containsID(const std::vector<Item>& items, const Uuid& id) {
     return std::any_of(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
@@ -47,7 +71,8 @@ struct MediaAnalysis::SceneRun {
     Uuid generation;
     std::string path;
     std::vector<Scene> scenes;
-    std::vector<double> times; // every scene's filmstrip times
+    std::vector<double> times;                // every scene's filmstrip times
+    std::map<double, QByteArray> knownFrames; // as PNG bytes
     FilmstripFrames frames;
     std::optional<SoundShape> samples; // none when the sound could not be read
     int pending = 0;
@@ -73,6 +98,9 @@ struct MediaAnalysis::ThumbnailRun {
     std::size_t next = 0;
     bool overlaysListed = false;
     std::function<void()> then;
+    // The pictures of this pass by their bytes: items of one file share one
+    // image.
+    std::map<const char*, Picture> pictures;
 };
 
 MediaAnalysis::MediaAnalysis(Document& document, const AppFolders& folders, JobRunner& jobs)
@@ -166,9 +194,7 @@ void MediaAnalysis::analyseNextAudioClip(std::shared_ptr<AudioRun> run) {
             if (!isCurrent(run->generation) || run->job.isCancelled()) return;
             const Uuid& id = run->clips[run->next].id;
             if (outcome.succeeded() && containsID(document_.project().audioClips, id))
-                audioWaveforms.edit([&](std::map<Uuid, SoundShape>& waveforms) {
-                    waveforms[id] = std::move(outcome.value());
-                });
+                audioWaveforms.put(id, std::move(outcome.value()));
             ++run->next;
             analyseNextAudioClip(run);
         });
@@ -203,32 +229,25 @@ void MediaAnalysis::analyseScenes(JobHandle job, std::vector<Scene> scenes) {
 }
 
 void MediaAnalysis::analyseNextScene(std::shared_ptr<SceneRun> run) {
-    bool framesKnown = false;
     const bool exists = KnownFiles::read(run->path, [&](const FileResults& known) {
-        framesKnown = std::all_of(run->times.begin(), run->times.end(),
-                                  [&](double time) { return known.frames.contains(time); });
-        run->frames = known.frames;
+        run->knownFrames = known.frames;
         run->samples = known.waveform;
     });
     if (!exists) return;
     const std::stop_token stop = run->job.stopToken();
-    run->pending = (framesKnown ? 0 : 1) + (run->samples ? 0 : 1);
-    if (run->pending == 0) {
-        // Made before: the scenes get them as soon as the GUI thread is free.
-        jobs_.onMain([this, run] { storeSceneResults(run); });
-        return;
-    }
-    // One reader goes through the file for all its scenes, beside the waveform.
-    if (!framesKnown)
-        jobs_.inBackground(
-            [path = run->path, times = run->times, frames = std::move(run->frames), stop]() mutable {
-                DecodingFrameGrabber grabber(path, stop);
-                return filmstripFrames(times, grabber, std::move(frames), stop);
-            },
-            [this, run](JobOutcome<FilmstripFrames> outcome) {
-                run->frames = outcome.succeeded() ? std::move(outcome.value()) : FilmstripFrames{};
-                if (--run->pending == 0) storeSceneResults(run);
-            });
+    run->pending = 1 + (run->samples ? 0 : 1);
+    // One reader goes through the file for all its scenes, beside the
+    // waveform; frames made before are only decoded, and a file whose frames
+    // are all known is not opened.
+    jobs_.inBackground(
+        [path = run->path, times = run->times, known = std::move(run->knownFrames), stop] {
+            DecodingFrameGrabber grabber(path, stop);
+            return filmstripFrames(times, grabber, decodedFrames(known, times), stop);
+        },
+        [this, run](JobOutcome<FilmstripFrames> outcome) {
+            run->frames = outcome.succeeded() ? std::move(outcome.value()) : FilmstripFrames{};
+            if (--run->pending == 0) storeSceneResults(run);
+        });
     if (!run->samples)
         jobs_.inBackground(
             [path = run->path, stop] {
@@ -244,10 +263,7 @@ void MediaAnalysis::storeSceneResults(std::shared_ptr<SceneRun> run) {
     if (!isCurrent(run->generation)) return;
     KnownFiles::update(run->path, [&](FileResults& known) {
         // Kept: the frames this run asked for, and a waveform that was read.
-        FilmstripFrames frames;
-        for (const double time : run->times)
-            if (const auto found = run->frames.find(time); found != run->frames.end()) frames.insert(*found);
-        known.frames = std::move(frames);
+        known.frames = encodedFrames(run->frames, run->times);
         if (run->samples) known.waveform = run->samples;
     });
     // A cancelled run leaves the entries to the run that replaced it.
@@ -257,14 +273,14 @@ void MediaAnalysis::storeSceneResults(std::shared_ptr<SceneRun> run) {
         present.insert(scene.id);
     std::erase_if(run->scenes, [&](const Scene& scene) { return !present.contains(scene.id); });
     if (run->scenes.empty()) return;
-    sceneFilmstrips.edit([&](std::map<Uuid, std::vector<QByteArray>>& filmstrips) {
-        for (const Scene& scene : run->scenes)
-            filmstrips[scene.id] = filmstripFrom(scene, filmstripFrameCount, run->frames);
-    });
-    sceneWaveforms.edit([&](std::map<Uuid, SoundShape>& waveforms) {
-        for (const Scene& scene : run->scenes)
-            waveforms[scene.id] = run->samples.value_or(SoundShape{});
-    });
+    std::vector<std::pair<Uuid, std::vector<Picture>>> filmstrips;
+    std::vector<std::pair<Uuid, SoundShape>> waveforms;
+    for (const Scene& scene : run->scenes) {
+        filmstrips.emplace_back(scene.id, filmstripFrom(scene, filmstripFrameCount, run->frames));
+        waveforms.emplace_back(scene.id, run->samples.value_or(SoundShape{}));
+    }
+    sceneFilmstrips.put(std::move(filmstrips));
+    sceneWaveforms.put(std::move(waveforms));
 }
 
 void MediaAnalysis::loadThumbnails(std::function<void()> then) {
@@ -288,42 +304,47 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
         return;
     }
     const ThumbnailRun::Item& item = run->items[run->next];
-    // A file's thumbnail is made once and then taken for every item showing it.
+    // A file's thumbnail is made once and then taken for every item showing
+    // it: the picture of this pass, or its bytes decoded off the GUI thread.
     std::optional<QByteArray> known;
     KnownFiles::read(item.path, [&](const FileResults& results) {
         if (const auto found = results.thumbnails.find(item.kind); found != results.thumbnails.end())
             known = found->second;
     });
-    jobs_.inBackground([path = item.path, kind = item.kind,
-                        known = std::move(known)] { return known ? known : thumbnail(path, kind); },
-                       [this, run](JobOutcome<std::optional<QByteArray>> outcome) {
-                           if (!isCurrent(run->generation)) {
-                               if (run->then) run->then();
-                               return;
-                           }
-                           const ThumbnailRun::Item& item = run->items[run->next];
-                           if (outcome.succeeded() && outcome.value()) {
-                               KnownFiles::update(item.path, [&](FileResults& results) {
-                                   results.thumbnails.emplace(item.kind, *outcome.value());
-                               });
-                               thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
-                                   pictures[item.key] = std::move(*outcome.value());
-                               });
-                           }
-                           ++run->next;
-                           makeNextThumbnail(run);
-                       });
+    std::optional<Picture> shown;
+    if (known)
+        if (const auto found = run->pictures.find(known->constData()); found != run->pictures.end())
+            shown = found->second;
+    jobs_.inBackground(
+        [path = item.path, kind = item.kind, known = std::move(known), shown = std::move(shown)] {
+            if (shown) return shown;
+            return known ? std::optional<Picture>(*known) : thumbnail(path, kind);
+        },
+        [this, run](JobOutcome<std::optional<Picture>> outcome) {
+            if (!isCurrent(run->generation)) {
+                if (run->then) run->then();
+                return;
+            }
+            const ThumbnailRun::Item& item = run->items[run->next];
+            if (outcome.succeeded() && outcome.value()) {
+                KnownFiles::update(item.path, [&](FileResults& results) {
+                    results.thumbnails.emplace(item.kind, outcome.value()->png());
+                });
+                run->pictures.emplace(outcome.value()->png().constData(), *outcome.value());
+                thumbnails.put(item.key, std::move(*outcome.value()));
+            }
+            ++run->next;
+            makeNextThumbnail(run);
+        });
 }
 
 void MediaAnalysis::loadThumbnail(const Uuid& key, std::string path, MediaKind kind) {
-    jobs_.inBackground([path = std::move(path), kind] { return thumbnail(path, kind); },
-                       [this, key, generation = document_.projectGeneration()](
-                           JobOutcome<std::optional<QByteArray>> outcome) {
-                           if (!isCurrent(generation) || !outcome.succeeded() || !outcome.value()) return;
-                           thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
-                               pictures[key] = std::move(*outcome.value());
-                           });
-                       });
+    jobs_.inBackground(
+        [path = std::move(path), kind] { return thumbnail(path, kind); },
+        [this, key, generation = document_.projectGeneration()](JobOutcome<std::optional<Picture>> outcome) {
+            if (!isCurrent(generation) || !outcome.succeeded() || !outcome.value()) return;
+            thumbnails.put(key, std::move(*outcome.value()));
+        });
 }
 
 void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProject& committed) {
@@ -343,7 +364,7 @@ void MediaAnalysis::carryOver(const FramblyProject& project, const FramblyProjec
             std::find_if(committed.overlays.begin(), committed.overlays.end(),
                          [&](const VisualOverlay& old) { return old.scene.path == overlay.scene.path; });
         if (match == committed.overlays.end()) continue;
-        thumbnails.edit([&](std::map<Uuid, QByteArray>& pictures) {
+        thumbnails.edit([&](std::map<Uuid, Picture>& pictures) {
             if (const auto found = pictures.find(match->scene.id); found != pictures.end())
                 pictures[overlay.scene.id] = found->second;
         });
@@ -357,7 +378,7 @@ void MediaAnalysis::setAsideSceneEntries(const std::vector<Scene>& scenes) {
         const auto found = cache().find(id);
         if (found == cache().end()) return value;
         value = found->second;
-        cache.edit([&](auto& entries) { entries.erase(id); });
+        cache.erase(id);
         return value;
     };
     for (const Scene& scene : scenes) {
@@ -374,7 +395,7 @@ void MediaAnalysis::restoreSetAside(const Scene& scene) {
     SetAside entries = std::move(found->second);
     setAside_.erase(found);
     const auto put = [&](auto& cache, auto& value) {
-        if (value) cache.edit([&](auto& map) { map[scene.id] = std::move(*value); });
+        if (value) cache.put(scene.id, std::move(*value));
     };
     put(thumbnails, entries.thumbnail);
     put(sceneFilmstrips, entries.filmstrip);

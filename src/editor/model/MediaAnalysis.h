@@ -5,8 +5,10 @@
 #include "core/Scene.h"
 #include "core/Uuid.h"
 #include "editor/analysis/AudioWaveform.h"
+#include "editor/analysis/Picture.h"
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
+#include "editor/model/ObservedEntries.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -43,11 +45,13 @@ public:
     MediaAnalysis(Document& document, const AppFolders& folders, JobRunner& jobs);
     ~MediaAnalysis();
 
-    Observed<std::map<Uuid, QByteArray>> thumbnails; // PNG bytes
-    Observed<std::map<Uuid, std::vector<QByteArray>>> sceneFilmstrips;
-    Observed<std::map<Uuid, SoundShape>> sceneWaveforms;
+    // The jobs store their results entry by entry, naming the keys they
+    // wrote; the pictures come decoded.
+    ObservedEntries<Uuid, Picture> thumbnails;
+    ObservedEntries<Uuid, std::vector<Picture>> sceneFilmstrips;
+    ObservedEntries<Uuid, SoundShape> sceneWaveforms;
     Observed<SoundShape> musicWaveform;
-    Observed<std::map<Uuid, SoundShape>> audioWaveforms;
+    ObservedEntries<Uuid, SoundShape> audioWaveforms;
 
     // Each cancels its running job and starts a new one for the open project.
     //
@@ -143,8 +147,8 @@ private:
 
     // What a scene had when it left the project or its file.
     struct SetAside {
-        std::optional<QByteArray> thumbnail;
-        std::optional<std::vector<QByteArray>> filmstrip;
+        std::optional<Picture> thumbnail;
+        std::optional<std::vector<Picture>> filmstrip;
         std::optional<SoundShape> waveform;
     };
     std::map<std::pair<Uuid, std::string>, SetAside> setAside_;

@@ -11,7 +11,7 @@
 #include "ui/canvas/UnavailablePicture.h"
 #include "ui/widgets/CanvasRect.h"
 #include "ui/widgets/ContentViewState.h"
-#include "ui/widgets/DecodedPicture.h"
+#include "ui/widgets/PictureDrawing.h"
 #include "ui/widgets/PreviewTextLayer.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "editor/AppModel.h"
 #include "ui/captions/CaptionEditorState.h"
 #include "ui/widgets/CanvasRect.h"
-#include "ui/widgets/DecodedPicture.h"
+#include "ui/widgets/PictureDrawing.h"
 #include "ui/widgets/PreviewTextLayer.h"
 
 #include <QPainter>

@@ -48,7 +48,9 @@ AudioPanel::AudioPanel(editor::AppModel& model, std::size_t index, QWidget* pare
         refreshWaveform();
     });
     model_.missingMedia().missingAudioIDs.observe(this, [this] { refresh(); });
-    model_.analysis().audioWaveforms.observe(this, [this] { refreshWaveform(); });
+    model_.analysis().audioWaveforms.observe(this, [this] {
+        if (model_.analysis().audioWaveforms.mayHaveChanged(id_)) refreshWaveform();
+    });
 }
 
 QString AudioPanel::title(const AudioClip& clip) {

@@ -68,7 +68,9 @@ ScenePanel::ScenePanel(editor::AppModel& model, ContentViewState& state, std::si
     model_.playback().playhead.observe(this, [this] { refresh(); });
     model_.selection().selectedSceneID.observe(this, [this] { refresh(); });
     model_.missingMedia().missingSceneIDs.observe(this, [this] { refresh(); });
-    model_.analysis().sceneWaveforms.observe(this, [this] { refresh(); });
+    model_.analysis().sceneWaveforms.observe(this, [this] {
+        if (model_.analysis().sceneWaveforms.mayHaveChanged(id_)) refresh();
+    });
     model_.exportState().isExporting.observe(this, [this] { refresh(); });
 }
 

@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <iterator>
 
 namespace norvo::ui {
 
@@ -22,12 +23,15 @@ SceneListModel::SceneListModel(editor::AppModel& model, QObject* parent)
     : QAbstractListModel(parent), model_(model) {
     model_.document().project.observe(this, [this] { followScenes(); });
     model_.selection().selectedSceneIDs.observe(this, [this] {
-        rowsChanged({isSelectedRole, Qt::AccessibleTextRole});
+        followMarks(selected_, model_.selection().selectedSceneIDs(),
+                    {isSelectedRole, Qt::AccessibleTextRole});
     });
-    model_.missingMedia().missingSceneIDs.observe(this, [this] { rowsChanged({isMissingRole}); });
+    model_.missingMedia().missingSceneIDs.observe(
+        this, [this] { followMarks(missing_, model_.missingMedia().missingSceneIDs(), {isMissingRole}); });
     model_.analysis().thumbnails.observe(this, [this] { followThumbnails(); });
     followScenes();
-    followThumbnails();
+    selected_ = model_.selection().selectedSceneIDs();
+    missing_ = model_.missingMedia().missingSceneIDs();
 }
 
 // Rows are made anew when scenes come, go or change places; otherwise the
@@ -44,22 +48,45 @@ void SceneListModel::followScenes() {
     }
     beginResetModel();
     ids_ = std::move(ids);
+    rows_.clear();
+    for (std::size_t row = 0; row < ids_.size(); ++row)
+        rows_.emplace(ids_[row], static_cast<int>(row));
     endResetModel();
 }
 
+// Only the rows of the thumbnails that came or changed, when the cache names
+// them.
 void SceneListModel::followThumbnails() {
-    thumbnails_.clear();
-    for (const auto& [id, data] : model_.analysis().thumbnails()) {
-        QImage image;
-        if (!image.loadFromData(data)) image = QImage();
-        thumbnails_.emplace(id, std::move(image));
+    const QList<int> roles{thumbnailRole, Qt::DecorationRole};
+    const std::vector<Uuid>* changed = model_.analysis().thumbnails.changedKeys();
+    if (!changed) {
+        rowsChanged(roles);
+        return;
     }
-    rowsChanged({thumbnailRole, Qt::DecorationRole});
+    for (const Uuid& id : *changed)
+        rowChanged(id, roles);
+}
+
+// The rows of the scenes that gained or lost a mark since `shown`, which
+// becomes `now`.
+void SceneListModel::followMarks(std::set<Uuid>& shown, const std::set<Uuid>& now, const QList<int>& roles) {
+    std::vector<Uuid> changed;
+    std::set_symmetric_difference(shown.begin(), shown.end(), now.begin(), now.end(),
+                                  std::back_inserter(changed));
+    shown = now;
+    for (const Uuid& id : changed)
+        rowChanged(id, roles);
 }
 
 void SceneListModel::rowsChanged(const QList<int>& roles) {
     if (ids_.empty()) return;
     emit dataChanged(index(0), index(static_cast<int>(ids_.size()) - 1), roles);
+}
+
+void SceneListModel::rowChanged(const Uuid& id, const QList<int>& roles) {
+    const auto found = rows_.find(id);
+    if (found == rows_.end()) return;
+    emit dataChanged(index(found->second), index(found->second), roles);
 }
 
 int SceneListModel::rowCount(const QModelIndex& parent) const {
@@ -99,8 +126,9 @@ QVariant SceneListModel::data(const QModelIndex& index, int role) const {
         return scene.kind == MediaKind::image;
     case thumbnailRole:
     case Qt::DecorationRole: {
-        const auto thumbnail = thumbnails_.find(scene.id);
-        return thumbnail == thumbnails_.end() ? QImage() : thumbnail->second;
+        const auto& thumbnails = model_.analysis().thumbnails();
+        const auto thumbnail = thumbnails.find(scene.id);
+        return thumbnail == thumbnails.end() ? QImage() : thumbnail->second.image();
     }
     default:
         return {};
@@ -143,9 +171,9 @@ std::optional<Uuid> SceneListModel::sceneID(int row) const {
 }
 
 std::optional<int> SceneListModel::row(const Uuid& id) const {
-    const auto found = std::find(ids_.begin(), ids_.end(), id);
-    if (found == ids_.end()) return std::nullopt;
-    return static_cast<int>(found - ids_.begin());
+    const auto found = rows_.find(id);
+    if (found == rows_.end()) return std::nullopt;
+    return found->second;
 }
 
 } // namespace norvo::ui

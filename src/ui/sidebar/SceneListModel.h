@@ -63,12 +63,16 @@ public:
 private:
     void followScenes();
     void followThumbnails();
+    void followMarks(std::set<Uuid>& shown, const std::set<Uuid>& now, const QList<int>& roles);
     void rowsChanged(const QList<int>& roles);
+    void rowChanged(const Uuid& id, const QList<int>& roles);
 
     editor::AppModel& model_;
     std::vector<Uuid> ids_;
-    // Decoded once per thumbnail; a null image where the data is unreadable.
-    std::map<Uuid, QImage> thumbnails_;
+    std::map<Uuid, int> rows_;
+    // The selected and the missing scenes as the rows show them.
+    std::set<Uuid> selected_;
+    std::set<Uuid> missing_;
 };
 
 } // namespace norvo::ui

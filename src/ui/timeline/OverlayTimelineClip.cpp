@@ -3,6 +3,7 @@
 #include "ui/timeline/ItemClipRules.h"
 #include "ui/widgets/AccessibleRole.h"
 #include "ui/widgets/MediaNames.h"
+#include "ui/widgets/PictureDrawing.h"
 #include "ui/widgets/SystemColors.h"
 
 #include <QPainter>
@@ -28,8 +29,9 @@ void OverlayTimelineClip::inputsChanged() {
     layOutChildren();
 }
 
-const QImage& OverlayTimelineClip::thumbnail() {
-    return thumbnail_.from(inputs_.thumbnailData);
+const QImage& OverlayTimelineClip::thumbnail() const {
+    static const QImage none;
+    return inputs_.thumbnailData ? inputs_.thumbnailData->image() : none;
 }
 
 double OverlayTimelineClip::nameLeft() {

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "core/VisualOverlay.h"
+#include "editor/analysis/Picture.h"
 #include "ui/timeline/ItemTimelineClip.h"
-#include "ui/widgets/DecodedPicture.h"
-
-#include <QByteArray>
 
 #include <functional>
 #include <optional>
@@ -13,7 +11,7 @@ namespace norvo::ui {
 
 struct OverlayClipInputs {
     VisualOverlay overlay;
-    std::optional<QByteArray> thumbnailData;
+    std::optional<editor::Picture> thumbnailData;
     double width = 0;
     bool selected = false;
     double scale = 0;
@@ -61,12 +59,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const QImage& thumbnail();
+    const QImage& thumbnail() const;
     void trimmed(bool leading, double dx, bool ended);
     void layOutChildren();
 
     EdgeGrips grips_;
-    DecodedPicture thumbnail_;
     GestureOrigin<VisualOverlay> trimOrigin_;
 };
 

@@ -61,18 +61,22 @@ SceneTimelineClip::SceneTimelineClip(QWidget* parent) : QWidget(parent) {
 
 void SceneTimelineClip::setInputs(Inputs inputs) {
     if (hasInputs_ && inputs == inputs_) return;
-    const bool newFilmstrip = !hasInputs_ || inputs.filmstripData != inputs_.filmstripData;
+    // Names and help change only with the scene's file; most new inputs
+    // are a new result or selection.
+    const bool newFile = !hasInputs_ || inputs.scene.id != inputs_.scene.id ||
+                         inputs.scene.path != inputs_.scene.path || inputs.scene.kind != inputs_.scene.kind;
     hasInputs_ = true;
     inputs_ = std::move(inputs);
     const Scene& scene = inputs_.scene;
 
-    setObjectName(QStringLiteral("timeline.scene.") + QString::fromStdString(scene.id.toString()).toLower());
-    setAccessibleName(mediaFileName(scene.path));
-    setToolTip(rules::helpText(scene.kind));
-    endHandle_->setToolTip(scene.kind == MediaKind::image ? QStringLiteral("Change photo duration")
-                                                          : QStringLiteral("Trim the end"));
-    if (newFilmstrip) decodeFilmstrip();
-    thumbnail_.from(inputs_.thumbnailData);
+    if (newFile) {
+        setObjectName(QStringLiteral("timeline.scene.") +
+                      QString::fromStdString(scene.id.toString()).toLower());
+        setAccessibleName(mediaFileName(scene.path));
+        setToolTip(rules::helpText(scene.kind));
+        endHandle_->setToolTip(scene.kind == MediaKind::image ? QStringLiteral("Change photo duration")
+                                                              : QStringLiteral("Trim the end"));
+    }
     if (scene.kind == MediaKind::video && !inputs_.waveformSamples.empty())
         waveform_ = {inputs_.waveformSamples, rules::trimmedWaveform(scene, inputs_.waveformSamples.size()),
                      1};
@@ -94,13 +98,6 @@ void SceneTimelineClip::contextMenuEvent(QContextMenuEvent* event) {
 
 void SceneTimelineClip::setActions(SceneClipActions actions) {
     actions_ = std::move(actions);
-}
-
-void SceneTimelineClip::decodeFilmstrip() {
-    filmstrip_.clear();
-    filmstrip_.reserve(inputs_.filmstripData.size());
-    for (const QByteArray& frame : inputs_.filmstripData)
-        filmstrip_.push_back(QImage::fromData(frame));
 }
 
 void SceneTimelineClip::placeAt(const QRect& frame) {
@@ -234,15 +231,16 @@ void SceneTimelineClip::paintPicture(QPainter& painter) {
     painter.setClipRect(rect());
     if (inputs_.scene.kind == MediaKind::video && !inputs_.filmstripData.empty()) {
         std::vector<const QImage*> readable;
-        for (const QImage& frame : filmstrip_)
-            if (!frame.isNull()) readable.push_back(&frame);
-        const std::vector<QRectF> tiles = rules::filmstripTiles(w, filmstrip_.size(), readable.size());
+        for (const editor::Picture& frame : inputs_.filmstripData)
+            if (!frame.image().isNull()) readable.push_back(&frame.image());
+        const std::vector<QRectF> tiles =
+            rules::filmstripTiles(w, inputs_.filmstripData.size(), readable.size());
         painter.setOpacity(inputs_.selected ? selectedFilmstripOpacity : filmstripOpacity);
         for (std::size_t i = 0; i < tiles.size(); ++i)
             drawCovering(painter, tiles[i], *readable[i]);
-    } else if (const QImage& thumbnail = thumbnail_.from(inputs_.thumbnailData); !thumbnail.isNull()) {
+    } else if (inputs_.thumbnailData && !inputs_.thumbnailData->image().isNull()) {
         painter.setOpacity(thumbnailOpacity);
-        drawCovering(painter, rect(), thumbnail);
+        drawCovering(painter, rect(), inputs_.thumbnailData->image());
     }
     painter.restore();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Scene.h"
+#include "editor/analysis/Picture.h"
 #include "ui/timeline/SceneClipRules.h"
 #include "ui/timeline/ShadowedLabel.h"
-#include "ui/widgets/DecodedPicture.h"
+#include "ui/widgets/PictureDrawing.h"
 #include "ui/widgets/WaveformView.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -23,8 +23,8 @@ class TimelineScrubSurface;
 
 struct SceneClipInputs {
     Scene scene;
-    std::optional<QByteArray> thumbnailData;
-    std::vector<QByteArray> filmstripData;
+    std::optional<editor::Picture> thumbnailData;
+    std::vector<editor::Picture> filmstripData;
     std::vector<float> waveformSamples;
     double width = 0;
     // Seconds of the scene before the clip's leading edge (its overlap with
@@ -109,7 +109,6 @@ private:
     void trimChanged(bool leading, double dx);
     void trimEnded(bool leading, double dx);
     void trimCancelled();
-    void decodeFilmstrip();
     bool showsHandles() const;
     double secondsFor(double points) const;
 
@@ -128,8 +127,6 @@ private:
     // A scrub of the scrub area runs: its next report is not the press.
     bool scrubbing_ = false;
 
-    DecodedPicture thumbnail_;
-    std::vector<QImage> filmstrip_;
     Waveform waveform_;
     ShadowedLabel name_;
 

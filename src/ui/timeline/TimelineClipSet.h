@@ -67,6 +67,18 @@ public:
         }
     }
 
+    // Gives every clip of the item `id` the inputs it has as `change`
+    // changes them, without a layout pass.
+    template <class Change> void change(const Uuid& id, Change&& change) {
+        for (auto entry = clips_.lower_bound(Key{id, 0}); entry != clips_.end() && entry->first.first == id;
+             ++entry) {
+            if (!entry->second) continue;
+            typename Clip::Inputs inputs = entry->second->inputs();
+            change(inputs);
+            entry->second->setInputs(std::move(inputs));
+        }
+    }
+
     // The clip of the item's first appearance, or null.
     Clip* find(const Uuid& id) const {
         const auto entry = clips_.find(Key{id, 0});

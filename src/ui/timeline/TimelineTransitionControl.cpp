@@ -34,19 +34,20 @@ TimelineTransitionControl::TimelineTransitionControl(QWidget* parent)
     setAccessibleName(QStringLiteral("Transition into scene"));
     setMenu(menu_);
     setPopupMode(QToolButton::InstantPopup);
-    // Built afresh each time it opens, from the scene as it is then.
+    // Built each time it opens, from the scene as it is then: a project has
+    // a control per scene, and few menus ever open.
     QObject::connect(menu_, &QMenu::aboutToShow, this, [this] { fillMenu(); });
-    fillMenu();
     describe();
 }
 
 void TimelineTransitionControl::setInputs(Inputs inputs) {
     if (hasInputs_ && inputs == inputs_) return;
+    const bool newScene = !hasInputs_ || inputs.scene.id != inputs_.scene.id;
     hasInputs_ = true;
     inputs_ = std::move(inputs);
-    setObjectName(QStringLiteral("timeline.transition.") +
-                  QString::fromStdString(inputs_.scene.id.toString()).toLower());
-    if (!menu_->isVisible()) fillMenu();
+    if (newScene)
+        setObjectName(QStringLiteral("timeline.transition.") +
+                      QString::fromStdString(inputs_.scene.id.toString()).toLower());
     describe();
     update();
 }

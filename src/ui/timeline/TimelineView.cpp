@@ -44,6 +44,13 @@ template <class Value> Value entryOrEmpty(const std::map<Uuid, Value>& map, cons
     return entry(map, id).value_or(Value{});
 }
 
+// What the analysis has for the scene `id`, in a scene clip's inputs.
+void takeSceneEntries(SceneClipInputs& inputs, const editor::MediaAnalysis& analysis, const Uuid& id) {
+    inputs.thumbnailData = entry(analysis.thumbnails(), id);
+    inputs.filmstripData = entryOrEmpty(analysis.sceneFilmstrips(), id);
+    inputs.waveformSamples = entryOrEmpty(analysis.sceneWaveforms(), id).samples;
+}
+
 int laneOf(const LaneAssignments& lanes, const Uuid& id) {
     const auto found = lanes.find(id);
     return found == lanes.end() ? 0 : found->second;
@@ -137,10 +144,12 @@ void TimelineView::followModel() {
     model_.document().project.observe(this, relayout);
     model_.playback().timelineScale.observe(this, relayout);
     const editor::MediaAnalysis& analysis = model_.analysis();
-    analysis.thumbnails.observe(this, relayout);
-    analysis.sceneFilmstrips.observe(this, relayout);
-    analysis.sceneWaveforms.observe(this, relayout);
-    analysis.audioWaveforms.observe(this, relayout);
+    analysis.thumbnails.observe(this, [this] { followThumbnails(); });
+    analysis.sceneFilmstrips.observe(
+        this, [this] { followSceneEntries(model_.analysis().sceneFilmstrips.changedKeys()); });
+    analysis.sceneWaveforms.observe(
+        this, [this] { followSceneEntries(model_.analysis().sceneWaveforms.changedKeys()); });
+    analysis.audioWaveforms.observe(this, [this] { followAudioWaveforms(); });
     analysis.musicWaveform.observe(this, relayout);
     const editor::Selection& selection = model_.selection();
     selection.selectedSceneIDs.observe(this, relayout);
@@ -157,6 +166,46 @@ void TimelineView::scheduleLayout() {
     if (layoutPending_) return;
     layoutPending_ = true;
     QMetaObject::invokeMethod(this, &TimelineView::layOutPendingChanges, Qt::QueuedConnection);
+}
+
+// Results that name their scenes reach those scenes' clips at once; others
+// wait for the layout. So does every result while a layout is due, which
+// takes them all.
+void TimelineView::followSceneEntries(const std::vector<Uuid>* changed) {
+    if (!changed || layoutPending_) {
+        scheduleLayout();
+        return;
+    }
+    const editor::MediaAnalysis& analysis = model_.analysis();
+    for (const Uuid& id : *changed)
+        sceneClips_->change(id, [&](SceneClipInputs& inputs) { takeSceneEntries(inputs, analysis, id); });
+}
+
+// A thumbnail is a scene's or the embedded scene's of an overlay.
+void TimelineView::followThumbnails() {
+    const auto& thumbnails = model_.analysis().thumbnails;
+    const std::vector<Uuid>* changed = thumbnails.changedKeys();
+    followSceneEntries(changed);
+    if (!changed || layoutPending_) return;
+    for (const Uuid& id : *changed) {
+        const auto [first, last] = overlaysByScene_.equal_range(id);
+        for (auto overlay = first; overlay != last; ++overlay)
+            overlayClips_->change(overlay->second, [&](OverlayClipInputs& inputs) {
+                inputs.thumbnailData = entry(thumbnails(), id);
+            });
+    }
+}
+
+void TimelineView::followAudioWaveforms() {
+    const auto& waveforms = model_.analysis().audioWaveforms;
+    const std::vector<Uuid>* changed = waveforms.changedKeys();
+    if (!changed || layoutPending_) {
+        scheduleLayout();
+        return;
+    }
+    for (const Uuid& id : *changed)
+        audioClips_->change(
+            id, [&](AudioClipInputs& inputs) { inputs.samples = entryOrEmpty(waveforms(), id).samples; });
 }
 
 void TimelineView::layOutPendingChanges() {
@@ -281,17 +330,15 @@ void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
     for (std::size_t i = 0; i < project.scenes.size(); ++i) {
         const Scene& scene = project.scenes[i];
         const geometry::SceneClipFrame clip = geometry::sceneClip(placements[i], scale);
+        SceneClipInputs inputs{.scene = scene,
+                               .width = clip.frame.width,
+                               .visibleSourceOffset = clip.visibleSourceOffset,
+                               .visibleDuration = clip.visibleDuration,
+                               .selected = selected.count(scene.id) != 0,
+                               .scale = scale};
+        takeSceneEntries(inputs, analysis, scene.id);
         SceneTimelineClip* sceneClip = sceneClips_->place(
-            scene.id,
-            {.scene = scene,
-             .thumbnailData = entry(analysis.thumbnails(), scene.id),
-             .filmstripData = entryOrEmpty(analysis.sceneFilmstrips(), scene.id),
-             .waveformSamples = entryOrEmpty(analysis.sceneWaveforms(), scene.id).samples,
-             .width = clip.frame.width,
-             .visibleSourceOffset = clip.visibleSourceOffset,
-             .visibleDuration = clip.visibleDuration,
-             .selected = selected.count(scene.id) != 0,
-             .scale = scale},
+            scene.id, std::move(inputs),
             centredFrame(clip.frame, geometry::sceneClipHeight, geometry::sceneTrackHeight));
         sceneClip->setActions(sceneClipActions(scene));
         if (i == 0) continue;
@@ -357,7 +404,9 @@ void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssig
     const std::optional<Uuid>& selected = model_.selection().selectedOverlayID();
     const auto& thumbnails = model_.analysis().thumbnails();
     overlayClips_->begin();
+    overlaysByScene_.clear();
     for (const VisualOverlay& overlay : project.overlays) {
+        overlaysByScene_.emplace(overlay.scene.id, overlay.id);
         const geometry::ClipFrame frame = geometry::overlayClip(overlay, laneOf(lanes, overlay.id), scale);
         OverlayTimelineClip* clip =
             overlayClips_->place(overlay.id,

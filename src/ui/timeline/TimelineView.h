@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,8 +46,9 @@ struct SceneClipActions;
 // the ruler stays in sight at the top.
 //
 // It reads the editor model and lays out again, once per burst of changes,
-// whenever the project, the zoom, the analysis results, the selection or its
-// visible width change; clips are kept by identifier across layouts. It
+// whenever the project, the zoom, the selection or its visible width change;
+// clips are kept by identifier across layouts. Analysis results that name
+// their items reach only those items' clips, without a layout. It
 // writes the window's `timelineViewportWidth` as its visible width changes
 // and outlines the scene track while `isSceneDropTargeted` is set, which it
 // sets while local files hover over the scene track. Files dropped there
@@ -108,6 +110,9 @@ private:
     void buildContent();
     void followModel();
     void scheduleLayout();
+    void followSceneEntries(const std::vector<Uuid>* changed);
+    void followThumbnails();
+    void followAudioWaveforms();
     void layOut();
     void keepRulerInView();
     void layOutScenes(const FramblyProject& project, double scale);
@@ -142,6 +147,9 @@ private:
     std::unique_ptr<TimelineClipSet<TextTimelineClip>> textClips_;
     std::unique_ptr<TimelineClipSet<AudioTimelineClip>> audioClips_;
     std::unique_ptr<TimelineClipSet<MusicTimelineClip>> musicClips_;
+    // The overlays of the last layout by their embedded scene's identifier,
+    // which their thumbnails are kept under.
+    std::multimap<Uuid, Uuid> overlaysByScene_;
     QPointer<SceneMenu> sceneMenu_;
     QPointer<ItemMenu> itemMenu_;
 };

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <vector>
+
 namespace norvo::ui {
 
 namespace {
@@ -57,7 +59,70 @@ bool isLeftButtonEvent(const QMouseEvent* event) {
     }
 }
 
+bool isMouseEvent(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether `event` may concern a monitor: a mouse event of a window, or one
+// that may cut a gesture short (of a window, the application or a popup).
+// Every other event, the bulk of them, is passed over at once.
+bool concernsMonitors(const QObject* watched, const QEvent* event) {
+    if (isMouseEvent(event)) return watched->isWindowType();
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+        return watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow();
+    case QEvent::Show:
+        return watched->isWidgetType() && static_cast<const QWidget*>(watched)->windowType() == Qt::Popup;
+    case QEvent::ApplicationStateChange:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// The one event filter of the application that the installed monitors share.
+class WindowMonitorHub final : public QObject {
+public:
+    static WindowMonitorHub& instance() {
+        static auto* hub = new WindowMonitorHub;
+        return *hub;
+    }
+
+    void add(WindowMouseMonitor* monitor) {
+        if (monitors_.empty()) qApp->installEventFilter(this);
+        monitors_.push_back(monitor);
+    }
+
+    void remove(WindowMouseMonitor* monitor) {
+        std::erase(monitors_, monitor);
+        if (monitors_.empty() && qApp != nullptr) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!concernsMonitors(watched, event)) return false;
+        // A handler may remove monitors, its own or others.
+        std::vector<QPointer<WindowMouseMonitor>> monitors(monitors_.rbegin(), monitors_.rend());
+        for (const QPointer<WindowMouseMonitor>& monitor : monitors)
+            if (monitor && monitor->installed_ && monitor->windowEvent(watched, event)) return true;
+        return false;
+    }
+
+private:
+    // In the order they were installed.
+    std::vector<WindowMouseMonitor*> monitors_;
+};
 
 WindowMouseMonitor::WindowMouseMonitor(QWidget* view, Handlers handlers)
     : QObject(view), view_(view), handlers_(std::move(handlers)) {
@@ -71,7 +136,7 @@ WindowMouseMonitor::~WindowMouseMonitor() {
 
 void WindowMouseMonitor::install() {
     if (installed_ || qApp == nullptr) return;
-    qApp->installEventFilter(this);
+    WindowMonitorHub::instance().add(this);
     installed_ = true;
 }
 
@@ -79,7 +144,7 @@ void WindowMouseMonitor::remove() {
     consumedPress_ = false;
     if (!installed_) return;
     installed_ = false;
-    if (qApp != nullptr) qApp->removeEventFilter(this);
+    WindowMonitorHub::instance().remove(this);
 }
 
 bool WindowMouseMonitor::pressReaches(QPointF position) const {
@@ -93,44 +158,40 @@ bool WindowMouseMonitor::pressReaches(QPointF position) const {
 }
 
 bool WindowMouseMonitor::eventFilter(QObject* watched, QEvent* event) {
-    if (!view_) return false;
-    if (watched == view_) {
-        switch (event->type()) {
-        case QEvent::Show:
-            install();
-            return false;
-        case QEvent::Hide:
-            if (installed_) {
-                remove();
-                if (handlers_.interrupted) handlers_.interrupted();
-            }
-            return false;
-        case QEvent::ParentChange:
-            consumedPress_ = false;
-            if (handlers_.interrupted) handlers_.interrupted();
-            return false;
-        default:
-            return false;
-        }
-    }
-    if (!installed_) return false;
+    if (!view_ || watched != view_) return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
+    case QEvent::Show:
+        install();
+        return false;
+    case QEvent::Hide:
+        if (installed_) {
+            remove();
+            if (handlers_.interrupted) handlers_.interrupted();
+        }
+        return false;
+    case QEvent::ParentChange:
+        consumedPress_ = false;
+        if (handlers_.interrupted) handlers_.interrupted();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool WindowMouseMonitor::windowEvent(QObject* watched, QEvent* event) {
+    if (!view_) return false;
+    if (isMouseEvent(event)) {
         // Each event is seen first at its window, then at every widget it is
         // passed to; only the first sight counts.
         if (!watched->isWindowType()) return false;
         if (static_cast<QWindow*>(watched) != view_->window()->windowHandle()) return false;
         return filterMouse(static_cast<QMouseEvent*>(event));
-    default:
-        if (cutsGestureShort(view_, watched, event)) {
-            consumedPress_ = false;
-            if (handlers_.interrupted) handlers_.interrupted();
-        }
-        return false;
     }
+    if (cutsGestureShort(view_, watched, event)) {
+        consumedPress_ = false;
+        if (handlers_.interrupted) handlers_.interrupted();
+    }
+    return false;
 }
 
 bool WindowMouseMonitor::filterMouse(QMouseEvent* event) {

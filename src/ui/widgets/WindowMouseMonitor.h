@@ -28,10 +28,12 @@ struct MouseReport {
 
 // Sees the left-button mouse events of one view's window before any widget
 // does, as a monitor local to that window would, so that the view can act on
-// presses wherever they land and swallow exactly the events it acts on. It is
-// an event filter of the application, installed while the view shows and
-// removed while it is hidden; events of other windows pass untouched and are
-// never reported.
+// presses wherever they land and swallow exactly the events it acts on. The
+// monitors of views that show share one event filter of the application,
+// which hands each event only to the monitors it may concern (the monitor
+// installed last first, as filters of their own would see it), so that the
+// many views of a big project cost every other event nothing; events of other
+// windows pass untouched and are never reported.
 //
 // It also tells the view when a gesture can no longer end by a release in its
 // window: the window is deactivated or blocked by a modal dialog, the
@@ -62,8 +64,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class WindowMonitorHub;
+
     void install();
     void remove();
+    // An event the shared filter hands on: a mouse event of a window, or one
+    // that may cut a gesture short. Whether the view consumes it.
+    bool windowEvent(QObject* watched, QEvent* event);
     bool filterMouse(QMouseEvent* event);
 
     QPointer<QWidget> view_;

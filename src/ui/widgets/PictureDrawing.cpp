@@ -1,4 +1,4 @@
-#include "ui/widgets/DecodedPicture.h"
+#include "ui/widgets/PictureDrawing.h"
 
 #include "ui/widgets/CanvasRect.h"
 
@@ -21,14 +21,6 @@ QRectF coveringSource(const QSizeF& picture, const QSizeF& target) {
 }
 
 } // namespace
-
-const QImage& DecodedPicture::from(const std::optional<QByteArray>& data) {
-    if (data != data_) {
-        data_ = data;
-        picture_ = data ? QImage::fromData(*data) : QImage();
-    }
-    return picture_;
-}
 
 void drawCovering(QPainter& painter, const QRectF& target, const QImage& picture) {
     if (picture.isNull() || target.isEmpty()) return;

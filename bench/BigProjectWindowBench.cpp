@@ -1,0 +1,195 @@
+// Opening big projects in the main window: the generated projects of
+// BigProjects.h with 5, 200 and 1,000 scenes are opened through the editor
+// model with its real services while the editor's main window shows it (its
+// sidebar, timeline, canvas and inspector attached to the model), and, as the
+// reference in the same run, through the model alone. For each it reports the
+// time until the analysis and the preview are settled (every thumbnail,
+// filmstrip and waveform made, the preview built and the model's thread pool idle
+// for 0.2 s, which is not counted), the longest stall of the GUI thread while
+// it settles, and the resident memory once settled.
+//
+// A stall is measured by a timer due every 5 ms that notes how late it runs:
+// the longest lateness is the longest time a key press or a click would have
+// waited for an answer. Opening the project file itself (reading it and
+// starting the jobs, one call) is reported apart, as "open". Once settled,
+// ten scenes across the project are selected one after the other as a click
+// would, and the longest time until the window has followed (the events
+// that the selection posted handled, the window drawn) is reported as
+// "select".
+//
+// Each opening runs in a process of its own, so that every figure starts from
+// an empty process. The model's caches are kept from one opening to the next:
+// a first opening of the 5-scene project makes the preview's proxies and
+// stills, as a project opened before finds them.
+//
+// The window is offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb:
+// QT_QPA_PLATFORM=xcb). Pin the run from outside (taskset) to compare core
+// counts.
+//
+// Usage: bench_BigProjectWindowBench [largest count (1000)] [rounds (1)]
+//        bench_BigProjectWindowBench window <count> | model <count>   (a single child run)
+//        bench_BigProjectWindowBench project <count> <file>   (writes the project, to open it in the editor)
+
+#include "BenchModel.h"
+#include "BigProjects.h"
+#include "LatencyFigures.h"
+#include "ResidentMemory.h"
+
+#include "app/MainWindow.h"
+#include "editor/AppModel.h"
+#include "editor/commands/ProjectFiles.h"
+#include "editor/files/ProjectFile.h"
+#include "editor/model/Selection.h"
+#include "media/ffmpeg/LargeBuffers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace norvo;
+using namespace norvo::editor;
+using namespace norvo::bench::big;
+
+// How late a timer due every few milliseconds runs, while it runs.
+class StallMeter {
+public:
+    static constexpr int period = 5;
+
+    StallMeter() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start() {
+        longest_ = 0;
+        over100_ = 0;
+        since_.start();
+        timer_.start(period);
+    }
+    void stop() { timer_.stop(); }
+
+    // Milliseconds.
+    double longest() const { return longest_; }
+    int stallsOver100() const { return over100_; }
+
+private:
+    void tick() {
+        const double late = static_cast<double>(since_.nsecsElapsed()) / 1e6 - period;
+        since_.restart();
+        longest_ = std::max(longest_, late);
+        if (late > 100) ++over100_;
+    }
+
+    QTimer timer_;
+    QElapsedTimer since_;
+    double longest_ = 0;
+    int over100_ = 0;
+};
+
+// Milliseconds until the event loop has handled what `act` posted.
+template <class Act> double answerTime(Act act) {
+    QElapsedTimer timer;
+    timer.start();
+    act();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The longest answer to selecting ten scenes across the project.
+double selectionAnswer(AppModel& model) {
+    const std::vector<Scene> scenes = model.document().project().scenes;
+    double longest = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const Uuid id = scenes[i * scenes.size() / 10].id;
+        longest = std::max(longest, answerTime([&] { model.selection().selectScene(id, Qt::NoModifier); }));
+    }
+    return longest;
+}
+
+// Opens the project of `count` scenes, in the main window when `windowed`.
+int openOne(int argc, char** argv, int count, bool windowed) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the editor starts.
+    media::returnLargeBuffersToSystem();
+    QApplication application(argc, argv);
+    const fs::path sources = benchFolder();
+    const Media media = makeMedia(sources);
+    const fs::path root = sources / "model";
+    const fs::path work = sources / ("window-run-" + std::to_string(QCoreApplication::applicationPid()));
+    const QString file = writeRunProject(work, media, count);
+    {
+        const std::unique_ptr<AppModel> model = bench::makeBenchModel(root);
+        std::optional<app::MainWindow> window;
+        if (windowed) {
+            window.emplace(*model);
+            window->show();
+            bench::runUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+        }
+        const bench::Memory empty = bench::residentMemory();
+        StallMeter stalls;
+        QElapsedTimer timer;
+        timer.start();
+        ProjectFiles(*model).loadProject(file);
+        const double opened = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        stalls.start();
+        double pictures = 0;
+        const double done = settle(*model, timer, &pictures);
+        stalls.stop();
+        const bench::Memory settled = bench::residentMemory();
+        const double select = selectionAnswer(*model);
+        if (model->status().errorMessage())
+            std::printf("  (the model reported: %s)\n", model->status().errorMessage()->toUtf8().constData());
+        std::printf("  %5d scenes, %-6s %d cores: open %.2f s, pictures %5.1f s, settled %5.1f s; longest "
+                    "stall %6.0f ms (%d over 100 ms); resident %4ld MB settled (peak %4ld, %ld before); "
+                    "select %.0f ms\n",
+                    count, windowed ? "window" : "model", cores(), opened, pictures, done, stalls.longest(),
+                    stalls.stallsOver100(), settled.current, settled.peak, empty.current, select);
+        std::fflush(stdout);
+    }
+    fs::remove_all(work);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 3 && !std::strcmp(argv[1], "project")) {
+        QCoreApplication application(argc, argv);
+        const Media media = makeMedia(benchFolder());
+        writeProjectFile(project(media, std::max(std::atoi(argv[2]), 1)), QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
+    if (argc > 2 && (!std::strcmp(argv[1], "window") || !std::strcmp(argv[1], "model")))
+        return openOne(argc, argv, std::max(std::atoi(argv[2]), 1), !std::strcmp(argv[1], "window"));
+    const int largest = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int rounds = argc > 2 ? std::max(std::atoi(argv[2]), 1) : 1;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    makeMedia(benchFolder());
+    std::printf("opening generated projects in the main window and through the model alone, %d cores\n",
+                cores());
+    std::printf("  first opening, which makes the preview's proxies and stills that later openings reuse:\n");
+    std::fflush(stdout);
+    runChild(self.c_str(), "model", 5);
+    for (int round = 0; round < rounds; ++round)
+        for (int count : {5, 200, 1000}) {
+            if (count > largest) continue;
+            runChild(self.c_str(), "model", count);
+            runChild(self.c_str(), "window", count);
+        }
+    return 0;
+}
