@@ -12,6 +12,7 @@
 #include "ui/timeline/TimelineTrack.h"
 #include "ui/timeline/TimelineTransitionControl.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -177,6 +178,26 @@ TEST_F(TimelineVisibleStretch, AClipInTheMiddleOfAGestureStaysUntilReleased) {
     scrollTo(view->horizontalScrollBar()->maximum() / 2);
     EXPECT_TRUE(clip.isNull());
     EXPECT_EQ(view->sceneClip(id), nullptr);
+}
+
+// A transition control with the keyboard focus stays, scrolled however far
+// away, until the focus leaves it.
+TEST_F(TimelineVisibleStretch, AControlWithTheKeyboardFocusStaysUntilItLeaves) {
+    const Uuid id = project().scenes[2].id;
+    QPointer<TimelineTransitionControl> control = view->transitionControl(id);
+    ASSERT_FALSE(control.isNull());
+    QApplication::setActiveWindow(view.get());
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(control->hasFocus());
+
+    scrollTo(view->horizontalScrollBar()->maximum());
+    ASSERT_FALSE(control.isNull());
+    EXPECT_EQ(view->transitionControl(id), control.data());
+    EXPECT_EQ(view->sceneClip(id), nullptr);
+
+    view->setFocus(Qt::OtherFocusReason);
+    scrollTo(view->horizontalScrollBar()->maximum() / 2);
+    EXPECT_TRUE(control.isNull());
 }
 
 // A new selection redraws the clips whose mark changed and no other scene

@@ -24,6 +24,9 @@ bool isHeld(const QObject* object) {
 bool holdsGesture(const QWidget& clip) {
     for (const QObject* child : clip.findChildren<QObject*>())
         if (isHeld(child)) return true;
+    // Keyboard focus stays where the user put it.
+    if (const QWidget* focused = QApplication::focusWidget(); focused && clip.isAncestorOf(focused))
+        return true;
     // A popup is a window of its own, a child of the clip only as an object.
     for (const QObject* owner = QApplication::activePopupWidget(); owner != nullptr; owner = owner->parent())
         if (owner == &clip) return true;

@@ -55,9 +55,9 @@ struct SceneClipActions;
 // 400 points) on either side, have clip widgets: scrolled beyond that
 // stretch, the view lays out again at once for the stretch now in sight, so
 // a project of any length costs about as much as its visible part. A new
-// selection changes only the marks of the clips there are (and the scenes'
-// stacking), and analysis results that name their items reach only those
-// items' clips, each without a layout. It
+// selection changes only the marks of the clips whose items came into it or
+// left it (and the scenes' stacking), and analysis results that name their
+// items reach only those items' clips, each without a layout. It
 // writes the window's `timelineViewportWidth` as its visible width changes
 // and outlines the scene track while `isSceneDropTargeted` is set, which it
 // sets while local files hover over the scene track. Files dropped there
