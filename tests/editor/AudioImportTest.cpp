@@ -6,6 +6,8 @@
 #include "SignalCounter.h"
 #include "editor/commands/MediaImport.h"
 
+#include <fstream>
+
 namespace norvo::editor::test {
 namespace {
 
@@ -28,7 +30,13 @@ protected:
                 "-f lavfi -i color=blue:s=64x36:r=25:d=1 -pix_fmt yuv420p -c:v libx264 " + out("mute.mp4"),
             };
         };
-        fixtureFolder = fixtures::ffmpegFixtureFolder("norvo-audio-import-fixtures", commands);
+        fixtureFolder =
+            fixtures::ffmpegFixtureFolder("norvo-audio-import-fixtures", commands, "empty, letter",
+                                          [](const std::filesystem::path& folder) {
+                                              std::ofstream(folder / "empty.wav").close();
+                                              std::ofstream(folder / "letter.wav")
+                                                  << "Dear listener, this is no sound.\n";
+                                          });
     }
 
     static QString file(const std::string& name) {
@@ -84,6 +92,7 @@ TEST_F(AudioImportTest, ClipsStartAtThePlayheadWithTheirWaveformsAndTheLastIsSel
     EXPECT_FALSE(model->analysis().audioAnalysisTask());
 }
 
+// Each file turned away is named with the reason, where there is one.
 TEST_F(AudioImportTest, ShortSilentOrUnreadableFilesAreSkippedAndNamed) {
     struct Case {
         const char* what;
@@ -95,16 +104,20 @@ TEST_F(AudioImportTest, ShortSilentOrUnreadableFilesAreSkippedAndNamed) {
         {"0.04 s is too short, 0.05 s is enough",
          {"tiny.wav", "short.wav"},
          {"short.wav"},
-         QStringLiteral("Added 1 audio clip. Could not add tiny.wav.")},
+         QStringLiteral("Added 1 audio clip. Could not add tiny.wav (too short).")},
         {"a clip's sound is taken, a clip without sound is not",
          {"clip.mp4", "mute.mp4"},
          {"clip.mp4"},
-         QStringLiteral("Added 1 audio clip. Could not add mute.mp4.")},
+         QStringLiteral("Added 1 audio clip. Could not add mute.mp4 (no sound).")},
         {"nothing readable",
          {"mute.mp4", "tiny.wav", "missing.wav"},
          {},
-         QStringLiteral(
-             "Could not add mute.mp4, tiny.wav and 1 more. Try another system-readable audio file.")},
+         QStringLiteral("Could not add mute.mp4 (no sound), tiny.wav (too short) and 1 more. Try another "
+                        "system-readable audio file.")},
+        {"an empty file and one that is no media",
+         {"tone.wav", "empty.wav", "letter.wav"},
+         {"tone.wav"},
+         QStringLiteral("Added 1 audio clip. Could not add empty.wav (empty), letter.wav (not media).")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +138,8 @@ TEST_F(AudioImportTest, ShortSilentOrUnreadableFilesAreSkippedAndNamed) {
         for (std::size_t i = 1; i < project().audioClips.size(); ++i)
             added.push_back(std::filesystem::path(project().audioClips[i].path).filename().string());
         EXPECT_EQ(added, c.added);
-        EXPECT_EQ(model->status().statusMessage(), c.line);
+        EXPECT_EQ(model->status().statusMessage(), c.line)
+            << model->status().statusMessage().value_or("").toStdString();
         EXPECT_EQ(undoSteps(), c.added.empty() ? 0u : 1u);
         if (c.added.empty()) {
             EXPECT_FALSE(model->selection().selectedAudioID());

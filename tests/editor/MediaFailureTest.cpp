@@ -302,9 +302,10 @@ TEST_F(RealMediaFailureOnce, EachFileIsNamedOnceInTheEditorsWordsOverSeeksAndEdi
         const char* said; // the first line of the one alert, a pattern
         bool detail;      // it plays until the cut; FFmpeg's account follows on a second line
     };
+    // The cut clip is named where its data ends (at 1.5 s of its file),
+    // whichever later time each seek asked for.
     const Row rows[] = {
-        {"clipA_half.mp4", "\u201CclipA_half\\.mp4\u201D \\(scene 2\\) could not be read at 0:0[2-5]\\.",
-         true},
+        {"clipA_half.mp4", "\u201CclipA_half\\.mp4\u201D \\(scene 2\\) could not be read at 0:01\\.", true},
         {"empty.mp4", "\u201Cempty\\.mp4\u201D \\(scene 2\\) does not contain supported video or audio\\.",
          false},
         {"letter.mp4", "\u201Cletter\\.mp4\u201D \\(scene 2\\) does not contain supported video or audio\\.",

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 using namespace norvo::media;
 namespace fixtures = norvo::testing;
@@ -111,7 +112,9 @@ TEST_F(VideoFrameRendererDecodingTest, SameTimeGivesSameBytesReadForwardOrAfterA
 
 // A clip cut in half (its index, at the start, still promising the whole
 // length) and files that are no movies fail by name, with the source time
-// where reading stopped; the readable half still renders.
+// where reading stopped; the readable half still renders. The cut clip names
+// the time its data ends, whichever later time was asked for: the preview and
+// an export meet it at different frames and must still name one time.
 TEST_F(VideoFrameRendererDecodingTest, SourcesThatCannotBeReadAreNamedWithTheTimeInTheFile) {
     fixtures::runFfmpeg(
         "-f lavfi -i testsrc2=size=64x48:rate=25:duration=6 -pix_fmt yuv420p -c:v libx264 -g 25 "
@@ -123,9 +126,14 @@ TEST_F(VideoFrameRendererDecodingTest, SourcesThatCannotBeReadAreNamedWithTheTim
     struct Row {
         const char* name;
         double sourceTime;
+        // Where the failure is said to be: the time asked for, or for the
+        // cut clip somewhere before it, the same for each time asked.
+        bool atDataEnd;
     };
-    for (const Row row : {Row{"clipA_half.mp4", 4.5}, Row{"empty.mp4", 1}, Row{"letter.mp4", 1}}) {
-        SCOPED_TRACE(row.name);
+    std::optional<double> cutAt;
+    for (const Row row : {Row{"clipA_half.mp4", 4.5, true}, Row{"clipA_half.mp4", 5.5, true},
+                          Row{"empty.mp4", 1, false}, Row{"letter.mp4", 1, false}}) {
+        SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.sourceTime));
         Composition composition;
         VideoComposition video = canvas(64, 48);
         // The source placed from t = 10.
@@ -133,7 +141,7 @@ TEST_F(VideoFrameRendererDecodingTest, SourcesThatCannotBeReadAreNamedWithTheTim
         track.insertTimeRange(span(0, 6), {path(row.name), 0}, at(10));
         video.instructions[0].layerInstructions.push_back(LayerInstruction::forTrack(track.trackID()));
         VideoFrameRenderer renderer(composition, video, decodingFrameReaders(), 2);
-        if (std::string(row.name) == "clipA_half.mp4") {
+        if (row.atDataEnd) {
             EXPECT_NO_THROW(renderer.render(at(10.5)));
         }
         try {
@@ -142,8 +150,17 @@ TEST_F(VideoFrameRendererDecodingTest, SourcesThatCannotBeReadAreNamedWithTheTim
         } catch (const SourceReadError& error) {
             EXPECT_EQ(error.file(), path(row.name));
             ASSERT_TRUE(error.seconds());
-            EXPECT_NEAR(*error.seconds(), row.sourceTime, 0.05);
             EXPECT_FALSE(std::string(error.what()).empty());
+            if (!row.atDataEnd) {
+                EXPECT_NEAR(*error.seconds(), row.sourceTime, 0.05);
+                continue;
+            }
+            EXPECT_GT(*error.seconds(), 0.5);
+            EXPECT_LT(*error.seconds(), 4.5);
+            if (cutAt) {
+                EXPECT_DOUBLE_EQ(*error.seconds(), *cutAt);
+            }
+            cutAt = error.seconds();
         }
     }
 }

@@ -61,20 +61,31 @@ TEST(ItemClipRules, MusicRepeatsItsTrimmedSourceToCoverTheClip) {
         EXPECT_EQ(rules::musicRepetitions(c.bed, c.width, c.scale), c.repetitions) << c.name;
 }
 
-TEST(ItemClipRules, EachCopyOfTheMusicTakesAnEqualShareAndRestartsAtTheTrimmedStart) {
-    // 320 bins over 32 s, trimmed to 10 s from 10 s: bins 100 … 199.
+// Each copy of a looping bed is drawn as long as its trimmed source plays and
+// restarts at the trimmed start; the clip cuts the last copy where the music
+// stops, so every copy lines up with its sound on the ruler.
+TEST(ItemClipRules, EachCopyOfTheMusicIsItsTrimmedSourceAtTheTimelinesScale) {
+    // 320 bins over 32 s, trimmed to 10 s from 10 s: bins 100 … 199, 120
+    // points a copy at 12 points a second; a 25-second clip shows two copies
+    // and half of a third.
     const MusicTrack bed = music(32, 10, 12);
-    const Waveform waveform = rules::musicWaveform(bed, std::vector<float>(320, 0.5f), 300, 12);
-    ASSERT_EQ(waveform.repetitions, 3);
-    const std::vector<std::size_t> bins = WaveformDrawing::columnBins(waveform, 300);
+    const rules::PlacedWaveform placed = rules::musicWaveform(bed, std::vector<float>(320, 0.5f), 300, 12);
+    ASSERT_EQ(placed.waveform.repetitions, 3);
+    EXPECT_DOUBLE_EQ(placed.left, 0);
+    EXPECT_DOUBLE_EQ(placed.width, 360);
+    const std::vector<std::size_t> bins = WaveformDrawing::columnBins(placed.waveform, 360);
     for (const int copy : {0, 1, 2}) {
-        EXPECT_EQ(bins[static_cast<std::size_t>(copy * 100)], 100u) << copy;
-        EXPECT_EQ(bins[static_cast<std::size_t>(copy * 100 + 99)], 199u) << copy;
+        EXPECT_EQ(bins[static_cast<std::size_t>(copy * 120)], 100u) << copy;
+        EXPECT_EQ(bins[static_cast<std::size_t>(copy * 120 + 119)], 199u) << copy;
     }
-    // Without looping one copy spans the clip.
-    const Waveform once =
-        rules::musicWaveform(music(32, 10, 12, false), std::vector<float>(320, 0.5f), 300, 12);
-    EXPECT_EQ(WaveformDrawing::columnBins(once, 300)[299], 199u);
+    // A bed that does not loop, cut by the project's end after 5 of its 10
+    // seconds: the clip shows the first half of its trimmed source.
+    const rules::PlacedWaveform cut =
+        rules::musicWaveform(music(32, 10, 12, false), std::vector<float>(320, 0.5f), 60, 12);
+    EXPECT_DOUBLE_EQ(cut.width, 120);
+    EXPECT_EQ(WaveformDrawing::columnBins(cut.waveform, 120)[59], 149u);
+    // Without a source length the bins spread over the clip.
+    EXPECT_DOUBLE_EQ(rules::musicWaveform(music(0, 0, 0), std::vector<float>(320, 0.5f), 300, 12).width, 300);
 }
 
 // The audio clip draws the source it plays where it is heard: one bin of

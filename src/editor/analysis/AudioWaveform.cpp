@@ -5,6 +5,8 @@
 #include "media/audio/WaveformReader.h"
 #include "media/decode/MediaInput.h"
 
+#include <exception>
+
 namespace norvo::editor::AudioWaveform {
 
 namespace {
@@ -27,6 +29,9 @@ Waveform analyze(const std::filesystem::path& path, int bins, std::stop_token st
     } catch (const media::AudioDecodeError&) {
         // A stream that exists but whose sound cannot be decoded.
         throw VideoComposerError::exportFailed("The waveform could not be read.");
+    } catch (const media::NoReadableAudioError&) {
+        // Media without sound: the reason goes along inside.
+        std::throw_with_nested(VideoComposerError::unsupported(path.string()));
     } catch (const media::MediaLoadError&) {
         // Not a media file with sound FFmpeg can read.
         throw VideoComposerError::unsupported(path.string());

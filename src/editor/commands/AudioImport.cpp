@@ -4,6 +4,7 @@
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/NewMediaItems.h"
+#include "editor/commands/SkippedFiles.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ struct AudioImport::Run {
     std::size_t next = 0; // the file being read, or to read next
     std::vector<AudioClip> clips;
     std::vector<SoundShape> waveforms; // one per clip
-    std::vector<QString> skipped;      // file names
+    std::vector<QString> skipped;      // file names, with their reasons
 };
 
 void AudioImport::chooseAudio() {
@@ -69,7 +70,8 @@ void AudioImport::readNextFile(std::shared_ptr<Run> run) {
                 run->clips.push_back(addedAudioClip(path, outcome.value().duration, run->start));
                 run->waveforms.push_back(std::move(outcome.value().sound));
             } else {
-                run->skipped.push_back(QFileInfo(path).fileName());
+                const std::exception_ptr error = outcome.succeeded() ? nullptr : outcome.error();
+                run->skipped.push_back(skippedName(path, skippedAudioReason(path, error)));
             }
             ++run->next;
             import.readNextFile(run);

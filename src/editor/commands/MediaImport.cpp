@@ -7,6 +7,7 @@
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/MediaProbe.h"
 #include "editor/commands/NewMediaItems.h"
+#include "editor/commands/SkippedFiles.h"
 #include "editor/model/MediaFailure.h"
 
 #include <QFileInfo>
@@ -25,34 +26,6 @@ constexpr double shortestOverlay = VisualOverlay::minimumDuration;
 
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
-}
-
-// Why the probe turned a file away, in a few words for the status line and
-// the overlay alert: an empty file, data that stops short of its length, or
-// a file that holds no picture the editor can read; nothing for others.
-QString skippedReason(const QString& path, const std::exception_ptr& error) {
-    const QFileInfo file(path);
-    if (file.isFile() && file.size() == 0) return QStringLiteral("empty");
-    const std::optional<MediaFailure> failure = mediaFailureOf(error);
-    if (!failure) return {};
-    switch (failure->kind) {
-    case MediaFailure::Kind::damaged:
-        return QStringLiteral("damaged or incomplete");
-    case MediaFailure::Kind::unsupported:
-        return QStringLiteral("not media");
-    case MediaFailure::Kind::missing:
-    case MediaFailure::Kind::unreadable:
-        break;
-    }
-    return {};
-}
-
-// The name of a file the probe turned away, as the status line lists it,
-// with the reason when there is one: "empty.mp4 (empty)".
-QString skippedName(const QString& path, const std::exception_ptr& error) {
-    const QString reason = skippedReason(path, error);
-    if (reason.isEmpty()) return fileName(path);
-    return fileName(path) + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
 
 void storeThumbnail(MediaAnalysis& analysis, const Uuid& key, std::optional<Picture>& picture) {
@@ -184,7 +157,7 @@ void MediaImport::probeNextFile(std::shared_ptr<SceneImport> run) {
         [](AppModel& model, SceneImport& run, const QString& path, ProbedMedia* probed,
            const std::exception_ptr& error) {
             if (!probed) {
-                run.skipped.push_back(skippedName(path, error));
+                run.skipped.push_back(skippedName(path, skippedMediaReason(path, error)));
                 return;
             }
             Scene scene = addedScene(path, probed->inspection);
@@ -268,7 +241,7 @@ void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
             if (!probed) {
                 QString message =
                     QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path));
-                if (const QString reason = skippedReason(path, error); !reason.isEmpty())
+                if (const QString reason = skippedMediaReason(path, error); !reason.isEmpty())
                     message += QStringLiteral("\nIt is ") + reason + QLatin1Char('.');
                 model.status().errorMessage.set(message);
                 return;

@@ -23,6 +23,12 @@ public:
     using MediaLoadError::MediaLoadError;
 };
 
+// A media file that holds no sound the editor can decode.
+class NoReadableAudioError : public MediaLoadError {
+public:
+    using MediaLoadError::MediaLoadError;
+};
+
 // Decodes one audio stream of an opened input and converts it to the audio
 // format of the media layer (48 kHz stereo float, see AudioFormat.h). Reads are
 // sample-exact: frame k of the converted stream is always the same sample,

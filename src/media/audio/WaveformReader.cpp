@@ -69,7 +69,7 @@ float loudest(AVSampleFormat packedFormat, const std::uint8_t* data, std::size_t
 }
 
 [[noreturn]] void throwNoReadableAudio(const std::filesystem::path& path) {
-    throw MediaLoadError("no readable audio stream in " + path.string());
+    throw NoReadableAudioError("no readable audio stream in " + path.string());
 }
 
 // The container's duration, else the stream's; at least 0.

@@ -34,6 +34,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown when a stream's data stops well before the length the file states
+// (a file cut short): `dataEnd` is where its data ends, in seconds of the
+// file's own timeline, whatever time was asked for.
+class MediaCutShortError : public MediaLoadError {
+public:
+    MediaCutShortError(double dataEnd, const std::string& detail)
+        : MediaLoadError(detail), dataEnd_(dataEnd) {}
+    double dataEnd() const { return dataEnd_; }
+
+private:
+    double dataEnd_;
+};
+
 // Refuses, without opening anything, a path that is not an existing regular file.
 void checkRegularFile(const std::filesystem::path& path);
 

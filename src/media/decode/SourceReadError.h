@@ -24,13 +24,17 @@ private:
 };
 
 // Runs `read`, turning a MediaLoadError it throws into a SourceReadError for
-// `file` at `seconds`. An error that already names its file passes unchanged.
+// `file` at `seconds`; a file cut short fails where its data ends instead,
+// so that every reader that meets it, asking for whichever time, names one
+// time. An error that already names its file passes unchanged.
 template <class Read>
 decltype(auto) readingSource(const std::filesystem::path& file, std::optional<double> seconds, Read&& read) {
     try {
         return read();
     } catch (const SourceReadError&) {
         throw;
+    } catch (const MediaCutShortError& error) {
+        throw SourceReadError(file, error.dataEnd(), error.what());
     } catch (const MediaLoadError& error) {
         throw SourceReadError(file, seconds, error.what());
     }

@@ -254,6 +254,9 @@ bool VideoDecoder::decodeNext(DecodedFrame& into, std::int64_t target) {
             into.valid = false;
             return false;
         }
+        // Decoding that fails once the whole input was read: the file's data
+        // stops in the middle of its last packet.
+        if (result != AVERROR(EAGAIN) && endOfInput_) throwCutShort("decode: " + ffmpegErrorText(result));
         if (result != AVERROR(EAGAIN)) throwIfFailed(result, "decode");
         if (!sendNextPacket(target)) {
             recent_.streamEnded();
@@ -300,20 +303,44 @@ bool VideoDecoder::sendNextPacket(std::int64_t target) {
 // The stream ended, with its last frame before `target`: past the last frame
 // holds it, but only where the stream says it ends there too. Data that stops
 // well before the length the stream states is a file cut short.
-void VideoDecoder::throwIfCutShort(std::int64_t target) const {
+void VideoDecoder::throwIfCutShort(std::int64_t target) {
     if (!current_.valid || target <= current_.pts || stream_->duration == AV_NOPTS_VALUE) return;
     const std::int64_t start = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
     const std::int64_t statedEnd = saturatedAdd(start, stream_->duration);
     const std::int64_t tolerance = av_rescale_q(1, AVRational{1, 2}, stream_->time_base);
     if (saturatedAdd(current_.pts, tolerance) >= statedEnd) return;
-    const auto seconds = [&](std::int64_t ticks) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f",
-                      av_q2d(stream_->time_base) * static_cast<double>(ticks - start));
-        return std::string(text);
-    };
-    throw MediaLoadError("the video data ends at " + seconds(current_.pts) + " s of the " +
-                         seconds(statedEnd) + " s the file states");
+    char stated[32];
+    std::snprintf(stated, sizeof stated, "%.2f",
+                  av_q2d(stream_->time_base) * static_cast<double>(statedEnd - start));
+    throwCutShort(std::string("the video data stops short of the ") + stated + " s the file states");
+}
+
+// Whichever frame was asked for, the failure is said where the data ends, so
+// that a reader in order and one that jumped name one time.
+void VideoDecoder::throwCutShort(const std::string& detail) {
+    const double seconds = av_q2d(stream_->time_base) * static_cast<double>(dataEnd() - origin_);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    throw MediaCutShortError(seconds, detail + " (its data ends at " + text + " s)");
+}
+
+std::int64_t VideoDecoder::dataEnd() {
+    if (dataEnd_) return *dataEnd_;
+    resetDecoding();
+    const std::int64_t start = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
+    std::int64_t end = start;
+    if (av_seek_frame(input_.get(), stream_->index, start, AVSEEK_FLAG_BACKWARD) >= 0) {
+        while (av_read_frame(input_.get(), packet_.get()) >= 0) {
+            if (packet_->stream_index == stream_->index && packet_->pts != AV_NOPTS_VALUE &&
+                !(packet_->flags & AV_PKT_FLAG_CORRUPT))
+                end = std::max(end, packet_->pts);
+            av_packet_unref(packet_.get());
+            throwIfCancelled(stop_);
+        }
+    }
+    dataEnd_ = end;
+    seekToBeginning();
+    return end;
 }
 
 void VideoDecoder::throwIfFailed(int result, const char* what) const {

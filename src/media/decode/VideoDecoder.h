@@ -115,7 +115,14 @@ private:
     // everything has been sent already.
     bool sendNextPacket(std::int64_t target);
     void show(const AVFrame& frame, std::int64_t pts);
-    void throwIfCutShort(std::int64_t target) const;
+    void throwIfCutShort(std::int64_t target);
+    // Fails as a file cut short, at where its data ends, with `detail`.
+    [[noreturn]] void throwCutShort(const std::string& detail);
+    // Where the stream's data ends: the latest presentation time among its
+    // packets that the file holds whole, in stream ticks. Found once, by
+    // reading the file's packets again from its start without decoding them;
+    // decoding then starts over from the beginning.
+    std::int64_t dataEnd();
     void throwIfFailed(int result, const char* what) const;
 
     InputFormatPtr input_;
@@ -151,6 +158,7 @@ private:
 
     // The pts of the frame in `image_`.
     std::optional<std::int64_t> imagePts_;
+    std::optional<std::int64_t> dataEnd_;
     QImage image_;
 };
 

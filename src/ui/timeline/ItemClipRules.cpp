@@ -50,12 +50,17 @@ int musicRepetitions(const MusicTrack& music, double width, double scale) {
     return static_cast<int>(std::clamp(copies, 1.0, static_cast<double>(maximumRepetitions)));
 }
 
-Waveform musicWaveform(const MusicTrack& music, const std::vector<float>& samples, double width,
-                       double scale) {
-    return {
+PlacedWaveform musicWaveform(const MusicTrack& music, const std::vector<float>& samples, double width,
+                             double scale) {
+    const int copies = musicRepetitions(music, width, scale);
+    const Waveform waveform{
         samples,
         WaveformDrawing::trimmedRange(music.sourceDuration, music.trimStart, music.trimEnd, samples.size()),
-        musicRepetitions(music, width, scale)};
+        copies};
+    const double copyWidth = (music.sourceDuration - music.trimStart - music.trimEnd) * scale;
+    if (!(copyWidth > 0) || !std::isfinite(copyWidth) || copies >= maximumRepetitions)
+        return {waveform, 0, width};
+    return {waveform, 0, copyWidth * copies};
 }
 
 PlacedWaveform audioWaveform(const AudioClip& audio, const std::vector<float>& samples, double playedLength,

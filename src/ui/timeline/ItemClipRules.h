@@ -38,10 +38,8 @@ constexpr QSizeF overlayThumbnail{38, 30};
 constexpr QSizeF overlayGripBar{6, 24};
 constexpr double overlayGripInset = 2;
 
-// Audio and music: a waveform and a label, and for audio a grip at each end.
-// The music's waveform is inset at both ends; the audio's lies at the
-// timeline's scale.
-constexpr double waveformInset = 8;
+// Audio and music: a waveform at the timeline's scale and a label, and for
+// audio a grip at each end.
 constexpr double soundLabelInset = 10;
 constexpr QSizeF audioGripArea{12, 30};
 constexpr QSizeF audioGripBar{5, 24};
@@ -83,10 +81,14 @@ struct PlacedWaveform {
     friend bool operator==(const PlacedWaveform&, const PlacedWaveform&) = default;
 };
 
-// The music's waveform: the bins over the trimmed source (all of them when
-// the source length is unknown), repeated.
-Waveform musicWaveform(const MusicTrack& music, const std::vector<float>& samples, double width,
-                       double scale);
+// The music's waveform at the timeline's scale: copies of the bins over its
+// trimmed source (all of them when the source length is unknown), each as
+// long as the trimmed source plays, so the clip cuts the last copy where the
+// music stops (a bed that does not loop, cut by the project's end, is drawn
+// as far as it plays). Without a source length or scale, one copy over the
+// clip's `width`.
+PlacedWaveform musicWaveform(const MusicTrack& music, const std::vector<float>& samples, double width,
+                             double scale);
 // The audio clip's waveform at the timeline's scale: the bins over the
 // stretch of source that plays in the clip's `playedLength` seconds (from
 // its start trim, up to its end trim or the project's end), each drawn

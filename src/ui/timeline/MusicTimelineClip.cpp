@@ -32,9 +32,9 @@ void MusicTimelineClip::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF clip = rect();
     ItemClipDrawing::paintBody(painter, clip, withOpacity(systemGreen(), rules::musicOpacity));
-    const double inset = rules::waveformInset;
-    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_, clip.adjusted(inset, 0, -inset, 0),
-                                label(), font(), shadowedLabel_, devicePixelRatioF());
+    ItemClipDrawing::paintSound(painter, clip, event->rect(), waveform_.waveform,
+                                waveform_.area(clip.height()), label(), font(), shadowedLabel_,
+                                devicePixelRatioF());
 }
 
 } // namespace norvo::ui

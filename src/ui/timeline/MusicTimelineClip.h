@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MusicTrack.h"
+#include "ui/timeline/ItemClipRules.h"
 #include "ui/timeline/ItemTimelineClip.h"
 
 #include <functional>
@@ -39,7 +40,7 @@ public:
 
     // The name shown: the file name with its extension.
     QString label() const;
-    const Waveform& waveform() const { return waveform_; }
+    const ItemClipRules::PlacedWaveform& waveform() const { return waveform_; }
 
 protected:
     void inputsChanged() override;
@@ -48,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Waveform waveform_;
+    ItemClipRules::PlacedWaveform waveform_;
     ShadowedLabel shadowedLabel_;
 };
 

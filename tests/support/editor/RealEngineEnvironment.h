@@ -11,7 +11,7 @@ namespace norvo::editor::testing {
 
 // What an AppModel needs to render for real: the engine, the preview player
 // (without an audio device, so it runs on its monotonic clock), the GUI
-// thread's event loop, Qt's thread pool, timers and the system clock, with a
+// thread's event loop, the model's thread pools, timers and the system clock, with a
 // settings file and application folders in `root`. Panels, alerts, the file
 // revealer and the recorder are the fakes, so a test scripts what the user
 // answers. Needs the application object (ensureGuiApplication).
