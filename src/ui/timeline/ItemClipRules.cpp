@@ -57,7 +57,7 @@ PlacedWaveform musicWaveform(const MusicTrack& music, const std::vector<float>& 
         samples,
         WaveformDrawing::trimmedRange(music.sourceDuration, music.trimStart, music.trimEnd, samples.size()),
         copies};
-    const double copyWidth = (music.sourceDuration - music.trimStart - music.trimEnd) * scale;
+    const double copyWidth = music.window().span() * scale;
     if (!(copyWidth > 0) || !std::isfinite(copyWidth) || copies >= maximumRepetitions)
         return {waveform, 0, width};
     return {waveform, 0, copyWidth * copies};
