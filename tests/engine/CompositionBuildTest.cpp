@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 using namespace norvo;
 using namespace norvo::engine;
@@ -68,6 +69,16 @@ protected:
                             .kind = MediaKind::image,
                             .imageDuration = seconds,
                             .transition = TransitionKind::cut});
+    }
+    // The two halves of long.mp4, the second entering by a dissolve.
+    static std::pair<Scene, Scene> twoPiecesOfOneStretch() {
+        Scene first = clip("long.mp4", 4);
+        first.trimEnd = 2;
+        Scene second = clip("long.mp4", 4);
+        second.trimStart = 2;
+        second.transition = TransitionKind::dissolve;
+        second.transitionDuration = 0.5;
+        return {first, second};
     }
     static FramblyProject project(std::vector<Scene> scenes) {
         FramblyProject p;
@@ -225,12 +236,7 @@ TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetThe
 
     // Scenes 1 and 2 cut from one stretch of a file, joined by a dissolve:
     // one track of their own; scenes 0, 3, 4 stay on A, B, A.
-    Scene first = clip("long.mp4", 4);
-    first.trimEnd = 2;
-    Scene second = clip("long.mp4", 4);
-    second.trimStart = 2;
-    second.transition = TransitionKind::dissolve;
-    second.transitionDuration = 0.5;
+    const auto [first, second] = twoPiecesOfOneStretch();
     BuiltVideo chained = build(project({clip("red.mp4"), first, second, clip("blue.mp4"), clip("red.mp4")}));
     tracks = audioTracks(chained);
     ASSERT_EQ(tracks.size(), 3u);
@@ -253,12 +259,7 @@ TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetThe
 // come from the movies, the sound from the file, still one stretch of it, and
 // the project is built as it is.
 TEST_F(CompositionBuildTest, ScenesDrawnFromMoviesMadeAheadSoundFromTheirOwnWindows) {
-    Scene first = clip("long.mp4", 4);
-    first.trimEnd = 2;
-    Scene second = clip("long.mp4", 4);
-    second.trimStart = 2;
-    second.transition = TransitionKind::dissolve;
-    second.transitionDuration = 0.5;
+    const auto [first, second] = twoPiecesOfOneStretch();
     RenderPlan plan = RenderPlan::asIs(project({first, second}), 0.1);
     using Baked = PlannedPicture::Baked;
     plan.scenes = {{{path("red.mp4").string(), 2, 0, 0, 1}, Baked::lookAndFraming},
