@@ -11,8 +11,8 @@
 #include "ProjectFile.h"
 
 #include "engine/VideoComposer.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/ffmpeg/LargeBuffers.h"
 
 #include <QGuiApplication>
@@ -45,11 +45,10 @@ int main(int argc, char** argv) {
 
         const norvo::engine::VideoComposer composer;
         split.prepareBegan = ExportSplit::now();
-        const norvo::engine::PreparedExport prepared =
-            composer.preparedExport(project, scratch / "proxies", scratch / "stills");
+        const norvo::engine::RenderPlan plan =
+            composer.planExport(project, scratch / "proxies", scratch / "stills");
         split.prepared = split.buildBegan = ExportSplit::now();
-        const norvo::engine::BuiltVideo built =
-            composer.build(prepared, scratch / "build", scratch / "stills");
+        const norvo::engine::BuiltVideo built = composer.build(plan, scratch / "build", scratch / "stills");
         split.built = ExportSplit::now();
         fs::remove(argv[2]);
         bool first = true;

@@ -38,34 +38,29 @@ public:
     engine::MediaInspection inspect(const QString& path, std::stop_token stop) override {
         return engine_.inspect(path, std::move(stop));
     }
-    FramblyProject preparedProject(const FramblyProject& project, const QString& proxyCacheFolder,
-                                   const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
-                                   double renderScale, const std::string& cacheNamespace,
-                                   std::stop_token stop) override {
-        return engine_.preparedProject(project, proxyCacheFolder, stillCacheFolder, renderPreset, renderScale,
-                                       cacheNamespace, std::move(stop));
+    engine::RenderPlan plan(const FramblyProject& project, const QString& proxyCacheFolder,
+                            const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
+                            double renderScale, const std::string& cacheNamespace,
+                            std::stop_token stop) override {
+        return engine_.plan(project, proxyCacheFolder, stillCacheFolder, renderPreset, renderScale,
+                            cacheNamespace, std::move(stop));
     }
-    std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project,
+    engine::RenderPlan planExport(const FramblyProject& project, const QString& proxyCacheFolder,
+                                  const std::optional<QString>& stillCacheFolder,
+                                  std::stop_token stop) override {
+        split_.prepareBegan = ExportSplit::now();
+        engine::RenderPlan plan =
+            engine_.planExport(project, proxyCacheFolder, stillCacheFolder, std::move(stop));
+        split_.prepared = ExportSplit::now();
+        return plan;
+    }
+    // Only the export builds here.
+    std::shared_ptr<const engine::BuiltVideo> build(const engine::RenderPlan& plan,
                                                     const QString& temporaryFolder,
                                                     const std::optional<QString>& stillCacheFolder,
-                                                    double renderScale, std::stop_token stop) override {
-        return engine_.build(project, temporaryFolder, stillCacheFolder, renderScale, std::move(stop));
-    }
-    engine::PreparedExport preparedExport(const FramblyProject& project, const QString& proxyCacheFolder,
-                                          const std::optional<QString>& stillCacheFolder,
-                                          std::stop_token stop) override {
-        split_.prepareBegan = ExportSplit::now();
-        engine::PreparedExport prepared =
-            engine_.preparedExport(project, proxyCacheFolder, stillCacheFolder, std::move(stop));
-        split_.prepared = ExportSplit::now();
-        return prepared;
-    }
-    std::shared_ptr<const engine::BuiltVideo> buildExport(const engine::PreparedExport& prepared,
-                                                          const QString& temporaryFolder,
-                                                          const std::optional<QString>& stillCacheFolder,
-                                                          std::stop_token stop) override {
+                                                    std::stop_token stop) override {
         split_.buildBegan = ExportSplit::now();
-        auto built = engine_.buildExport(prepared, temporaryFolder, stillCacheFolder, std::move(stop));
+        auto built = engine_.build(plan, temporaryFolder, stillCacheFolder, std::move(stop));
         split_.built = ExportSplit::now();
         return built;
     }

@@ -193,8 +193,8 @@ Drag drag(Player& player) {
 // One measured run in this process; prints one line of numbers.
 int measure(double scale, const fs::path& folder) {
     const fs::path scratch = folder / ("build-" + std::to_string(getpid()));
-    const engine::BuiltVideo built =
-        engine::buildComposition(project(folder), scratch, folder / "stills", scale, {});
+    const engine::BuiltVideo built = engine::buildComposition(
+        engine::RenderPlan::asIs(project(folder), scale), scratch, folder / "stills", {});
     auto item =
         std::make_shared<PlayerItem>(PlayerItem{built.composition, built.videoComposition, built.audioMix});
     const double duration = item->duration().seconds();

@@ -95,12 +95,12 @@ ExportTimes exportJob(const FramblyProject& project, const fs::path& work, const
     const VideoComposer composer;
     ExportTimes times;
     times.total = measure(RUSAGE_SELF, [&] {
-        FramblyProject prepared;
+        RenderPlan plan;
         times.preparation = measure(RUSAGE_SELF, [&] {
-            prepared = composer.preparedProject(project, work / "proxies", work / "stills",
-                                                project.exportPreset, 1, "export-proxy-v2");
+            plan = composer.plan(project, work / "proxies", work / "stills", project.exportPreset, 1,
+                                 "export-proxy-v2");
         });
-        const BuiltVideo built = composer.build(prepared, work / ("scratch-" + movie), work / "stills", 1);
+        const BuiltVideo built = composer.build(plan, work / ("scratch-" + movie), work / "stills");
         composer.exportMovie(built, work / movie, [](double) {});
     });
     return times;

@@ -61,7 +61,7 @@ FramblyProject cuts(const fs::path& clip, int scenes) {
 double buildMilliseconds(const FramblyProject& project, const fs::path& work) {
     const auto began = Clock::now();
     const engine::BuiltVideo built =
-        engine::buildComposition(project, work / "build", work / "stills", 1, {});
+        engine::buildComposition(engine::RenderPlan::asIs(project, 1), work / "build", work / "stills", {});
     const double elapsed = secondsSince(began) * 1000;
     if (built.composition.tracks().empty()) std::exit(1);
     return elapsed;

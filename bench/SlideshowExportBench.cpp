@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
         const FramblyProject project =
             bench::slideshow(photo, scenes, Scene::minimumImageDuration, Scene::minimumImageDuration / 2);
         const auto building = Clock::now();
-        const engine::BuiltVideo built =
-            engine::buildComposition(project, work / "build", sources / "slideshow-stills", scale, {});
+        const engine::BuiltVideo built = engine::buildComposition(
+            engine::RenderPlan::asIs(project, scale), work / "build", sources / "slideshow-stills", {});
         const double buildSeconds = secondsSince(building);
         const double frames = built.duration.seconds() * 30;
         std::printf(

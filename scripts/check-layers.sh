@@ -23,11 +23,17 @@
 #     packet to check them from the outside, as ffprobe would.
 # Everything else reaches FFmpeg through the media layer's own types.
 #
-# Inside src/editor the folders stand in one order, each including only itself
-# and the folders before it: the ports (interfaces only) at the bottom, then
-# files, analysis, jobs, speech, pictures, the small models, the editor model
-# (the files at the folder's root), the commands, and on top the adapters that
-# implement the ports with Qt, the engine and the media layer.
+# Inside src/editor and src/engine the folders stand in one order each, every
+# folder including only itself and the folders before it ("." is the files at
+# the layer's root):
+#   - the editor: the ports (interfaces only) at the bottom, then files,
+#     analysis, jobs, speech, pictures, the small models, the editor model
+#     (the root), the commands, and on top the adapters that implement the
+#     ports with Qt, the engine and the media layer;
+#   - the engine: its errors at the bottom, then text, color, the movie cache,
+#     stills, build (the plan as a composition), export, proxies, plan (what
+#     each layer is drawn from), and on top the composer's facade (the root).
+# A file of such a layer outside the folders of its order fails the check.
 #
 # The UI-test fixture (uitesting) sits on the editor; only the app uses it.
 #
@@ -65,9 +71,14 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" -v loose="$ui_loose" '
     allow("speech", "speech editor media core")
     allow("updater", "updater core")
     allow("uitesting", "uitesting editor engine media core")
-    # The folders of src/editor, bottom first; "." is its root.
-    count = split("ports files analysis jobs speech pictures model . commands adapters", order, " ")
-    for (i = 1; i <= count; i++) rank[order[i]] = i
+    # The folders of src/editor and src/engine, bottom first; "." is the root.
+    folders("editor", "ports files analysis jobs speech pictures model . commands adapters")
+    folders("engine", "errors text color cache stills build export proxies plan .")
+  }
+  function folders(of, list,    parts, count, i) {
+    count = split(list, parts, " ")
+    for (i = 1; i <= count; i++) rank[of, parts[i]] = i
+    ordered[of] = 1
   }
   function allow(from, list,    parts, i) {
     split(list, parts, " ")
@@ -111,15 +122,15 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" -v loose="$ui_loose" '
         print files[i] ":" lines[i] ": the " from " layer includes the " to " layer: " texts[i]
         failures++
       }
-      if (files[i] ~ /^src\/editor\// && to == "editor") {
+      if (path[1] == "src" && (from in ordered) && to == from) {
         inner = (depth > 3) ? path[3] : "."
         n_into = split(targets[i], into, "/")
         below = (n_into > 2) ? into[2] : "."
-        if (!(inner in rank) || !(below in rank)) {
-          print files[i] ":" lines[i] ": a folder of the editor outside its order: " texts[i]
+        if (!((from, inner) in rank) || !((from, below) in rank)) {
+          print files[i] ":" lines[i] ": a folder of the " from " outside its order: " texts[i]
           failures++
-        } else if (rank[below] > rank[inner]) {
-          print files[i] ":" lines[i] ": src/editor/" inner " includes src/editor/" below ", a folder above it: " texts[i]
+        } else if (rank[from, below] > rank[from, inner]) {
+          print files[i] ":" lines[i] ": src/" from "/" inner " includes src/" from "/" below ", a folder above it: " texts[i]
           failures++
         }
       }
@@ -149,7 +160,7 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" -v loose="$ui_loose" '
       print "layer check: " failures " wrong include(s) or misplaced file(s)"
       exit 1
     }
-    print "layer check: includes point down the layers, the folders of src/editor and src/ui, and FFmpeg stays in the media layer"
+    print "layer check: includes point down the layers, the folders of src/editor, src/engine and src/ui, and FFmpeg stays in the media layer"
   }' <<<"$includes" || status=1
 
 project_writes='\<project[[:space:]]*\.[[:space:]]*(edit|set)[[:space:]]*\(|(^|[^[:alnum:]_])Observed[[:space:]]*<[[:space:]]*FramblyProject[[:space:]]*>[[:space:]]*[&*]'

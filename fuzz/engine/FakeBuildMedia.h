@@ -7,8 +7,8 @@
 // does not decode; everything else picks a picture size, a display matrix
 // and a length from a hash of the path, among values hostile files can give.
 
-#include "engine/VideoComposerError.h"
 #include "engine/build/BuildMedia.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include <array>
 #include <cmath>

@@ -13,9 +13,9 @@
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
 #include "core/Timeline.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/CompositionBuild.h"
 #include "engine/build/LayerTransforms.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (project.music && norvo::Timeline::duration(project) > 3600) project.music->loop = false;
     const norvo::fuzzing::FakeBuildMedia media(scratchFolder());
     try {
-        const norvo::engine::BuiltVideo built =
-            norvo::engine::buildComposition(project, scratchFolder(), std::nullopt, 0.05, {}, media);
+        const norvo::engine::BuiltVideo built = norvo::engine::buildComposition(
+            norvo::engine::RenderPlan::asIs(project, 0.05), scratchFolder(), std::nullopt, {}, media);
         if (built.duration != norvo::engine::layerTime(norvo::Timeline::duration(project))) std::abort();
         if (built.composition.duration() > built.duration) std::abort();
     } catch (const norvo::ProjectException&) {

@@ -3,8 +3,6 @@
 #include "core/Clamp.h"
 #include "core/Trims.h"
 
-#include <algorithm>
-
 namespace norvo {
 
 AudioClip AudioClip::make(AudioClip c) {
@@ -19,10 +17,6 @@ AudioClip AudioClip::make(AudioClip c) {
     c.volume = clamped(c.volume, 0, 1);
     c.clamp();
     return c;
-}
-
-double AudioClip::availableSourceDuration() const {
-    return std::max(sourceDuration - trimStart - trimEnd, minimumSourceRange);
 }
 
 void AudioClip::clamp() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CutPieces.h"
-#include "core/SourceLimits.h"
+#include "core/SourceWindow.h"
 #include "core/Uuid.h"
 
 #include <optional>
@@ -12,8 +12,6 @@ namespace norvo {
 // An independent audio clip: an added audio file, a voice-over, or sound
 // detached from a scene.
 struct AudioClip {
-    static constexpr double minimumSourceRange = shortestSourceRange;
-
     Uuid id = Uuid::random();
     std::optional<Uuid> linkedSceneID;
     std::optional<Uuid> sourceSceneID; // the scene whose sound was detached into it
@@ -32,8 +30,8 @@ struct AudioClip {
     // 0, clamps rate and volume, then `clamp()`. No linked scene.
     static AudioClip make(AudioClip fields);
 
-    double duration() const { return availableSourceDuration() / playbackRate; }
-    double availableSourceDuration() const;
+    double duration() const { return window().playedLength(); }
+    SourceWindow window() const { return {path, sourceDuration, trimStart, trimEnd, playbackRate}; }
     double end() const { return start + duration(); }
 
     // Keeps rate, volume and start in range, leaves at least 0.05 s of the

@@ -66,7 +66,7 @@ void splitKeyframes(const Scene& scene, double f, Scene& leading, Scene& trailin
 } // namespace
 
 std::optional<CutPieces<Scene>> Scene::split(double offset) const {
-    const double minimum = kind == MediaKind::image ? minimumImageDuration : minimumSourceRange;
+    const double minimum = kind == MediaKind::image ? minimumImageDuration : SourceWindow::shortestLength;
     const double length = duration();
     if (!std::isfinite(offset) || offset < minimum || length - offset < minimum) return std::nullopt;
 
@@ -79,7 +79,7 @@ std::optional<CutPieces<Scene>> Scene::split(double offset) const {
         leading.imageDuration = offset;
         trailing.imageDuration = length - offset;
     } else {
-        leading.trimEnd = trimEnd + sourceRangeDuration() - playbackRate * offset;
+        leading.trimEnd = trimEnd + window().length() - playbackRate * offset;
         trailing.trimStart = trimStart + playbackRate * offset;
     }
     if (!transformKeyframes.empty()) splitKeyframes(*this, clamped(offset / length, 0, 1), leading, trailing);
@@ -132,10 +132,10 @@ std::optional<CutPieces<TextOverlay>> TextOverlay::split(double offset) const {
 }
 
 std::optional<CutPieces<AudioClip>> AudioClip::split(double offset) const {
-    if (!std::isfinite(offset) || offset < minimumSourceRange) return std::nullopt;
+    if (!std::isfinite(offset) || offset < SourceWindow::shortestLength) return std::nullopt;
     const double rate = playbackRate;
-    const double rest = availableSourceDuration() / rate - offset;
-    if (rest < minimumSourceRange) return std::nullopt;
+    const double rest = duration() - offset;
+    if (rest < SourceWindow::shortestLength) return std::nullopt;
     CutPieces<AudioClip> pieces{*this, *this};
     pieces.leading.trimEnd = trimEnd + rest * rate;
     pieces.leading.fadeOut = 0;

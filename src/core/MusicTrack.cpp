@@ -15,13 +15,10 @@ MusicTrack MusicTrack::make(MusicTrack m) {
     return m;
 }
 
-double MusicTrack::availableDuration() const {
-    return atLeast(sourceDuration - trimStart - trimEnd, 0);
-}
-
 double MusicTrack::timelineDuration(double projectDuration) const {
     const double remaining = atLeast(projectDuration - start, 0);
-    return loop ? remaining : std::min(remaining, availableDuration());
+    // An empty source plays nothing: its span, not its window's length.
+    return loop ? remaining : std::min(remaining, atLeast(window().span(), 0));
 }
 
 void MusicTrack::clampTrims() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SourceWindow.h"
+
 #include <string>
 
 namespace norvo {
@@ -22,8 +24,8 @@ struct MusicTrack {
     // trims as `clampTrims()` and the ducking level to 0…1.
     static MusicTrack make(MusicTrack fields);
 
-    // The trimmed source, at least 0.
-    double availableDuration() const;
+    // The stretch of its file the music plays, always at rate 1.
+    SourceWindow window() const { return {path, sourceDuration, trimStart, trimEnd, 1}; }
     // How long the music plays in a project of the given length.
     double timelineDuration(double projectDuration) const;
     // Leaves at least 0.05 s of a non-empty source between the trims.

@@ -19,7 +19,7 @@ namespace norvo {
 nlohmann::json toJson(const RGBAColor& color);
 nlohmann::json toJson(const VisualAdjustments& adjustments);
 nlohmann::json toJson(const TransformKeyframe& keyframe);
-nlohmann::json toJson(const Scene& scene); // never the prepared audio source
+nlohmann::json toJson(const Scene& scene);
 nlohmann::json toJson(const VisualOverlay& overlay);
 nlohmann::json toJson(const TextOverlay& text);
 nlohmann::json toJson(const AudioClip& clip);

@@ -31,17 +31,12 @@ Scene Scene::make(Scene s) {
     s.audioFadeIn = atLeast(s.audioFadeIn, 0);
     s.audioFadeOut = atLeast(s.audioFadeOut, 0);
     s.clampAudioFades();
-    s.preparedAudioSource.reset();
     return s;
 }
 
 double Scene::duration() const {
     if (kind == MediaKind::image) return std::max(imageDuration, minimumImageDuration);
-    return sourceRangeDuration() / playbackRate;
-}
-
-double Scene::sourceRangeDuration() const {
-    return std::max(sourceDuration - trimStart - trimEnd, minimumSourceRange);
+    return window().playedLength();
 }
 
 double Scene::longestTrimStart() const {

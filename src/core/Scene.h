@@ -2,7 +2,7 @@
 
 #include "core/CutPieces.h"
 #include "core/Presets.h"
-#include "core/SourceLimits.h"
+#include "core/SourceWindow.h"
 #include "core/TransformKeyframe.h"
 #include "core/Uuid.h"
 #include "core/VisualAdjustments.h"
@@ -13,18 +13,6 @@
 
 namespace norvo {
 
-// Where a scene's own sound really comes from once a pre-rendered proxy has
-// replaced its media. Never written to a project file.
-struct PreparedAudioSource {
-    std::string path;
-    double sourceDuration = 0;
-    double trimStart = 0;
-    double trimEnd = 0;
-    double playbackRate = 1;
-
-    friend bool operator==(const PreparedAudioSource&, const PreparedAudioSource&) = default;
-};
-
 // One clip or photo on the scene track (also the media of a visual overlay).
 // The member defaults are the values every command creating a scene uses for
 // what it does not set itself. Assigning a member never clamps; `make` applies
@@ -33,7 +21,6 @@ struct Scene {
     // A photo's length: the shortest it lasts, and what its length may be set to.
     static constexpr Limits imageDurationLimits{0.25, 180};
     static constexpr double minimumImageDuration = imageDurationLimits.lower;
-    static constexpr double minimumSourceRange = shortestSourceRange;
     // A trim made by hand (an edge dragged, a trim typed) leaves at least this
     // much of the source.
     static constexpr double minimumTrimmedSource = 0.1;
@@ -83,19 +70,17 @@ struct Scene {
     double audioFadeIn = 0;  // 0…duration / 2
     double audioFadeOut = 0; // 0…duration / 2
     std::optional<bool> isHDR;
-    std::optional<PreparedAudioSource> preparedAudioSource;
 
     // Builds a scene as its initialiser does: stores the fields, then clamps
     // the limited ones, normalises the rotation, clamps the crop, sorts the
-    // keyframes (stably) and limits the fades to half the duration. The
-    // prepared audio source is always absent afterwards.
+    // keyframes (stably) and limits the fades to half the duration.
     static Scene make(Scene fields);
 
-    // Seconds on the timeline: a photo lasts at least 0.25 s; a video lasts
-    // its trimmed source range (at least 0.05 s) divided by its rate.
+    // Seconds on the timeline: a photo lasts at least 0.25 s; a video plays
+    // the length of its window at its rate.
     double duration() const;
-    // The trimmed source range, at least 0.05 s, before the playback rate.
-    double sourceRangeDuration() const;
+    // The stretch of its file the scene plays (a photo's says nothing).
+    SourceWindow window() const { return {path, sourceDuration, trimStart, trimEnd, playbackRate}; }
 
     bool hasCustomCrop() const;
     void resetCrop();

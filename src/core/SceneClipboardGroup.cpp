@@ -23,11 +23,6 @@ bool rateIsValid(double rate) {
     return rate >= 0.5 && rate <= 2;
 }
 
-double audioLength(const AudioClip& clip) {
-    return std::max(clip.sourceDuration - clip.trimStart - clip.trimEnd, AudioClip::minimumSourceRange) /
-           clip.playbackRate;
-}
-
 template <class Item> bool identitiesAreUnique(const std::vector<Item>& items) {
     std::unordered_set<Uuid> seen;
     for (const auto& item : items)
@@ -53,13 +48,13 @@ SceneClipboardGroup::SceneClipboardGroup(const FramblyProject& project, const st
 
 bool SceneClipboardGroup::valid(const Scene& scene) {
     if (scene.path.empty()) return false;
-    if (!isFiniteAtLeast(scene.duration(), Scene::minimumSourceRange)) return false;
+    if (!isFiniteAtLeast(scene.duration(), SourceWindow::shortestLength)) return false;
     if (!isFiniteAtLeast(scene.trimStart, 0) || !isFiniteAtLeast(scene.trimEnd, 0) ||
         !std::isfinite(scene.sourceDuration))
         return false;
     if (!rateIsValid(scene.playbackRate)) return false;
     if (scene.kind == MediaKind::image) return true;
-    return (scene.sourceDuration - scene.trimStart) - scene.trimEnd >= minimumVisibleSource;
+    return scene.window().span() >= minimumVisibleSource;
 }
 
 namespace {
@@ -82,10 +77,9 @@ bool groupIsValid(const SceneClipboardGroup& group, const FramblyProject& projec
             return false;
     for (const auto& clip : group.audioClips)
         if (!linked(clip.linkedSceneID) || !isFiniteAtLeast(clip.start, 0) ||
-            !isFiniteAtLeast(audioLength(clip), AudioClip::minimumSourceRange) || !(clip.trimStart >= 0) ||
+            !isFiniteAtLeast(clip.duration(), SourceWindow::shortestLength) || !(clip.trimStart >= 0) ||
             !(clip.trimEnd >= 0) || !std::isfinite(clip.sourceDuration) ||
-            !(clip.sourceDuration - clip.trimStart - clip.trimEnd >= minimumVisibleSource) ||
-            !rateIsValid(clip.playbackRate))
+            !(clip.window().span() >= minimumVisibleSource) || !rateIsValid(clip.playbackRate))
             return false;
     for (const auto& overlay : group.overlays) {
         if (!linked(overlay.linkedSceneID) || !isFiniteAtLeast(overlay.start, 0) ||
@@ -148,9 +142,9 @@ std::optional<TextOverlay> retimed(const TextOverlay& text, const Retimer& retim
 }
 
 std::optional<AudioClip> retimed(const AudioClip& clip, const Retimer& retimer) {
-    const double lengthBefore = audioLength(clip);
+    const double lengthBefore = clip.duration();
     const Span span = retimer.span(*clip.linkedSceneID, clip.start, lengthBefore);
-    if (!(span.length >= AudioClip::minimumSourceRange)) return std::nullopt;
+    if (!(span.length >= SourceWindow::shortestLength)) return std::nullopt;
     AudioClip copy = clip;
     copy.id = Uuid::random();
     copy.linkedSceneID = span.owner;

@@ -32,7 +32,7 @@ double minimumLength(const TextOverlay&) {
     return TextOverlay::minimumDuration;
 }
 double minimumLength(const AudioClip&) {
-    return AudioClip::minimumSourceRange;
+    return SourceWindow::shortestLength;
 }
 double minimumLength(const VisualOverlay&) {
     return VisualOverlay::minimumDuration;
@@ -196,7 +196,7 @@ bool retime(TextOverlay& text, const Retiming& r) {
 }
 
 bool retime(AudioClip& clip, const Retiming& r) {
-    if (r.length < AudioClip::minimumSourceRange) return false;
+    if (r.length < SourceWindow::shortestLength) return false;
     // Kept within the clip's rate limits here, so that the trims below give
     // the clip exactly its new length.
     const double rate = playbackRateLimits.clamp(clip.playbackRate / r.factor);

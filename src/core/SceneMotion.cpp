@@ -75,7 +75,7 @@ OverlayFraming Scene::framing(double progress) const {
 void Scene::slip(double delta, double from, double originalEnd) {
     if (kind == MediaKind::image || !std::isfinite(delta)) return;
     const double visible = sourceDuration - from - originalEnd;
-    const double kept = visible >= minimumSourceRange ? visible : minimumSourceRange;
+    const double kept = visible >= SourceWindow::shortestLength ? visible : SourceWindow::shortestLength;
     const double total = sourceDuration - kept;
     trimStart = std::min(std::max(from + delta * playbackRate, 0.0), std::max(total, 0.0));
     trimEnd = std::max(total - trimStart, 0.0);

@@ -88,7 +88,7 @@ bool sceneDurationIsValid(const Scene& scene) {
     // A photo's duration is max(imageDuration, 0.25), so only a value that is
     // not finite can fail.
     if (scene.kind == MediaKind::image) return std::isfinite(length);
-    return std::isfinite(length) && length >= Scene::minimumSourceRange;
+    return std::isfinite(length) && length >= SourceWindow::shortestLength;
 }
 
 bool textIsValid(const TextOverlay& text) {
@@ -99,7 +99,7 @@ bool textIsValid(const TextOverlay& text) {
 bool audioClipIsValid(const AudioClip& clip) {
     const double length = clip.duration();
     return std::isfinite(clip.start) && clip.start >= 0 && std::isfinite(length) &&
-           length >= AudioClip::minimumSourceRange;
+           length >= SourceWindow::shortestLength;
 }
 
 bool overlayIsValid(const VisualOverlay& overlay, double timelineEnd) {

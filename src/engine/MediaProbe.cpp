@@ -2,7 +2,7 @@
 
 #include "engine/VideoComposer.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/decode/ImageFile.h"
 #include "media/decode/MediaCompleteness.h"
 #include "media/decode/MediaFacts.h"

@@ -2,6 +2,8 @@
 
 #include "core/FramblyProject.h"
 #include "core/Presets.h"
+#include "engine/build/RenderPlan.h"
+#include "engine/proxies/ProxyRendering.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,7 +19,6 @@ struct VideoColor;
 namespace norvo::engine {
 
 struct BuiltVideo;
-class PendingMovies;
 
 // What a file is, as the editor needs to know it before adding it.
 struct MediaInspection {
@@ -30,19 +31,6 @@ struct MediaInspection {
     int height = 0;
 
     friend bool operator==(const MediaInspection&, const MediaInspection&) = default;
-};
-
-// When an export's missing proxies are rendered: before preparedExport
-// returns, while the export runs, or (byCores) while it runs when at least
-// eight cores are usable and before it otherwise.
-enum class ProxyRendering { byCores, beforeExport, whileExporting };
-
-// A project prepared for an export, with the movies it plays that are still
-// being rendered (none when every one was in the caches).
-struct PreparedExport {
-    FramblyProject project;
-    double renderScale = 1;
-    std::shared_ptr<const PendingMovies> pending;
 };
 
 // The composition and export engine. It keeps nothing between calls: make a
@@ -59,10 +47,13 @@ public:
     // when FFmpeg cannot read the file, or media::CancellationError.
     MediaInspection inspect(const std::filesystem::path& file, std::stop_token stop = {}) const;
 
-    // The project as a timed composition for the player or the export (see
-    // buildComposition in CompositionBuild.h).
-    BuiltVideo build(const FramblyProject& project, const std::filesystem::path& temporaryDirectory,
-                     const std::optional<std::filesystem::path>& stillCacheDirectory, double renderScale,
+    // The plan as a timed composition for the player or the export (see
+    // buildComposition in CompositionBuild.h). The movies of an export's plan
+    // still being rendered are described by what their render will write,
+    // and the built video keeps them until it goes, so that its export can
+    // wait for them.
+    BuiltVideo build(const RenderPlan& plan, const std::filesystem::path& temporaryDirectory,
+                     const std::optional<std::filesystem::path>& stillCacheDirectory,
                      std::stop_token stop = {}) const;
 
     // Writes the built video into an MP4 movie at `destination`, where no file
@@ -84,21 +75,21 @@ public:
     void exportMovie(const BuiltVideo& built, const std::filesystem::path& destination,
                      const std::function<void(double)>& progress, std::stop_token stop = {}) const;
 
-    // A copy of the project ready for a preview build or an export at
-    // `renderPreset` and `renderScale`, whose export preset becomes
-    // `renderPreset`. Looks the player cannot show are baked into movies in
+    // How to draw the project for a preview build or an export at
+    // `renderPreset` and `renderScale`. The plan holds the project as it is
+    // given. Looks the player cannot show are baked into movies in
     // `proxyCacheDirectory` (made when missing), named by their content and
-    // reused when present:
+    // reused when present, which the plan's pictures then read:
     // - a video scene with colour adjustments, or fitted on a blurred
     //   background, plays its proxy: the scene alone on the canvas, built and
-    //   exported silently, as a plain full-canvas clip of the scene's length
-    //   whose sound still comes from its own media (its prepared audio source);
+    //   exported silently, drawn as a plain full-canvas clip of the scene's
+    //   length; its sound still comes from its own media;
     // - a video overlay with colour adjustments plays the colour-adjusted movie
     //   of its visible stretch and keeps its framing.
-    // While the proxies render, the still movies a build of the returned
-    // project will ask for are written into `stillCacheDirectory` (when one is
-    // given) and its files probed, so that the build finds them ready; a
-    // failure there is left for the build to throw.
+    // While the proxies render, the still movies a build of the plan will ask
+    // for are written into `stillCacheDirectory` (when one is given) and its
+    // files probed, so that the build finds them ready; a failure there is
+    // left for the build to throw.
     // Movies are written under hidden names and moved into place when
     // complete; a movie another job put in place meanwhile is used. Scratch
     // folders and hidden files are removed whatever the outcome, and work
@@ -114,13 +105,12 @@ public:
     // made), media::CancellationError when `stop` fires between items, and
     // the errors of the build, the export (also its cancellation), the overlay
     // writer and the file system unchanged.
-    FramblyProject preparedProject(const FramblyProject& project,
-                                   const std::filesystem::path& proxyCacheDirectory,
-                                   const std::optional<std::filesystem::path>& stillCacheDirectory,
-                                   ExportPreset renderPreset, double renderScale,
-                                   std::string_view cacheNamespace, std::stop_token stop = {}) const;
+    RenderPlan plan(const FramblyProject& project, const std::filesystem::path& proxyCacheDirectory,
+                    const std::optional<std::filesystem::path>& stillCacheDirectory,
+                    ExportPreset renderPreset, double renderScale, std::string_view cacheNamespace,
+                    std::stop_token stop = {}) const;
 
-    // preparedProject for an export of the project at its own preset and
+    // plan for an export of the project at its own preset and
     // `renderScale` (namespace "export-proxy-v2"), except that the scene
     // proxies missing from the cache are rendered on a thread of their own
     // after the call returns, one after the other in scene order, while the
@@ -129,20 +119,12 @@ public:
     // waits for a proxy when it reaches it and throws its render's failure
     // then, as the preparation would have. Nothing is written ahead into the
     // still cache: the build writes its stills while the proxies render.
-    // Proxies rendered before the export (see ProxyRendering) make it
-    // preparedProject itself, with nothing left rendering.
-    PreparedExport preparedExport(const FramblyProject& project,
-                                  const std::filesystem::path& proxyCacheDirectory,
-                                  const std::optional<std::filesystem::path>& stillCacheDirectory,
-                                  double renderScale = 1, std::stop_token stop = {},
-                                  ProxyRendering when = ProxyRendering::byCores) const;
-
-    // Builds a prepared export at its render scale; the movies still being
-    // rendered are described by what their render will write, and the built
-    // video keeps them until it goes, so that its export can wait for them.
-    BuiltVideo build(const PreparedExport& prepared, const std::filesystem::path& temporaryDirectory,
-                     const std::optional<std::filesystem::path>& stillCacheDirectory,
-                     std::stop_token stop = {}) const;
+    // Proxies rendered before the export (see ProxyRendering) make it plan
+    // itself, with nothing left rendering.
+    RenderPlan planExport(const FramblyProject& project, const std::filesystem::path& proxyCacheDirectory,
+                          const std::optional<std::filesystem::path>& stillCacheDirectory,
+                          double renderScale = 1, std::stop_token stop = {},
+                          ProxyRendering when = ProxyRendering::byCores) const;
 
 private:
     static bool isHDR(const media::VideoColor& color);

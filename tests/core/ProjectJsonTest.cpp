@@ -147,7 +147,6 @@ TEST(ProjectJson, MinimalMembersOfNestedTypesReadWithDefaults) {
     EXPECT_EQ(s.audioFadeIn, 0);
     EXPECT_EQ(s.audioFadeOut, 0);
     EXPECT_FALSE(s.isHDR.has_value());
-    EXPECT_FALSE(s.preparedAudioSource.has_value());
 
     const TextOverlay& t = project.texts.at(0);
     EXPECT_FALSE(t.linkedSceneID.has_value());

@@ -1,5 +1,5 @@
 #include "core/ProjectJson.h"
-#include "core/SourceLimits.h"
+#include "core/SourceWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -174,8 +174,8 @@ std::vector<FieldRange> fieldRanges() {
 
         // Audio clips.
         {"audio start", number(audioOf, &AudioClip::start), 0, 600},
-        {"audio trimStart", number(audioOf, &AudioClip::trimStart), 0, 27 - AudioClip::minimumSourceRange},
-        {"audio trimEnd", number(audioOf, &AudioClip::trimEnd), 0, 27 - AudioClip::minimumSourceRange},
+        {"audio trimStart", number(audioOf, &AudioClip::trimStart), 0, 27 - SourceWindow::shortestLength},
+        {"audio trimEnd", number(audioOf, &AudioClip::trimEnd), 0, 27 - SourceWindow::shortestLength},
         {"audio playbackRate", number(audioOf, &AudioClip::playbackRate), playbackRateLimits.lower,
          playbackRateLimits.upper},
         {"audio volume", number(audioOf, &AudioClip::volume), 0, 1},

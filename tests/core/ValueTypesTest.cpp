@@ -113,7 +113,6 @@ TEST(Scene, FadesAreLimitedToHalfTheScene) {
 
 TEST(Scene, Durations) {
     Scene video = Scene::make({.sourceDuration = 10, .trimStart = 4, .trimEnd = 5.99, .playbackRate = 0.5});
-    EXPECT_NEAR(video.sourceRangeDuration(), 0.05, 1e-12);
     EXPECT_NEAR(video.duration(), 0.1, 1e-12);
     EXPECT_EQ(photo(0.1).duration(), 0.25);
     EXPECT_EQ(photo(2.5).duration(), 2.5);
@@ -148,12 +147,11 @@ TEST(Scene, EqualityIsFieldByField) {
     Scene a = Scene::make({.path = "/clip.mov", .sourceDuration = 4});
     Scene b = a;
     EXPECT_EQ(a, b);
-    b.preparedAudioSource = PreparedAudioSource{.path = "/clip.mov", .sourceDuration = 4};
-    EXPECT_NE(a, b) << "a prepared audio source counts";
+    b.trimEnd = 1;
+    EXPECT_NE(a, b) << "a trim counts";
     Scene c = a;
     c.volume = notANumber;
     EXPECT_NE(c, c) << "not-a-number is unequal to itself";
-    EXPECT_FALSE(Scene::make(b).preparedAudioSource) << "the initialiser never keeps one";
 }
 
 TEST(VisualAdjustments, ClampsAndNeutrality) {
@@ -205,7 +203,6 @@ TEST(AudioClip, ClampKeepsAMinimumOfSource) {
     AudioClip c = AudioClip::make({.sourceDuration = 1, .trimStart = 0.7, .trimEnd = 0.7});
     EXPECT_NEAR(c.trimStart, 0.25, 1e-12);
     EXPECT_EQ(c.trimEnd, 0.7);
-    EXPECT_NEAR(c.availableSourceDuration(), 0.05, 1e-12);
 
     AudioClip tiny =
         AudioClip::make({.sourceDuration = 0.02, .trimStart = 0.01, .trimEnd = 0.01, .playbackRate = 2});
@@ -237,7 +234,9 @@ TEST(MusicTrack, TrimsAndTimelineDuration) {
     MusicTrack empty = MusicTrack::make({.sourceDuration = 0, .trimStart = 1, .trimEnd = 1});
     EXPECT_EQ(empty.trimStart, 0);
     EXPECT_EQ(empty.trimEnd, 0);
-    EXPECT_EQ(empty.availableDuration(), 0);
+    EXPECT_EQ(empty.timelineDuration(5), 5);
+    empty.loop = false;
+    EXPECT_EQ(empty.timelineDuration(5), 0) << "an empty source plays nothing, not the shortest window";
 
     MusicTrack late = MusicTrack::make({.sourceDuration = 10, .start = 5});
     EXPECT_EQ(late.timelineDuration(3), 0);

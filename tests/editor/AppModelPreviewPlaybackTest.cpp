@@ -112,7 +112,8 @@ TEST_F(AppModelPreviewPlayback, EngineErrorsReadAsTextsForTheUser) {
 
     FramblyProject project;
     EXPECT_EQ(errorOf([&] {
-                  engine.build(project, QString::fromStdString((root / "scratch").string()), {}, 1, {});
+                  engine.build(engine::RenderPlan::asIs(project),
+                               QString::fromStdString((root / "scratch").string()), {}, {});
               }),
               std::string(message(ProjectError::empty)));
 
@@ -124,7 +125,8 @@ TEST_F(AppModelPreviewPlayback, EngineErrorsReadAsTextsForTheUser) {
                                    .sourceDuration = 1,
                                    .transition = TransitionKind::cut})};
     EXPECT_EQ(errorOf([&] {
-                  engine.build(project, QString::fromStdString((blocker / "scratch").string()), {}, 1, {});
+                  engine.build(engine::RenderPlan::asIs(project),
+                               QString::fromStdString((blocker / "scratch").string()), {}, {});
               }),
               "The file \u201Cscratch\u201D could not be written: Not a directory.");
 }

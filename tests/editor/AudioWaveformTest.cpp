@@ -1,5 +1,5 @@
 #include "editor/analysis/AudioWaveform.h"
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/audio/WaveformReader.h"
 #include "media/jobs/Cancellation.h"
 

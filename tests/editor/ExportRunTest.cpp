@@ -9,7 +9,7 @@
 
 #include "core/SafeExport.h"
 #include "editor/commands/ExportFiles.h"
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/jobs/Cancellation.h"
 #include "support/editor/TestEnvironment.h"
 

@@ -8,7 +8,7 @@
 #include "editor/adapters/EngineCompositionEngine.h"
 #include "editor/adapters/MediaPreviewPlayer.h"
 #include "editor/model/MediaFailure.h"
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/decode/SourceReadError.h"
 #include "support/FakePlayerClock.h"
 #include "support/MediaFixtures.h"
@@ -234,8 +234,9 @@ protected:
     void SetUp() override {
         MediaFailureOnce::SetUp();
         environment.engine->onBuild = [this](const FramblyProject& built, double scale) {
-            built_ = EngineCompositionEngine().build(built, QString::fromStdString(folder.path().string()),
-                                                     std::nullopt, scale, {});
+            built_ = EngineCompositionEngine().build(engine::RenderPlan::asIs(built, scale),
+                                                     QString::fromStdString(folder.path().string()),
+                                                     std::nullopt, {});
             return built_;
         };
         player_.addFailureObserver([this](const std::exception_ptr& error) { failures_.push_back(error); });

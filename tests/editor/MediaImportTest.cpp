@@ -48,7 +48,6 @@ void expectAddedScene(const Scene& scene, const std::string& path, MediaKind kin
     EXPECT_FALSE(scene.muted);
     EXPECT_EQ(scene.playbackRate, 1);
     EXPECT_TRUE(scene.ducksMusic);
-    EXPECT_FALSE(scene.preparedAudioSource);
 }
 
 TEST_F(MediaImportScenes, ClipsAndAPhotoBecomeScenesWithTheFirstSelectedInOneStep) {

@@ -1,7 +1,7 @@
 #include "engine/proxies/AdjustedOverlayMovie.h"
 
-#include "engine/VideoComposerError.h"
 #include "engine/color/VisualRenderer.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/export/ExportPlan.h"
 #include "media/decode/SourceReadError.h"
 #include "media/decode/VideoDecoder.h"

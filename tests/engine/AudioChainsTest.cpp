@@ -106,19 +106,15 @@ TEST(AudioChainsTest, AFrameOfDifferenceStillJoinsAtEveryRate) {
     }
 }
 
-TEST(AudioChainsTest, ProxiedScenesChainByTheirPreparedSource) {
+// Chains follow each scene's own window, whatever file its picture is drawn
+// from: two pieces of one file join where the first one's window ends.
+TEST(AudioChainsTest, ScenesChainByTheirOwnWindows) {
     Scene first = piece(0, 4);
     Scene second = piece(4, 8);
-    // Each proxy is a file of its own, trimmed to nothing.
-    first.path = "/cache/proxy-1.mov";
-    second.path = "/cache/proxy-2.mov";
-    first.sourceDuration = second.sourceDuration = 4;
-    first.trimStart = first.trimEnd = second.trimStart = second.trimEnd = 0;
-    first.preparedAudioSource = PreparedAudioSource{"/clips/a.mov", 12, 0, 8, 1};
-    second.preparedAudioSource = PreparedAudioSource{"/clips/a.mov", 12, 4, 4, 1};
+    ASSERT_EQ(first.window().end(), second.window().trimStart);
     EXPECT_EQ(chainsOf({first, second}).size(), 1u);
 
-    second.preparedAudioSource->trimStart = 5;
+    second.trimStart = 5;
     EXPECT_TRUE(chainsOf({first, second}).empty());
 }
 

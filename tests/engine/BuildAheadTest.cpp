@@ -1,6 +1,6 @@
 #include "engine/build/BuildAhead.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ FramblyProject threePhotosAndAClip() {
 TEST(BuildAhead, WritesEveryPhotosStillThenLearnsTheFilesAndThrowsNothing) {
     ScriptedMedia media;
     media.failingStill = "a.jpg"; // met again, and thrown, by the build
-    BuildAhead ahead(threePhotosAndAClip(), "stills", 1, {}, media);
+    BuildAhead ahead(RenderPlan::asIs(threePhotosAndAClip()), "stills", {}, media);
     ahead.wait();
     EXPECT_EQ(media.stills(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(media.prefetched(), std::vector<fs::path>{"clip.mp4"});
@@ -117,7 +117,7 @@ TEST(BuildAhead, StopsAtTheStillBeingWritten) {
         std::stop_source caller;
         if (how == Stop::callerBefore) caller.request_stop();
         {
-            BuildAhead ahead(threePhotosAndAClip(), "stills", 1, caller.get_token(), media);
+            BuildAhead ahead(RenderPlan::asIs(threePhotosAndAClip()), "stills", caller.get_token(), media);
             if (how != Stop::callerBefore) media.waitForFirstStill();
             if (how == Stop::callerDuring) {
                 caller.request_stop();

@@ -1,12 +1,13 @@
 #include "engine/build/CompositionBuild.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/LayerTransforms.h"
 #include "engine/build/RenderSize.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/composite/VideoFrameRenderer.h"
 #include "media/decode/DecodingFrameReader.h"
 #include "media/jobs/Cancellation.h"
 
 #include "core/ProjectError.h"
+#include "core/Timeline.h"
 #include "support/MediaFixtures.h"
 
 #include "support/GuiApplication.h"
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 using namespace norvo;
 using namespace norvo::engine;
@@ -67,6 +70,16 @@ protected:
                             .imageDuration = seconds,
                             .transition = TransitionKind::cut});
     }
+    // The two halves of long.mp4, the second entering by a dissolve.
+    static std::pair<Scene, Scene> twoPiecesOfOneStretch() {
+        Scene first = clip("long.mp4", 4);
+        first.trimEnd = 2;
+        Scene second = clip("long.mp4", 4);
+        second.trimStart = 2;
+        second.transition = TransitionKind::dissolve;
+        second.transitionDuration = 0.5;
+        return {first, second};
+    }
     static FramblyProject project(std::vector<Scene> scenes) {
         FramblyProject p;
         p.canvas = CanvasPreset::landscape;
@@ -75,7 +88,7 @@ protected:
     }
 
     BuiltVideo build(const FramblyProject& p, double scale = 0.1) {
-        return buildComposition(p, scratch_.path() / "build", cache_.path(), scale, {});
+        return buildComposition(RenderPlan::asIs(p, scale), scratch_.path() / "build", cache_.path(), {});
     }
 
     TemporaryFolder scratch_;
@@ -124,7 +137,7 @@ TEST_F(CompositionBuildTest, RefusesBadRenderScalesBeforeMakingAnyFolder) {
     for (double scale : {0.0, -0.5, 1.0000001, nan, inf}) {
         const fs::path folder = scratch_.path() / "never";
         try {
-            buildComposition(project({clip("red.mp4")}), folder, std::nullopt, scale, {});
+            buildComposition(RenderPlan::asIs(project({clip("red.mp4")}), scale), folder, std::nullopt, {});
             ADD_FAILURE() << "built at scale " << scale;
         } catch (const VideoComposerError& error) {
             EXPECT_STREQ(error.what(), "The video could not be exported: Invalid render resolution.");
@@ -135,7 +148,8 @@ TEST_F(CompositionBuildTest, RefusesBadRenderScalesBeforeMakingAnyFolder) {
 }
 
 TEST_F(CompositionBuildTest, ValidationComesFirstAndMissingFilesAreNamed) {
-    EXPECT_THROW(buildComposition(project({}), scratch_.path(), std::nullopt, 0, {}), ProjectException);
+    EXPECT_THROW(buildComposition(RenderPlan::asIs(project({}), 0), scratch_.path(), std::nullopt, {}),
+                 ProjectException);
     Scene gone = clip("red.mp4");
     gone.path = (scratch_.path() / "gone.mp4").string();
     try {
@@ -222,12 +236,7 @@ TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetThe
 
     // Scenes 1 and 2 cut from one stretch of a file, joined by a dissolve:
     // one track of their own; scenes 0, 3, 4 stay on A, B, A.
-    Scene first = clip("long.mp4", 4);
-    first.trimEnd = 2;
-    Scene second = clip("long.mp4", 4);
-    second.trimStart = 2;
-    second.transition = TransitionKind::dissolve;
-    second.transitionDuration = 0.5;
+    const auto [first, second] = twoPiecesOfOneStretch();
     BuiltVideo chained = build(project({clip("red.mp4"), first, second, clip("blue.mp4"), clip("red.mp4")}));
     tracks = audioTracks(chained);
     ASSERT_EQ(tracks.size(), 3u);
@@ -244,6 +253,38 @@ TEST_F(CompositionBuildTest, SceneSoundAlternatesBetweenTwoTracksAndChainsGetThe
     BuiltVideo none = build(project({muted, quiet, still(), clip("silent.mp4")}));
     EXPECT_TRUE(audioTracks(none).empty());
     EXPECT_TRUE(none.audioMix.inputParameters.empty());
+}
+
+// Two pieces of one file, each drawn from a movie made ahead: the pictures
+// come from the movies, the sound from the file, still one stretch of it, and
+// the project is built as it is.
+TEST_F(CompositionBuildTest, ScenesDrawnFromMoviesMadeAheadSoundFromTheirOwnWindows) {
+    const auto [first, second] = twoPiecesOfOneStretch();
+    RenderPlan plan = RenderPlan::asIs(project({first, second}), 0.1);
+    using Baked = PlannedPicture::Baked;
+    plan.scenes = {{{path("red.mp4").string(), 2, 0, 0, 1}, Baked::lookAndFraming},
+                   {{path("blue.mp4").string(), 2, 0, 0, 1}, Baked::lookAndFraming}};
+    const BuiltVideo built = buildComposition(plan, scratch_.path() / "build", cache_.path(), {});
+
+    const auto pictures = built.composition.tracks(media::MediaType::video);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->segments().at(0).sourceTrack.file, path("red.mp4"));
+    EXPECT_EQ(pictures[1]->segments().at(0).sourceTrack.file, path("blue.mp4"));
+    const auto sound = built.composition.tracks(media::MediaType::audio);
+    ASSERT_EQ(sound.size(), 1u) << "one chain, no scene sound on tracks A and B";
+    ASSERT_EQ(sound[0]->segments().size(), 1u);
+    const media::CompositionSegment& stretch = sound[0]->segments()[0];
+    EXPECT_EQ(stretch.sourceTrack.file, path("long.mp4"));
+    EXPECT_EQ(stretch.source, (media::MediaTimeRange{layerTime(0), layerTime(4)}));
+    EXPECT_EQ(stretch.destination, (media::MediaTimeRange{layerTime(0), layerTime(3.5)}));
+    EXPECT_EQ(built.placements, Timeline::placements(plan.project.scenes));
+}
+
+// A plan names a picture for every scene and every overlay.
+TEST_F(CompositionBuildTest, APlanMissingAPictureIsRefused) {
+    RenderPlan plan = RenderPlan::asIs(project({clip("red.mp4"), clip("blue.mp4")}), 0.1);
+    plan.scenes.pop_back();
+    EXPECT_THROW(buildComposition(plan, scratch_.path() / "build", cache_.path(), {}), std::invalid_argument);
 }
 
 TEST_F(CompositionBuildTest, PiecesTrimmedBelowTheShortestWindowSoundOnTheirOwnWhenJoined) {
@@ -397,8 +438,8 @@ TEST_F(CompositionBuildTest, PhotoStillsAreCachedAndReused) {
 
     // Without a still cache every build writes a fresh still into its scratch folder.
     const fs::path scratch = scratch_.path() / "fresh";
-    buildComposition(project({still(0.4)}), scratch, std::nullopt, 0.1, {});
-    buildComposition(project({still(0.4)}), scratch, std::nullopt, 0.1, {});
+    buildComposition(RenderPlan::asIs(project({still(0.4)}), 0.1), scratch, std::nullopt, {});
+    buildComposition(RenderPlan::asIs(project({still(0.4)}), 0.1), scratch, std::nullopt, {});
     count = 0;
     for (const auto& entry : fs::directory_iterator(scratch)) {
         EXPECT_EQ(entry.path().filename().string().rfind("still-", 0), 0u);
@@ -426,9 +467,9 @@ TEST_F(CompositionBuildTest, FittedVideoOnBlurGetsABlurRegionAndPhotosDoNot) {
 TEST_F(CompositionBuildTest, CancellationEndsTheBuild) {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(
-        buildComposition(project({clip("red.mp4")}), scratch_.path(), std::nullopt, 0.1, stop.get_token()),
-        media::CancellationError);
+    EXPECT_THROW(buildComposition(RenderPlan::asIs(project({clip("red.mp4")}), 0.1), scratch_.path(),
+                                  std::nullopt, stop.get_token()),
+                 media::CancellationError);
 }
 
 TEST_F(CompositionBuildTest, LaterOverlaysCoverEarlierOnesAndAllCoverTheScenes) {

@@ -39,7 +39,7 @@ protected:
         FramblyProject project;
         project.canvas = CanvasPreset::landscape;
         project.scenes = std::move(scenes);
-        return buildComposition(project, folder_ / "build", std::nullopt, scale, {});
+        return buildComposition(RenderPlan::asIs(project, scale), folder_ / "build", std::nullopt, {});
     }
 
     static media::VideoFrameRenderer compositor(const BuiltVideo& built) {

@@ -151,7 +151,8 @@ protected:
 
     // The canvas at each of the times, which fall on frames.
     static std::vector<QImage> render(const FramblyProject& p, const std::vector<double>& seconds) {
-        const BuiltVideo built = buildComposition(p, *folder_ / "build", std::nullopt, 0.1, {});
+        const BuiltVideo built =
+            buildComposition(RenderPlan::asIs(p, 0.1), *folder_ / "build", std::nullopt, {});
         EXPECT_EQ(built.videoComposition.renderSize, (media::PixelSize{canvasWidth, canvasHeight}));
         media::VideoFrameRenderer renderer(built.composition, built.videoComposition,
                                            media::decodingFrameReaders(), 2);

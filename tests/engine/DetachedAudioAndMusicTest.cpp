@@ -1,6 +1,6 @@
-#include "engine/VideoComposerError.h"
 #include "engine/build/DetachedAudio.h"
 #include "engine/build/MusicBed.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include "support/AudioFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "engine/build/FileMemo.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/BuildMedia.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include "support/MediaFixtures.h"
 

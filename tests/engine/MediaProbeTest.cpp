@@ -1,5 +1,5 @@
 #include "engine/VideoComposer.h"
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/decode/MediaInput.h"
 
 #include "support/HeifFixture.h"

@@ -1,6 +1,6 @@
 #include "engine/VideoComposer.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/CompositionBuild.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/export/ExportPlan.h"
 #include "engine/export/ExportProgress.h"
 #include "media/write/MovieWriterError.h"
@@ -74,7 +74,8 @@ protected:
     }
 
     BuiltVideo build(const FramblyProject& p, double scale = 0.1) {
-        return buildComposition(p, scratch_.path() / "build", scratch_.path() / "stills", scale, {});
+        return buildComposition(RenderPlan::asIs(p, scale), scratch_.path() / "build",
+                                scratch_.path() / "stills", {});
     }
 
     // Exports into the output folder and returns the movie's path.

@@ -100,8 +100,8 @@ protected:
         p.frameRate = FrameRate::fps30;
         p.background = {0.5, 0.5, 0.5, 1};
         p.scenes = std::move(scenes);
-        const BuiltVideo built =
-            buildComposition(p, scratch_.path() / "build", scratch_.path() / "stills", 0.1, {});
+        const BuiltVideo built = buildComposition(RenderPlan::asIs(p, 0.1), scratch_.path() / "build",
+                                                  scratch_.path() / "stills", {});
         const fs::path movie = scratch_.path() / "movie.mp4";
         fs::remove(movie);
         VideoComposer().exportMovie(built, movie, [](double) {});

@@ -1,7 +1,7 @@
-#include "engine/proxies/PendingMovies.h"
+#include "engine/build/PendingMovies.h"
 
-#include "engine/VideoComposerError.h"
-#include "engine/proxies/PendingMovieMedia.h"
+#include "engine/build/PendingMovieMedia.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/jobs/Cancellation.h"
 
 #include <gtest/gtest.h>

@@ -81,11 +81,6 @@ TEST_F(ProxyCacheNamesTest, OnlyWhatChangesThePictureChangesTheName) {
         {"music ducking", [](ProxyInputs& in) { in.scene.ducksMusic = false; }, false},
         {"audio fade in", [](ProxyInputs& in) { in.scene.audioFadeIn = 0.5; }, false},
         {"audio fade out", [](ProxyInputs& in) { in.scene.audioFadeOut = 0.5; }, false},
-        {"prepared sound",
-         [](ProxyInputs& in) {
-             in.scene.preparedAudioSource = PreparedAudioSource{"/a.mov", 9};
-         },
-         false},
         {"scale", [](ProxyInputs& in) { in.scene.scale = 1.5; }, true},
         {"offset", [](ProxyInputs& in) { in.scene.offsetX = 0.2; }, true},
         {"opacity", [](ProxyInputs& in) { in.scene.opacity = 0.5; }, true},

@@ -1,7 +1,7 @@
 #include "engine/stills/StillMovies.h"
 
-#include "engine/VideoComposerError.h"
-#include "engine/proxies/CachedMovie.h"
+#include "engine/cache/CachedMovie.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/stills/StillCacheNames.h"
 #include "media/jobs/Cancellation.h"
 #include "media/write/MovieWriterError.h"

@@ -1,4 +1,4 @@
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "core/ProjectError.h"
 #include "core/ProjectJson.h"
 #include "engine/VideoComposer.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/CompositionBuild.h"
+#include "engine/errors/VideoComposerError.h"
 #include "support/ProjectChecks.h"
 #include "support/RandomProjects.h"
 
@@ -37,8 +37,8 @@ inline double tinyRenderScale(const FramblyProject& project, std::uint64_t seed)
 
 // Builds the project of `seed` in `work`, a folder of the caller's that keeps
 // the still and proxy caches between cases. With `exportMovie` it then does
-// what an export does: prepares the project (proxies for looks the player
-// cannot show), builds the prepared project and writes the movie.
+// what an export does: plans the project (proxies for looks the player
+// cannot show), builds the plan and writes the movie.
 inline GeneratedCaseResult runGeneratedCase(std::uint64_t seed, const std::filesystem::path& work,
                                             bool exportMovie, const ProjectMedia& media = projectMedia()) {
     GeneratedCaseResult result{randomProject(seed, media), {}, false};
@@ -49,21 +49,22 @@ inline GeneratedCaseResult runGeneratedCase(std::uint64_t seed, const std::files
         result.problems.push_back(stage + " failed: " + text);
     };
     try {
-        const auto build = [&](const FramblyProject& p) {
-            return engine::buildComposition(p, work / "build", work / "stills", scale, {});
+        const auto build = [&](const engine::RenderPlan& plan) {
+            return engine::buildComposition(plan, work / "build", work / "stills", {});
         };
-        result.problems = compositionProblems(project, build(project), media);
+        result.problems =
+            compositionProblems(project, build(engine::RenderPlan::asIs(project, scale)), media);
         if (!exportMovie || !result.problems.empty()) return result;
-        const FramblyProject prepared = composer.preparedProject(
-            project, work / "proxies", work / "stills", project.exportPreset, scale, "export-proxy-v2");
-        const engine::BuiltVideo built = build(prepared);
-        result.problems = compositionProblems(prepared, built, media);
+        const engine::RenderPlan plan = composer.plan(project, work / "proxies", work / "stills",
+                                                      project.exportPreset, scale, "export-proxy-v2");
+        const engine::BuiltVideo built = build(plan);
+        result.problems = compositionProblems(plan, built, media);
         const std::filesystem::path movie = work / "movie.mp4";
         std::filesystem::remove(movie);
         try {
             composer.exportMovie(built, movie, [](double) {});
             result.exported = true;
-            for (std::string& problem : movieProblems(prepared, built, movie))
+            for (std::string& problem : movieProblems(project, built, movie))
                 result.problems.push_back(std::move(problem));
         } catch (const engine::VideoComposerError& error) {
             failed("the export", error.what());

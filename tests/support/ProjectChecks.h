@@ -8,8 +8,9 @@
 #include "core/Timeline.h"
 #include "engine/build/AudioFileLoading.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/build/DrawnScene.h"
 #include "engine/build/LayerTransforms.h"
-#include "engine/build/SceneAudioSource.h"
+#include "engine/build/RenderPlan.h"
 #include "support/MovieProbe.h"
 #include "support/ProjectMedia.h"
 
@@ -73,9 +74,10 @@ private:
 // a crop that shows something; outside its transitions the layer is not
 // hidden where the scene is opaque and its picture's centre lies on the
 // canvas (framing offsets move it at most half the canvas).
-inline void checkScenes(const FramblyProject& project, const engine::BuiltVideo& built, Problems& problems) {
+// `project` holds the scenes as their layers draw them, placed at `placements`.
+inline void checkScenes(const FramblyProject& project, const std::vector<ScenePlacement>& placements,
+                        const engine::BuiltVideo& built, Problems& problems) {
     const auto& layers = built.videoComposition.instructions.front().layerInstructions;
-    const std::vector<ScenePlacement> placements = Timeline::placements(project.scenes);
     const int fps = rawValue(project.frameRate);
     const double width = built.videoComposition.renderSize.width;
     const double height = built.videoComposition.renderSize.height;
@@ -149,10 +151,9 @@ inline void checkOverlays(const FramblyProject& project, const engine::BuiltVide
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const VisualOverlay& overlay = *shown[k];
         const Scene& scene = overlay.scene;
-        const double span =
-            scene.kind == MediaKind::image
-                ? overlay.duration
-                : std::min(scene.sourceRangeDuration() / scene.playbackRate, overlay.duration);
+        const double span = scene.kind == MediaKind::image
+                                ? overlay.duration
+                                : std::min(scene.window().playedLength(), overlay.duration);
         const double visible = std::min(total - overlay.start, span);
         // The last overlay in the project is the top layer.
         const media::LayerInstruction& layer = layers[shown.size() - 1 - k];
@@ -217,8 +218,7 @@ inline void checkSound(const FramblyProject& project, const engine::BuiltVideo& 
     const std::vector<ScenePlacement> placements = Timeline::placements(project.scenes);
     for (std::size_t i = 0; i < project.scenes.size(); ++i) {
         const Scene& scene = project.scenes[i];
-        if (scene.kind == MediaKind::video && !scene.muted && scene.volume > 0 &&
-            hasSound(media, engine::sceneAudioSource(scene).path))
+        if (scene.kind == MediaKind::video && !scene.muted && scene.volume > 0 && hasSound(media, scene.path))
             heardOver("the sound of scene " + std::to_string(i), engine::layerTime(placements[i].start),
                       engine::layerTime(placements[i].end()), true);
     }
@@ -256,13 +256,20 @@ inline void checkSound(const FramblyProject& project, const engine::BuiltVideo& 
 
 } // namespace detail
 
-// The composition of a built project: it lasts the project's length on the
-// 1/600 s grid, shows every scene over its placement and every overlay over
-// its visible stretch, and sounds wherever something sounds.
-inline std::vector<std::string> compositionProblems(const FramblyProject& project,
+// The composition of a built plan: it lasts the project's length on the
+// 1/600 s grid, shows every scene as drawn over its placement and every
+// overlay as drawn over its visible stretch, and sounds wherever something
+// sounds.
+inline std::vector<std::string> compositionProblems(const engine::RenderPlan& plan,
                                                     const engine::BuiltVideo& built,
                                                     const ProjectMedia& media) {
     using detail::seconds;
+    const FramblyProject& project = plan.project;
+    FramblyProject drawn = project;
+    for (std::size_t i = 0; i < drawn.scenes.size(); ++i)
+        drawn.scenes[i] = engine::drawnScene(project.scenes[i], plan.scenes.at(i));
+    for (std::size_t k = 0; k < drawn.overlays.size(); ++k)
+        drawn.overlays[k] = engine::drawnOverlay(project.overlays[k], plan.overlays.at(k));
     detail::Problems problems;
     const media::MediaTime total = engine::layerTime(Timeline::duration(project));
     if (built.duration != total)
@@ -276,10 +283,17 @@ inline std::vector<std::string> compositionProblems(const FramblyProject& projec
         problems.add("not one instruction over the project with a layer per scene");
         return std::move(problems).lines();
     }
-    detail::checkScenes(project, built, problems);
-    detail::checkOverlays(project, built, problems);
+    detail::checkScenes(drawn, Timeline::placements(project.scenes), built, problems);
+    detail::checkOverlays(drawn, built, problems);
     detail::checkSound(project, built, media, problems);
     return std::move(problems).lines();
+}
+
+// The composition of a project built as it is.
+inline std::vector<std::string> compositionProblems(const FramblyProject& project,
+                                                    const engine::BuiltVideo& built,
+                                                    const ProjectMedia& media) {
+    return compositionProblems(engine::RenderPlan::asIs(project), built, media);
 }
 
 // The exported movie of a project built into `built`: one frame per frame

@@ -7,8 +7,8 @@
 // benchmark runs use the same files.
 
 #include "engine/VideoComposer.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/AudioFileLoading.h"
+#include "engine/errors/VideoComposerError.h"
 #include "support/MediaFixtures.h"
 
 #include <array>

@@ -325,7 +325,7 @@ TEST_F(ItemTrackGestures, AudioTrimsKeepTheSoundInPlaceAndFiftyMillisecondsOfSou
         EXPECT_NEAR(clip.start, c.start, 1e-9);
         EXPECT_NEAR(clip.trimStart, c.trimStart, 1e-9);
         EXPECT_NEAR(clip.trimEnd, c.trimEnd, 1e-9);
-        EXPECT_GE(clip.sourceDuration - clip.trimStart - clip.trimEnd, AudioClip::minimumSourceRange - 1e-9);
+        EXPECT_GE(clip.window().span(), SourceWindow::shortestLength - 1e-9);
     }
 }
 

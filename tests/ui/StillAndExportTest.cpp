@@ -187,9 +187,9 @@ protected:
         const testing::TemporaryFolder work;
         const double scale = 0.25;
         const engine::VideoComposer composer;
-        const FramblyProject prepared = composer.preparedProject(
-            project, work / "proxies", work / "stills", project.exportPreset, scale, "export-proxy-v2");
-        const engine::BuiltVideo built = composer.build(prepared, work / "build", work / "stills", scale);
+        const engine::RenderPlan plan = composer.plan(project, work / "proxies", work / "stills",
+                                                      project.exportPreset, scale, "export-proxy-v2");
+        const engine::BuiltVideo built = composer.build(plan, work / "build", work / "stills");
         const fs::path movie = work / "movie.mp4";
         composer.exportMovie(built, movie, [](double) {});
         const media::PixelSize size = built.videoComposition.renderSize;

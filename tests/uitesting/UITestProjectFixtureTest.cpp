@@ -127,7 +127,7 @@ TEST_F(UITestProjectFixtureTest, LaunchBuildsTheProjectAndRaisesReadinessOncePla
              return s.volume == 1 && !s.muted && s.playbackRate == 1 && s.audioFadeIn == 0 &&
                     s.audioFadeOut == 0 && s.ducksMusic;
          }},
-        {"HDR not determined", [](const Scene& s) { return !s.isHDR && !s.preparedAudioSource; }},
+        {"HDR not determined", [](const Scene& s) { return !s.isHDR; }},
     };
     for (const Scene& scene : project.scenes)
         for (const auto& [value, holds] : sceneValues)

@@ -1,8 +1,8 @@
 #include "editor/adapters/EngineCompositionEngine.h"
 
 #include "engine/VideoComposer.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/decode/MediaInput.h"
 
 #include <filesystem>
@@ -56,45 +56,33 @@ engine::MediaInspection EngineCompositionEngine::inspect(const QString& path, st
     return userFacing([&] { return engine::VideoComposer().inspect(pathOf(path), std::move(stop)); });
 }
 
-FramblyProject EngineCompositionEngine::preparedProject(const FramblyProject& project,
-                                                        const QString& proxyCacheFolder,
-                                                        const std::optional<QString>& stillCacheFolder,
-                                                        ExportPreset renderPreset, double renderScale,
-                                                        const std::string& cacheNamespace,
-                                                        std::stop_token stop) {
+engine::RenderPlan EngineCompositionEngine::plan(const FramblyProject& project,
+                                                 const QString& proxyCacheFolder,
+                                                 const std::optional<QString>& stillCacheFolder,
+                                                 ExportPreset renderPreset, double renderScale,
+                                                 const std::string& cacheNamespace, std::stop_token stop) {
     return userFacing([&] {
-        return engine::VideoComposer().preparedProject(project, pathOf(proxyCacheFolder),
-                                                       pathOf(stillCacheFolder), renderPreset, renderScale,
-                                                       cacheNamespace, std::move(stop));
+        return engine::VideoComposer().plan(project, pathOf(proxyCacheFolder), pathOf(stillCacheFolder),
+                                            renderPreset, renderScale, cacheNamespace, std::move(stop));
+    });
+}
+
+engine::RenderPlan EngineCompositionEngine::planExport(const FramblyProject& project,
+                                                       const QString& proxyCacheFolder,
+                                                       const std::optional<QString>& stillCacheFolder,
+                                                       std::stop_token stop) {
+    return userFacing([&] {
+        return engine::VideoComposer().planExport(project, pathOf(proxyCacheFolder), pathOf(stillCacheFolder),
+                                                  1, std::move(stop));
     });
 }
 
 std::shared_ptr<const engine::BuiltVideo>
-EngineCompositionEngine::build(const FramblyProject& project, const QString& temporaryFolder,
-                               const std::optional<QString>& stillCacheFolder, double renderScale,
-                               std::stop_token stop) {
+EngineCompositionEngine::build(const engine::RenderPlan& plan, const QString& temporaryFolder,
+                               const std::optional<QString>& stillCacheFolder, std::stop_token stop) {
     return userFacing([&] {
         return std::make_shared<const engine::BuiltVideo>(engine::VideoComposer().build(
-            project, pathOf(temporaryFolder), pathOf(stillCacheFolder), renderScale, std::move(stop)));
-    });
-}
-
-engine::PreparedExport EngineCompositionEngine::preparedExport(const FramblyProject& project,
-                                                               const QString& proxyCacheFolder,
-                                                               const std::optional<QString>& stillCacheFolder,
-                                                               std::stop_token stop) {
-    return userFacing([&] {
-        return engine::VideoComposer().preparedExport(project, pathOf(proxyCacheFolder),
-                                                      pathOf(stillCacheFolder), 1, std::move(stop));
-    });
-}
-
-std::shared_ptr<const engine::BuiltVideo>
-EngineCompositionEngine::buildExport(const engine::PreparedExport& prepared, const QString& temporaryFolder,
-                                     const std::optional<QString>& stillCacheFolder, std::stop_token stop) {
-    return userFacing([&] {
-        return std::make_shared<const engine::BuiltVideo>(engine::VideoComposer().build(
-            prepared, pathOf(temporaryFolder), pathOf(stillCacheFolder), std::move(stop)));
+            plan, pathOf(temporaryFolder), pathOf(stillCacheFolder), std::move(stop)));
     });
 }
 

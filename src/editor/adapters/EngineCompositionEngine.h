@@ -12,21 +12,17 @@ namespace norvo::editor {
 class EngineCompositionEngine final : public CompositionEngine {
 public:
     engine::MediaInspection inspect(const QString& path, std::stop_token stop) override;
-    FramblyProject preparedProject(const FramblyProject& project, const QString& proxyCacheFolder,
-                                   const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
-                                   double renderScale, const std::string& cacheNamespace,
-                                   std::stop_token stop) override;
-    std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project,
+    engine::RenderPlan plan(const FramblyProject& project, const QString& proxyCacheFolder,
+                            const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
+                            double renderScale, const std::string& cacheNamespace,
+                            std::stop_token stop) override;
+    engine::RenderPlan planExport(const FramblyProject& project, const QString& proxyCacheFolder,
+                                  const std::optional<QString>& stillCacheFolder,
+                                  std::stop_token stop) override;
+    std::shared_ptr<const engine::BuiltVideo> build(const engine::RenderPlan& plan,
                                                     const QString& temporaryFolder,
                                                     const std::optional<QString>& stillCacheFolder,
-                                                    double renderScale, std::stop_token stop) override;
-    engine::PreparedExport preparedExport(const FramblyProject& project, const QString& proxyCacheFolder,
-                                          const std::optional<QString>& stillCacheFolder,
-                                          std::stop_token stop) override;
-    std::shared_ptr<const engine::BuiltVideo> buildExport(const engine::PreparedExport& prepared,
-                                                          const QString& temporaryFolder,
-                                                          const std::optional<QString>& stillCacheFolder,
-                                                          std::stop_token stop) override;
+                                                    std::stop_token stop) override;
     void exportMovie(const engine::BuiltVideo& video, const QString& outputPath,
                      const std::function<void(double)>& progress, std::stop_token stop) override;
 };

@@ -1,6 +1,6 @@
 #include "editor/analysis/AudioWaveform.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/audio/AudioSourceReader.h"
 #include "media/audio/WaveformReader.h"
 #include "media/decode/MediaInput.h"

@@ -11,8 +11,6 @@ namespace {
 
 // The largest frame a filmstrip picture is drawn from.
 constexpr QSize frameBound{240, 140};
-// The shortest stretch of source the frames are spread over.
-constexpr double minimumSpan = 0.05;
 // Decoding threads of a grabber: files are read side by side, each by one
 // grabber, so a few threads each keep the cores busy without each holding a
 // core's worth of frames.
@@ -40,7 +38,7 @@ std::optional<QImage> DecodingFrameGrabber::image(double seconds) {
 std::vector<double> filmstripTimes(const Scene& scene, int count) {
     std::vector<double> times;
     if (count < 1) return times;
-    const double span = std::max(scene.sourceDuration - scene.trimStart - scene.trimEnd, minimumSpan);
+    const double span = scene.window().length();
     times.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         times.push_back(span * (i + 0.5) / count + scene.trimStart);

@@ -66,7 +66,7 @@ void AudioImport::readNextFile(std::shared_ptr<Run> run) {
                 return;
             }
             const QString& path = run->files[run->next];
-            if (outcome.succeeded() && outcome.value().duration >= AudioClip::minimumSourceRange) {
+            if (outcome.succeeded() && outcome.value().duration >= SourceWindow::shortestLength) {
                 run->clips.push_back(addedAudioClip(path, outcome.value().duration, run->start));
                 run->waveforms.push_back(std::move(outcome.value().sound));
             } else {

@@ -43,7 +43,7 @@ void AudioTiming::trimAudio(const Uuid& clipID, bool leading, double delta, doub
         // A head is never dragged to before the timeline's start.
         const double moved = leading ? std::max(delta, -originalStart) : delta;
         const double trim = draggedTrim(clip.sourceDuration, originalTrimStart, originalTrimEnd, leading,
-                                        moved * rate, AudioClip::minimumSourceRange);
+                                        moved * rate, SourceWindow::shortestLength);
         if (leading) {
             clip.trimStart = trim;
             clip.start = std::max(originalStart + (clip.trimStart - originalTrimStart) / rate, 0.0);

@@ -22,7 +22,7 @@ public:
     void normalizeAudio(const Uuid& clipID);
     // An edge of the clip dragged `delta` timeline seconds from the trims and
     // start it had when the drag began. The trim moves by `delta` times the
-    // clip's rate (`draggedTrim`), leaving at least `AudioClip::minimumSourceRange`
+    // clip's rate (`draggedTrim`), leaving at least `SourceWindow::shortestLength`
     // of the source; a head trim keeps the sound where it was on the timeline
     // and never moves the clip before 0. Written live; `ended` commits.
     void trimAudio(const Uuid& clipID, bool leading, double delta, double originalTrimStart,

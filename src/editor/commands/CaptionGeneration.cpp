@@ -42,21 +42,19 @@ std::vector<Source> audibleSources(const FramblyProject& project) {
     for (std::size_t i = 0; i < project.scenes.size(); ++i) {
         const Scene& scene = project.scenes[i];
         if (scene.kind != MediaKind::video || scene.muted || !(scene.volume > 0)) continue;
-        sources.push_back(
-            {scene.path,
-             {scene.trimStart, scene.sourceDuration - scene.trimEnd, placements[i].start, scene.playbackRate},
-             placements[i].end(),
-             false,
-             scene.id});
+        sources.push_back({scene.path,
+                           {scene.trimStart, scene.window().end(), placements[i].start, scene.playbackRate},
+                           placements[i].end(),
+                           false,
+                           scene.id});
     }
     for (const AudioClip& clip : project.audioClips) {
         if (!(clip.volume > 0)) continue;
-        sources.push_back(
-            {clip.path,
-             {clip.trimStart, clip.sourceDuration - clip.trimEnd, clip.start, clip.playbackRate},
-             clip.end(),
-             true,
-             clip.linkedSceneID});
+        sources.push_back({clip.path,
+                           {clip.trimStart, clip.window().end(), clip.start, clip.playbackRate},
+                           clip.end(),
+                           true,
+                           clip.linkedSceneID});
     }
     return sources;
 }

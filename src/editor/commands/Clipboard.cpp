@@ -117,7 +117,7 @@ void Clipboard::insertAudio(AudioClip clip) {
     const double end = Timeline::duration(model_.document().project());
     // A clip made in code may have no rate; the clipboard reader gives one.
     const double length = clip.playbackRate > 0 ? clip.duration() : 0;
-    if (!(end >= AudioClip::minimumSourceRange) || !isFiniteAtLeast(length, AudioClip::minimumSourceRange)) {
+    if (!(end >= SourceWindow::shortestLength) || !isFiniteAtLeast(length, SourceWindow::shortestLength)) {
         refuse("Add a scene and copy a valid audio clip before pasting.");
         return;
     }
@@ -125,7 +125,7 @@ void Clipboard::insertAudio(AudioClip clip) {
     clip.id = Uuid::random();
     clip.linkedSceneID.reset();
     clip.sourceSceneID.reset();
-    clip.start = startAtPlayhead(model_.playback().playhead(), end, AudioClip::minimumSourceRange);
+    clip.start = startAtPlayhead(model_.playback().playhead(), end, SourceWindow::shortestLength);
     const double overhang = length - (end - clip.start);
     clip.trimEnd += clip.playbackRate * std::max(0.0, overhang);
     clip.clamp();

@@ -10,8 +10,8 @@
 #include "editor/files/UnfinishedExport.h"
 #include "editor/jobs/ProgressRelay.h"
 #include "editor/model/MediaFailure.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/jobs/Cancellation.h"
 
 #include <QDir>
@@ -149,7 +149,7 @@ void ExportRun::exportVideo() {
 void ExportRun::prepare(std::shared_ptr<Job> job) {
     struct Prepared {
         std::shared_ptr<ExportFiles> files;
-        engine::PreparedExport prepared;
+        engine::RenderPlan plan;
     };
     const AppFolders& folders = *model_.services().folders;
     model_.jobs().onOwnThread(
@@ -160,8 +160,8 @@ void ExportRun::prepare(std::shared_ptr<Job> job) {
          proxies = exportProxyCacheFolder(), stills = model_.analysis().stillCacheFolder(),
          project = std::move(job->project), stop = job->handle.stopToken()] {
             auto files = std::make_shared<ExportFiles>(destination, stagingID, temporary, notes);
-            engine::PreparedExport prepared = engine->preparedExport(project, proxies, stills, stop);
-            return Prepared{std::move(files), std::move(prepared)};
+            engine::RenderPlan plan = engine->planExport(project, proxies, stills, stop);
+            return Prepared{std::move(files), std::move(plan)};
         },
         [model = &model_, job](JobOutcome<Prepared> outcome) {
             ExportRun run(*model);
@@ -169,15 +169,15 @@ void ExportRun::prepare(std::shared_ptr<Job> job) {
             job->files = std::move(outcome.value().files);
             if (job->handle.isCancelled()) return run.end(job, nullptr);
             model->exportState().exportPhase.set(ExportPhase::assembling);
-            run.build(job, std::move(outcome.value().prepared));
+            run.build(job, std::move(outcome.value().plan));
         });
 }
 
-void ExportRun::build(std::shared_ptr<Job> job, engine::PreparedExport prepared) {
+void ExportRun::build(std::shared_ptr<Job> job, engine::RenderPlan plan) {
     model_.jobs().onOwnThread(
-        [engine = model_.services().engine, prepared = std::move(prepared),
+        [engine = model_.services().engine, plan = std::move(plan),
          scratch = shownPath(job->files->scratchFolder()), stills = model_.analysis().stillCacheFolder(),
-         stop = job->handle.stopToken()] { return engine->buildExport(prepared, scratch, stills, stop); },
+         stop = job->handle.stopToken()] { return engine->build(plan, scratch, stills, stop); },
         [model = &model_, job](JobOutcome<std::shared_ptr<const engine::BuiltVideo>> outcome) {
             ExportRun run(*model);
             if (!outcome.succeeded()) return run.end(job, outcome.error());

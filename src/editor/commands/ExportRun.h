@@ -45,7 +45,7 @@ private:
     struct Job;
 
     void prepare(std::shared_ptr<Job> job);
-    void build(std::shared_ptr<Job> job, engine::PreparedExport prepared);
+    void build(std::shared_ptr<Job> job, engine::RenderPlan plan);
     void render(std::shared_ptr<Job> job);
     void save(std::shared_ptr<Job> job);
     // The one end of every export: reports the outcome (cancelled whenever the

@@ -39,10 +39,8 @@ std::vector<fs::path> projectOwnFiles(const FramblyProject& project,
     const auto add = [&](const std::string& path) {
         if (!path.empty()) files.emplace_back(path);
     };
-    for (const Scene& scene : project.scenes) {
+    for (const Scene& scene : project.scenes)
         add(scene.path);
-        if (scene.preparedAudioSource) add(scene.preparedAudioSource->path);
-    }
     for (const VisualOverlay& overlay : project.overlays)
         add(overlay.scene.path);
     for (const AudioClip& clip : project.audioClips)

@@ -9,7 +9,7 @@
 #include "editor/commands/MediaProbe.h"
 #include "editor/commands/Predicates.h"
 #include "editor/jobs/FailureText.h"
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "editor/commands/SkippedFiles.h"
 
 #include "editor/model/MediaFailure.h"
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/audio/AudioSourceReader.h"
 
 #include <QFileInfo>

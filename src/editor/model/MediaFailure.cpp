@@ -1,6 +1,6 @@
 #include "editor/model/MediaFailure.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/decode/MediaInput.h"
 #include "media/decode/SourceReadError.h"
 

@@ -5,6 +5,7 @@
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
 #include "editor/model/PreviewQuality.h"
+#include "engine/build/RenderPlan.h"
 #include "engine/proxies/ProxyCacheNames.h"
 
 #include <QString>
@@ -101,7 +102,7 @@ private:
     };
 
     void buildPreview(const JobStart& start, FramblyProject project, double renderScale);
-    void buildPrepared(const JobStart& start, FramblyProject prepared, double renderScale);
+    void buildPlanned(const JobStart& start, engine::RenderPlan plan);
     void install(const JobStart& start, Build build);
     void finishInstall(const JobStart& start, double target, std::shared_ptr<media::ScratchFolder> folder);
     void fail(const JobStart& start, const std::exception_ptr& error);

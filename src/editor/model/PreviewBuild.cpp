@@ -55,24 +55,23 @@ void Preview::buildPreview(const JobStart& start, FramblyProject project, double
     jobs_.onOwnThread(
         [engine = engine_, project = std::move(project), renderScale, proxies = previewProxyCacheFolder(),
          stills = analysis_.stillCacheFolder(), stop = start.job.stopToken()] {
-            return engine->preparedProject(project, proxies, stills, ExportPreset::smallFile, renderScale,
-                                           proxyCacheNamespace, stop);
+            return engine->plan(project, proxies, stills, ExportPreset::smallFile, renderScale,
+                                proxyCacheNamespace, stop);
         },
-        [this, start, renderScale](JobOutcome<FramblyProject> prepared) {
-            if (!prepared.succeeded()) return fail(start, prepared.error());
-            if (stillWanted(start)) buildPrepared(start, std::move(prepared.value()), renderScale);
+        [this, start](JobOutcome<engine::RenderPlan> plan) {
+            if (!plan.succeeded()) return fail(start, plan.error());
+            if (stillWanted(start)) buildPlanned(start, std::move(plan.value()));
         });
 }
 
-void Preview::buildPrepared(const JobStart& start, FramblyProject prepared, double renderScale) {
+void Preview::buildPlanned(const JobStart& start, engine::RenderPlan plan) {
     jobs_.onOwnThread(
-        [engine = engine_, prepared = std::move(prepared), renderScale,
-         temporary = folders_.temporaryFolder(), stills = analysis_.stillCacheFolder(),
-         stop = start.job.stopToken()] {
+        [engine = engine_, plan = std::move(plan), temporary = folders_.temporaryFolder(),
+         stills = analysis_.stillCacheFolder(), stop = start.job.stopToken()] {
             Build build;
             build.folder = makeScratchFolder(temporary);
-            build.video = engine->build(prepared, QString::fromStdString(build.folder->path().string()),
-                                        stills, renderScale, stop);
+            build.video =
+                engine->build(plan, QString::fromStdString(build.folder->path().string()), stills, stop);
             return build;
         },
         [this, start](JobOutcome<Build> built) {

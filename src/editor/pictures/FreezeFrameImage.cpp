@@ -3,8 +3,8 @@
 #include "editor/analysis/UprightFrames.h"
 #include "editor/pictures/PictureFiles.h"
 #include "editor/ports/AppFolders.h"
-#include "engine/VideoComposerError.h"
 #include "engine/color/VisualRenderer.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/decode/MediaInput.h"
 
 #include <QDir>

@@ -28,9 +28,7 @@ QImage videoFrame(const std::filesystem::path& path, double seconds, int bound, 
 } // namespace
 
 double stillSourceTime(const Scene& scene, double progress) {
-    const double window =
-        std::max(scene.sourceDuration - scene.trimStart - scene.trimEnd, Scene::minimumSourceRange);
-    return scene.trimStart + window * progress;
+    return scene.trimStart + scene.window().length() * progress;
 }
 
 QImage sceneStill(const std::filesystem::path& path, MediaKind kind, double seconds, int bound,

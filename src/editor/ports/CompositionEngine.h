@@ -4,6 +4,7 @@
 #include "core/Presets.h"
 #include "engine/VideoComposer.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/build/RenderPlan.h"
 #include "engine/proxies/ProxyCacheNames.h"
 
 #include <QString>
@@ -26,38 +27,30 @@ public:
 
     virtual engine::MediaInspection inspect(const QString& path, std::stop_token stop) = 0;
 
-    // A copy of the project whose scenes and overlays that need pre-rendering
-    // refer to proxy movies in `proxyCacheFolder`.
-    virtual FramblyProject preparedProject(const FramblyProject& project, const QString& proxyCacheFolder,
-                                           const std::optional<QString>& stillCacheFolder,
-                                           ExportPreset renderPreset, double renderScale,
-                                           const std::string& cacheNamespace, std::stop_token stop) = 0;
+    // How the project is drawn at `renderPreset` and `renderScale`: the
+    // scenes and overlays that need pre-rendering play proxy movies in
+    // `proxyCacheFolder` (see engine::VideoComposer::plan).
+    virtual engine::RenderPlan plan(const FramblyProject& project, const QString& proxyCacheFolder,
+                                    const std::optional<QString>& stillCacheFolder, ExportPreset renderPreset,
+                                    double renderScale, const std::string& cacheNamespace,
+                                    std::stop_token stop) = 0;
 
-    virtual std::shared_ptr<const engine::BuiltVideo> build(const FramblyProject& project,
+    // The plan of the project's export, at its own preset and full size;
+    // proxies may still be rendering when it returns (see
+    // engine::VideoComposer::planExport). By default plan in the export's
+    // cache namespace, with nothing left rendering.
+    virtual engine::RenderPlan planExport(const FramblyProject& project, const QString& proxyCacheFolder,
+                                          const std::optional<QString>& stillCacheFolder,
+                                          std::stop_token stop) {
+        return plan(project, proxyCacheFolder, stillCacheFolder, project.exportPreset, 1,
+                    engine::exportProxyNamespace, std::move(stop));
+    }
+
+    // The plan as a composition for the player or an export.
+    virtual std::shared_ptr<const engine::BuiltVideo> build(const engine::RenderPlan& plan,
                                                             const QString& temporaryFolder,
                                                             const std::optional<QString>& stillCacheFolder,
-                                                            double renderScale, std::stop_token stop) = 0;
-
-    // The project prepared for its export, at its own preset and full size;
-    // proxies may still be rendering when it returns (see
-    // VideoComposer::preparedExport). By default preparedProject in the
-    // export's cache namespace, with nothing left rendering.
-    virtual engine::PreparedExport preparedExport(const FramblyProject& project,
-                                                  const QString& proxyCacheFolder,
-                                                  const std::optional<QString>& stillCacheFolder,
-                                                  std::stop_token stop) {
-        return {preparedProject(project, proxyCacheFolder, stillCacheFolder, project.exportPreset, 1,
-                                engine::exportProxyNamespace, std::move(stop)),
-                1, nullptr};
-    }
-
-    // Builds a prepared export at full size. By default build of its project.
-    virtual std::shared_ptr<const engine::BuiltVideo>
-    buildExport(const engine::PreparedExport& prepared, const QString& temporaryFolder,
-                const std::optional<QString>& stillCacheFolder, std::stop_token stop) {
-        return build(prepared.project, temporaryFolder, stillCacheFolder, prepared.renderScale,
-                     std::move(stop));
-    }
+                                                            std::stop_token stop) = 0;
 
     // Writes the movie; `progress` receives values from 0 to 0.99 on the
     // calling thread.

@@ -1,7 +1,5 @@
 #include "engine/build/AudioChains.h"
 
-#include "engine/build/SceneAudioSource.h"
-
 #include <cmath>
 
 namespace norvo::engine {
@@ -11,19 +9,19 @@ namespace {
 // Whether a source's trims leave at least the shortest window. A scene
 // trimmed closer than that plays the shortest window from its start trim, so
 // its sound does not end where its end trim says.
-bool playsItsTrims(const PreparedAudioSource& source) {
-    return source.sourceDuration - source.trimStart - source.trimEnd >= Scene::minimumSourceRange - 1e-6;
+bool playsItsTrims(const SourceWindow& source) {
+    return source.span() >= SourceWindow::shortestLength - 1e-6;
 }
 
 // Whether scene `next` continues the sound of scene `previous` without a seam.
 bool joins(const Scene& previous, const Scene& next, const ScenePlacement& nextPlacement,
            double frameDuration) {
-    const PreparedAudioSource p = sceneAudioSource(previous);
-    const PreparedAudioSource n = sceneAudioSource(next);
+    const SourceWindow p = previous.window();
+    const SourceWindow n = next.window();
     return p.path == n.path && playsItsTrims(p) && playsItsTrims(n) &&
-           std::abs(p.sourceDuration - p.trimEnd - n.trimStart) <= frameDuration &&
-           previous.kind == MediaKind::video && next.kind == MediaKind::video && !previous.muted &&
-           !next.muted && previous.volume > 0 && std::abs(previous.volume - next.volume) < 1e-6 &&
+           std::abs(p.end() - n.trimStart) <= frameDuration && previous.kind == MediaKind::video &&
+           next.kind == MediaKind::video && !previous.muted && !next.muted && previous.volume > 0 &&
+           std::abs(previous.volume - next.volume) < 1e-6 &&
            std::abs(p.playbackRate - n.playbackRate) < 1e-6 && previous.audioFadeOut == 0 &&
            next.audioFadeIn == 0 && nextPlacement.overlap > 0 && next.transition != TransitionKind::cut;
 }

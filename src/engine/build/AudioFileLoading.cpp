@@ -1,7 +1,7 @@
 #include "engine/build/AudioFileLoading.h"
 
-#include "engine/SourceFile.h"
-#include "engine/VideoComposerError.h"
+#include "engine/errors/SourceFile.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/audio/AudioFormat.h"
 #include "media/audio/AudioSourceReader.h"
 #include "media/decode/MediaFacts.h"

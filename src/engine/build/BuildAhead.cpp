@@ -22,9 +22,10 @@ template <class Work> void attempt(Work&& work) {
     }
 }
 
-void writeStills(const FramblyProject& project, const fs::path& cache, double renderScale,
-                 const std::stop_token& stop, const BuildMedia& media) {
-    const media::PixelSize render = renderSize(project, renderScale);
+void writeStills(const RenderPlan& plan, const fs::path& cache, const std::stop_token& stop,
+                 const BuildMedia& media) {
+    const FramblyProject& project = plan.project;
+    const media::PixelSize render = renderSize(project.canvas, plan.renderPreset, plan.renderScale);
     const std::vector<ScenePlacement> placements = Timeline::placements(project.scenes);
     // The cache folder is made once, before the first still written there.
     bool folderMade = false;
@@ -55,26 +56,26 @@ void writeStills(const FramblyProject& project, const fs::path& cache, double re
     }
 }
 
-void buildAhead(const FramblyProject& project, const fs::path& cache, double renderScale,
-                const std::stop_token& stop, const BuildMedia& media) {
+void buildAhead(const RenderPlan& plan, const fs::path& cache, const std::stop_token& stop,
+                const BuildMedia& media) {
     attempt([&] {
         // A project the build refuses gets nothing done ahead.
-        Timeline::validate(project);
-        if (!isValidRenderScale(renderScale)) return;
-        writeStills(project, cache, renderScale, stop, media);
+        Timeline::validate(plan.project);
+        if (!isValidRenderScale(plan.renderScale)) return;
+        writeStills(plan, cache, stop, media);
         if (stop.stop_requested()) return;
-        const BuildFiles files = buildFiles(project);
+        const BuildFiles files = buildFiles(plan);
         media.prefetch(files.videos, files.sounds, stop);
     });
 }
 
 } // namespace
 
-BuildAhead::BuildAhead(FramblyProject project, fs::path stillCacheDirectory, double renderScale,
-                       std::stop_token stop, const BuildMedia& media)
+BuildAhead::BuildAhead(RenderPlan plan, fs::path stillCacheDirectory, std::stop_token stop,
+                       const BuildMedia& media)
     : relay_(std::move(stop), media::StopRelay{stop_}),
-      thread_([project = std::move(project), cache = std::move(stillCacheDirectory), renderScale, &media,
-               own = stop_.get_token()] { buildAhead(project, cache, renderScale, own, media); }) {}
+      thread_([plan = std::move(plan), cache = std::move(stillCacheDirectory), &media,
+               own = stop_.get_token()] { buildAhead(plan, cache, own, media); }) {}
 
 BuildAhead::~BuildAhead() {
     stop_.request_stop();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FramblyProject.h"
 #include "engine/build/BuildMedia.h"
+#include "engine/build/RenderPlan.h"
 #include "media/jobs/Cancellation.h"
 
 #include <filesystem>
@@ -22,10 +22,9 @@ namespace norvo::engine {
 // written is abandoned at its next frame), and the destructor joins it.
 class BuildAhead {
 public:
-    // `project` as it will be built, at `renderScale`; throws what starting a
-    // thread throws.
-    BuildAhead(FramblyProject project, std::filesystem::path stillCacheDirectory, double renderScale,
-               std::stop_token stop, const BuildMedia& media = fileBuildMedia());
+    // `plan` as it will be built; throws what starting a thread throws.
+    BuildAhead(RenderPlan plan, std::filesystem::path stillCacheDirectory, std::stop_token stop,
+               const BuildMedia& media = fileBuildMedia());
     ~BuildAhead();
     BuildAhead(const BuildAhead&) = delete;
     BuildAhead& operator=(const BuildAhead&) = delete;

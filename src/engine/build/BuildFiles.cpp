@@ -1,24 +1,26 @@
 #include "engine/build/BuildFiles.h"
 
-#include "engine/build/SceneAudioSource.h"
+#include "engine/build/DrawnScene.h"
 
 #include <set>
 
 namespace norvo::engine {
 
-BuildFiles buildFiles(const FramblyProject& project) {
+BuildFiles buildFiles(const RenderPlan& plan) {
+    const FramblyProject& project = plan.project;
     std::set<std::filesystem::path> videos;
     std::set<std::string> sounds;
-    const auto addVideo = [&](const Scene& scene) {
-        if (scene.kind == MediaKind::video) videos.insert(scene.path);
+    const auto addVideo = [&](const Scene& scene, const PlannedPicture& picture) {
+        const Scene drawn = drawnScene(scene, picture);
+        if (drawn.kind == MediaKind::video) videos.insert(drawn.path);
     };
-    for (const Scene& scene : project.scenes) {
-        addVideo(scene);
-        if (scene.kind == MediaKind::video && !scene.muted && scene.volume > 0)
-            sounds.insert(sceneAudioSource(scene).path);
+    for (std::size_t i = 0; i < project.scenes.size() && i < plan.scenes.size(); ++i) {
+        const Scene& scene = project.scenes[i];
+        addVideo(scene, plan.scenes[i]);
+        if (scene.kind == MediaKind::video && !scene.muted && scene.volume > 0) sounds.insert(scene.path);
     }
-    for (const VisualOverlay& overlay : project.overlays)
-        addVideo(overlay.scene);
+    for (std::size_t k = 0; k < project.overlays.size() && k < plan.overlays.size(); ++k)
+        addVideo(project.overlays[k].scene, plan.overlays[k].picture);
     for (const AudioClip& clip : project.audioClips)
         sounds.insert(clip.path);
     if (project.music) sounds.insert(project.music->path);

@@ -2,6 +2,7 @@
 
 #include "core/FramblyProject.h"
 #include "engine/build/BuildMedia.h"
+#include "engine/build/RenderPlan.h"
 #include "media/composition/VideoComposition.h"
 
 #include <filesystem>
@@ -11,15 +12,15 @@
 
 namespace norvo::engine {
 
-// The video files a build of a project probes and the sounds it loads, each
-// once: its video scenes' and video overlays' files, the sound sources of its
-// audible video scenes, its audio clips and its music.
+// The video files a build of a plan probes and the sounds it loads, each
+// once: the files its video scenes and video overlays are drawn from, the
+// sources of its audible video scenes, its audio clips and its music.
 struct BuildFiles {
     std::vector<std::filesystem::path> videos;
     std::vector<std::string> sounds;
 };
 
-BuildFiles buildFiles(const FramblyProject& project);
+BuildFiles buildFiles(const RenderPlan& plan);
 
 // Whether a build shows an overlay at all in a project `totalSeconds` long:
 // it must start before the end and last more than 0.05 s.

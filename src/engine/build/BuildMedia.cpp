@@ -1,9 +1,9 @@
 #include "engine/build/BuildMedia.h"
 
 #include "core/Uuid.h"
-#include "engine/SourceFile.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/FileMemo.h"
+#include "engine/errors/SourceFile.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/stills/StillMovies.h"
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"

@@ -2,15 +2,15 @@
 
 #include "core/ProjectError.h"
 #include "core/Timeline.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/AudioChains.h"
 #include "engine/build/BuildFiles.h"
 #include "engine/build/ClipAudioEnvelope.h"
 #include "engine/build/DetachedAudio.h"
+#include "engine/build/DrawnScene.h"
 #include "engine/build/LayerTransforms.h"
 #include "engine/build/MusicBed.h"
 #include "engine/build/RenderSize.h"
-#include "engine/build/SceneAudioSource.h"
+#include "engine/errors/VideoComposerError.h"
 #include "media/composition/FrameGrid.h"
 #include "media/jobs/Cancellation.h"
 
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace norvo::engine {
 
@@ -54,23 +55,28 @@ void createFolder(const fs::path& folder) {
     fs::create_directories(folder);
 }
 
+// A plan names one picture for each scene and each overlay of its project.
+void checkPlan(const RenderPlan& plan) {
+    if (plan.scenes.size() != plan.project.scenes.size() ||
+        plan.overlays.size() != plan.project.overlays.size())
+        throw std::invalid_argument("A render plan must name a picture for each scene and overlay.");
+}
+
 // One build call's working state, from validation to the finished result.
 class Build {
 public:
-    Build(const FramblyProject& project, fs::path temporaryDirectory,
-          std::optional<fs::path> stillCacheDirectory, double renderScale, std::stop_token stop,
-          const BuildMedia& media)
-        : project_(project), temporaryDirectory_(std::move(temporaryDirectory)),
-          stillCacheDirectory_(std::move(stillCacheDirectory)), renderScale_(renderScale),
-          stop_(std::move(stop)), media_(media) {}
+    Build(const RenderPlan& plan, fs::path temporaryDirectory, std::optional<fs::path> stillCacheDirectory,
+          std::stop_token stop, const BuildMedia& media)
+        : plan_(plan), project_(plan.project), temporaryDirectory_(std::move(temporaryDirectory)),
+          stillCacheDirectory_(std::move(stillCacheDirectory)), stop_(std::move(stop)), media_(media) {}
 
     BuiltVideo run() {
         start();
         for (std::size_t i = 0; i < project_.scenes.size(); ++i)
             addScene(i);
         total_ = mediaTime(Timeline::duration(project_));
-        for (const VisualOverlay& overlay : project_.overlays)
-            addOverlay(overlay);
+        for (std::size_t k = 0; k < project_.overlays.size(); ++k)
+            addOverlay(drawnOverlay(project_.overlays[k], plan_.overlays[k]));
         return finish();
     }
 
@@ -78,9 +84,13 @@ private:
     void start() {
         media::throwIfCancelled(stop_);
         Timeline::validate(project_);
-        if (!isValidRenderScale(renderScale_))
+        if (!isValidRenderScale(plan_.renderScale))
             throw VideoComposerError::exportFailed("Invalid render resolution.");
-        render_ = renderSize(project_, renderScale_);
+        checkPlan(plan_);
+        render_ = renderSize(project_.canvas, plan_.renderPreset, plan_.renderScale);
+        drawn_.reserve(project_.scenes.size());
+        for (std::size_t i = 0; i < project_.scenes.size(); ++i)
+            drawn_.push_back(drawnScene(project_.scenes[i], plan_.scenes[i]));
         placements_ = Timeline::placements(project_.scenes);
         trackA_ = &composition_.addTrack(media::MediaType::audio);
         trackB_ = &composition_.addTrack(media::MediaType::audio);
@@ -100,15 +110,17 @@ private:
     // at once rather than one scene after another. What is missing or refused
     // is left for the build's own questions.
     void prefetchMedia() {
-        const BuildFiles files = buildFiles(project_);
+        const BuildFiles files = buildFiles(plan_);
         media_.prefetch(files.videos, files.sounds, stop_);
     }
 
     // --- Scenes -----------------------------------------------------------
 
+    // The picture is drawn as the plan says; the placement comes from the
+    // project's own scenes.
     void addScene(std::size_t i) {
         media::throwIfCancelled(stop_);
-        const Scene& scene = project_.scenes[i];
+        const Scene& scene = drawn_[i];
         const ScenePlacement& placement = placements_[i];
         if (!media_.exists(scene.path)) throw VideoComposerError::missingFile(scene.path);
         const auto [start, duration] = sceneSpan(placement.start, placement.end());
@@ -127,7 +139,7 @@ private:
             track.insertTimeRange({MediaTime::zero(), length}, source.track, start);
             if (length != duration) track.scaleTimeRange({start, length}, duration);
         } else {
-            const MediaTime length = mediaTime(scene.sourceRangeDuration());
+            const MediaTime length = mediaTime(scene.window().length());
             track.insertTimeRange({mediaTime(scene.trimStart), length}, source.track, start);
             if (length != duration) track.scaleTimeRange({start, length}, duration);
         }
@@ -146,7 +158,7 @@ private:
 
         applyOpacity(layer, scene, placement, scene.transition);
         if (placement.overlap > 0 && i > 0) {
-            const bool previousFollows = project_.scenes[i - 1].transformKeyframes.empty();
+            const bool previousFollows = drawn_[i - 1].transformKeyframes.empty();
             LayerInstruction* outgoing = previousFollows ? &sceneLayers_[i - 1] : nullptr;
             applyMotionTransition(scene.transition, layer, outgoing, transformer.at(fraction),
                                   endTransforms_[i - 1], transformer.visibleSource(), endSources_[i - 1],
@@ -178,15 +190,14 @@ private:
 
     void addChainSound(const SceneIndexRange& chain) {
         const std::size_t first = chain.lower, last = chain.upper - 1;
-        const PreparedAudioSource firstSource = sceneAudioSource(project_.scenes[first]);
-        const PreparedAudioSource lastSource = sceneAudioSource(project_.scenes[last]);
+        const SourceWindow firstSource = project_.scenes[first].window();
+        const SourceWindow lastSource = project_.scenes[last].window();
         const std::optional<LoadedAudio> sound = media_.sound(firstSource.path, stop_);
         if (!sound) return;
         CompositionTrack& track = composition_.addTrack(media::MediaType::audio);
         const ScenePlacement& placement = placements_[first];
         const auto [start, chainDuration] = sceneSpan(placement.start, placements_[last].end());
-        const MediaTime sourceLength =
-            mediaTime(lastSource.sourceDuration - lastSource.trimEnd - firstSource.trimStart);
+        const MediaTime sourceLength = mediaTime(lastSource.end() - firstSource.trimStart);
         const double chainSeconds = placements_[last].end() - placement.start;
         track.insertTimeRange({mediaTime(firstSource.trimStart), sourceLength}, sound->track, start);
         if (sourceLength != chainDuration) track.scaleTimeRange({start, sourceLength}, chainDuration);
@@ -207,13 +218,12 @@ private:
     void addSingleSound(std::size_t i) {
         const Scene& scene = project_.scenes[i];
         const ScenePlacement& placement = placements_[i];
-        const PreparedAudioSource source = sceneAudioSource(scene);
+        const SourceWindow source = scene.window();
         const std::optional<LoadedAudio> sound = media_.sound(source.path, stop_);
         if (!sound) return;
         CompositionTrack& track = i % 2 == 0 ? *trackA_ : *trackB_;
         const auto [start, duration] = sceneSpan(placement.start, placement.end());
-        const MediaTime length = mediaTime(
-            std::max(source.sourceDuration - source.trimStart - source.trimEnd, Scene::minimumSourceRange));
+        const MediaTime length = mediaTime(source.length());
         track.insertTimeRange({mediaTime(source.trimStart), length}, sound->track, start);
         if (length != duration) track.scaleTimeRange({start, length}, duration);
         if (scene.ducksMusic)
@@ -245,8 +255,7 @@ private:
         CompositionTrack& track = composition_.addTrack(media::MediaType::video);
 
         const double span =
-            photo ? overlay.duration
-                  : std::min(scene.sourceRangeDuration() / scene.playbackRate, overlay.duration);
+            photo ? overlay.duration : std::min(scene.window().playedLength(), overlay.duration);
         const double visible = std::min(totalSeconds - overlay.start, span);
         const auto [start, duration] = gridSpan(overlay.start, overlay.start + visible);
         const MediaTime length =
@@ -295,25 +304,27 @@ private:
         built.composition = std::move(composition_);
         built.duration = total_;
         built.canvas = project_.canvas;
-        built.exportPreset = project_.exportPreset;
+        built.exportPreset = plan_.renderPreset;
         built.texts = project_.texts;
         built.sceneLooks.reserve(project_.scenes.size());
-        for (const Scene& scene : project_.scenes)
+        for (const Scene& scene : drawn_)
             built.sceneLooks.push_back({scene.kind, scene.adjustments});
         built.placements = std::move(placements_);
         built.blurRegions = std::move(blurRegions_);
+        built.pendingMovies = plan_.pending;
         return built;
     }
 
+    const RenderPlan& plan_;
     const FramblyProject& project_;
     const MediaTime frameDuration_ = media::FrameGrid::frameDurationAt(rawValue(project_.frameRate));
     fs::path temporaryDirectory_;
     std::optional<fs::path> stillCacheDirectory_;
-    double renderScale_;
     std::stop_token stop_;
     const BuildMedia& media_;
 
     media::PixelSize render_;
+    std::vector<Scene> drawn_; // one per scene: the scene whose picture its layer draws
     std::vector<ScenePlacement> placements_;
     media::Composition composition_;
     CompositionTrack* trackA_ = nullptr;
@@ -335,12 +346,11 @@ private:
 
 } // namespace
 
-BuiltVideo buildComposition(const FramblyProject& project, const fs::path& temporaryDirectory,
-                            const std::optional<fs::path>& stillCacheDirectory, double renderScale,
-                            std::stop_token stop, const BuildMedia& media) {
+BuiltVideo buildComposition(const RenderPlan& plan, const fs::path& temporaryDirectory,
+                            const std::optional<fs::path>& stillCacheDirectory, std::stop_token stop,
+                            const BuildMedia& media) {
     try {
-        return Build(project, temporaryDirectory, stillCacheDirectory, renderScale, std::move(stop), media)
-            .run();
+        return Build(plan, temporaryDirectory, stillCacheDirectory, std::move(stop), media).run();
     } catch (const media::MediaTimeError&) {
         // Lengths, trims or starts so large that no time on the composition's
         // clock can hold them (beyond about 1.5 × 10^16 s): a project file

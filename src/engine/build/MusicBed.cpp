@@ -1,6 +1,6 @@
 #include "engine/build/MusicBed.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,10 +19,14 @@ bool isValidRenderScale(double renderScale) {
     return std::isfinite(renderScale) && renderScale > 0 && renderScale <= 1;
 }
 
+media::PixelSize renderSize(CanvasPreset canvas, ExportPreset preset, double renderScale) {
+    const int presetScale = dimensionScale(preset);
+    return {evenSide(width(canvas), presetScale, renderScale),
+            evenSide(height(canvas), presetScale, renderScale)};
+}
+
 media::PixelSize renderSize(const FramblyProject& project, double renderScale) {
-    const int presetScale = dimensionScale(project.exportPreset);
-    return {evenSide(width(project.canvas), presetScale, renderScale),
-            evenSide(height(project.canvas), presetScale, renderScale)};
+    return renderSize(project.canvas, project.exportPreset, renderScale);
 }
 
 } // namespace norvo::engine

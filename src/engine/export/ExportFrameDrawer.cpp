@@ -1,6 +1,6 @@
 #include "engine/export/ExportFrameDrawer.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/export/VideoEffects.h"
 
 #include <QPainter>

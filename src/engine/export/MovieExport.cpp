@@ -1,14 +1,12 @@
 #include "engine/export/MovieExport.h"
 
-#include "engine/VideoComposer.h"
-
-#include "engine/VideoComposerError.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/build/PendingMovies.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/export/ExportFrameDrawer.h"
 #include "engine/export/ExportPlan.h"
 #include "engine/export/ExportProgress.h"
 #include "engine/export/SlotPipeline.h"
-#include "engine/proxies/PendingMovies.h"
 #include "media/audio/AudioFormat.h"
 #include "media/audio/AudioRenderer.h"
 #include "media/composite/VideoFrameRenderer.h"
@@ -392,11 +390,6 @@ void writeExportMovie(const BuiltVideo& built, const fs::path& destination,
                       const std::function<void(double)>& progress, std::stop_token stop,
                       media::H264RateControl rateControl) {
     MovieExport(built, destination, progress, std::move(stop), rateControl).run();
-}
-
-void VideoComposer::exportMovie(const BuiltVideo& built, const fs::path& destination,
-                                const std::function<void(double)>& progress, std::stop_token stop) const {
-    writeExportMovie(built, destination, progress, std::move(stop), media::H264RateControl::averageBitRate);
 }
 
 } // namespace norvo::engine

@@ -1,9 +1,9 @@
 #include "engine/proxies/AdjustedOverlayMovie.h"
 
-#include "engine/SourceFile.h"
-#include "engine/VideoComposerError.h"
 #include "engine/color/ColorStages.h"
 #include "engine/color/VisualRenderer.h"
+#include "engine/errors/SourceFile.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/export/ExportPlan.h"
 #include "engine/stills/StillMovies.h"
 #include "media/composition/Composition.h"
@@ -120,7 +120,7 @@ void writeAdjustedOverlayMovie(const Scene& scene, const fs::path& destination, 
 
     // The scene's source range placed at zero and stretched to its duration,
     // as the composition plays it: this applies the playback rate.
-    const MediaTime length = MediaTime::seconds(scene.sourceRangeDuration());
+    const MediaTime length = MediaTime::seconds(scene.window().length());
     const MediaTime total = MediaTime::seconds(scene.duration());
     media::CompositionTrack track(1, media::MediaType::video);
     track.insertTimeRange({MediaTime::seconds(scene.trimStart), length}, {scene.path, facts.streamIndex},

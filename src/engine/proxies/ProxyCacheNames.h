@@ -3,7 +3,7 @@
 #include "core/FramblyProject.h"
 #include "core/Presets.h"
 #include "core/Scene.h"
-#include "engine/proxies/CacheKeyText.h"
+#include "engine/cache/CacheKeyText.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 #include "core/Presets.h"
 #include "core/RGBAColor.h"
 #include "core/Scene.h"
-#include "engine/proxies/CacheKeyText.h"
+#include "engine/cache/CacheKeyText.h"
 
 #include <QSize>
 

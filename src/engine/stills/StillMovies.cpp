@@ -1,8 +1,8 @@
 #include "engine/stills/StillMovies.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/cache/CachedMovie.h"
 #include "engine/color/VisualRenderer.h"
-#include "engine/proxies/CachedMovie.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/stills/StillCacheNames.h"
 #include "media/composition/FrameGrid.h"
 #include "media/composition/MediaTime.h"

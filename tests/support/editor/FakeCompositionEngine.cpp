@@ -7,23 +7,23 @@ engine::MediaInspection FakeCompositionEngine::inspect(const QString& path, std:
     return onInspect ? onInspect(path) : engine::MediaInspection{MediaKind::video, 3, false};
 }
 
-FramblyProject FakeCompositionEngine::preparedProject(const FramblyProject& project,
-                                                      const QString& proxyCacheFolder,
-                                                      const std::optional<QString>& stillCacheFolder,
-                                                      ExportPreset renderPreset, double renderScale,
-                                                      const std::string& cacheNamespace, std::stop_token) {
+engine::RenderPlan FakeCompositionEngine::plan(const FramblyProject& project, const QString& proxyCacheFolder,
+                                               const std::optional<QString>& stillCacheFolder,
+                                               ExportPreset renderPreset, double renderScale,
+                                               const std::string& cacheNamespace, std::stop_token) {
     ++prepareCount;
     prepareCalls.push_back({proxyCacheFolder, stillCacheFolder, renderPreset, renderScale, cacheNamespace});
-    return onPrepare ? onPrepare(project) : project;
+    engine::RenderPlan plan = engine::RenderPlan::asIs(onPrepare ? onPrepare(project) : project, renderScale);
+    plan.renderPreset = renderPreset;
+    return plan;
 }
 
 std::shared_ptr<const engine::BuiltVideo>
-FakeCompositionEngine::build(const FramblyProject& project, const QString& temporaryFolder,
-                             const std::optional<QString>& stillCacheFolder, double renderScale,
-                             std::stop_token) {
+FakeCompositionEngine::build(const engine::RenderPlan& plan, const QString& temporaryFolder,
+                             const std::optional<QString>& stillCacheFolder, std::stop_token) {
     ++buildCount;
-    buildCalls.push_back({temporaryFolder, stillCacheFolder, renderScale});
-    return onBuild ? onBuild(project, renderScale) : std::make_shared<const engine::BuiltVideo>();
+    buildCalls.push_back({temporaryFolder, stillCacheFolder, plan.renderScale});
+    return onBuild ? onBuild(plan.project, plan.renderScale) : std::make_shared<const engine::BuiltVideo>();
 }
 
 void FakeCompositionEngine::exportMovie(const engine::BuiltVideo&, const QString& outputPath,

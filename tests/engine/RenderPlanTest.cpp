@@ -1,12 +1,13 @@
 #include "engine/VideoComposer.h"
 
 #include "core/Timeline.h"
-#include "engine/VideoComposerError.h"
 #include "engine/build/BuildMedia.h"
 #include "engine/build/BuiltVideo.h"
+#include "engine/build/DrawnScene.h"
+#include "engine/build/PendingMovies.h"
+#include "engine/cache/CacheKeyText.h"
 #include "engine/color/VisualRenderer.h"
-#include "engine/proxies/CacheKeyText.h"
-#include "engine/proxies/PendingMovies.h"
+#include "engine/errors/VideoComposerError.h"
 #include "engine/proxies/ProxyCacheNames.h"
 #include "media/decode/VideoDecoder.h"
 #include "media/jobs/Cancellation.h"
@@ -144,7 +145,7 @@ private:
     std::jthread thread_;
 };
 
-class PreparedProjectTest : public ::testing::Test {
+class RenderPlanTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         testing::ensureGuiApplication();
@@ -220,9 +221,19 @@ protected:
         return p;
     }
 
-    FramblyProject prepare(const FramblyProject& p, double scale = tinyScale, std::stop_token stop = {},
-                           ExportPreset preset = ExportPreset::smallFile) const {
-        return VideoComposer().preparedProject(p, proxies_, stills_, preset, scale, "preview-proxy-v3", stop);
+    RenderPlan prepare(const FramblyProject& p, double scale = tinyScale, std::stop_token stop = {},
+                       ExportPreset preset = ExportPreset::smallFile) const {
+        return VideoComposer().plan(p, proxies_, stills_, preset, scale, "preview-proxy-v3", stop);
+    }
+    // The project as the plan's layers draw it, at the plan's preset.
+    static FramblyProject drawn(const RenderPlan& plan) {
+        FramblyProject shown = plan.project;
+        shown.exportPreset = plan.renderPreset;
+        for (std::size_t i = 0; i < shown.scenes.size(); ++i)
+            shown.scenes[i] = drawnScene(plan.project.scenes[i], plan.scenes.at(i));
+        for (std::size_t k = 0; k < shown.overlays.size(); ++k)
+            shown.overlays[k] = drawnOverlay(plan.project.overlays[k], plan.overlays.at(k));
+        return shown;
     }
 
     testing::TemporaryFolder folder_;
@@ -233,7 +244,7 @@ private:
     static inline testing::TemporaryFolder* media_ = nullptr;
 };
 
-TEST_F(PreparedProjectTest, NothingToProxyComesBackWithOnlyItsPresetChanged) {
+TEST_F(RenderPlanTest, NothingToProxyIsDrawnAsItIsAtTheRenderPreset) {
     Scene photo = adjusted(clip());
     photo.path = source("photo.png").string();
     photo.kind = MediaKind::image;
@@ -245,15 +256,16 @@ TEST_F(PreparedProjectTest, NothingToProxyComesBackWithOnlyItsPresetChanged) {
         project({fittedOnColor, blurFitted(photo)}, {overlay(clip(), 0, 2), overlay(photoOverlay, 1, 2)});
     input.exportPreset = ExportPreset::highQuality;
 
-    const FramblyProject prepared = prepare(input);
-    FramblyProject expected = input;
-    expected.exportPreset = ExportPreset::smallFile;
-    EXPECT_EQ(prepared, expected);
+    const RenderPlan plan = prepare(input);
+    RenderPlan expected = RenderPlan::asIs(input, tinyScale);
+    expected.renderPreset = ExportPreset::smallFile;
+    EXPECT_EQ(plan, expected);
+    EXPECT_EQ(plan.project, input);
     EXPECT_TRUE(fs::is_directory(proxies_));
     EXPECT_TRUE(entries(proxies_).empty());
 }
 
-TEST_F(PreparedProjectTest, InvalidRenderScaleFailsBeforeAnyFolderIsMade) {
+TEST_F(RenderPlanTest, InvalidRenderScaleFailsBeforeAnyFolderIsMade) {
     for (double scale : {0.0, -0.5, 1.0000001, std::nan(""), HUGE_VAL}) {
         try {
             prepare(project({adjusted(clip())}), scale);
@@ -265,9 +277,9 @@ TEST_F(PreparedProjectTest, InvalidRenderScaleFailsBeforeAnyFolderIsMade) {
     }
 }
 
-// A proxied scene becomes a plain clip of its proxy that keeps its place,
-// identity, transition and sound.
-TEST_F(PreparedProjectTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
+// A proxied scene is drawn as a plain clip of its proxy that keeps its place,
+// identity, transition and sound; the project itself is left as it was.
+TEST_F(RenderPlanTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
     Scene trimmed = adjusted(clip(2));
     trimmed.trimStart = 0.5;
     trimmed.trimEnd = 0.5;
@@ -290,10 +302,10 @@ TEST_F(PreparedProjectTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
     withSound.trimEnd = 3.5;
     withSound.cropPreset = CropPreset::free;
     withSound.cropWidth = 0.3; // a narrow picture, fitted with room beside it
-    withSound.preparedAudioSource = PreparedAudioSource{"/elsewhere/voice.m4a", 9, 1, 2, 1.5};
     const FramblyProject input = project({clip(), trimmed, withSound});
 
-    const FramblyProject prepared = prepare(input);
+    const RenderPlan plan = prepare(input);
+    EXPECT_EQ(plan.project, input);
 
     const auto proxyOf = [&](const Scene& scene) {
         return cachedProxyURL(scene, input, ExportPreset::smallFile, "preview-proxy-v3", tinyScale, proxies_);
@@ -316,13 +328,20 @@ TEST_F(PreparedProjectTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
         scene.isHDR = false;
         return scene;
     };
+    using Baked = PlannedPicture::Baked;
+    EXPECT_EQ(plan.scenes,
+              (std::vector<PlannedPicture>{
+                  {input.scenes[0].window(), Baked::nothing},
+                  {{proxyOf(trimmed).string(), 0.5, 0, 0, 1}, Baked::lookAndFraming}, // 1 s at rate 2
+                  {{proxyOf(withSound).string(), 0.5, 0, 0, 1}, Baked::lookAndFraming},
+              }));
+    EXPECT_EQ(plan.pending, nullptr);
     FramblyProject expected = input;
     expected.exportPreset = ExportPreset::smallFile;
-    expected.scenes[1] = plainClip(trimmed, proxyOf(trimmed), 0.5); // 1 s of source at rate 2
-    expected.scenes[1].preparedAudioSource = PreparedAudioSource{source("grey.mp4").string(), 2, 0.5, 0.5, 2};
+    expected.scenes[1] = plainClip(trimmed, proxyOf(trimmed), 0.5);
     expected.scenes[2] = plainClip(withSound, proxyOf(withSound), 0.5);
-    EXPECT_EQ(prepared, expected);
-    EXPECT_EQ(Timeline::placements(prepared.scenes), Timeline::placements(input.scenes));
+    EXPECT_EQ(drawn(plan), expected);
+    EXPECT_EQ(Timeline::placements(drawn(plan).scenes), Timeline::placements(input.scenes));
     EXPECT_EQ(entries(proxies_), (std::set<std::string>{proxyOf(trimmed).filename().string(),
                                                         proxyOf(withSound).filename().string()}));
 
@@ -347,7 +366,7 @@ TEST_F(PreparedProjectTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
     EXPECT_LT(beside.green(), 124);
 }
 
-TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
+TEST_F(RenderPlanTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
     const struct {
         CanvasPreset canvas;
         ExportPreset preset;
@@ -367,8 +386,7 @@ TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
         FramblyProject input = project({brief});
         input.canvas = c.canvas;
         input.frameRate = c.frameRate;
-        const FramblyProject prepared = prepare(input, c.scale, {}, c.preset);
-        const fs::path proxy = prepared.scenes[0].path;
+        const fs::path proxy = prepare(input, c.scale, {}, c.preset).scenes[0].source.path;
         const testing::MovieReadBack movie = readBack(proxy);
         EXPECT_EQ(movie.video.width, c.width) << proxy;
         EXPECT_EQ(movie.video.height, c.height) << proxy;
@@ -379,7 +397,7 @@ TEST_F(PreparedProjectTest, ProxySizeAndBitRateFollowCanvasPresetAndScale) {
 // The preview plays its proxies as they are; an export encodes its proxies'
 // pictures once more, so they are near-lossless rather than at the preset's
 // bit rate.
-TEST_F(PreparedProjectTest, AnExportsProxiesAreNearLosslessThePreviewsFollowThePreset) {
+TEST_F(RenderPlanTest, AnExportsProxiesAreNearLosslessThePreviewsFollowThePreset) {
     const struct {
         const char* cacheNamespace;
         std::string rateControl;
@@ -391,9 +409,11 @@ TEST_F(PreparedProjectTest, AnExportsProxiesAreNearLosslessThePreviewsFollowTheP
     const FramblyProject input = project({adjusted(clip(1))});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cacheNamespace);
-        const FramblyProject prepared = VideoComposer().preparedProject(
-            input, proxies_, stills_, ExportPreset::social1080, tinyScale, c.cacheNamespace);
-        const fs::path proxy = prepared.scenes[0].path;
+        const fs::path proxy =
+            VideoComposer()
+                .plan(input, proxies_, stills_, ExportPreset::social1080, tinyScale, c.cacheNamespace)
+                .scenes[0]
+                .source.path;
         EXPECT_EQ(x264Setting(proxy, "rc"), c.rateControl);
         EXPECT_EQ(x264BitRate(proxy), c.kilobits);
     }
@@ -403,7 +423,7 @@ TEST_F(PreparedProjectTest, AnExportsProxiesAreNearLosslessThePreviewsFollowTheP
 // dissolve: the export shows it as the scene rendered alone on the canvas,
 // and mid-dissolve half of that over half of the scene before it, whose
 // colours the look leaves alone.
-TEST_F(PreparedProjectTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoMidDissolve) {
+TEST_F(RenderPlanTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoMidDissolve) {
     Scene looked = blurFitted(clip());
     looked.path = source("bars.mp4").string();
     looked.cropPreset = CropPreset::free;
@@ -418,8 +438,8 @@ TEST_F(PreparedProjectTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoM
     const FramblyProject input = project({before, looked});
     constexpr double scale = 0.1; // 192 × 108
     const VideoComposer composer;
-    const auto exported = [&](const FramblyProject& p, const std::string& name) {
-        const BuiltVideo built = composer.build(p, folder_ / ("scratch-" + name), stills_, scale);
+    const auto exported = [&](const RenderPlan& p, const std::string& name) {
+        const BuiltVideo built = composer.build(p, folder_ / ("scratch-" + name), stills_);
         const fs::path movie = folder_ / name;
         composer.exportMovie(built, movie, [](double) {});
         return movie;
@@ -429,11 +449,11 @@ TEST_F(PreparedProjectTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoM
     alone.transitionDuration = 0;
     FramblyProject aloneProject = project({alone});
     aloneProject.exportPreset = input.exportPreset;
-    media::VideoDecoder direct(exported(aloneProject, "alone.mp4"));
-    const FramblyProject prepared =
-        composer.preparedProject(input, proxies_, stills_, input.exportPreset, scale, "export-proxy-v2");
-    ASSERT_NE(prepared.scenes[1].path, looked.path);
-    media::VideoDecoder movie(exported(prepared, "export.mp4"));
+    media::VideoDecoder direct(exported(RenderPlan::asIs(aloneProject, scale), "alone.mp4"));
+    const RenderPlan plan =
+        composer.plan(input, proxies_, stills_, input.exportPreset, scale, "export-proxy-v2");
+    ASSERT_NE(plan.scenes[1].source.path, looked.path);
+    media::VideoDecoder movie(exported(plan, "export.mp4"));
 
     // Inside the scene: its picture as rendered alone, 0.6 s earlier.
     for (const int frame : {30, 45}) {
@@ -458,7 +478,7 @@ TEST_F(PreparedProjectTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoM
     }
 }
 
-TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatWaitedForThem) {
+TEST_F(RenderPlanTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatWaitedForThem) {
     Scene looked = blurFitted(clip());
     looked.path = source("bars.mp4").string();
     looked.cropPreset = CropPreset::free;
@@ -489,21 +509,22 @@ TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatW
 
     const fs::path waitedCache = folder_ / "waited";
     const fs::path waitedStills = folder_ / "waited-stills";
-    const FramblyProject waited = composer.preparedProject(input, waitedCache, waitedStills,
-                                                           input.exportPreset, scale, exportProxyNamespace);
+    const RenderPlan waited =
+        composer.plan(input, waitedCache, waitedStills, input.exportPreset, scale, exportProxyNamespace);
     const fs::path waitedMovie = folder_ / "waited.mp4";
-    composer.exportMovie(composer.build(waited, folder_ / "scratch-waited", waitedStills, scale), waitedMovie,
+    composer.exportMovie(composer.build(waited, folder_ / "scratch-waited", waitedStills), waitedMovie,
                          [](double) {});
 
-    const PreparedExport prepared =
-        composer.preparedExport(input, proxies_, stills_, scale, {}, ProxyRendering::whileExporting);
+    const RenderPlan prepared =
+        composer.planExport(input, proxies_, stills_, scale, {}, ProxyRendering::whileExporting);
     ASSERT_NE(prepared.pending, nullptr);
+    EXPECT_EQ(prepared.project, input);
     std::vector<VideoSource> foretold;
     for (const std::size_t k : {1, 3}) {
-        EXPECT_EQ(fs::path(prepared.project.scenes[k].path).parent_path(), proxies_);
-        EXPECT_EQ(fs::path(prepared.project.scenes[k].path).filename(),
-                  fs::path(waited.scenes[k].path).filename());
-        foretold.push_back(prepared.pending->source(prepared.project.scenes[k].path).value());
+        const fs::path proxy = prepared.scenes[k].source.path;
+        EXPECT_EQ(proxy.parent_path(), proxies_);
+        EXPECT_EQ(proxy.filename(), fs::path(waited.scenes[k].source.path).filename());
+        foretold.push_back(prepared.pending->source(proxy).value());
     }
     const fs::path movie = folder_ / "pending.mp4";
     composer.exportMovie(composer.build(prepared, folder_ / "scratch-pending", stills_), movie,
@@ -522,8 +543,8 @@ TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatW
     }
     // Rendered before the export instead: the same proxies, in place on return.
     const fs::path aheadCache = folder_ / "ahead";
-    const PreparedExport ahead =
-        composer.preparedExport(input, aheadCache, stills_, scale, {}, ProxyRendering::beforeExport);
+    const RenderPlan ahead =
+        composer.planExport(input, aheadCache, stills_, scale, {}, ProxyRendering::beforeExport);
     EXPECT_EQ(ahead.pending, nullptr);
     EXPECT_EQ(entries(aheadCache), entries(waitedCache));
     // The same proxies, the same export: every frame alike.
@@ -537,7 +558,7 @@ TEST_F(PreparedProjectTest, AnExportWhoseProxiesRenderWhileItRunsMatchesOneThatW
     }
 }
 
-TEST_F(PreparedProjectTest, AProxyFailingWhileTheExportRunsFailsItAsItsPreparationWould) {
+TEST_F(RenderPlanTest, AProxyFailingWhileTheExportRunsFailsItAsItsPreparationWould) {
     const fs::path pending = proxies_ / "pending.mp4";
     Scene played = clip(1);
     played.path = pending.string();
@@ -553,7 +574,7 @@ TEST_F(PreparedProjectTest, AProxyFailingWhileTheExportRunsFailsItAsItsPreparati
     };
     for (std::size_t k = 0; k < std::size(failures); ++k) {
         SCOPED_TRACE(k);
-        PreparedExport prepared{project({clip(), played}), scale, nullptr};
+        RenderPlan prepared = RenderPlan::asIs(project({clip(), played}), scale);
         prepared.pending =
             PendingMovies::start({{pending,
                                    {{pending, 0}, {192, 108, media::AffineTransform::identity()}, 1},
@@ -576,7 +597,7 @@ TEST_F(PreparedProjectTest, AProxyFailingWhileTheExportRunsFailsItAsItsPreparati
     }
 }
 
-TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColorMoviesOfTheirVisibleStretch) {
+TEST_F(RenderPlanTest, AdjustedVideoOverlaysPlayColorMoviesOfTheirVisibleStretch) {
     const Scene look = adjusted(clip());
     Scene framed = look;
     framed.scale = 0.5;
@@ -594,7 +615,9 @@ TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColorMoviesOfTheirVisibleSt
                                              overlay(look, 4, 2),    // nothing of it is seen
                                              overlay(photo, 0, 2),   // a photo's still has its look
                                          });
-    const FramblyProject prepared = prepare(input, 0.5);
+    const RenderPlan plan = prepare(input, 0.5);
+    EXPECT_EQ(plan.project, input);
+    const FramblyProject prepared = drawn(plan);
 
     // The movie of the first overlay, named as the preview names it.
     Scene movieScene = look;
@@ -611,6 +634,8 @@ TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColorMoviesOfTheirVisibleSt
     expectedFirst.scene.adjustments = VisualAdjustments::neutral();
     expectedFirst.scene.isHDR = false;
     expectedFirst.duration = 4;
+    EXPECT_EQ(plan.overlays[0],
+              (PlannedOverlay{{{movie.string(), 4, 0, 0, 1}, PlannedPicture::Baked::look}, 4}));
     EXPECT_EQ(prepared.overlays[0], expectedFirst);
 
     const VisualOverlay& cut = prepared.overlays[1];
@@ -633,7 +658,7 @@ TEST_F(PreparedProjectTest, AdjustedVideoOverlaysPlayColorMoviesOfTheirVisibleSt
     EXPECT_NEAR(readBack(cut.scene.path).videoDuration, 3, 1e-3);
 }
 
-TEST_F(PreparedProjectTest, AnAdjustedOverlaySeenForLessThanTheShortestOverlayStaysValid) {
+TEST_F(RenderPlanTest, AnAdjustedOverlaySeenForLessThanTheShortestOverlayStaysValid) {
     // 0.075 s of the clip at rate 1.5 plays for 0.05 s of the overlay's 0.1 s.
     Scene fast = adjusted(clip());
     fast.trimStart = 2.993;
@@ -641,11 +666,12 @@ TEST_F(PreparedProjectTest, AnAdjustedOverlaySeenForLessThanTheShortestOverlaySt
     fast.playbackRate = 1.5;
     const FramblyProject input = project({clip()}, {overlay(fast, 0.3, 0.1)});
     ASSERT_NO_THROW(Timeline::validate(input));
-    const FramblyProject prepared = prepare(input);
-    EXPECT_NO_THROW(Timeline::validate(prepared)) << "the export of a valid project failed its validation";
-    EXPECT_NE(prepared.overlays[0].scene.path, input.overlays[0].scene.path);
+    const RenderPlan plan = prepare(input);
+    EXPECT_EQ(plan.overlays[0].duration, 0.1) << "the overlay keeps its own duration";
+    EXPECT_NO_THROW(Timeline::validate(drawn(plan)));
+    EXPECT_NE(plan.overlays[0].picture.source.path, input.overlays[0].scene.path);
 
-    const BuiltVideo built = VideoComposer().build(prepared, folder_ / "build", stills_, tinyScale);
+    const BuiltVideo built = VideoComposer().build(plan, folder_ / "build", stills_);
     const auto videos = built.composition.tracks(media::MediaType::video);
     ASSERT_EQ(videos.size(), 2u);
     EXPECT_EQ(videos[1]->segments().at(0).destination,
@@ -654,19 +680,19 @@ TEST_F(PreparedProjectTest, AnAdjustedOverlaySeenForLessThanTheShortestOverlaySt
 
 // A second preparation of the same project finds every movie in place: it
 // writes nothing, and the export of its result works the same.
-TEST_F(PreparedProjectTest, EverythingIsReusedTheSecondTime) {
+TEST_F(RenderPlanTest, EverythingIsReusedTheSecondTime) {
     Scene blurred = blurFitted(clip(1));
     blurred.transition = TransitionKind::dissolve;
     const FramblyProject input = project({adjusted(clip(1)), blurred}, {overlay(adjusted(clip()), 0.5, 1)});
     const VideoComposer composer;
-    const auto exportOf = [&](const FramblyProject& prepared, const std::string& name) {
-        const BuiltVideo built = composer.build(prepared, folder_ / "scratch", stills_, tinyScale);
+    const auto exportOf = [&](const RenderPlan& plan, const std::string& name) {
+        const BuiltVideo built = composer.build(plan, folder_ / "scratch", stills_);
         const fs::path movie = folder_ / name;
         composer.exportMovie(built, movie, [](double) {});
         return readBack(movie);
     };
 
-    const FramblyProject first = prepare(input);
+    const RenderPlan first = prepare(input);
     EXPECT_EQ(entries(proxies_).size(), 3u);
     const testing::MovieReadBack firstMovie = exportOf(first, "first.mp4");
     EXPECT_TRUE(firstMovie.hasAudio); // the scenes' own sound
@@ -681,7 +707,7 @@ TEST_F(PreparedProjectTest, EverythingIsReusedTheSecondTime) {
 
 // The photos' stills are written while the proxies render, under the names
 // the build asks for: the build then writes none.
-TEST_F(PreparedProjectTest, PhotoStillsAreWrittenWhileProxiesRenderAndTheBuildWritesNone) {
+TEST_F(RenderPlanTest, PhotoStillsAreWrittenWhileProxiesRenderAndTheBuildWritesNone) {
     Scene photo = clip();
     photo.path = source("photo.png").string();
     photo.kind = MediaKind::image;
@@ -691,16 +717,16 @@ TEST_F(PreparedProjectTest, PhotoStillsAreWrittenWhileProxiesRenderAndTheBuildWr
     shortPhoto.fit = FitMode::fit;
     const FramblyProject input = project({adjusted(clip(1)), photo, shortPhoto}, {overlay(photo, 0.5, 1)});
 
-    const FramblyProject prepared = prepare(input);
+    const RenderPlan plan = prepare(input);
     EXPECT_EQ(entries(stills_).size(), 3u); // two scene stills and one overlay still
 
     CreationCounter created(stills_);
-    const BuiltVideo built = VideoComposer().build(prepared, folder_ / "scratch", stills_, tinyScale);
+    const BuiltVideo built = VideoComposer().build(plan, folder_ / "scratch", stills_);
     EXPECT_EQ(created.count(), 0);
     EXPECT_EQ(built.placements.size(), 3u);
 }
 
-TEST_F(PreparedProjectTest, CancellingDuringARenderLeavesNoNewEntry) {
+TEST_F(RenderPlanTest, CancellingDuringARenderLeavesNoNewEntry) {
     const struct {
         const char* what;
         FramblyProject input;
@@ -737,7 +763,7 @@ TEST_F(PreparedProjectTest, CancellingDuringARenderLeavesNoNewEntry) {
     }
 }
 
-TEST_F(PreparedProjectTest, FailuresLeaveNoEntry) {
+TEST_F(RenderPlanTest, FailuresLeaveNoEntry) {
     Scene missing = adjusted(clip());
     missing.path = (folder_ / "gone.mp4").string();
     try {
@@ -759,12 +785,12 @@ TEST_F(PreparedProjectTest, FailuresLeaveNoEntry) {
     EXPECT_TRUE(entries(proxies_).empty());
 }
 
-TEST_F(PreparedProjectTest, AProxyAnotherJobPutInPlaceMeanwhileIsUsed) {
+TEST_F(RenderPlanTest, AProxyAnotherJobPutInPlaceMeanwhileIsUsed) {
     const FramblyProject input = project({adjusted(clip())});
     const fs::path proxy = cachedProxyURL(input.scenes[0], input, ExportPreset::smallFile, "preview-proxy-v3",
                                           tinyScale, proxies_);
     bool placed = false;
-    FramblyProject prepared;
+    RenderPlan prepared;
     {
         // As soon as this job's hidden proxy appears, the other job finishes.
         const FolderWatcher otherJob(proxies_, [&](const std::set<std::string>& now) {
@@ -780,12 +806,12 @@ TEST_F(PreparedProjectTest, AProxyAnotherJobPutInPlaceMeanwhileIsUsed) {
         prepared = prepare(input);
     }
     ASSERT_TRUE(placed);
-    EXPECT_EQ(prepared.scenes[0].path, proxy.string());
+    EXPECT_EQ(prepared.scenes[0].source.path, proxy.string());
     EXPECT_EQ(fileText(proxy), "theirs");
     EXPECT_EQ(entries(proxies_), std::set<std::string>{proxy.filename().string()});
 }
 
-TEST_F(PreparedProjectTest, DayOldLeftoversInTheCachesAreRemoved) {
+TEST_F(RenderPlanTest, DayOldLeftoversInTheCachesAreRemoved) {
     const auto leftover = [](const fs::path& folder, bool old) {
         fs::create_directories(folder);
         const std::string name = "." + Uuid::random().toString() + ".mov";

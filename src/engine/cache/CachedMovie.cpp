@@ -1,4 +1,4 @@
-#include "engine/proxies/CachedMovie.h"
+#include "engine/cache/CachedMovie.h"
 
 #include "media/files/HiddenWorkFile.h"
 

@@ -1,4 +1,4 @@
-#include "engine/proxies/CacheKeyText.h"
+#include "engine/cache/CacheKeyText.h"
 
 #include "media/files/Sha256.h"
 

@@ -1,4 +1,4 @@
-#include "engine/proxies/PendingMovies.h"
+#include "engine/build/PendingMovies.h"
 
 #include "media/jobs/Cancellation.h"
 

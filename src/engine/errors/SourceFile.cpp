@@ -1,6 +1,6 @@
-#include "engine/SourceFile.h"
+#include "engine/errors/SourceFile.h"
 
-#include "engine/VideoComposerError.h"
+#include "engine/errors/VideoComposerError.h"
 
 namespace norvo::engine {
 

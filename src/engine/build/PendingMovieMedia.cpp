@@ -1,4 +1,4 @@
-#include "engine/proxies/PendingMovieMedia.h"
+#include "engine/build/PendingMovieMedia.h"
 
 #include <algorithm>
 #include <iterator>

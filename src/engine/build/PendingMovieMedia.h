@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/build/BuildMedia.h"
-#include "engine/proxies/PendingMovies.h"
+#include "engine/build/PendingMovies.h"
 
 namespace norvo::engine {
 
