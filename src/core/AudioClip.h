@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CutPieces.h"
+#include "core/EditLimits.h"
 #include "core/SourceLimits.h"
 #include "core/Uuid.h"
 
@@ -13,6 +14,7 @@ namespace norvo {
 // detached from a scene.
 struct AudioClip {
     static constexpr double minimumSourceRange = shortestSourceRange;
+    static constexpr Limits volumeLimits{0, 1};
 
     Uuid id = Uuid::random();
     std::optional<Uuid> linkedSceneID;
@@ -23,7 +25,7 @@ struct AudioClip {
     double trimStart = 0;
     double trimEnd = 0;
     double playbackRate = 1; // playbackRateLimits
-    double volume = 1;       // 0…1
+    double volume = 1;       // volumeLimits
     double fadeIn = 0;
     double fadeOut = 0;
     bool ducksMusic = true;
@@ -35,6 +37,9 @@ struct AudioClip {
     double duration() const { return availableSourceDuration() / playbackRate; }
     double availableSourceDuration() const;
     double end() const { return start + duration(); }
+    // What a fade set by hand may be: 0 up to half the clip, at most
+    // `longestEditedFade`.
+    Limits fadeLimits() const;
 
     // Keeps rate, volume and start in range, leaves at least 0.05 s of the
     // source between the trims (the start trim giving way first) and limits
