@@ -6,6 +6,7 @@
 #include "editor/EditableDocument.h"
 #include "editor/commands/EditedFields.h"
 
+#include "support/GuiApplication.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ using test::threeOfEach;
 
 class FieldEditsTest : public ::testing::Test {
 protected:
+    // Text blocks are measured with the text renderer's fonts.
+    static void SetUpTestSuite() { norvo::testing::ensureGuiApplication(); }
     FieldEditsTest() {
         environment.settle();
         open(threeOfEach());

@@ -292,7 +292,8 @@ TEST_F(MusicPanelTest, WaveformAndMeterShowTheAnalysedSamplesAtTheVolume) {
     EXPECT_EQ(panel->waveform()->view()->waveform(), (Waveform{{0.25f, 1.0f, 0.5f}, std::nullopt, 1}));
     EXPECT_NEAR(panel->peakMeter()->reading().peak, 0.8 * 0.65, 1e-6);
 
-    bindings().musicBinding(editor::MusicFields::volume).set(1.5);
+    // A file may hold a louder volume than the slider sets.
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.music->volume = 1.5; });
     EXPECT_NEAR(panel->peakMeter()->reading().peak, 0.8 * 1.5, 1e-6);
     EXPECT_TRUE(panel->peakMeter()->reading().isClipping());
 }
