@@ -5,17 +5,21 @@
 // reference in the same run, through the model alone. For each it reports the
 // time until the analysis and the preview are settled (every thumbnail,
 // filmstrip and waveform made, the preview built and the model's thread pool idle
-// for 0.2 s, which is not counted), the longest stall of the GUI thread while
-// it settles, and the resident memory once settled.
+// for 0.2 s, which is not counted), the longest stall of the GUI thread from
+// the opening on until it settled, and the resident memory once settled.
 //
 // A stall is measured by a timer due every 5 ms that notes how late it runs:
 // the longest lateness is the longest time a key press or a click would have
 // waited for an answer. Opening the project file itself (reading it and
-// starting the jobs, one call) is reported apart, as "open". Once settled,
-// ten scenes across the project are selected one after the other as a click
-// would, and the longest time until the window has followed (the events
-// that the selection posted handled, the window drawn) is reported as
-// "select".
+// starting the jobs, one call) counts as a stall too, and is also reported
+// apart, as "open". Once settled, the window is used as a user would, and for
+// each kind of use the longest time until the window has followed (the events
+// the use posted handled, the window drawn) is reported:
+// - "select": ten scenes across the project selected one after the other, as
+//   a click on a scene does (the scene selected, the playhead at its start);
+// - "scroll": the timeline scrolled to ten places across the project;
+// - "zoom": the timeline zoomed in one step and back;
+// - "trim": a scene in the middle trimmed by 0.2 s, then the trim undone.
 //
 // Each opening runs in a process of its own, so that every figure starts from
 // an empty process. The model's caches are kept from one opening to the next:
@@ -36,14 +40,19 @@
 #include "ResidentMemory.h"
 
 #include "app/MainWindow.h"
+#include "core/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/ProjectFiles.h"
+#include "editor/commands/SceneTiming.h"
 #include "editor/files/ProjectFile.h"
+#include "editor/model/Playback.h"
 #include "editor/model/Selection.h"
 #include "media/ffmpeg/LargeBuffers.h"
+#include "ui/timeline/TimelineView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -110,15 +119,47 @@ template <class Act> double answerTime(Act act) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The longest answer to selecting ten scenes across the project.
+// The longest answer to selecting ten scenes across the project as clicks
+// on them do.
 double selectionAnswer(AppModel& model) {
     const std::vector<Scene> scenes = model.document().project().scenes;
+    const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
     double longest = 0;
     for (std::size_t i = 0; i < 10; ++i) {
-        const Uuid id = scenes[i * scenes.size() / 10].id;
-        longest = std::max(longest, answerTime([&] { model.selection().selectScene(id, Qt::NoModifier); }));
+        const std::size_t index = i * scenes.size() / 10;
+        longest = std::max(longest, answerTime([&] {
+                               model.selection().selectScene(scenes[index].id, Qt::NoModifier);
+                               model.playback().seek(placements[index].start, std::nullopt, true);
+                           }));
     }
     return longest;
+}
+
+// The longest answer to scrolling the timeline to ten places across it.
+double scrollAnswer(ui::TimelineView& timeline) {
+    QScrollBar* bar = timeline.horizontalScrollBar();
+    double longest = 0;
+    for (int i = 1; i <= 10; ++i)
+        longest = std::max(longest, answerTime([&] { bar->setValue(bar->maximum() * (i % 10) / 9); }));
+    return longest;
+}
+
+// The longest answer to zooming in one step and back.
+double zoomAnswer(AppModel& model) {
+    const double scale = model.playback().timelineScale();
+    double longest = answerTime([&] { model.playback().timelineScale.set(scale + 18); });
+    return std::max(longest, answerTime([&] { model.playback().timelineScale.set(scale); }));
+}
+
+// The longest answer to trimming the end of the middle scene and undoing it.
+double trimAnswer(AppModel& model) {
+    const std::vector<Scene>& scenes = model.document().project().scenes;
+    const Scene scene = scenes[scenes.size() / 2];
+    double longest = answerTime([&] {
+        SceneTiming(model).trimScene(scene.id, false, -0.2, scene.trimStart, scene.trimEnd,
+                                     scene.imageDuration);
+    });
+    return std::max(longest, answerTime([&] { model.undo(); }));
 }
 
 // Opens the project of `count` scenes, in the main window when `windowed`.
@@ -142,23 +183,28 @@ int openOne(int argc, char** argv, int count, bool windowed) {
         }
         const bench::Memory empty = bench::residentMemory();
         StallMeter stalls;
+        stalls.start();
         QElapsedTimer timer;
         timer.start();
         ProjectFiles(*model).loadProject(file);
         const double opened = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        stalls.start();
         double pictures = 0;
         const double done = settle(*model, timer, &pictures);
         stalls.stop();
         const bench::Memory settled = bench::residentMemory();
         const double select = selectionAnswer(*model);
+        auto* timeline = window ? window->findChild<ui::TimelineView*>(QStringLiteral("timeline")) : nullptr;
+        const double scroll = timeline ? scrollAnswer(*timeline) : 0;
+        const double zoom = zoomAnswer(*model);
+        const double trim = trimAnswer(*model);
         if (model->status().errorMessage())
             std::printf("  (the model reported: %s)\n", model->status().errorMessage()->toUtf8().constData());
         std::printf("  %5d scenes, %-6s %d cores: open %.2f s, pictures %5.1f s, settled %5.1f s; longest "
                     "stall %6.0f ms (%d over 100 ms); resident %4ld MB settled (peak %4ld, %ld before); "
-                    "select %.0f ms\n",
+                    "select %.0f, scroll %.0f, zoom %.0f, trim %.0f ms\n",
                     count, windowed ? "window" : "model", cores(), opened, pictures, done, stalls.longest(),
-                    stalls.stallsOver100(), settled.current, settled.peak, empty.current, select);
+                    stalls.stallsOver100(), settled.current, settled.peak, empty.current, select, scroll,
+                    zoom, trim);
         std::fflush(stdout);
     }
     fs::remove_all(work);

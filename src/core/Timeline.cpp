@@ -9,9 +9,11 @@
 
 namespace norvo::Timeline {
 
-std::vector<ScenePlacement> placements(const std::vector<Scene>& scenes) {
-    std::vector<ScenePlacement> result;
-    result.reserve(scenes.size());
+namespace {
+
+// Places the scenes one after the other, handing each placement to `take`
+// until it returns false.
+template <class Take> void place(const std::vector<Scene>& scenes, Take&& take) {
     double end = 0;
     double previousDuration = 0;
     for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -24,11 +26,34 @@ std::vector<ScenePlacement> placements(const std::vector<Scene>& scenes) {
             overlap = std::min({previousDuration / 2, transition, length / 2});
         }
         const double start = std::max(end - overlap, 0.0);
-        result.push_back({scene.id, start, length, overlap});
+        if (!take(ScenePlacement{scene.id, start, length, overlap})) return;
         end = start + length;
         previousDuration = length;
     }
+}
+
+} // namespace
+
+std::vector<ScenePlacement> placements(const std::vector<Scene>& scenes) {
+    std::vector<ScenePlacement> result;
+    result.reserve(scenes.size());
+    place(scenes, [&](const ScenePlacement& placement) {
+        result.push_back(placement);
+        return true;
+    });
     return result;
+}
+
+std::optional<ScenePlacement> placementAt(const std::vector<Scene>& scenes, std::size_t index) {
+    if (index >= scenes.size()) return std::nullopt;
+    std::optional<ScenePlacement> found;
+    std::size_t next = 0;
+    place(scenes, [&](const ScenePlacement& placement) {
+        if (next++ < index) return true;
+        found = placement;
+        return false;
+    });
+    return found;
 }
 
 double duration(const FramblyProject& project) {

@@ -2,6 +2,8 @@
 
 #include "core/FramblyProject.h"
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace norvo {
@@ -13,6 +15,9 @@ namespace Timeline {
 // One placement per scene, in track order. Each scene after the first starts
 // early by its transition length, limited to half of either neighbour.
 std::vector<ScenePlacement> placements(const std::vector<Scene>& scenes);
+// The placement of the scene at `index` alone, without the others'; none
+// beyond the last scene.
+std::optional<ScenePlacement> placementAt(const std::vector<Scene>& scenes, std::size_t index);
 
 // The end of the last placement; 0 without scenes.
 double duration(const FramblyProject& project);

@@ -68,7 +68,9 @@ TEST(Timeline, PlacementsOverlapByTheLimitedTransition) {
             EXPECT_DOUBLE_EQ(placements[i].start, c.starts[i]);
             EXPECT_DOUBLE_EQ(placements[i].overlap, c.overlaps[i]);
             EXPECT_DOUBLE_EQ(placements[i].duration, c.scenes[i].duration());
+            EXPECT_EQ(Timeline::placementAt(c.scenes, i), placements[i]) << i;
         }
+        EXPECT_EQ(Timeline::placementAt(c.scenes, c.scenes.size()), std::nullopt);
     }
 }
 

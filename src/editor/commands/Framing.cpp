@@ -32,11 +32,12 @@ void resetFraming(Scene& scene) {
 double Framing::selectedSceneProgress() const {
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
     if (!index) return 0;
-    const std::vector<ScenePlacement> placements = Timeline::placements(model_.document().project().scenes);
-    if (*index >= placements.size()) return 0;
-    const ScenePlacement& placement = placements[*index];
-    if (!(placement.duration > 0)) return 0;
-    return clamped((model_.playback().playhead() - placement.start) / placement.duration, 0, 1);
+    // Asked for by every transform control of the inspector as it refreshes:
+    // the one placement only, however long the project.
+    const std::optional<ScenePlacement> placement =
+        Timeline::placementAt(model_.document().project().scenes, *index);
+    if (!placement || !(placement->duration > 0)) return 0;
+    return clamped((model_.playback().playhead() - placement->start) / placement->duration, 0, 1);
 }
 
 void Framing::setScenePosition(const Uuid& id, double x, double y, bool commit) {

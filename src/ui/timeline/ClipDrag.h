@@ -49,6 +49,8 @@ public:
 
     void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
     bool isDragging() const { return dragging_; }
+    // The button went down on the widget and is not up yet.
+    bool isPressed() const { return pressedAt_.has_value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -75,6 +75,21 @@ ClipFrame musicClip(const MusicTrack& music, double scale, double projectDuratio
     return itemFrame(music.start, music.timelineDuration(projectDuration), musicClipMinimumWidth, 0, scale);
 }
 
+bool Span::reaches(const QRect& frame) const {
+    // A clip 0 points wide still counts where it stands.
+    return frame.x() <= right && frame.x() + std::max(frame.width(), 0) >= left;
+}
+
+Span visibleSpan(double scrolled, double visibleWidth) {
+    const double left = finiteOrZero(scrolled) - contentPaddingX;
+    return {left, left + std::max(finiteOrZero(visibleWidth), 0.0)};
+}
+
+Span realisedSpan(const Span& visible) {
+    const double margin = std::max((visible.right - visible.left) / 2, minimumRealisedMargin);
+    return {visible.left - margin, visible.right + margin};
+}
+
 QRect widgetRect(double x, double y, double width, double height) {
     x = finiteOrZero(x);
     y = finiteOrZero(y);

@@ -77,6 +77,28 @@ double audioPlayedLength(const AudioClip& clip, double projectDuration);
 // Looping music reaches the project's end.
 ClipFrame musicClip(const MusicTrack& music, double scale, double projectDuration);
 
+// A stretch of the tracks along x, from `left` up to `right`.
+struct Span {
+    double left = 0;
+    double right = 0;
+
+    // Whether a rectangle in track coordinates reaches into the stretch.
+    bool reaches(const QRect& frame) const;
+    bool covers(const Span& other) const { return left <= other.left && other.right <= right; }
+
+    friend bool operator==(const Span&, const Span&) = default;
+};
+
+// The tracks keep clip widgets only for the stretch in sight and a margin on
+// either side: half the visible width, and at least `minimumRealisedMargin`.
+constexpr double minimumRealisedMargin = 400;
+
+// The stretch of the tracks in sight when the content is scrolled `scrolled`
+// points and the view is `visibleWidth` points wide.
+Span visibleSpan(double scrolled, double visibleWidth);
+// The stretch whose clips the tracks keep while `visible` is in sight.
+Span realisedSpan(const Span& visible);
+
 // A rectangle of whole points for a widget, each edge rounded to the nearest
 // point, so that neighbours meet without gaps. Every coordinate is kept
 // within the widest content (an undefined one counts as 0).

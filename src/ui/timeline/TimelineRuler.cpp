@@ -20,6 +20,16 @@
 
 namespace norvo::ui {
 
+namespace {
+
+// The kept picture reaches this far beyond the area a paint asks for on
+// either side, at least.
+constexpr int pictureMargin = 1024;
+// Labels reach at most this far from their tick's line.
+constexpr double labelReach = 120;
+
+} // namespace
+
 TimelineRuler::TimelineRuler(editor::AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), playhead_(new SmoothTimelinePlayhead(model, this)),
       scrubSurface_(new TimelineScrubSurface([this](double x) { scrub(x, false); },
@@ -74,32 +84,43 @@ void TimelineRuler::changeEvent(QEvent* event) {
 }
 
 void TimelineRuler::paintEvent(QPaintEvent* event) {
-    if (pictureStale_ || picture_.devicePixelRatioF() != devicePixelRatioF()) drawFace();
-    QPainter painter(this);
     const QRect area = event->rect();
+    if (pictureStale_ || picture_.devicePixelRatioF() != devicePixelRatioF() || !pictureSpan_.contains(area))
+        drawFace(area);
+    QPainter painter(this);
     const qreal ratio = picture_.devicePixelRatioF();
-    const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+    const QRectF source((area.x() - pictureSpan_.x()) * ratio, area.y() * ratio, area.width() * ratio,
+                        area.height() * ratio);
     painter.drawPixmap(QRectF(area), picture_, source);
 }
 
-void TimelineRuler::drawFace() {
+// The picture covers the area asked for and a margin on either side as wide
+// (at least `pictureMargin`), within the ruler: a ruler as long as a long
+// project costs no more than the stretch in sight.
+void TimelineRuler::drawFace(const QRect& area) {
     ++faceDrawCount_;
     pictureStale_ = false;
+    const int margin = std::max(area.width(), pictureMargin);
+    const int left = std::max(area.left() - margin, 0);
+    const int right = std::max(std::min(area.right() + 1 + margin, width()), left + 1);
+    pictureSpan_ = QRect(left, 0, right - left, std::max(height(), 1));
     const qreal ratio = devicePixelRatioF();
-    picture_ = QPixmap(QSize(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
-                             std::max(1, static_cast<int>(std::ceil(height() * ratio)))));
+    picture_ = QPixmap(QSize(static_cast<int>(std::ceil(pictureSpan_.width() * ratio)),
+                             static_cast<int>(std::ceil(pictureSpan_.height() * ratio))));
     picture_.setDevicePixelRatio(ratio);
     picture_.fill(palette().color(QPalette::Base));
     QPainter painter(&picture_);
-    painter.fillRect(QRectF(0, 0, width(), height()), withOpacity(secondaryColor(palette()), 0.06));
-    drawTicks(painter);
-    drawBeatMarkers(painter);
+    painter.translate(-left, 0);
+    painter.fillRect(QRectF(left, 0, pictureSpan_.width(), height()),
+                     withOpacity(secondaryColor(palette()), 0.06));
+    drawTicks(painter, left - labelReach, right + labelReach);
+    drawBeatMarkers(painter, left - markerSize, right);
 }
 
 // A line per tick at x = seconds × scale, the x of that time for the
 // playhead, the clips and the markers too; under a major tick's line its
 // label, centred on it.
-void TimelineRuler::drawTicks(QPainter& painter) const {
+void TimelineRuler::drawTicks(QPainter& painter, double from, double to) const {
     const QColor color = secondaryColor(palette());
     const QFont font = caption2Font(this->font());
     const QFontMetricsF metrics(font);
@@ -107,7 +128,8 @@ void TimelineRuler::drawTicks(QPainter& painter) const {
     painter.setPen(color);
     for (const RulerTick& tick : RulerTicks::ticks(face_.duration)) {
         const double left = tick.seconds * face_.scale;
-        if (left > face_.width) break;
+        if (left > face_.width || left > to) break;
+        if (left < from) continue;
         const QString label = tick.isMajor ? timeText(tick.seconds) : QString();
         const double lineHeight = tick.isMajor ? RulerTicks::majorTickHeight : RulerTicks::minorTickHeight;
         painter.fillRect(QRectF(left, 0, 1, lineHeight), color);
@@ -119,14 +141,14 @@ void TimelineRuler::drawTicks(QPainter& painter) const {
     }
 }
 
-void TimelineRuler::drawBeatMarkers(QPainter& painter) const {
+void TimelineRuler::drawBeatMarkers(QPainter& painter, double from, double to) const {
     if (face_.beatMarkers.empty()) return;
     const QSize size(static_cast<int>(markerSize), static_cast<int>(markerSize));
     const QPixmap diamond =
         Icons::pixmap(QStringLiteral("diamond.fill"), size, systemOrange(), devicePixelRatioF());
     for (const double marker : face_.beatMarkers) {
         const double left = marker * face_.scale - markerLead;
-        if (!std::isfinite(left) || left > face_.width) continue;
+        if (!std::isfinite(left) || left > face_.width || left < from || left > to) continue;
         painter.drawPixmap(QPointF(left, markerTop), diamond);
     }
 }

@@ -26,8 +26,10 @@ class TimelineScrubSurface;
 // points down.
 //
 // The picture of the scale and markers is drawn once per change of the
-// project's length or markers, the width or the zoom, and kept: the playhead
-// moving over it only shows the kept picture again where it was.
+// project's length or markers, the width or the zoom, for the stretch that
+// shows and a margin either side, and kept: the playhead moving over it only
+// shows the kept picture again where it was. Scrolled beyond its margin, the
+// ruler draws the picture again for the stretch then showing.
 class TimelineRuler final : public QWidget {
 public:
     static constexpr double rulerHeight = 28;
@@ -71,15 +73,18 @@ private:
     };
 
     void scrub(double x, bool ends);
-    void drawFace();
-    void drawTicks(QPainter& painter) const;
-    void drawBeatMarkers(QPainter& painter) const;
+    void drawFace(const QRect& area);
+    // Only what lies between `from` and `to`.
+    void drawTicks(QPainter& painter, double from, double to) const;
+    void drawBeatMarkers(QPainter& painter, double from, double to) const;
 
     editor::AppModel& model_;
     SmoothTimelinePlayhead* playhead_;
     TimelineScrubSurface* scrubSurface_;
     Face face_;
     QPixmap picture_;
+    // The part of the ruler the picture shows.
+    QRect pictureSpan_;
     bool pictureStale_ = true;
     int faceDrawCount_ = 0;
 };

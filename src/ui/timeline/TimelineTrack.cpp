@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <cstddef>
+#include <unordered_map>
 
 namespace norvo::ui {
 
@@ -30,6 +32,29 @@ QRectF exposedPart(const QRectF& shape, const QRect& exposed, double margin) {
     const double right = std::min(shape.right(), exposed.right() + 1 + margin);
     if (right <= left) return {};
     return {left, shape.top(), right - left, shape.height()};
+}
+
+// The positions of a longest run of `values` that rises from first to last.
+std::vector<std::size_t> longestOrderedRun(const std::vector<std::size_t>& values) {
+    // The last position of the best run of each length so far, and each
+    // position's predecessor in its run.
+    std::vector<std::size_t> ends;
+    std::vector<std::ptrdiff_t> previous(values.size(), -1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto end = std::lower_bound(
+            ends.begin(), ends.end(), values[i],
+            [&](std::size_t position, std::size_t value) { return values[position] < value; });
+        if (end != ends.begin()) previous[i] = static_cast<std::ptrdiff_t>(*(end - 1));
+        if (end == ends.end())
+            ends.push_back(i);
+        else
+            *end = i;
+    }
+    std::vector<std::size_t> run;
+    for (std::ptrdiff_t i = ends.empty() ? -1 : static_cast<std::ptrdiff_t>(ends.back()); i >= 0;
+         i = previous[i])
+        run.push_back(static_cast<std::size_t>(i));
+    return run;
 }
 
 } // namespace
@@ -92,15 +117,26 @@ void TimelineTrack::restack() {
     for (const QPointer<QWidget>& clip : clips_)
         if (clip) wanted.push_back(clip);
     if (outline_) wanted.push_back(outline_);
-    // The order these layers lie in now, from the bottom.
-    const std::unordered_set<QObject*> layers(wanted.begin(), wanted.end());
-    std::vector<QWidget*> current;
-    current.reserve(wanted.size());
-    for (QObject* child : children())
-        if (layers.count(child) != 0) current.push_back(static_cast<QWidget*>(child));
-    if (current == wanted) return;
-    for (QWidget* layer : wanted)
-        layer->raise();
+    std::unordered_map<const QObject*, std::size_t> placeOf;
+    for (std::size_t place = 0; place < wanted.size(); ++place)
+        placeOf.emplace(wanted[place], place);
+    // The wanted place of each layer, in the order they lie in now.
+    std::vector<std::size_t> places;
+    places.reserve(wanted.size());
+    for (const QObject* child : children())
+        if (const auto found = placeOf.find(child); found != placeOf.end()) places.push_back(found->second);
+    std::vector<bool> stays(wanted.size(), false);
+    for (const std::size_t kept : longestOrderedRun(places))
+        stays[places[kept]] = true;
+    // From the top down, each layer out of place goes right under the one
+    // to lie above it: only the layers that move are drawn again.
+    for (std::size_t place = wanted.size(); place-- > 0;) {
+        if (stays[place]) continue;
+        if (place + 1 < wanted.size())
+            wanted[place]->stackUnder(wanted[place + 1]);
+        else
+            wanted[place]->raise();
+    }
 }
 
 void TimelineTrack::resizeEvent(QResizeEvent*) {

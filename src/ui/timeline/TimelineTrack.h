@@ -32,8 +32,9 @@ public:
     TrackDropOutline* dropOutline() const { return outline_; }
 
     // Stacks the track's layers from the bottom: the prompt, `clips` in the
-    // order given (the last on top), the outline. Nothing moves (and nothing
-    // is repainted) when they already lie in that order.
+    // order given (the last on top), the outline. Only the fewest layers
+    // that must move do, each right under its new upper neighbour (nothing
+    // moves, and nothing is repainted, when they already lie in that order).
     void stack(const std::vector<QWidget*>& clips);
 
 protected:

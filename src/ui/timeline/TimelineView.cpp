@@ -23,6 +23,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -68,6 +69,17 @@ template <class Clip> std::vector<QWidget*> layersOf(const TimelineClipSet<Clip>
     return {clips.placed().begin(), clips.placed().end()};
 }
 
+// The clips of the item shown selected and of the one now selected take
+// their marks; the others are left alone.
+template <class Clip>
+void markSelected(TimelineClipSet<Clip>& clips, std::optional<Uuid>& shown,
+                  const std::optional<Uuid>& selected) {
+    if (shown == selected) return;
+    for (const std::optional<Uuid>& id : {shown, selected})
+        if (id) clips.change(*id, [&](typename Clip::Inputs& inputs) { inputs.selected = id == selected; });
+    shown = selected;
+}
+
 QRect laneFrame(const geometry::ClipFrame& frame) {
     return geometry::widgetRect(frame.x, frame.y, frame.width, geometry::itemClipHeight);
 }
@@ -92,6 +104,7 @@ TimelineView::TimelineView(editor::AppModel& model, ContentViewState& state,
     layOut();
     followSceneDrop();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TimelineView::keepRulerInView);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TimelineView::followScroll);
 }
 
 TimelineView::~TimelineView() = default;
@@ -152,10 +165,11 @@ void TimelineView::followModel() {
     analysis.audioWaveforms.observe(this, [this] { followAudioWaveforms(); });
     analysis.musicWaveform.observe(this, relayout);
     const editor::Selection& selection = model_.selection();
-    selection.selectedSceneIDs.observe(this, relayout);
-    selection.selectedOverlayID.observe(this, relayout);
-    selection.selectedTextID.observe(this, relayout);
-    selection.selectedAudioID.observe(this, relayout);
+    selection.selectedSceneIDs.observe(this, [this] { followSceneSelection(); });
+    const auto items = [this] { followItemSelection(); };
+    selection.selectedOverlayID.observe(this, items);
+    selection.selectedTextID.observe(this, items);
+    selection.selectedAudioID.observe(this, items);
     state_.timelineViewportWidth.observe(this, relayout);
     state_.isSceneDropTargeted.observe(this, [this] { followSceneDrop(); });
 }
@@ -206,6 +220,43 @@ void TimelineView::followAudioWaveforms() {
     for (const Uuid& id : *changed)
         audioClips_->change(
             id, [&](AudioClipInputs& inputs) { inputs.samples = entryOrEmpty(waveforms(), id).samples; });
+}
+
+// A new selection changes the marks of the clips whose items came into it or
+// left it, and the stacking of the scenes, without a layout; a layout due
+// takes it too.
+void TimelineView::followSceneSelection() {
+    if (layoutPending_) return;
+    const std::set<Uuid>& selected = model_.selection().selectedSceneIDs();
+    std::vector<Uuid> changed;
+    std::set_symmetric_difference(shownSelection_.scenes.begin(), shownSelection_.scenes.end(),
+                                  selected.begin(), selected.end(), std::back_inserter(changed));
+    shownSelection_.scenes = selected;
+    bool restack = false;
+    for (const Uuid& id : changed)
+        restack = sceneClips_->change(id, [&](SceneClipInputs& inputs) {
+            inputs.selected = selected.contains(id);
+        }) || restack;
+    if (restack) stackScenes();
+}
+
+void TimelineView::followItemSelection() {
+    if (layoutPending_) return;
+    const editor::Selection& selection = model_.selection();
+    markSelected(*overlayClips_, shownSelection_.overlay, selection.selectedOverlayID());
+    markSelected(*textClips_, shownSelection_.text, selection.selectedTextID());
+    markSelected(*audioClips_, shownSelection_.audio, selection.selectedAudioID());
+}
+
+// Scrolled beyond the stretch whose clips it keeps, the view lays out at
+// once, before it is drawn again, for the stretch now in sight.
+void TimelineView::followScroll() {
+    if (layingOut_ || realised_.covers(visibleSpan())) return;
+    layOut();
+}
+
+TimelineGeometry::Span TimelineView::visibleSpan() const {
+    return geometry::visibleSpan(horizontalScrollBar()->value(), viewport()->width());
 }
 
 void TimelineView::layOutPendingChanges() {
@@ -273,6 +324,9 @@ bool TimelineView::sceneTrackDragEvent(QEvent* event) {
 
 void TimelineView::layOut() {
     layoutPending_ = false;
+    // Resizing the content may move the scroll bar; the clips follow where
+    // it ends up.
+    const QScopedValueRollback layingOut(layingOut_, true);
     const FramblyProject& project = model_.document().project();
     const double scale = model_.playback().timelineScale();
     const double duration = Timeline::duration(project);
@@ -305,6 +359,12 @@ void TimelineView::layOut() {
     }
     y += geometry::contentPaddingY - geometry::stackSpacing;
     content_->resize(geometry::widgetRect(0, 0, contentWidth_ + 2 * left, y).size());
+    realised_ = geometry::realisedSpan(visibleSpan());
+    const editor::Selection& selection = model_.selection();
+    shownSelection_ = {.scenes = selection.selectedSceneIDs(),
+                       .overlay = selection.selectedOverlayID(),
+                       .text = selection.selectedTextID(),
+                       .audio = selection.selectedAudioID()};
 
     layOutScenes(project, scale);
     layOutOverlays(project, overlayLanes, scale);
@@ -325,36 +385,41 @@ void TimelineView::layOutScenes(const FramblyProject& project, double scale) {
     const editor::MediaAnalysis& analysis = model_.analysis();
     const std::set<Uuid>& selected = model_.selection().selectedSceneIDs();
 
-    sceneClips_->begin();
-    transitionControls_->begin();
+    sceneClips_->begin(realised_);
+    transitionControls_->begin(realised_);
     for (std::size_t i = 0; i < project.scenes.size(); ++i) {
         const Scene& scene = project.scenes[i];
         const geometry::SceneClipFrame clip = geometry::sceneClip(placements[i], scale);
-        SceneClipInputs inputs{.scene = scene,
-                               .width = clip.frame.width,
-                               .visibleSourceOffset = clip.visibleSourceOffset,
-                               .visibleDuration = clip.visibleDuration,
-                               .selected = selected.count(scene.id) != 0,
-                               .scale = scale};
-        takeSceneEntries(inputs, analysis, scene.id);
         SceneTimelineClip* sceneClip = sceneClips_->place(
-            scene.id, std::move(inputs),
-            centredFrame(clip.frame, geometry::sceneClipHeight, geometry::sceneTrackHeight));
-        sceneClip->setActions(sceneClipActions(scene));
+            scene.id, centredFrame(clip.frame, geometry::sceneClipHeight, geometry::sceneTrackHeight), [&] {
+                SceneClipInputs inputs{.scene = scene,
+                                       .width = clip.frame.width,
+                                       .visibleSourceOffset = clip.visibleSourceOffset,
+                                       .visibleDuration = clip.visibleDuration,
+                                       .selected = selected.count(scene.id) != 0,
+                                       .scale = scale};
+                takeSceneEntries(inputs, analysis, scene.id);
+                return inputs;
+            });
+        if (sceneClip) sceneClip->setActions(sceneClipActions(scene));
         if (i == 0) continue;
         const geometry::ClipFrame control = geometry::transitionControl(placements[i], scale);
         TimelineTransitionControl* transition = transitionControls_->place(
-            scene.id, {scene},
-            centredFrame(control, geometry::transitionControlSize, geometry::sceneTrackHeight));
+            scene.id, centredFrame(control, geometry::transitionControlSize, geometry::sceneTrackHeight),
+            [&] { return TransitionControlInputs{scene}; });
+        if (!transition) continue;
         transition->setOnSelect([commands = commands_.get(), id = scene.id](TransitionKind kind) {
             commands->setTransition(kind, id);
         });
     }
     sceneClips_->end();
     transitionControls_->end();
+    stackScenes();
+}
 
-    // Selected scenes above the others, each group in project order, and the
-    // transition controls above every scene.
+// Selected scenes above the others, each group in project order, and the
+// transition controls above every scene.
+void TimelineView::stackScenes() {
     std::vector<QWidget*> layers;
     for (const bool selected : {false, true})
         for (SceneTimelineClip* clip : sceneClips_->placed())
@@ -403,19 +468,19 @@ void TimelineView::openItemMenu(TimelineItemKind kind, const Uuid& itemID, QPoin
 void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale) {
     const std::optional<Uuid>& selected = model_.selection().selectedOverlayID();
     const auto& thumbnails = model_.analysis().thumbnails();
-    overlayClips_->begin();
+    overlayClips_->begin(realised_);
     overlaysByScene_.clear();
     for (const VisualOverlay& overlay : project.overlays) {
         overlaysByScene_.emplace(overlay.scene.id, overlay.id);
         const geometry::ClipFrame frame = geometry::overlayClip(overlay, laneOf(lanes, overlay.id), scale);
-        OverlayTimelineClip* clip =
-            overlayClips_->place(overlay.id,
-                                 {.overlay = overlay,
-                                  .thumbnailData = entry(thumbnails, overlay.scene.id),
-                                  .width = frame.width,
-                                  .selected = selected == overlay.id,
-                                  .scale = scale},
-                                 laneFrame(frame));
+        OverlayTimelineClip* clip = overlayClips_->place(overlay.id, laneFrame(frame), [&] {
+            return OverlayClipInputs{.overlay = overlay,
+                                     .thumbnailData = entry(thumbnails, overlay.scene.id),
+                                     .width = frame.width,
+                                     .selected = selected == overlay.id,
+                                     .scale = scale};
+        });
+        if (!clip) continue;
         const Uuid id = overlay.id;
         clip->setActions(
             {.onSelect = [this, id] { items_.selectOverlay(id); },
@@ -432,12 +497,14 @@ void TimelineView::layOutOverlays(const FramblyProject& project, const LaneAssig
 
 void TimelineView::layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale) {
     const std::optional<Uuid>& selected = model_.selection().selectedTextID();
-    textClips_->begin();
+    textClips_->begin(realised_);
     for (const TextOverlay& text : project.texts) {
         const geometry::ClipFrame frame = geometry::textClip(text, laneOf(lanes, text.id), scale);
-        TextTimelineClip* clip = textClips_->place(
-            text.id, {.text = text, .width = frame.width, .selected = selected == text.id, .scale = scale},
-            laneFrame(frame));
+        TextTimelineClip* clip = textClips_->place(text.id, laneFrame(frame), [&] {
+            return TextClipInputs{
+                .text = text, .width = frame.width, .selected = selected == text.id, .scale = scale};
+        });
+        if (!clip) continue;
         const Uuid id = text.id;
         clip->setActions(
             {.onSelect = [this, id] { items_.selectText(id); },
@@ -454,18 +521,18 @@ void TimelineView::layOutAudio(const FramblyProject& project, const LaneAssignme
                                double duration) {
     const std::optional<Uuid>& selected = model_.selection().selectedAudioID();
     const auto& waveforms = model_.analysis().audioWaveforms();
-    audioClips_->begin();
+    audioClips_->begin(realised_);
     for (const AudioClip& clip : project.audioClips) {
         const geometry::ClipFrame frame = geometry::audioClip(clip, laneOf(lanes, clip.id), scale, duration);
-        AudioTimelineClip* view =
-            audioClips_->place(clip.id,
-                               {.audio = clip,
-                                .samples = entryOrEmpty(waveforms, clip.id).samples,
-                                .width = frame.width,
-                                .playedLength = geometry::audioPlayedLength(clip, duration),
-                                .selected = selected == clip.id,
-                                .scale = scale},
-                               laneFrame(frame));
+        AudioTimelineClip* view = audioClips_->place(clip.id, laneFrame(frame), [&] {
+            return AudioClipInputs{.audio = clip,
+                                   .samples = entryOrEmpty(waveforms, clip.id).samples,
+                                   .width = frame.width,
+                                   .playedLength = geometry::audioPlayedLength(clip, duration),
+                                   .selected = selected == clip.id,
+                                   .scale = scale};
+        });
+        if (!view) continue;
         const Uuid id = clip.id;
         view->setActions(
             {.onSelect = [this, id] { items_.selectAudio(id); },
@@ -484,19 +551,21 @@ void TimelineView::layOutAudio(const FramblyProject& project, const LaneAssignme
 }
 
 void TimelineView::layOutMusic(const FramblyProject& project, double scale, double duration) {
-    musicClips_->begin();
+    musicClips_->begin(realised_);
     if (project.music) {
         const geometry::ClipFrame frame = geometry::musicClip(*project.music, scale, duration);
         // The one music bed, under an identifier of its own.
-        MusicTimelineClip* clip =
-            musicClips_->place(Uuid(),
-                               {.music = *project.music,
-                                .samples = model_.analysis().musicWaveform().samples,
-                                .width = frame.width,
-                                .scale = scale},
-                               centredFrame(frame, geometry::itemClipHeight, geometry::musicTrackHeight));
-        clip->setActions({.onSelect = [this] { items_.selectMusic(); },
-                          .onMove = [this](double start, bool ended) { items_.moveMusic(start, ended); }});
+        MusicTimelineClip* clip = musicClips_->place(
+            Uuid(), centredFrame(frame, geometry::itemClipHeight, geometry::musicTrackHeight), [&] {
+                return MusicClipInputs{.music = *project.music,
+                                       .samples = model_.analysis().musicWaveform().samples,
+                                       .width = frame.width,
+                                       .scale = scale};
+            });
+        if (clip)
+            clip->setActions(
+                {.onSelect = [this] { items_.selectMusic(); },
+                 .onMove = [this](double start, bool ended) { items_.moveMusic(start, ended); }});
     }
     musicClips_->end();
 }

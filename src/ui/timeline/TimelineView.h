@@ -9,6 +9,7 @@
 #include "ui/timeline/ItemTrackCommands.h"
 #include "ui/timeline/SceneMenu.h"
 #include "ui/timeline/TimelineClipSet.h"
+#include "ui/timeline/TimelineGeometry.h"
 #include "ui/timeline/TimelineLanes.h"
 #include "ui/timeline/TimelineRuler.h"
 
@@ -17,6 +18,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace norvo::editor {
@@ -46,9 +49,15 @@ struct SceneClipActions;
 // the ruler stays in sight at the top.
 //
 // It reads the editor model and lays out again, once per burst of changes,
-// whenever the project, the zoom, the selection or its visible width change;
-// clips are kept by identifier across layouts. Analysis results that name
-// their items reach only those items' clips, without a layout. It
+// whenever the project, the zoom or its visible width change; clips are kept
+// by identifier across layouts. Every item's place is worked out as plain
+// numbers, but only the items in sight, and half a visible width (at least
+// 400 points) on either side, have clip widgets: scrolled beyond that
+// stretch, the view lays out again at once for the stretch now in sight, so
+// a project of any length costs about as much as its visible part. A new
+// selection changes only the marks of the clips whose items came into it or
+// left it (and the scenes' stacking), and analysis results that name their
+// items reach only those items' clips, each without a layout. It
 // writes the window's `timelineViewportWidth` as its visible width changes
 // and outlines the scene track while `isSceneDropTargeted` is set, which it
 // sets while local files hover over the scene track. Files dropped there
@@ -113,9 +122,14 @@ private:
     void followSceneEntries(const std::vector<Uuid>* changed);
     void followThumbnails();
     void followAudioWaveforms();
+    void followSceneSelection();
+    void followItemSelection();
+    void followScroll();
+    TimelineGeometry::Span visibleSpan() const;
     void layOut();
     void keepRulerInView();
     void layOutScenes(const FramblyProject& project, double scale);
+    void stackScenes();
     SceneClipActions sceneClipActions(const Scene& scene);
     void layOutOverlays(const FramblyProject& project, const LaneAssignments& lanes, double scale);
     void layOutTexts(const FramblyProject& project, const LaneAssignments& lanes, double scale);
@@ -130,7 +144,19 @@ private:
     std::unique_ptr<TimelineCommands> commands_;
     ItemTrackCommands items_;
     bool layoutPending_ = false;
+    bool layingOut_ = false;
     double contentWidth_ = 0;
+    // The stretch of the tracks the last layout made clips for.
+    TimelineGeometry::Span realised_;
+    // What the clips show as selected: a new selection changes only the
+    // clips whose mark differs from it.
+    struct ShownSelection {
+        std::set<Uuid> scenes;
+        std::optional<Uuid> overlay;
+        std::optional<Uuid> text;
+        std::optional<Uuid> audio;
+    };
+    ShownSelection shownSelection_;
 
     QWidget* content_ = nullptr;
     TimelineRuler* ruler_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -40,7 +41,18 @@ bool has(const QString& name) {
 }
 
 QPixmap pixmap(const QString& name, QSize size, const QColor& color, qreal devicePixelRatio) {
-    if (!has(name) || size.isEmpty() || !(devicePixelRatio > 0)) return {};
+    if (size.isEmpty() || !(devicePixelRatio > 0)) return {};
+    // Views draw the same few icons over and over (a clip's marks, every
+    // transition control): each is rendered once and kept.
+    const QString key = QStringLiteral("norvo.icon/%1/%2x%3/%4/%5")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap kept;
+    if (QPixmapCache::find(key, &kept)) return kept;
+    if (!has(name)) return {};
     QSvgRenderer renderer(resourcePath(name));
     if (!renderer.isValid()) return {};
     const QSize pixels(static_cast<int>(std::ceil(size.width() * devicePixelRatio)),
@@ -55,6 +67,7 @@ QPixmap pixmap(const QString& name, QSize size, const QColor& color, qreal devic
     painter.fillRect(picture.rect(), color);
     painter.end();
     picture.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, picture);
     return picture;
 }
 
