@@ -29,6 +29,7 @@
 #include "ResidentMemory.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/ProjectFiles.h"
 #include "editor/files/ProjectFile.h"
 #include "editor/model/Document.h"
@@ -90,7 +91,7 @@ int openOne(int argc, char** argv, int count, bool cycling) {
                         "opening)\n",
                         count, cores(), shown, pictures, done, settled.current, settled.peak, empty.current);
         } else {
-            Document& document = model->document();
+            Document& document = editableDocument(*model);
             for (int i = 0; i < cycles; ++i) {
                 const std::size_t index = static_cast<std::size_t>(i * 37 % count);
                 document.project.edit([&](FramblyProject& p) { p.scenes[index].scale = 1.25; });

@@ -11,6 +11,7 @@
 #include "BenchModel.h"
 #include "ExportSplit.h"
 #include "ProjectFile.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/ExportRun.h"
 
 #include <QEventLoop>
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         const std::unique_ptr<AppModel> model = bench::makeBenchModel(
             root, std::make_shared<ScriptedSavePanel>(QString::fromStdString(fs::absolute(argv[2]).string())),
             std::make_shared<TimedEngine>(split));
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         std::printf("%-12s %8.3f s\n", "read", ExportSplit::seconds(reading, made));
         std::printf("%-12s %8.3f s\n", "model", ExportSplit::seconds(made, ExportSplit::now()));
 

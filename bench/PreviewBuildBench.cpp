@@ -25,6 +25,7 @@
 #include "ResidentMemory.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -87,7 +88,7 @@ double editToPicture(AppModel& model, media::Player& player, double scale) {
     const media::MediaTime watched = media::MediaTime::seconds(watchedTime);
     QElapsedTimer timer;
     timer.start();
-    model.document().project.edit([&](FramblyProject& p) { p.scenes[2].scale = scale; });
+    editableDocument(model).project.edit([&](FramblyProject& p) { p.scenes[2].scale = scale; });
     model.changed(true);
     runUntil([&] {
         const std::shared_ptr<const media::PlayerFrame> frame = player.currentFrame();
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
         // The first build renders the proxies and stills into the caches.
         QElapsedTimer cold;
         cold.start();
-        model->document().project.set(project(sources));
+        editableDocument(*model).project.set(project(sources));
         model->changed(true);
         runUntil([&] { return model->preview().previewFolder() || model->status().errorMessage(); });
         if (model->status().errorMessage()) {

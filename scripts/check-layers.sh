@@ -39,9 +39,11 @@
 #
 # Only the editor writes the project: everything outside src/editor reads
 # `document().project` and changes it through the editor's commands
-# (src/editor/commands). A write to the observed project (`project.edit(…)`,
-# `project.set(…)`) or a mutable handle on it (`Observed<FramblyProject>&`)
-# anywhere else in src fails the check.
+# (src/editor/commands). `AppModel::document()` hands out the document read
+# only, so the compiler refuses any write through it; the writable document
+# comes from `editableDocument` (src/editor/EditableDocument.h) alone. The
+# check fails when AppModel offers a writable `document()` again, or when any
+# file in src outside src/editor includes that header or names the function.
 #
 # Usage: scripts/check-layers.sh [repository root]; exits 1 on a wrong include
 # or a project edit outside the editor.
@@ -163,14 +165,16 @@ awk -v ffmpeg="$ffmpeg" -v places="$ffmpeg_places" -v loose="$ui_loose" '
     print "layer check: includes point down the layers, the folders of src/editor, src/engine and src/ui, and FFmpeg stays in the media layer"
   }' <<<"$includes" || status=1
 
-project_writes='\<project[[:space:]]*\.[[:space:]]*(edit|set)[[:space:]]*\(|(^|[^[:alnum:]_])Observed[[:space:]]*<[[:space:]]*FramblyProject[[:space:]]*>[[:space:]]*[&*]'
-writes=$(grep -rnE "$project_writes" src --include='*.h' --include='*.cpp' 2>/dev/null |
-  grep -v '^src/editor/' | grep -vE ':[0-9]+:.*const[[:space:]]+([[:alnum:]_]+::)*Observed[[:space:]]*<' || true)
+writable_accessor='^[[:space:]]*Document[[:space:]]*&[[:space:]]*document[[:space:]]*\('
+writes=$(grep -nE "$writable_accessor" src/editor/AppModel.h 2>/dev/null | sed 's|^|src/editor/AppModel.h:|' || true)
+outside=$(grep -rnE 'editor/EditableDocument\.h|(^|[^[:alnum:]_])editableDocument([^[:alnum:]_]|$)' src \
+  --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^src/editor/' || true)
+writes=$(printf '%s\n%s' "$writes" "$outside" | sed '/^$/d')
 if [[ -n "$writes" ]]; then
-  sed 's/$/  <- the project is edited outside the editor; call an editor command/' <<<"$writes"
-  echo "layer check: $(wc -l <<<"$writes") project edit(s) outside src/editor"
+  sed 's/$/  <- a writable project outside the editor; call an editor command/' <<<"$writes"
+  echo "layer check: $(wc -l <<<"$writes") writable handle(s) on the project outside src/editor"
   status=1
 else
-  echo "layer check: only the editor edits the project"
+  echo "layer check: only the editor writes the project"
 fi
 exit "$status"

@@ -14,14 +14,18 @@ AudioClip AudioClip::make(AudioClip c) {
     c.fadeIn = atLeast(c.fadeIn, 0);
     c.fadeOut = atLeast(c.fadeOut, 0);
     c.playbackRate = playbackRateLimits.clamp(c.playbackRate);
-    c.volume = clamped(c.volume, 0, 1);
+    c.volume = volumeLimits.clamp(c.volume);
     c.clamp();
     return c;
 }
 
+Limits AudioClip::fadeLimits() const {
+    return {0, clamped(duration() / 2, 0, longestEditedFade)};
+}
+
 void AudioClip::clamp() {
     playbackRate = playbackRateLimits.clamp(playbackRate);
-    volume = clamped(volume, 0, 1);
+    volume = volumeLimits.clamp(volume);
     start = atLeast(start, 0);
     clampTrimsLeavingMinimum(sourceDuration, trimStart, trimEnd);
     const double half = duration() * 0.5;

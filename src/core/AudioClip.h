@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CutPieces.h"
+#include "core/EditLimits.h"
 #include "core/SourceWindow.h"
 #include "core/Uuid.h"
 
@@ -12,6 +13,8 @@ namespace norvo {
 // An independent audio clip: an added audio file, a voice-over, or sound
 // detached from a scene.
 struct AudioClip {
+    static constexpr Limits volumeLimits{0, 1};
+
     Uuid id = Uuid::random();
     std::optional<Uuid> linkedSceneID;
     std::optional<Uuid> sourceSceneID; // the scene whose sound was detached into it
@@ -21,7 +24,7 @@ struct AudioClip {
     double trimStart = 0;
     double trimEnd = 0;
     double playbackRate = 1; // playbackRateLimits
-    double volume = 1;       // 0…1
+    double volume = 1;       // volumeLimits
     double fadeIn = 0;
     double fadeOut = 0;
     bool ducksMusic = true;
@@ -33,6 +36,9 @@ struct AudioClip {
     double duration() const { return window().playedLength(); }
     SourceWindow window() const { return {path, sourceDuration, trimStart, trimEnd, playbackRate}; }
     double end() const { return start + duration(); }
+    // What a fade set by hand may be: 0 up to half the clip, at most
+    // `longestEditedFade`.
+    Limits fadeLimits() const;
 
     // Keeps rate, volume and start in range, leaves at least 0.05 s of the
     // source between the trims (the start trim giving way first) and limits

@@ -11,7 +11,7 @@ MusicTrack MusicTrack::make(MusicTrack m) {
     m.sourceDuration = atLeast(m.sourceDuration, 0);
     m.start = atLeast(m.start, 0);
     m.clampTrims();
-    m.duckingLevel = clamped(m.duckingLevel, 0, 1);
+    m.duckingLevel = duckingLevelLimits.clamp(m.duckingLevel);
     return m;
 }
 

@@ -236,11 +236,11 @@ Scene readSceneWithin(const JsonObjectReader& r, Limits scaleLimits) {
     s.fit = r.enumeration<FitMode>("fit");
 
     s.backgroundTreatment = r.enumeration("backgroundTreatment", BackgroundTreatment::color);
-    s.backgroundBlur = clamped(r.number("backgroundBlur", 0.5), 0, 1);
-    s.backgroundDim = clamped(r.number("backgroundDim", 0.15), 0, 0.8);
+    s.backgroundBlur = Scene::backgroundBlurLimits.clamp(r.number("backgroundBlur", 0.5));
+    s.backgroundDim = Scene::backgroundDimLimits.clamp(r.number("backgroundDim", 0.15));
     s.scale = scaleLimits.clamp(r.number("scale", 1));
-    s.offsetX = clamped(r.number("offsetX", 0), -1, 1);
-    s.offsetY = clamped(r.number("offsetY", 0), -1, 1);
+    s.offsetX = Scene::offsetLimits.clamp(r.number("offsetX", 0));
+    s.offsetY = Scene::offsetLimits.clamp(r.number("offsetY", 0));
     s.flippedHorizontally = r.flag("flippedHorizontally", false);
     s.flippedVertically = r.flag("flippedVertically", false);
     s.photoMotion = r.enumeration("photoMotion", PhotoMotion::none);
@@ -252,7 +252,7 @@ Scene readSceneWithin(const JsonObjectReader& r, Limits scaleLimits) {
     s.cropHeight = clamped(r.number("cropHeight", 1), Scene::minimumCropSpan, 1 - s.cropY);
     if (auto adjustments = r.optionalObject("adjustments", readVisualAdjustments))
         s.adjustments = *adjustments;
-    s.opacity = clamped(r.number("opacity", 1), 0, 1);
+    s.opacity = Scene::opacityLimits.clamp(r.number("opacity", 1));
 
     s.rotation = normalizedRotation(r.integer("rotation", LLONG_MIN, LLONG_MAX, 0));
 

@@ -12,13 +12,13 @@ int normalizedRotation(long long degrees) {
 }
 
 Scene Scene::make(Scene s) {
-    s.backgroundBlur = clamped(s.backgroundBlur, 0, 1);
-    s.backgroundDim = clamped(s.backgroundDim, 0, 0.8);
+    s.backgroundBlur = backgroundBlurLimits.clamp(s.backgroundBlur);
+    s.backgroundDim = backgroundDimLimits.clamp(s.backgroundDim);
     s.scale = scaleLimits.clamp(s.scale);
-    s.offsetX = clamped(s.offsetX, -1, 1);
-    s.offsetY = clamped(s.offsetY, -1, 1);
+    s.offsetX = offsetLimits.clamp(s.offsetX);
+    s.offsetY = offsetLimits.clamp(s.offsetY);
     s.motionAmount = motionAmountLimits.clamp(s.motionAmount);
-    s.opacity = clamped(s.opacity, 0, 1);
+    s.opacity = opacityLimits.clamp(s.opacity);
     s.playbackRate = playbackRateLimits.clamp(s.playbackRate);
     s.rotation = normalizedRotation(s.rotation);
     s.cropX = cropOriginLimits.clamp(s.cropX);
@@ -45,6 +45,10 @@ double Scene::longestTrimStart() const {
 
 double Scene::longestTrimEnd() const {
     return largestTrim(sourceDuration, trimStart, minimumTrimmedSource);
+}
+
+Limits Scene::audioFadeLimits() const {
+    return {0, clamped(duration() / 2, 0, longestEditedFade)};
 }
 
 bool Scene::hasCustomCrop() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CutPieces.h"
+#include "core/EditLimits.h"
 #include "core/Presets.h"
 #include "core/SourceWindow.h"
 #include "core/TransformKeyframe.h"
@@ -33,6 +34,14 @@ struct Scene {
     // The crop width and height the crop controls set.
     static constexpr Limits editedCropSpanLimits{0.05, 1};
     static constexpr Limits transitionDurationLimits{0.1, 2};
+    static constexpr Limits backgroundBlurLimits{0, 1};
+    static constexpr Limits backgroundDimLimits{0, 0.8};
+    // The picture's offsets from the canvas centre, and its opacity.
+    static constexpr Limits offsetLimits{-1, 1};
+    static constexpr Limits opacityLimits{0, 1};
+    // The volume the controls set. A file may hold a louder one, kept until a
+    // control writes it.
+    static constexpr Limits editedVolumeLimits{0, 1};
 
     Uuid id = Uuid::random();
     std::string path;
@@ -45,11 +54,11 @@ struct Scene {
     double transitionDuration = 0.35;
     FitMode fit = FitMode::fill;
     BackgroundTreatment backgroundTreatment = BackgroundTreatment::color;
-    double backgroundBlur = 0.5; // 0…1
-    double backgroundDim = 0.15; // 0…0.8
+    double backgroundBlur = 0.5; // backgroundBlurLimits
+    double backgroundDim = 0.15; // backgroundDimLimits
     double scale = 1;            // scaleLimits
-    double offsetX = 0;          // −1…1
-    double offsetY = 0;          // −1…1, negative upwards
+    double offsetX = 0;          // offsetLimits
+    double offsetY = 0;          // offsetLimits, negative upwards
     int rotation = 0;            // degrees, 0…359
     bool flippedHorizontally = false;
     bool flippedVertically = false;
@@ -61,9 +70,9 @@ struct Scene {
     double cropWidth = 1;  // minimumCropSpan…1 − cropX
     double cropHeight = 1; // minimumCropSpan…1 − cropY
     VisualAdjustments adjustments;
-    double opacity = 1;                                // 0…1
+    double opacity = 1;                                // opacityLimits
     std::vector<TransformKeyframe> transformKeyframes; // sorted by progress
-    double volume = 1;                                 // not limited
+    double volume = 1;                                 // not limited; editedVolumeLimits by hand
     bool muted = false;
     bool ducksMusic = true;
     double playbackRate = 1; // playbackRateLimits
@@ -92,6 +101,12 @@ struct Scene {
     // leaving `minimumTrimmedSource`.
     double longestTrimStart() const;
     double longestTrimEnd() const;
+    // What a trim set by hand may be: 0 up to the longest trim on its edge.
+    Limits trimStartLimits() const { return {0, longestTrimStart()}; }
+    Limits trimEndLimits() const { return {0, longestTrimEnd()}; }
+    // What a sound fade set by hand may be: 0 up to half the scene, at most
+    // `longestEditedFade`.
+    Limits audioFadeLimits() const;
 
     // Motion and cuts (SceneMotion.cpp, Cuts.cpp).
 

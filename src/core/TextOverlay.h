@@ -19,6 +19,11 @@ struct TextOverlay {
     static constexpr Limits strokeWidthLimits{0, 20};
     static constexpr Limits trackingLimits{-10, 40};
     static constexpr Limits lineSpacingLimits{-20, 80};
+    // The font size the controls set, in points at the canvas's height.
+    static constexpr Limits fontSizeLimits{24, 160};
+    // The box's width as a fraction of the canvas width; the text is laid out
+    // in no narrower a box.
+    static constexpr Limits widthLimits{0.2, 1};
 
     Uuid id = Uuid::random();
     std::optional<Uuid> linkedSceneID;
@@ -27,10 +32,10 @@ struct TextOverlay {
     double duration = 3;
     double x = 0.1;      // left edge, fraction of the canvas width
     double y = 0.72;     // top edge, fraction of the canvas height
-    double width = 0.8;  // fraction of the canvas width
+    double width = 0.8;  // widthLimits
     double rotation = 0; // −180…180
     std::string fontName = "System";
-    double fontSize = 64;
+    double fontSize = 64; // fontSizeLimits by hand
     double weight = 0.4;
     TextAlignment alignment = TextAlignment::center;
     RGBAColor color = RGBAColor::white();

@@ -10,7 +10,7 @@ TransformKeyframe TransformKeyframe::make(const TransformKeyframe& f) {
     k.scale = scaleLimits.clamp(f.scale);
     k.x = clamped(f.x, -1, 1);
     k.y = clamped(f.y, -1, 1);
-    k.opacity = clamped(f.opacity, 0, 1);
+    k.opacity = opacityLimits.clamp(f.opacity);
     return k;
 }
 

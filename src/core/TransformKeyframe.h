@@ -9,14 +9,17 @@ namespace norvo {
 struct TransformKeyframe {
     // How far a picture may be zoomed out or in.
     static constexpr Limits scaleLimits{0.25, 4};
+    static constexpr Limits opacityLimits{0, 1};
+    // The turn a keyframe is given by hand, on top of the scene's rotation.
+    static constexpr Limits editedRotationLimits{-180, 180};
 
     Uuid id = Uuid::random();
     double progress = 0; // 0 = the scene's first frame, 1 = its end
     double scale = 1;    // 0.25…4
     double x = 0;        // offset from the canvas centre, −1…1
     double y = 0;        // −1…1, negative upwards
-    double rotation = 0; // degrees, not limited
-    double opacity = 1;  // 0…1
+    double rotation = 0; // degrees, not limited; editedRotationLimits by hand
+    double opacity = 1;  // opacityLimits
 
     // Stores the fields and applies the limits above.
     static TransformKeyframe make(const TransformKeyframe& fields);

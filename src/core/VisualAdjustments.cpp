@@ -1,21 +1,42 @@
 #include "core/VisualAdjustments.h"
 
-#include "core/Clamp.h"
+#include <array>
+#include <utility>
 
 namespace norvo {
 
-VisualAdjustments VisualAdjustments::make(const VisualAdjustments& f) {
-    return {
-        .exposure = clamped(f.exposure, -2, 2),
-        .contrast = clamped(f.contrast, -1, 1),
-        .highlights = clamped(f.highlights, -1, 1),
-        .shadows = clamped(f.shadows, -1, 1),
-        .saturation = clamped(f.saturation, -1, 1),
-        .temperature = clamped(f.temperature, -1, 1),
-        .tint = clamped(f.tint, -1, 1),
-        .sharpness = clamped(f.sharpness, 0, 1),
-        .vignette = clamped(f.vignette, 0, 1),
-    };
+namespace {
+
+using Field = double VisualAdjustments::*;
+
+const std::array<std::pair<Field, Limits>, 9>& fieldLimits() {
+    static const std::array<std::pair<Field, Limits>, 9> table{{
+        {&VisualAdjustments::exposure, {-2, 2}},
+        {&VisualAdjustments::contrast, {-1, 1}},
+        {&VisualAdjustments::highlights, {-1, 1}},
+        {&VisualAdjustments::shadows, {-1, 1}},
+        {&VisualAdjustments::saturation, {-1, 1}},
+        {&VisualAdjustments::temperature, {-1, 1}},
+        {&VisualAdjustments::tint, {-1, 1}},
+        {&VisualAdjustments::sharpness, {0, 1}},
+        {&VisualAdjustments::vignette, {0, 1}},
+    }};
+    return table;
+}
+
+} // namespace
+
+Limits VisualAdjustments::limits(Field field) {
+    for (const auto& [member, limits] : fieldLimits())
+        if (member == field) return limits;
+    return {0, 0};
+}
+
+VisualAdjustments VisualAdjustments::make(const VisualAdjustments& fields) {
+    VisualAdjustments made = fields;
+    for (const auto& [member, limits] : fieldLimits())
+        made.*member = limits.clamp(fields.*member);
+    return made;
 }
 
 bool VisualAdjustments::isNeutral() const {

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "core/Clamp.h"
+
 namespace norvo {
 
-// Colour adjustments of a scene; 0 in every field means no change.
+// Colour adjustments of a scene; 0 in every field means no change. Each field
+// keeps within its `limits`.
 struct VisualAdjustments {
-    double exposure = 0;   // −2…2
-    double contrast = 0;   // −1…1
-    double highlights = 0; // −1…1
-    double shadows = 0;    // −1…1
-    double saturation = 0; // −1…1
+    double exposure = 0;
+    double contrast = 0;
+    double highlights = 0;
+    double shadows = 0;
+    double saturation = 0;
     double temperature = 0;
     double tint = 0;
-    double sharpness = 0; // 0…1
-    double vignette = 0;  // 0…1
+    double sharpness = 0;
+    double vignette = 0;
 
-    // Stores the fields and applies the limits above.
+    // The limits of one of the nine fields.
+    static Limits limits(double VisualAdjustments::*field);
+    // Stores the fields and applies their limits.
     static VisualAdjustments make(const VisualAdjustments& fields);
     static constexpr VisualAdjustments neutral() { return {}; }
 

@@ -78,8 +78,8 @@ public:
     PreviewPlayer& player() const { return *player_; }
 
     // --- State, one concern each -----------------------------------------------
-    // The project, its file, unsaved changes and the undo history.
-    Document& document() { return document_; }
+    // The project, its file, unsaved changes and the undo history, to read
+    // and observe. Only the editor writes them (`editableDocument`).
     const Document& document() const { return document_; }
     // Selected scenes and items, and the inspector shown.
     Selection& selection() { return selection_; }
@@ -180,6 +180,8 @@ private:
     QUrl websiteURL_;
     QString version_;
     bool isUITesting_ = false;
+
+    friend Document& editableDocument(AppModel& model);
 
     // State.
     Document document_;

@@ -5,6 +5,7 @@
 #include "editor/PreviewBuilds.h"
 #include "editor/files/ProjectFile.h"
 
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
@@ -69,7 +70,7 @@ TEST_F(ApplicationShellTest, QuitItemAndClosingTheMainWindowRunTheQuitFlow) {
     EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
     shell->showMainWindow();
     shell->showSettings();
-    model->document().isDirty.set(true);
+    editableDocument(*model).isDirty.set(true);
     environment.alerts->answers.push_back({1, {}}); // Cancel
     shell->mainWindow().close();
     EXPECT_EQ(terminations, 0);
@@ -82,7 +83,7 @@ TEST_F(ApplicationShellTest, QuitItemAndClosingTheMainWindowRunTheQuitFlow) {
 
 TEST_F(ApplicationShellTest, AnInstalledUpdateQuitsThroughTheQuitFlow) {
     shell->showMainWindow();
-    model->document().isDirty.set(true);
+    editableDocument(*model).isDirty.set(true);
     environment.alerts->answers.push_back({1, {}}); // Cancel
     emit model->updates().quitRequest().requested();
     EXPECT_EQ(terminations, 0) << "the dirty project's question comes first";

@@ -4,6 +4,7 @@
 // outline.
 
 #include "app/MainWindow.h"
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/TextBlocks.h"
 #include "editor/commands/VoiceOverRecording.h"
@@ -50,7 +51,7 @@ protected:
             scene.path = path;
             project.scenes.push_back(scene);
         }
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         model->selection().selectedSceneID.set(project.scenes[0].id);
         environment.player->replaceCurrentItem(std::make_shared<engine::BuiltVideo>());
         environment.player->showFrame(beachFrame(canvas));
@@ -122,7 +123,7 @@ void showTexts(editor::AppModel& model) {
     project.texts = {
         styledBlock(TextStylePreset::title, "Beach day", 0.1, 0.12, 0.8),
         styledBlock(TextStylePreset::lowerThird, "Harbour walk\nSaturday morning", 0.06, 0.7, 0.6), quote};
-    model.document().project.set(project);
+    editableDocument(model).project.set(project);
     for (const TextOverlay& block : project.texts)
         editor::TextBlocks(model).normalizeTextLayout(block.id);
     model.selection().selectText(quote.id);

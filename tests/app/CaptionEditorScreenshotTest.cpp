@@ -4,6 +4,7 @@
 // project without captions.
 
 #include "app/MainWindow.h"
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/CaptionFixtures.h"
@@ -48,7 +49,7 @@ protected:
             project.scenes.push_back(scene);
         }
         project.texts = std::move(texts);
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         environment.player->replaceCurrentItem(std::make_shared<engine::BuiltVideo>());
         environment.player->showFrame(
             testing::seascape(QColor(70, 110, 170), QColor(20, 70, 100), 0.4, QSize(960, 540))

@@ -4,6 +4,7 @@
 // gone.
 
 #include "app/MainWindow.h"
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
@@ -42,7 +43,7 @@ protected:
         project.name = "Beach day";
         project.canvas = canvas;
         project.scenes = {scene};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         model->selection().selectedSceneID.set(scene.id);
         ui::ContentView* content = window->contentView();
         content->viewState().cropDraft.set(scene);

@@ -3,6 +3,7 @@
 
 #include "app/FileHandOver.h"
 #include "app/LaunchArguments.h"
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/files/ProjectFile.h"
 #include "support/editor/TestEnvironment.h"
@@ -93,7 +94,7 @@ TEST_F(FileHandOverTest, AProjectWinsOverMediaAndTheFirstProjectOverTheRest) {
         handOver = {};
         handOver.attach(*model);
         if (c.discardAnswer) {
-            model->document().isDirty.set(true);
+            editableDocument(*model).isDirty.set(true);
             environment.alerts->answers.push_back(AlertResponse{*c.discardAnswer, {}});
         }
         QStringList paths;

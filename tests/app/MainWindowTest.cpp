@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/DesktopAlerts.h"
 #include "app/DesktopFilePanels.h"
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -42,7 +43,7 @@ protected:
         project.scenes.clear();
         for (int i = 0; i < count; ++i)
             project.scenes.push_back(editor::test::video(4 + i));
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         settle();
     }
 
@@ -79,7 +80,7 @@ TEST_F(MainWindowTest, ShowsTheContentAndItsSmallestSizeFitsALaptopScreen) {
             caption.duration = 3;
             project.texts.push_back(caption);
         }
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         settle();
         window->resize(600, 400);
         settle();
@@ -95,9 +96,9 @@ TEST_F(MainWindowTest, TitleIsTheProjectsNameMarkedWhileEdited) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
     FramblyProject project = model->document().project();
     project.name = "Beach day";
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Beach day"));
-    model->document().isDirty.set(true);
+    editableDocument(*model).isDirty.set(true);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Beach day \u2014 Edited"));
 }
 

@@ -5,6 +5,7 @@
 #include "app/MenuBar.h"
 #include "app/ApplicationShell.h"
 #include "app/MainWindow.h"
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
@@ -58,7 +59,7 @@ protected:
     void addScenes() {
         FramblyProject project = model->document().project();
         project.scenes = {video(2), video(3), video(4)};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         model->changed(false);
     }
     void showActive() {
@@ -251,7 +252,7 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
              addScenes();
              FramblyProject project = model->document().project();
              project.beatMarkers = {1};
-             model->document().project.set(project);
+             editableDocument(*model).project.set(project);
              model->changed(false);
              model->undo();
          },
@@ -269,7 +270,7 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
              project.texts = {TextOverlay{}, TextOverlay{}};
              project.music = MusicTrack{};
              project.beatMarkers = {1, 2};
-             model->document().project.set(project);
+             editableDocument(*model).project.set(project);
              model->changed(false);
          },
          {{"action.file.export-srt", false},
@@ -281,7 +282,7 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
              TextOverlay caption;
              caption.isCaption = true;
              project.texts = {TextOverlay{}, caption};
-             model->document().project.set(project);
+             editableDocument(*model).project.set(project);
          },
          {{"action.file.export-srt", true}}},
         {"a missing file",

@@ -3,6 +3,7 @@
 
 #include "app/QuitController.h"
 #include "app/TerminationSignals.h"
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/ExportRun.h"
@@ -44,8 +45,8 @@ public:
         Scene scene = editor::test::video(4);
         scene.path = clip.fileName().toStdString();
         project.scenes = {scene};
-        model->document().project.set(project);
-        model->document().isDirty.set(false);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).isDirty.set(false);
         quit.attach(*model);
     }
 
@@ -146,7 +147,7 @@ TEST(QuitFlow, EachAnswerQuitsOrKeepsTheAppAndTheExportRunning) {
         if (c.recording) {
             ASSERT_NO_FATAL_FAILURE(h.startRecording());
         }
-        h.model->document().isDirty.set(c.dirty);
+        editableDocument(*h.model).isDirty.set(c.dirty);
         for (const int answer : c.answers)
             h.environment.alerts->answers.push_back(AlertResponse{answer, {}});
         if (c.saveSucceeds)
@@ -199,7 +200,7 @@ TEST(QuitFlow, EscapeAtEitherQuestionKeepsTheApplicationRunning) {
         if (exporting) {
             ASSERT_NO_FATAL_FAILURE(h.startExport());
         }
-        h.model->document().isDirty.set(true);
+        editableDocument(*h.model).isDirty.set(true);
         h.environment.alerts->pressesEscape = true;
         h.quit.requestQuit();
         EXPECT_EQ(h.questions(), (std::vector<std::string>{exporting ? exportQuestion : saveQuestion}));
@@ -227,7 +228,7 @@ TEST(QuitFlow, ClosingTheWatchedWindowAsksToQuitAndACancelKeepsItOpen) {
         h.quit.watchClose(&window);
         window.show();
         other.show();
-        h.model->document().isDirty.set(true);
+        editableDocument(*h.model).isDirty.set(true);
         h.environment.alerts->answers.push_back(AlertResponse{quits ? dontSave : cancel, {}});
         window.close();
         EXPECT_EQ(h.questions(), std::vector<std::string>{saveQuestion});
@@ -259,9 +260,9 @@ TEST(TerminationSignal, QuitsWithoutQuestionsAndKeepsTheRecoveryFileOfADirtyProj
                              &QuitController::terminateWithoutQuestions);
             FramblyProject changed = h.model->document().project();
             changed.name = "Changed";
-            h.model->document().project.set(changed);
+            editableDocument(*h.model).project.set(changed);
             h.model->changed(false);
-            h.model->document().isDirty.set(dirty);
+            editableDocument(*h.model).isDirty.set(dirty);
 
             ASSERT_EQ(std::raise(signal), 0);
             deliverSignals();

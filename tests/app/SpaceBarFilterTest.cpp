@@ -2,6 +2,7 @@
 // can be typed, with a modifier, or in another window.
 
 #include "app/SpaceBarFilter.h"
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
@@ -29,7 +30,7 @@ protected:
         editor::test::runJobs(environment);
         FramblyProject project;
         project.scenes = {editor::test::video(4)};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         model->preview().schedulePreview();
         environment.advance(1);
         editor::test::runJobs(environment);

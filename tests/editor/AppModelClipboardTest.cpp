@@ -8,6 +8,7 @@
 
 #include "core/ProjectJson.h"
 #include "core/TimelineClipboardItemJson.h"
+#include "editor/EditableDocument.h"
 #include "editor/TimelineItemMimeType.h"
 
 #include <gtest/gtest.h>
@@ -475,7 +476,7 @@ TEST_F(AppModelClipboard, APastedOverlayGetsAThumbnailOfItsOwn) {
     environment.backgroundExecutor->runUntilIdle();
     environment.mainExecutor->runUntilIdle();
     ASSERT_EQ(project().overlays.size(), 2u);
-    model->document().renewGeneration();
+    editableDocument(*model).renewGeneration();
     runJobs();
     EXPECT_FALSE(model->analysis().thumbnails().contains(project().overlays[1].scene.id));
 }

@@ -2,6 +2,7 @@
 #include "SignalCounter.h"
 #include "TestScenes.h"
 
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +49,12 @@ protected:
 
     // Makes `project` the open, unedited project, as opening a file does.
     void open(const FramblyProject& project) {
-        model->document().project.set(project);
-        model->document().history().setLastProjectState(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().setLastProjectState(project);
     }
 
     void commitName(const std::string& name, bool rebuild = false) {
-        model->document().project.edit([&](FramblyProject& project) { project.name = name; });
+        editableDocument(*model).project.edit([&](FramblyProject& project) { project.name = name; });
         model->changed(rebuild);
     }
 
@@ -127,7 +128,7 @@ TEST_F(AppModelCommit, ACommitThatChangesNothingLeavesTheRedoHistory) {
 TEST_F(AppModelCommit, UndoThenRedoGivesTheSameProject) {
     const FramblyProject before = twoPhotos();
     open(before);
-    model->document().project.edit([](FramblyProject& project) {
+    editableDocument(*model).project.edit([](FramblyProject& project) {
         project.scenes[0].volume = 0.25;
         project.scenes.pop_back();
         project.texts.push_back(text(1, 1));
@@ -204,16 +205,17 @@ TEST_F(AppModelCommit, TheCommitLinksNewItemsAndRelinksMovedOnes) {
     const Uuid first = model->document().project().scenes[0].id;
     const Uuid second = model->document().project().scenes[1].id;
 
-    model->document().project.edit([](FramblyProject& project) { project.texts.push_back(text(4, 1)); });
+    editableDocument(*model).project.edit(
+        [](FramblyProject& project) { project.texts.push_back(text(4, 1)); });
     model->changed(false);
     EXPECT_EQ(model->document().project().texts[0].linkedSceneID, second);
 
-    model->document().project.edit([](FramblyProject& project) { project.texts[0].start = 1; });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.texts[0].start = 1; });
     model->changed(false);
     EXPECT_EQ(model->document().project().texts[0].linkedSceneID, first);
 
     // Removing a scene takes the items that follow it along.
-    model->document().project.edit(
+    editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.scenes.erase(project.scenes.begin()); });
     model->changed(true);
     EXPECT_TRUE(model->document().project().texts.empty());
@@ -230,11 +232,11 @@ TEST_F(AppModelCommit, AReplacedClipCountsAsTheSameSceneForItsLinkedItems) {
     // What replacing a clip by a 2-second photo leaves for the commit.
     const Uuid old = project.scenes[0].id;
     const Scene replacement = photo(2);
-    model->document().project.edit([&](FramblyProject& value) {
+    editableDocument(*model).project.edit([&](FramblyProject& value) {
         value.scenes = {replacement};
         value.texts[0].linkedSceneID = replacement.id;
     });
-    model->document().history().noteReplacedScene(old, replacement.id);
+    editableDocument(*model).history().noteReplacedScene(old, replacement.id);
     model->changed(true);
 
     ASSERT_EQ(model->document().project().texts.size(), 1u);
@@ -261,7 +263,7 @@ TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
     const AudioClip newFile = clip("/audio/c.wav");
     const AudioClip newFileAgain = clip("/audio/c.wav", 2);
     const VisualOverlay sameLogo = overlay("/media/logo.png");
-    model->document().project.edit([&](FramblyProject& value) {
+    editableDocument(*model).project.edit([&](FramblyProject& value) {
         value.audioClips.insert(value.audioClips.end(), {pasted, withoutWaveform, newFile, newFileAgain});
         value.overlays.push_back(sameLogo);
     });
@@ -295,7 +297,7 @@ TEST(AppModelCommitDeathTest, TheCommitPointAndTheHistoryCannotBeEnteredFromTheC
         TestEnvironment environment;
         const auto model = environment.makeModel();
         const auto rename = [&](const std::string& name) {
-            model->document().project.edit([&](FramblyProject& project) { project.name = name; });
+            editableDocument(*model).project.edit([&](FramblyProject& project) { project.name = name; });
         };
         // One step to undo and one to redo.
         rename("One");

@@ -5,6 +5,7 @@
 #include "editor/commands/Predicates.h"
 
 #include "core/Timeline.h"
+#include "editor/EditableDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,11 @@ protected:
 // --- Split ------------------------------------------------------------------
 
 TEST_F(AppModelCuts, SplittingSeveralSelectedScenesCutsOnlyThePrimaryOne) {
-    model->document().project.edit([](FramblyProject& value) {
+    editableDocument(*model).project.edit([](FramblyProject& value) {
         value.scenes[1].transition = TransitionKind::dissolve;
         value.scenes[1].transitionDuration = 0.5; // B now runs from 3.5 to 7.5 s
     });
-    model->document().history().setLastProjectState(project());
+    editableDocument(*model).history().setLastProjectState(project());
     const Uuid a = scene(0).id;
     const Uuid b = scene(1).id;
     model->selection().setSceneSelection({a, b}, b);
@@ -134,12 +135,12 @@ TEST_F(AppModelCuts, RefusedSplitsChangeNothing) {
 
 TEST_F(AppModelCuts, TheTrailingScenePieceShowsTheScenesPicturesWithoutNewAnalysis) {
     const Uuid a = scene(0).id;
-    model->document().project.edit([&](FramblyProject& value) {
+    editableDocument(*model).project.edit([&](FramblyProject& value) {
         TextOverlay late = textBlock(3, 0.5);
         late.linkedSceneID = a;
         value.texts = {late};
     });
-    model->document().history().setLastProjectState(project());
+    editableDocument(*model).history().setLastProjectState(project());
     MediaAnalysis& analysis = model->analysis();
     analysis.thumbnails.set({{a, QByteArray("thumb")}});
     analysis.sceneFilmstrips.set({{a, {QByteArray("f1"), QByteArray("f2")}}});
@@ -167,8 +168,8 @@ TEST_F(AppModelCuts, TheTrailingScenePieceShowsTheScenesPicturesWithoutNewAnalys
 TEST_F(AppModelCuts, SplittingATextBlockPutsThePiecesSideBySideAndRebuilds) {
     const TextOverlay first = textBlock(1, 4);
     const TextOverlay other = textBlock(6, 2);
-    model->document().project.edit([&](FramblyProject& value) { value.texts = {first, other}; });
-    model->document().history().setLastProjectState(project());
+    editableDocument(*model).project.edit([&](FramblyProject& value) { value.texts = {first, other}; });
+    editableDocument(*model).history().setLastProjectState(project());
     model->selection().selectText(first.id);
     model->playback().playhead.set(2.5);
 
@@ -191,11 +192,11 @@ TEST_F(AppModelCuts, SplitItemsHandOnTheirOwnPictureOrWaveform) {
     const VisualOverlay pictured = photoOverlay(1, 4, "/media/logo.png");
     const VisualOverlay bare = photoOverlay(1, 4, "/media/badge.png");
     const AudioClip voice = audioClip(1, 4);
-    model->document().project.edit([&](FramblyProject& value) {
+    editableDocument(*model).project.edit([&](FramblyProject& value) {
         value.overlays = {pictured, bare};
         value.audioClips = {voice};
     });
-    model->document().history().setLastProjectState(project());
+    editableDocument(*model).history().setLastProjectState(project());
     MediaAnalysis& analysis = model->analysis();
     analysis.thumbnails.set({{pictured.scene.id, QByteArray("logo")}});
     analysis.audioWaveforms.set({{voice.id, {{0.25F}}}});
@@ -334,12 +335,12 @@ TEST_F(AppModelCuts, TrimmedItemsKeepTheirIdentityAndSelection) {
     const TextOverlay text = textBlock(1, 4);
     const VisualOverlay overlay = photoOverlay(1, 4);
     const AudioClip voice = audioClip(1, 4);
-    model->document().project.edit([&](FramblyProject& value) {
+    editableDocument(*model).project.edit([&](FramblyProject& value) {
         value.texts = {text};
         value.overlays = {overlay};
         value.audioClips = {voice};
     });
-    model->document().history().setLastProjectState(project());
+    editableDocument(*model).history().setLastProjectState(project());
     model->analysis().thumbnails.set({{overlay.scene.id, QByteArray("logo")}});
     model->playback().playhead.set(2.5);
 
@@ -372,8 +373,8 @@ TEST_F(AppModelCuts, TrimmedItemsKeepTheirIdentityAndSelection) {
 
 TEST_F(AppModelCuts, PlaybackStopsAlsoWhenTheTrimIsThenRefused) {
     const TextOverlay text = textBlock(1, 4);
-    model->document().project.edit([&](FramblyProject& value) { value.texts = {text}; });
-    model->document().history().setLastProjectState(project());
+    editableDocument(*model).project.edit([&](FramblyProject& value) { value.texts = {text}; });
+    editableDocument(*model).history().setLastProjectState(project());
     model->selection().selectText(text.id);
     model->playback().playhead.set(2.5);
     model->playback().isPlaying.set(true);

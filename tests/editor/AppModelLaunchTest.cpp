@@ -1,3 +1,4 @@
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <QDir>
@@ -136,7 +137,7 @@ TEST(AppModelLaunch, AModelDestroyedWithAWaitingPreviewBuildIsSafe) {
     auto model = environment.makeModel();
     FramblyProject project = AppModel::emptyProject();
     project.scenes.emplace_back();
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->preview().previewQuality.set(PreviewQuality::full);
     const JobHandle job = *model->preview().previewTask();
     model.reset();

@@ -1,7 +1,8 @@
 #include "JobHandles.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
-#include "editor/commands/LiveEdits.h"
+#include "editor/EditableDocument.h"
+#include "editor/commands/EditedFields.h"
 #include "editor/commands/Looks.h"
 
 #include "support/editor/TestEnvironment.h"
@@ -27,10 +28,14 @@ protected:
         environment.settle();
         FramblyProject project = AppModel::emptyProject();
         project.scenes = {video(4), video(4), video(4), photo(3)};
-        model->document().project.set(project);
-        model->document().history().setLastProjectState(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().setLastProjectState(project);
     }
     const Scene& scene(std::size_t index) const { return model->document().project().scenes[index]; }
+    // One step of a gesture on a live field: the scene's exposure.
+    static void writeLive(AppModel& model, const Uuid& id, double exposure) {
+        FieldEdits(model).write(id, SceneFields::adjustment(&VisualAdjustments::exposure), exposure);
+    }
 
     TestEnvironment environment;
     std::unique_ptr<AppModel> model = environment.makeModel();
@@ -43,9 +48,9 @@ TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
     ASSERT_TRUE(model->preview().isBuildingPreview());
 
     for (int i = 1; i <= 20; ++i)
-        LiveEdits(*model).setScenePreviewValue(scene(1).id, &Scene::scale, 1 + i * 0.05);
+        writeLive(*model, scene(1).id, i * 0.05);
     EXPECT_EQ(model->preview().scenePreviewRevision(), 20);
-    EXPECT_DOUBLE_EQ(scene(1).scale, 2);
+    EXPECT_DOUBLE_EQ(scene(1).adjustments.exposure, 1);
     // Live writes leave the history, the dirty flag and the preview job alone.
     EXPECT_EQ(model->document().history().lastProjectState(), before);
     EXPECT_FALSE(model->document().isDirty());
@@ -53,7 +58,7 @@ TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
     EXPECT_FALSE(model->preview().previewNeedsRebuild());
 
     const JobHandles jobs(*model);
-    model->commitInteractivePreviewEdit();
+    FieldEdits(*model).end(SceneFields::adjustment(&VisualAdjustments::exposure));
     ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
     EXPECT_EQ(model->document().history().undoProjects().back(), before);
     // The build of the old project gives way to one of the edited project;
@@ -75,10 +80,10 @@ TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
 // the edited project and installed at the playhead, and stays paused.
 TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
     const Uuid overlayID = Uuid::random();
-    model->document().project.edit([&](FramblyProject& project) {
+    editableDocument(*model).project.edit([&](FramblyProject& project) {
         project.overlays = {VisualOverlay::make(overlayID, video(2), 1, 2)};
     });
-    model->document().history().setLastProjectState(model->document().project());
+    editableDocument(*model).history().setLastProjectState(model->document().project());
     model->preview().schedulePreview();
     test::finishPreviewBuild(environment);
     // Paused at 5 s, where the player stands.
@@ -91,16 +96,15 @@ TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
         std::function<bool(const FramblyProject&)> shows;
     };
     const Case cases[] = {
-        {"a scene's scale",
+        {"a scene's exposure",
          [](AppModel& m) {
-             LiveEdits(m).setScenePreviewValue(m.document().project().scenes[1].id, &Scene::scale, 1.5);
-             m.commitInteractivePreviewEdit();
+             FieldEdits(m).set(m.document().project().scenes[1].id,
+                               SceneFields::adjustment(&VisualAdjustments::exposure), 1.5);
          },
-         [](const FramblyProject& p) { return p.scenes[1].scale == 1.5; }},
+         [](const FramblyProject& p) { return p.scenes[1].adjustments.exposure == 1.5; }},
         {"an overlay's scale",
          [](AppModel& m) {
-             m.document().project.edit([](FramblyProject& p) { p.overlays[0].scene.scale = 1.43; });
-             m.commitInteractivePreviewEdit();
+             FieldEdits(m).set(m.document().project().overlays[0].id, OverlayFields::scale, 1.43);
          },
          [](const FramblyProject& p) { return p.overlays[0].scene.scale == 1.43; }},
         {"a look",
@@ -131,12 +135,12 @@ TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
 }
 
 TEST_F(AppModelLiveEdits, AGestureThatEndsWhereItBeganLeavesNoUndoStep) {
-    LiveEdits(*model).setScenePreviewValue(scene(0).id, &Scene::offsetX, 0.5);
-    LiveEdits(*model).setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
+    writeLive(*model, scene(0).id, 0.5);
+    writeLive(*model, scene(0).id, 0);
     // Writing the value the scene already holds still counts as a write.
-    LiveEdits(*model).setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
+    writeLive(*model, scene(0).id, 0);
     EXPECT_EQ(model->preview().scenePreviewRevision(), 3);
-    model->commitInteractivePreviewEdit();
+    FieldEdits(*model).end(EditEnd::live);
     EXPECT_TRUE(model->document().history().undoProjects().empty());
     EXPECT_TRUE(model->document().isDirty());
     EXPECT_TRUE(model->preview().previewNeedsRebuild());
@@ -148,32 +152,52 @@ TEST_F(AppModelLiveEdits, ALiveWriteStopsPlaybackAndScrubbingUnlessTheSceneIsUnk
     model->playback().setResumePlaybackAfterScrub(true);
     const FramblyProject before = model->document().project();
 
-    LiveEdits(*model).setScenePreviewValue(Uuid::random(), &Scene::scale, 2);
+    writeLive(*model, Uuid::random(), 2);
     EXPECT_EQ(model->document().project(), before);
     EXPECT_TRUE(model->playback().isPlaying());
     EXPECT_TRUE(model->playback().isTimelineScrubbing());
     EXPECT_EQ(model->preview().scenePreviewRevision(), 0);
 
-    LiveEdits(*model).setScenePreviewValue(scene(2).id, &Scene::scale, 2);
+    // A committed field of a scene leaves playback alone.
+    FieldEdits(*model).write(scene(2).id, SceneFields::volume, 0.5);
+    EXPECT_TRUE(model->playback().isPlaying());
+    EXPECT_TRUE(model->playback().isTimelineScrubbing());
+    EXPECT_EQ(model->preview().scenePreviewRevision(), 0);
+
+    writeLive(*model, scene(2).id, 2);
     EXPECT_FALSE(model->playback().isPlaying());
     EXPECT_FALSE(model->playback().isTimelineScrubbing());
     EXPECT_FALSE(model->playback().resumePlaybackAfterScrub());
     EXPECT_EQ(environment.player->pauseCount, 1);
-    EXPECT_EQ(scene(2).scale, 2);
+    EXPECT_EQ(scene(2).adjustments.exposure, 2);
+}
+
+TEST_F(AppModelLiveEdits, AnOverlaysLiveWriteLeavesPlaybackRunning) {
+    editableDocument(*model).project.edit([&](FramblyProject& project) {
+        project.overlays = {VisualOverlay::make(Uuid::random(), video(2), 1, 2)};
+    });
+    model->playback().isPlaying.set(true);
+    FieldEdits(*model).write(model->document().project().overlays[0].id, OverlayFields::opacity, 0.4);
+    EXPECT_EQ(model->document().project().overlays[0].scene.opacity, 0.4);
+    EXPECT_TRUE(model->playback().isPlaying());
+    EXPECT_EQ(model->preview().scenePreviewRevision(), 0);
 }
 
 TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
-    model->document().project.edit([](FramblyProject& project) {
+    editableDocument(*model).project.edit([](FramblyProject& project) {
         for (Scene& scene : project.scenes) {
             scene.audioFadeIn = 1.5;
             scene.audioFadeOut = 1.5;
         }
     });
-    model->document().history().setLastProjectState(model->document().project());
+    editableDocument(*model).history().setLastProjectState(model->document().project());
     model->selection().setSceneSelection({scene(0).id, scene(2).id, scene(3).id, Uuid::random()},
                                          std::nullopt);
 
-    LiveEdits(*model).applyToSelectedScenes(&Scene::playbackRate, 2, false);
+    const auto setSelected = [this](const auto& field, const auto& value) {
+        if (FieldEdits(*model).writeSelected(field, value)) FieldEdits(*model).end(field);
+    };
+    setSelected(SceneFields::playbackRate, 2.0);
     ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
     for (std::size_t index : {0u, 2u}) {
         EXPECT_EQ(scene(index).playbackRate, 2);
@@ -183,13 +207,16 @@ TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
     }
     EXPECT_EQ(scene(1).playbackRate, 1);
     EXPECT_EQ(scene(1).audioFadeIn, 1.5);
-    EXPECT_FALSE(model->preview().previewTask());
+    EXPECT_TRUE(model->preview().previewTask());
 
-    LiveEdits(*model).applyToSelectedScenes(&Scene::rotation, 90, true);
-    LiveEdits(*model).applyToSelectedScenes(&Scene::muted, true, true);
-    LiveEdits(*model).applyToSelectedScenes(&Scene::transition, TransitionKind::wipe, true);
-    LiveEdits(*model).applyToSelectedScenes(&Scene::fit, FitMode::fit, true);
-    EXPECT_EQ(model->document().history().undoProjects().size(), 5u);
+    setSelected(SceneFields::rotation, 90);
+    setSelected(SceneFields::muted, true);
+    setSelected(SceneFields::transition, TransitionKind::wipe);
+    setSelected(SceneFields::fit, FitMode::fit);
+    // Each scene is held within its own limits.
+    setSelected(SceneFields::scale, 9.0);
+    EXPECT_EQ(model->document().history().undoProjects().size(), 6u);
+    EXPECT_EQ(scene(0).scale, Scene::scaleLimits.upper);
     EXPECT_EQ(scene(3).rotation, 90);
     EXPECT_TRUE(scene(3).muted);
     EXPECT_EQ(scene(3).transition, TransitionKind::wipe);
@@ -199,13 +226,13 @@ TEST_F(AppModelLiveEdits, AMultiSceneWriteChangesTheSelectedScenesInOneStep) {
 
 TEST_F(AppModelLiveEdits, AMultiSceneWriteWithoutSelectionOrWhileExportingDoesNotCommit) {
     model->selection().selectedSceneID.set(std::nullopt);
-    LiveEdits(*model).applyToSelectedScenes(&Scene::volume, 0.5, true);
+    EXPECT_FALSE(FieldEdits(*model).writeSelected(SceneFields::volume, 0.5));
     EXPECT_FALSE(model->document().isDirty());
     EXPECT_FALSE(model->missingMedia().missingMediaTask());
 
     model->selection().selectedSceneID.set(scene(0).id);
     model->exportState().isExporting.set(true);
-    LiveEdits(*model).applyToSelectedScenes(&Scene::volume, 0.5, true);
+    EXPECT_FALSE(FieldEdits(*model).writeSelected(SceneFields::volume, 0.5));
     EXPECT_EQ(scene(0).volume, 1);
     EXPECT_FALSE(model->document().isDirty());
     EXPECT_FALSE(model->missingMedia().missingMediaTask());

@@ -2,6 +2,7 @@
 #include "SignalCounter.h"
 #include "TestScenes.h"
 
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <QDir>
@@ -25,27 +26,27 @@ protected:
 
 TEST_F(AppModelNotifications, AssigningAnEqualProjectNotifiesNobody) {
     SignalCounter project(model->document().project);
-    model->document().project.set(AppModel::emptyProject());
+    editableDocument(*model).project.set(AppModel::emptyProject());
     EXPECT_EQ(project.count(), 0);
 
     FramblyProject renamed = AppModel::emptyProject();
     renamed.name = "Trip";
-    model->document().project.set(renamed);
+    editableDocument(*model).project.set(renamed);
     EXPECT_EQ(project.count(), 1);
     EXPECT_EQ(model->document().project().name, "Trip");
 }
 
 TEST_F(AppModelNotifications, AnInPlaceChangeAlwaysNotifiesOnce) {
-    model->document().project.set([] {
+    editableDocument(*model).project.set([] {
         FramblyProject project = AppModel::emptyProject();
         project.scenes.push_back(photo(3));
         return project;
     }());
     SignalCounter project(model->document().project);
-    model->document().project.edit(
+    editableDocument(*model).project.edit(
         [](FramblyProject& value) { value.scenes[0].volume = value.scenes[0].volume; });
     EXPECT_EQ(project.count(), 1);
-    model->document().project.edit([](FramblyProject& value) { value.scenes[0].volume = 0.5; });
+    editableDocument(*model).project.edit([](FramblyProject& value) { value.scenes[0].volume = 0.5; });
     EXPECT_EQ(project.count(), 2);
     EXPECT_EQ(model->document().project().scenes[0].volume, 0.5);
 
@@ -142,12 +143,13 @@ TEST_F(AppModelNotifications, AnEqualPreviewQualityStartsNoBuild) {
 }
 
 TEST_F(AppModelNotifications, AChangedPreviewQualityEmptiesThePlayerOfAnEmptyProject) {
-    model->document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(3)); });
+    editableDocument(*model).project.edit(
+        [](FramblyProject& project) { project.scenes.push_back(photo(3)); });
     model->preview().schedulePreview();
     test::finishPreviewBuild(environment);
     const std::optional<QString> folder = model->preview().previewFolder();
     ASSERT_TRUE(folder);
-    model->document().project.set(AppModel::emptyProject());
+    editableDocument(*model).project.set(AppModel::emptyProject());
     environment.player->replacedItems.clear();
 
     SignalCounter quality(model->preview().previewQuality);
@@ -163,7 +165,7 @@ TEST_F(AppModelNotifications, AChangedPreviewQualityEmptiesThePlayerOfAnEmptyPro
 }
 
 TEST_F(AppModelNotifications, AChangedPreviewQualityRestartsTheBuild) {
-    model->document().project.set([] {
+    editableDocument(*model).project.set([] {
         FramblyProject project = AppModel::emptyProject();
         project.scenes.push_back(photo(3));
         return project;

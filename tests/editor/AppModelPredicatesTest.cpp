@@ -1,5 +1,6 @@
 #include "TestScenes.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/commands/Predicates.h"
 #include "support/editor/TestEnvironment.h"
 
@@ -79,7 +80,7 @@ TEST(AppModelPredicates, OverATableOfStates) {
          {true, true, false, true, true, true}},
         {"the clip's sound detached and moved away",
          [&](AppModel& m) {
-             m.document().project.edit([&](FramblyProject& p) {
+             editableDocument(m).project.edit([&](FramblyProject& p) {
                  p.audioClips[0].sourceSceneID = p.scenes[0].id;
                  p.audioClips[0].start = 4;
              });
@@ -114,7 +115,7 @@ TEST(AppModelPredicates, OverATableOfStates) {
          {true, false, false, true, false, true}},
         {"an empty project",
          [](AppModel& m) {
-             m.document().project.set(AppModel::emptyProject());
+             editableDocument(m).project.set(AppModel::emptyProject());
              m.selection().selectedSceneID.set(std::nullopt);
          },
          {false, false, false, false, false, false}},
@@ -123,7 +124,7 @@ TEST(AppModelPredicates, OverATableOfStates) {
              FramblyProject project = AppModel::emptyProject();
              project.texts = m.document().project().texts;
              project.music = MusicTrack{};
-             m.document().project.set(project);
+             editableDocument(m).project.set(project);
          },
          {false, true, false, false, false, false}},
     };
@@ -132,7 +133,7 @@ TEST(AppModelPredicates, OverATableOfStates) {
         SCOPED_TRACE(c.name);
         TestEnvironment environment;
         const auto model = environment.makeModel();
-        model->document().project.set(sample());
+        editableDocument(*model).project.set(sample());
         model->selection().setSceneSelection({model->document().project().scenes[0].id}, std::nullopt);
         model->playback().playhead.set(1.5);
         c.setUp(*model);
@@ -149,7 +150,7 @@ TEST(AppModelPredicates, OverATableOfStates) {
 TEST(AppModelPredicates, SplittingOneSceneIgnoresLoadingAndRecordingButNotExporting) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->document().project.set(sample());
+    editableDocument(*model).project.set(sample());
     const Uuid clip = model->document().project().scenes[0].id;
     const Uuid still = model->document().project().scenes[1].id;
     model->playback().playhead.set(4.5);
@@ -196,7 +197,7 @@ TEST(AppModelPredicates, FreezingOneSceneNeedsTheClipUnderThePlayhead) {
         const auto model = environment.makeModel();
         FramblyProject project = AppModel::emptyProject();
         project.scenes = {video(3), photo(3), video(3)};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         model->playback().playhead.set(c.playhead);
         c.setUp(*model);
         EXPECT_EQ(Predicates(*model).canFreezeFrame(project.scenes[c.scene].id), c.expected) << c.name;
@@ -220,7 +221,7 @@ TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
                          Case{CanvasPreset::portraitFourFive, ExportPreset::social1080, 1080, 1350},
                          Case{CanvasPreset::portraitFourFive, ExportPreset::social4K, 2160, 2700},
                          Case{CanvasPreset::landscape, ExportPreset::social4K, 3840, 2160}}) {
-        model->document().project.edit([&](FramblyProject& project) {
+        editableDocument(*model).project.edit([&](FramblyProject& project) {
             project.canvas = c.canvas;
             project.exportPreset = c.preset;
         });
@@ -245,17 +246,17 @@ TEST(AppModelPredicates, ExportSizeEstimate) {
         project.exportPreset = c.preset;
         project.frameRate = c.rate;
         if (c.seconds > 0) project.scenes = {photo(c.seconds)};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         EXPECT_EQ(Predicates(*model).estimatedExportBytes(), c.bytes);
     }
 
     // A length whose estimate leaves the 64-bit range gives the largest value.
     FramblyProject endless = AppModel::emptyProject();
     endless.scenes = {photo(1e300)};
-    model->document().project.set(endless);
+    editableDocument(*model).project.set(endless);
     EXPECT_EQ(Predicates(*model).estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
     endless.scenes[0].imageDuration = std::numeric_limits<double>::infinity();
-    model->document().project.set(endless);
+    editableDocument(*model).project.set(endless);
     EXPECT_EQ(Predicates(*model).estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
 }
 
@@ -270,9 +271,9 @@ TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
     EXPECT_EQ(model->missingMedia().missingMediaCount(), 5);
 
     EXPECT_EQ(Predicates(*model).windowTitle(), QStringLiteral("Untitled"));
-    model->document().isDirty.set(true);
+    editableDocument(*model).isDirty.set(true);
     EXPECT_EQ(Predicates(*model).windowTitle(), QString::fromUtf8("Untitled \u2014 Edited"));
-    model->document().project.edit([](FramblyProject& project) { project.name = "Trip to Lisbon"; });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.name = "Trip to Lisbon"; });
     EXPECT_EQ(Predicates(*model).windowTitle(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
 }
 

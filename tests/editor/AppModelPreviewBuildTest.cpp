@@ -3,6 +3,7 @@
 #include "TestScenes.h"
 #include "editor/commands/Transport.h"
 
+#include "editor/EditableDocument.h"
 #include "media/jobs/Cancellation.h"
 #include "support/editor/TestEnvironment.h"
 
@@ -40,7 +41,7 @@ protected:
 
     // Puts a project of one photo of `seconds` in place and asks for a build.
     void requestBuild(double seconds = 10, const std::string& name = "Untitled") {
-        model->document().project.edit([&](FramblyProject& project) {
+        editableDocument(*model).project.edit([&](FramblyProject& project) {
             project.name = name;
             project.scenes = {photo(seconds)};
         });
@@ -50,7 +51,7 @@ protected:
     // New, as far as the preview sees it: another project, playback stopped,
     // the player emptied and the installed build's folder removed.
     void startNewProject() {
-        model->document().renewGeneration();
+        editableDocument(*model).renewGeneration();
         Transport(*model).stop();
         player().replaceCurrentItem(nullptr);
         preview().removePreviewFolder();
@@ -141,7 +142,7 @@ TEST_F(AppModelPreviewBuild, ResumesAtTheOneShotTimeElseThePlayersElseThePlayhea
         other.player->time = c.playerTime;
         m->playback().playhead.set(c.playhead);
         m->preview().setPreviewResumeTime(c.resumeTime);
-        m->document().project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
+        editableDocument(*m).project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
         m->preview().schedulePreview();
 
         buildUntilResumeSeek(other);
@@ -295,7 +296,7 @@ TEST_F(AppModelPreviewBuild, AJobCancelledInsideTheEngineEndsSilentlyWithoutItsF
             if (engineThrows) throw media::CancellationError();
             return std::make_shared<const engine::BuiltVideo>();
         };
-        m->document().project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
+        editableDocument(*m).project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
         m->preview().schedulePreview();
         other.advance(Preview::requestDelay);
         runJobs(other);
@@ -326,7 +327,7 @@ TEST_F(AppModelPreviewBuild, NewDuringABuildLeavesNothingInstalledAndNoFolder) {
         const std::unique_ptr<AppModel> m = other.makeModel();
         runJobs(other);
         const auto startNew = [&] {
-            m->document().renewGeneration();
+            editableDocument(*m).renewGeneration();
             Transport(*m).stop();
             other.player->replaceCurrentItem(nullptr);
             m->preview().removePreviewFolder();
@@ -339,7 +340,7 @@ TEST_F(AppModelPreviewBuild, NewDuringABuildLeavesNothingInstalledAndNoFolder) {
                 return std::make_shared<const engine::BuiltVideo>();
             };
         }
-        m->document().project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
+        editableDocument(*m).project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
         m->playback().playhead.set(3);
         m->preview().markStale();
         m->preview().schedulePreview();
@@ -365,8 +366,8 @@ TEST_F(AppModelPreviewBuild, NewDuringABuildLeavesNothingInstalledAndNoFolder) {
 TEST_F(AppModelPreviewBuild, AJobOfTheOldProjectLeavesTheBuildingFlagToTheNewestRequest) {
     requestBuild();
     buildUntilResumeSeek(environment);
-    model->document().renewGeneration(); // New while the resume seek is pending,
-    preview().schedulePreview();         // then a request for the new project
+    editableDocument(*model).renewGeneration(); // New while the resume seek is pending,
+    preview().schedulePreview();                // then a request for the new project
     player().completeNextSeek(false);
     runJobs(environment);
     EXPECT_TRUE(preview().isBuildingPreview());

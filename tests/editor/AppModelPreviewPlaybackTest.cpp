@@ -4,6 +4,7 @@
 
 #include "core/ProjectError.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/adapters/EngineCompositionEngine.h"
 #include "editor/commands/Transport.h"
 #include "support/GuiApplication.h"
@@ -56,7 +57,7 @@ TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
         model->services().engine->inspect(QString::fromStdString(clip.string()), {});
     ASSERT_EQ(inspection.kind, MediaKind::video);
 
-    model->document().project.edit([&](FramblyProject& project) {
+    editableDocument(*model).project.edit([&](FramblyProject& project) {
         project.scenes = {Scene::make({.path = clip.string(),
                                        .kind = MediaKind::video,
                                        .sourceDuration = inspection.duration,
@@ -90,7 +91,7 @@ TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
     EXPECT_GE(during, 10); // the observer moved the playhead along, 20 times a second
 
     // New: the player is emptied and the build's folder goes.
-    model->document().renewGeneration();
+    editableDocument(*model).renewGeneration();
     Transport(*model).stop();
     model->player().replaceCurrentItem(nullptr);
     model->preview().removePreviewFolder();

@@ -2,6 +2,7 @@
 #include "JobHandles.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/Removal.h"
 
 #include <QDir>
@@ -177,12 +178,12 @@ TEST_F(AppModelRemoval, DeletingAnItemSelectsTheLastOfItsList) {
     const std::vector<TextOverlay> texts{textBlock(0, 1), textBlock(2, 1), textBlock(4, 1)};
     const std::vector<AudioClip> clips{audioClip(0, 1, "/audio/a.wav"), audioClip(3, 1, "/audio/b.wav")};
     const std::vector<VisualOverlay> overlays{photoOverlay(0, 1), photoOverlay(5, 1, "/media/other.png")};
-    model->document().project.edit([&](FramblyProject& value) {
+    editableDocument(*model).project.edit([&](FramblyProject& value) {
         value.texts = texts;
         value.audioClips = clips;
         value.overlays = overlays;
     });
-    model->document().history().setLastProjectState(project());
+    editableDocument(*model).history().setLastProjectState(project());
     model->analysis().audioWaveforms.set({{clips[0].id, {{0.5F}}}, {clips[1].id, {{0.5F}}}});
     model->analysis().thumbnails.set({{overlays[0].scene.id, QByteArray("logo")}});
     // Items may be removed during an export; only scenes wait.

@@ -5,6 +5,7 @@
 #include "TestScenes.h"
 #include "editor/commands/Transport.h"
 
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,9 @@ protected:
         Scene second = video(4);
         second.transition = TransitionKind::dissolve;
         second.transitionDuration = 0.5;
-        model->document().project.edit([&](FramblyProject& project) { project.scenes = {video(4), second}; });
+        editableDocument(*model).project.edit([&](FramblyProject& project) {
+            project.scenes = {video(4), second};
+        });
         player().replaceCurrentItem(std::make_shared<const engine::BuiltVideo>());
         player().itemDuration = 7.5;
     }
@@ -138,7 +141,7 @@ TEST_F(AppModelScrubbing, AFrameStepPausesAndMovesFromTheNearestFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(rawValue(c.rate)) + " fps from " + std::to_string(c.from));
-        model->document().project.edit([&](FramblyProject& project) { project.frameRate = c.rate; });
+        editableDocument(*model).project.edit([&](FramblyProject& project) { project.frameRate = c.rate; });
         playback().playhead.set(c.from);
         playback().isPlaying.set(true);
         const int pauses = player().pauseCount;
@@ -231,7 +234,7 @@ TEST_F(AppModelScrubbing, BoundaryJumpsSkipTheBoundaryUnderThePlayhead) {
 
     // The selection follows, unsnapped even with snapping on.
     model->settings().snappingEnabled.set(true);
-    model->document().project.edit([](FramblyProject& project) { project.beatMarkers = {3.99}; });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.beatMarkers = {3.99}; });
     model->selection().setSceneSelection({scene(0).id}, scene(0).id);
     playback().playhead.set(3.51);
     transport().seekToNextSceneBoundary();

@@ -1,5 +1,6 @@
 #include "TestScenes.h"
 
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ protected:
         project.texts = {text(0), text(2)};
         project.audioClips = {audio(0), audio(2)};
         project.overlays = {overlay(0), overlay(2)};
-        model->document().project.set(project);
-        model->document().history().setLastProjectState(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().setLastProjectState(project);
     }
 
     Uuid scene(std::size_t index) const { return model->document().project().scenes[index].id; }
@@ -257,7 +258,7 @@ TEST_F(AppModelSelection, RevealingAnItemSeeksOnlyWhenThePlayheadIsOffIt) {
 
 TEST_F(AppModelSelection, UndoKeepsSurvivingScenesAndSelectsTheFirstItemOfEachKind) {
     model->selection().setSceneSelection(scenes({3}), std::nullopt);
-    model->document().project.edit([](FramblyProject& project) { project.name = "Renamed"; });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.name = "Renamed"; });
     model->changed(false);
     model->undo();
     EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({3}));
@@ -270,7 +271,7 @@ TEST_F(AppModelSelection, UndoKeepsSurvivingScenesAndSelectsTheFirstItemOfEachKi
 
 TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
     const TextOverlay added = text(4);
-    model->document().project.edit([&](FramblyProject& project) {
+    editableDocument(*model).project.edit([&](FramblyProject& project) {
         project.texts.push_back(added);
         project.scenes.push_back(photo(1));
     });
@@ -296,7 +297,7 @@ TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
     EXPECT_EQ(model->selection().selectedTextID(), textAt(0).id);
 
     // With no text blocks left, none is selected.
-    model->document().project.edit([](FramblyProject& project) { project.texts.clear(); });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.texts.clear(); });
     model->changed(false);
     model->undo();
     model->redo();
@@ -305,7 +306,7 @@ TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
 }
 
 TEST_F(AppModelSelection, SeekLimitsSnapsAndSeeksThePlayerExactly) {
-    model->document().project.edit([](FramblyProject& project) {
+    editableDocument(*model).project.edit([](FramblyProject& project) {
         project.scenes.resize(8); // 8 s
         project.beatMarkers = {5.5, 6.97};
     });

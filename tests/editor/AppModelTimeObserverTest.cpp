@@ -1,5 +1,6 @@
 #include "TestScenes.h"
 
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(AppModelTimeObserver, WithLoopPlaybackJumpsBackToTheStartOnce) {
 TEST_F(AppModelTimeObserver, TheSceneUnderThePlayheadBecomesSelected) {
     FramblyProject project = AppModel::emptyProject();
     project.scenes = {photo(3), photo(3)};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->playback().isPlaying.set(true);
 
     // Exactly on the cut the later scene wins.

@@ -3,6 +3,7 @@
 #include "TestScenes.h"
 #include "editor/commands/Transport.h"
 
+#include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class AppModelTransport : public ::testing::Test {
 protected:
     void SetUp() override {
         runJobs(environment);
-        model->document().project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
+        editableDocument(*model).project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
     }
     // An item of 10 s in the player, as a finished build leaves it.
     void installItem() {
@@ -124,7 +125,7 @@ TEST_F(AppModelTransport, PausingTakesThePlayersTimeWithinTheTimeline) {
         SCOPED_TRACE(c.playerTime);
         TestEnvironment other;
         const std::unique_ptr<AppModel> m = other.makeModel();
-        m->document().project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
+        editableDocument(*m).project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
         m->playback().playhead.set(6);
         m->playback().isPlaying.set(true);
         m->playback().isTimelineScrubbing.set(true);

@@ -4,6 +4,7 @@
 #include "editor/commands/AudioImport.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/MediaImport.h"
 
 #include <fstream>
@@ -181,7 +182,7 @@ TEST_F(AudioImportTest, AnImportThatEndsAfterNewOrOpenBringsNothing) {
     editor::AudioImport(*model).addAudioFiles({file("tone.wav"), file("take.m4a")});
     environment.backgroundExecutor->runOne();
     environment.settle();
-    model->document().renewGeneration();
+    editableDocument(*model).renewGeneration();
     const FramblyProject opened = projectOf({3});
     open(opened);
     SignalCounter waveforms(model->analysis().audioWaveforms);

@@ -7,6 +7,7 @@
 #include "editor/speech/SpeechTranscriberError.h"
 
 #include "core/CaptionOrder.h"
+#include "editor/EditableDocument.h"
 
 #include <QLocale>
 
@@ -376,7 +377,7 @@ TEST_F(AutomaticCaptionsTest, ThePlayingProjectDecidesWhatIsLeftAtTheEnd) {
     ASSERT_EQ(transcribedPaths().size(), 2u);
 
     // Meanwhile the first scene is deleted.
-    model->document().project.edit([](FramblyProject& p) { p.scenes.erase(p.scenes.begin()); });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes.erase(p.scenes.begin()); });
     model->changed(true);
     environment.speech->lastTask()->report(Speech::finalWords({{"Kept.", 1, 0.3}}));
     runJobs();
@@ -407,7 +408,8 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
         environment.speech->reports.clear();
         AutomaticCaptions(*model).transcribeProject();
         runJobs();
-        model->document().project.edit([&](FramblyProject& p) { p.scenes[0].trimEnd = 8 - c.newLength; });
+        editableDocument(*model).project.edit(
+            [&](FramblyProject& p) { p.scenes[0].trimEnd = 8 - c.newLength; });
         model->changed(true);
         environment.speech->lastTask()->report(Speech::finalWords({{"One.", 1, 0.3}, {"Three.", 3, 0.3}}));
         runJobs();
@@ -420,7 +422,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
     open({talk("/media/talk.mov", 8)});
     AutomaticCaptions(*model).transcribeProject();
     runJobs();
-    model->document().project.edit([](FramblyProject& p) { p.scenes[0].trimEnd = 7.5; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].trimEnd = 7.5; });
     model->changed(true);
     environment.speech->lastTask()->report(Speech::finalWords({{"Late.", 3, 0.3}}));
     runJobs();
@@ -444,7 +446,7 @@ TEST_F(AutomaticCaptionsTest, AJobOvertakenByANewProjectReportsNothingOfItsSourc
         AutomaticCaptions(*model).transcribeProject();
         runJobs();
         const FramblyProject before = project();
-        model->document().renewGeneration();
+        editableDocument(*model).renewGeneration();
         environment.speech->lastTask()->report(c.report);
         runJobs();
         EXPECT_EQ(project(), before);

@@ -4,6 +4,7 @@
 #include "TextBlockFixture.h"
 #include "editor/commands/ProjectFiles.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/files/ProjectFile.h"
 #include "support/editor/TestEnvironment.h"
 
@@ -27,9 +28,9 @@ protected:
     // Makes `project` the open, unedited project with no history, as opening
     // a file does.
     void open(const FramblyProject& project) {
-        model->document().project.set(project);
-        model->document().history().reset(project);
-        model->document().isDirty.set(false);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().reset(project);
+        editableDocument(*model).isDirty.set(false);
     }
     // Opens `project` as Open does, from a file: another project generation,
     // emptied caches and a fresh selection.
@@ -47,8 +48,8 @@ protected:
     }
     // Changes the open project as if it had been opened so: no undo step.
     void add(const std::function<void(FramblyProject&)>& change) {
-        model->document().project.edit(change);
-        model->document().history().setLastProjectState(project());
+        editableDocument(*model).project.edit(change);
+        editableDocument(*model).history().setLastProjectState(project());
     }
 
     // A caption linked to the first scene, cached pictures ("first") and

@@ -5,6 +5,7 @@
 
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/AutomaticCaptions.h"
 #include "editor/commands/Session.h"
 #include "editor/commands/TextStyles.h"
@@ -70,7 +71,7 @@ TEST(EscapeAnswers, EachQuestionGivesTheAnswerThatLosesNothing) {
          }},
         {"recovery at start",
          [](EscapeRun& run) {
-             run.model->document().isDirty.set(false);
+             editableDocument(*run.model).isDirty.set(false);
              const QString file = run.model->recovery().recoveryFile();
              std::filesystem::create_directories(std::filesystem::path(file.toStdString()).parent_path());
              FramblyProject lost;

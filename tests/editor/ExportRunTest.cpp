@@ -8,6 +8,7 @@
 #include "TestScenes.h"
 
 #include "core/SafeExport.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/ExportFiles.h"
 #include "engine/errors/VideoComposerError.h"
 #include "media/jobs/Cancellation.h"
@@ -63,7 +64,7 @@ public:
         Scene scene = test::video(4);
         scene.path = clip.string();
         project.scenes = {scene};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
     }
 
     ExportState& state() { return model->exportState(); }
@@ -72,7 +73,7 @@ public:
     std::unique_ptr<AppModel> modelWithTheProject(TestEnvironment& env) const {
         std::unique_ptr<AppModel> made = env.makeModel();
         runJobs(env);
-        made->document().project.set(model->document().project());
+        editableDocument(*made).project.set(model->document().project());
         return made;
     }
     testing::FakeCompositionEngine& engine() { return *environment.engine; }
@@ -119,16 +120,18 @@ TEST_F(ExportRunTest, ARefusedOrInvalidProjectOpensNoPanel) {
     };
     LoadingScope loading;
     const std::vector<Case> cases = {
-        {"no scene", [](AppModel& m) { m.document().project.edit([](auto& p) { p.scenes.clear(); }); }, {}},
+        {"no scene",
+         [](AppModel& m) { editableDocument(m).project.edit([](auto& p) { p.scenes.clear(); }); },
+         {}},
         {"media loading", [&](AppModel& m) { loading = m.status().beginLoading(); }, {}},
         {"invalid scene duration",
          [](AppModel& m) {
-             m.document().project.edit([](auto& p) { p.scenes[0].sourceDuration = std::nan(""); });
+             editableDocument(m).project.edit([](auto& p) { p.scenes[0].sourceDuration = std::nan(""); });
          },
          QStringLiteral("One or more scenes have an invalid duration.")},
         {"empty text block",
          [](AppModel& m) {
-             m.document().project.edit([](auto& p) {
+             editableDocument(m).project.edit([](auto& p) {
                  TextOverlay text;
                  text.text = "  ";
                  p.texts = {text};
@@ -171,7 +174,7 @@ TEST_F(ExportRunTest, ADestinationThatIsOneOfTheProjectsFilesIsRefused) {
     const fs::path projectFile = movies / "My Trip.norvoframbly";
     for (const fs::path& file : {music, voice, logo, projectFile})
         write(file, "SOURCE");
-    model->document().project.edit([&](FramblyProject& project) {
+    editableDocument(*model).project.edit([&](FramblyProject& project) {
         project.music = MusicTrack{};
         project.music->path = music.string();
         AudioClip clipOfVoice;
@@ -182,7 +185,7 @@ TEST_F(ExportRunTest, ADestinationThatIsOneOfTheProjectsFilesIsRefused) {
         overlayScene.path = logo.string();
         project.overlays = {VisualOverlay::make(Uuid::random(), overlayScene, 0)};
     });
-    model->document().projectURL.set(QUrl::fromLocalFile(qs(projectFile)).toString());
+    editableDocument(*model).projectURL.set(QUrl::fromLocalFile(qs(projectFile)).toString());
     fs::create_symlink(clip, movies / "link.mp4");
     ASSERT_EQ(::link(clip.c_str(), (movies / "hard.mp4").c_str()), 0);
     fs::create_directories(movies / "sub");
@@ -259,7 +262,7 @@ TEST_F(ExportRunTest, ASuccessfulExportGoesThroughItsPhasesAndPutsTheMovieInPlac
     EXPECT_FALSE(model->playback().isPlaying());
     EXPECT_EQ(model->playback().playhead(), 0);
     // Edits after the start do not reach the export; a second export is refused.
-    model->document().project.edit([](FramblyProject& project) { project.name = "Renamed"; });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.name = "Renamed"; });
     ExportRun(*model).exportVideo();
     EXPECT_EQ(environment.panels->saveRequests.size(), 1u);
 

@@ -1,5 +1,6 @@
 #include "TextBlockFixture.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/commands/TextStyles.h"
 #include "editor/model/FontPanelController.h"
 #include "engine/text/FontResolver.h"
@@ -160,12 +161,12 @@ TEST_F(FontPanelBridge, PicksForADeletedBlockDoNothing) {
     open({10}, {textBlock(0, 2), textBlock(3, 2)});
     model->selection().selectText(text(0).id);
     TextStyles(*model).showFontPanel();
-    model->document().project.edit(
+    editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.texts.erase(project.texts.begin()); });
     model->changed(false);
     const FramblyProject before = project();
     const std::size_t steps = undoSteps();
-    model->document().isDirty.set(false);
+    editableDocument(*model).isDirty.set(false);
 
     panel().pick(picked("DejaVu Sans", "Bold", 30));
     EXPECT_EQ(project(), before);

@@ -7,6 +7,7 @@
 #include "SignalCounter.h"
 #include "editor/commands/MediaImport.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/pictures/FreezeFrameImage.h"
 
 #include <QFileInfo>
@@ -270,7 +271,7 @@ TEST_F(FreezeFrameCommand, TheStillGoesWhereTheUnchangedSceneIsNowAndAChangedSce
     model->playback().playhead.set(4);
     model->selection().selectedSceneID.set(scene(0).id);
     editor::FreezeFrames(*model).freezeFrameAtPlayhead();
-    model->document().project.edit(
+    editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.scenes.insert(project.scenes.begin(), video(3)); });
     model->changed(true);
     runJobs();
@@ -285,7 +286,7 @@ TEST_F(FreezeFrameCommand, TheStillGoesWhereTheUnchangedSceneIsNowAndAChangedSce
     open(start);
     model->selection().selectedSceneID.set(scene(0).id);
     editor::FreezeFrames(*model).freezeFrameAtPlayhead();
-    model->document().project.edit([](FramblyProject& project) { project.scenes[0].trimEnd = 2; });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.scenes[0].trimEnd = 2; });
     model->changed(true);
     const FramblyProject trimmed = project();
     runJobs();

@@ -3,6 +3,7 @@
 
 #include "SceneMediaFixture.h"
 #include "core/ElementLookup.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/FreezeFrames.h"
 #include "editor/commands/ProjectFiles.h"
 #include "editor/commands/SceneMedia.h"
@@ -40,7 +41,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
     const std::vector<Disruption> disruptions = {
         {"deleted",
          [this](const Scene& target) {
-             model->document().project.edit([&](FramblyProject& project) {
+             editableDocument(*model).project.edit([&](FramblyProject& project) {
                  std::erase_if(project.scenes, [&](const Scene& s) { return s.id == target.id; });
              });
              model->changed(true);
@@ -59,7 +60,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
             // The scene came in by an edit of its own, so that undo takes it away.
             open(FramblyProject{.scenes = {movieScene("index.mp4", 2)}});
             model->analysis().thumbnails.set({});
-            model->document().project.edit(
+            editableDocument(*model).project.edit(
                 [&](FramblyProject& project) { project.scenes.push_back(command.scene); });
             model->changed(true);
             model->playback().playhead.set(5);

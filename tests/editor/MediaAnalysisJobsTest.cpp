@@ -1,4 +1,5 @@
 #include "SignalCounter.h"
+#include "editor/EditableDocument.h"
 
 #include "editor/analysis/Filmstrips.h"
 #include "editor/analysis/Thumbnails.h"
@@ -46,7 +47,7 @@ protected:
     void SetUp() override { environment.settle(); }
 
     MediaAnalysis& analysis() { return model->analysis(); }
-    Document& document() { return model->document(); }
+    Document& document() { return editableDocument(*model); }
 
     // Makes `project` the open, unedited project, as opening a file does.
     void open(const FramblyProject& project) {

@@ -5,6 +5,7 @@
 #include "PreviewBuilds.h"
 #include "editor/commands/ProjectFiles.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/adapters/EngineCompositionEngine.h"
 #include "editor/adapters/MediaPreviewPlayer.h"
 #include "editor/model/MediaFailure.h"
@@ -179,7 +180,8 @@ protected:
         };
         std::vector<QString> shown;
         for (int edit = 0; edit < 3; ++edit) {
-            model->document().project.edit([&](FramblyProject& p) { p.scenes[0].volume = 0.5 + 0.1 * edit; });
+            editableDocument(*model).project.edit(
+                [&](FramblyProject& p) { p.scenes[0].volume = 0.5 + 0.1 * edit; });
             model->changed(true);
             finishPreviewBuild(environment);
             if (std::optional<QString> alert = takeAlert()) shown.push_back(*alert);
@@ -256,7 +258,7 @@ protected:
     // what was built at `seconds`, as it does after each build. What either
     // fails with reaches the editor; the alert shown, if any.
     std::optional<QString> editAndShow(double seconds) {
-        model->document().project.edit([&](FramblyProject& p) { p.scenes[0].volume *= 0.9; });
+        editableDocument(*model).project.edit([&](FramblyProject& p) { p.scenes[0].volume *= 0.9; });
         model->changed(true);
         built_.reset();
         finishPreviewBuild(environment);
@@ -357,7 +359,7 @@ TEST_F(MediaFailureOnce, ABuildThatFailsOnAFileLeavesNoEarlierPicture) {
                   missing ? std::nullopt : std::optional(QString::fromStdString(path)));
 
         // The next build that succeeds plays, and its first picture ends it.
-        model->document().project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.2; });
+        editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.2; });
         model->changed(true);
         finishPreviewBuild(environment);
         EXPECT_TRUE(environment.player->currentItem());
@@ -381,7 +383,7 @@ TEST_F(MediaFailureOnce, AFileReplacedOnDiskOrRelinkedIsNamedAgain) {
     // Relinked to another file that fails as well: said for that one.
     const std::string other = (folder / "clipA_copy.mp4").string();
     std::filesystem::copy_file(path, other);
-    model->document().project.edit([&](FramblyProject& p) { p.scenes[1].path = other; });
+    editableDocument(*model).project.edit([&](FramblyProject& p) { p.scenes[1].path = other; });
     EXPECT_EQ(failPlaybackThrice(row, other),
               std::vector<QString>{QString(row.text).replace("clipA_half", "clipA_copy")});
 }
@@ -391,7 +393,7 @@ TEST_F(MediaFailureOnce, AnotherProjectHearsOfItsFailuresAgain) {
     const std::string path = (folder / row.name).string();
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path).size(), 1u);
-    model->document().isDirty.set(false); // nothing to ask about
+    editableDocument(*model).isDirty.set(false); // nothing to ask about
     editor::ProjectFiles(*model).newProject();
     openWith(path);
     EXPECT_EQ(failBuildsOverThreeEdits(row, path), std::vector<QString>{row.text});

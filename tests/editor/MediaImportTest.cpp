@@ -4,6 +4,7 @@
 #include "editor/commands/MediaImport.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
+#include "editor/EditableDocument.h"
 
 #include <QImage>
 
@@ -314,7 +315,7 @@ TEST_F(MediaImportScenes, AnImportThatEndsAfterNewOrOpenBringsNothing) {
     // Some work is done, then another project is opened.
     environment.backgroundExecutor->runOne();
     environment.settle();
-    model->document().renewGeneration();
+    editableDocument(*model).renewGeneration();
     const FramblyProject opened = projectOf({3});
     open(opened);
     model->selection().selectedSceneID.set(std::nullopt);

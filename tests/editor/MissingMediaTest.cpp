@@ -1,6 +1,7 @@
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/files/MediaLocations.h"
 
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "editor/commands/Music.h"
 #include "editor/commands/ProjectFiles.h"
 
+#include "editor/EditableDocument.h"
 #include "support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,8 @@ TEST_F(MusicCommands, AnOvertakenReadInstallsNothingAndEndsItsLoading) {
     const std::vector<Case> cases = {
         {"the music removed", [](AppModel& m) { Music(m).removeMusic(); }, std::nullopt, 1},
         {"a new project", [](AppModel& m) { ProjectFiles(m).newProject(); }, std::nullopt, 0},
-        {"another project opened", [](AppModel& m) { m.document().renewGeneration(); }, "/media/bed.mp3", 0},
+        {"another project opened", [](AppModel& m) { editableDocument(m).renewGeneration(); },
+         "/media/bed.mp3", 0},
         {"the music read again for an undo", [](AppModel& m) { m.analysis().loadMusicAnalysis(); },
          "/media/bed.mp3", 0},
     };

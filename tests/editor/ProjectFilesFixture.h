@@ -4,6 +4,7 @@
 #include "editor/commands/ProjectFiles.h"
 
 #include "core/ProjectJson.h"
+#include "editor/EditableDocument.h"
 #include "editor/files/ProjectFile.h"
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
@@ -24,7 +25,7 @@ namespace norvo::editor::test {
 // Makes `project` the open project through the commit point, as an edit
 // does: it is dirty and has one more undo step.
 inline void commitProject(AppModel& model, const FramblyProject& project) {
-    model.document().project.set(project);
+    editableDocument(model).project.set(project);
     model.changed(false);
 }
 
@@ -78,7 +79,7 @@ private:
 struct FileHarness {
     FileHarness() { runJobs(environment); }
 
-    Document& document() { return model->document(); }
+    Document& document() { return editableDocument(*model); }
     ProjectFiles files() { return editor::ProjectFiles(*model); }
 
     FileFolder folder;

@@ -5,6 +5,7 @@
 #include "editor/commands/VoiceOverRecording.h"
 
 #include "core/JsonText.h"
+#include "editor/EditableDocument.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -737,7 +738,7 @@ TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
     model.analysis().sceneWaveforms.set({{old.scenes.front().id, {{0.5f}}}});
     model.analysis().musicWaveform.set({{0.25f}});
     model.captions().showsCaptionEditor.set(true);
-    model.document().projectURL.set(h.folder.qPath("Old.norvoframbly"));
+    editableDocument(model).projectURL.set(h.folder.qPath("Old.norvoframbly"));
     model.preview().schedulePreview();
     test::finishPreviewBuild(h.environment);
     ASSERT_TRUE(model.preview().previewFolder());
@@ -751,7 +752,7 @@ TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
 
     ProjectFiles(model).newProject();
 
-    const Document& document = model.document();
+    const Document& document = editableDocument(model);
     EXPECT_EQ(document.project(), Document::emptyProject());
     EXPECT_FALSE(document.projectURL());
     EXPECT_FALSE(document.isDirty());

@@ -3,6 +3,7 @@
 #include "TestScenes.h"
 #include "editor/commands/Session.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/files/RecoveryLocation.h"
 #include "editor/files/RecoveryWrites.h"
 
@@ -504,7 +505,7 @@ TEST(Termination, AQuitWithoutQuestionsKeepsTheRecoveryFileOfADirtyProject) {
         const FramblyProject last = namedProject("Last");
         commitProject(model, last);
         h.environment.advance(0.1);
-        model.document().isDirty.set(c.dirty);
+        editableDocument(model).isDirty.set(c.dirty);
 
         Session(model).prepareForTermination(c.keep);
 

@@ -4,6 +4,7 @@
 #include "editor/commands/Relinking.h"
 #include "editor/commands/Session.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/files/ProjectCollection.h"
 
 #include <QDir>

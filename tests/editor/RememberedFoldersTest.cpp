@@ -3,6 +3,7 @@
 
 #include "editor/adapters/RememberedFolders.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/AudioImport.h"
 #include "editor/commands/CaptionCommands.h"
@@ -108,7 +109,7 @@ TEST(PanelFolderKinds, EveryCommandAsksForItsKindOfFile) {
     caption.isCaption = true;
     caption.duration = 1;
     project.texts = {caption};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     FakeFilePanels& panels = *environment.panels;
 
     struct Case {

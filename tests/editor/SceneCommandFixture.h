@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TextBlockFixture.h"
+#include "editor/EditableDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ protected:
     void reopenWith(std::size_t index, const std::function<void(Scene&)>& change) {
         FramblyProject edited = project();
         change(edited.scenes.at(index));
-        model->document().project.set(edited);
-        model->document().history().reset(edited);
-        model->document().isDirty.set(false);
+        editableDocument(*model).project.set(edited);
+        editableDocument(*model).history().reset(edited);
+        editableDocument(*model).isDirty.set(false);
         model->preview().previewNeedsRebuild.set(false);
     }
     void selectScenes(const std::set<Uuid>& ids) { model->selection().setSceneSelection(ids, std::nullopt); }

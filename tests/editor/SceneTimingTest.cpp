@@ -5,6 +5,7 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
+#include "editor/EditableDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,7 @@ TEST_F(SceneTimingCommands, FadesNeverExceedHalfTheSceneAfterItsLengthChanges) {
 
     // Fades written out of range are brought back in place, without a commit.
     openScenes({video(4), video(4)});
-    model->document().project.edit([](FramblyProject& project) {
+    editableDocument(*model).project.edit([](FramblyProject& project) {
         project.scenes[1].audioFadeIn = 3;
         project.scenes[1].audioFadeOut = -1;
     });

@@ -2,6 +2,7 @@
 
 #include "TestScenes.h"
 
+#include "editor/EditableDocument.h"
 #include "support/GuiApplication.h"
 #include "support/editor/TestEnvironment.h"
 
@@ -36,8 +37,8 @@ protected:
         openProject(project);
     }
     void openProject(const FramblyProject& project) {
-        model->document().project.set(project);
-        model->document().history().setLastProjectState(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().setLastProjectState(project);
     }
 
     const FramblyProject& project() const { return model->document().project(); }

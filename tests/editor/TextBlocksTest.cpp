@@ -1,5 +1,6 @@
 #include "TextBlockFixture.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/commands/TextBlocks.h"
 #include "engine/text/TextRenderer.h"
 
@@ -277,7 +278,7 @@ TEST_F(TextBlockCommands, ResetPutsTheBoxWhereNewBlocksGoAndFitsIt) {
     EXPECT_EQ(undoSteps(), 1u);
 
     // A reset that changes nothing still commits.
-    model->document().isDirty.set(false);
+    editableDocument(*model).isDirty.set(false);
     TextBlocks(*model).resetTextPosition(text(0).id);
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_TRUE(model->document().isDirty());

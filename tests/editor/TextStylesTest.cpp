@@ -1,5 +1,6 @@
 #include "TextBlockFixture.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/commands/TextStyles.h"
 #include "engine/text/TextRenderer.h"
 
@@ -115,7 +116,7 @@ TEST_F(SavedTextStyles, AListThatCannotBeWrittenLeavesTheStoredOne) {
     saveAs(QStringLiteral("Good"));
     const std::optional<QByteArray> before = stored();
 
-    model->document().project.edit([](FramblyProject& project) {
+    editableDocument(*model).project.edit([](FramblyProject& project) {
         project.texts[0].cornerRadius = std::numeric_limits<double>::quiet_NaN();
     });
     saveAs(QStringLiteral("Not a number"));
@@ -135,7 +136,7 @@ TEST(SavedTextStylesStored, UndecodableStylesStayUntilASaveReplacesThem) {
     FramblyProject project = AppModel::emptyProject();
     project.scenes = {test::video(10)};
     project.texts = {textBlock(1, 2)};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->selection().selectText(project.texts[0].id);
     TextStyles(*model).applySavedTextStyle({Uuid::random(), "Look", textBlock(0, 1)});
     EXPECT_EQ(environment.settings->bytes(key), undecodable);

@@ -4,6 +4,7 @@
 #include "editor/commands/ProjectFiles.h"
 #include "editor/commands/Session.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/adapters/MicrophoneVoiceRecorder.h"
 #include "editor/files/ProjectFile.h"
 #include "support/GuiApplication.h"
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(VoiceOverRecordingTest, ARecordingBecomesAClipWhereThePlayheadStood) {
     AppModel& model = *studio.model;
-    model.document().project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
+    editableDocument(model).project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
     model.changed(false);
     const Uuid scene = model.document().project().scenes[0].id;
     const std::size_t undoSteps = model.document().history().undoProjects().size();
@@ -207,7 +208,7 @@ TEST_F(VoiceOverRecordingTest, NewAndOpenCancelAStartStillPendingBeforeTheirQues
     };
     for (const auto& [name, command] : commands) {
         Studio run;
-        run.model->document().isDirty.set(true);
+        editableDocument(*run.model).isDirty.set(true);
         run.environment.alerts->answers = {{2, {}}}; // "Don't Save"
         run.environment.alerts->whileShown = [&run] { run.environment.settle(); };
         run.toggle();
@@ -318,7 +319,7 @@ TEST_F(VoiceOverRecordingTest, ARecordingWhoseProjectIsGoneIsNotAddedAndItsFileI
     studio.startRecording();
     studio.speak(0.5);
     // Another project took the open one's place without finishing the recording.
-    studio.model->document().renewGeneration();
+    editableDocument(*studio.model).renewGeneration();
     studio.toggle();
 
     EXPECT_FALSE(studio.voice().isRecordingVoice());

@@ -9,6 +9,7 @@
 #include "app/DesktopFilePanels.h"
 #include "app/DesktopFontPanel.h"
 #include "app/MainWindow.h"
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/AutomaticCaptions.h"
@@ -120,7 +121,7 @@ protected:
         title.text = "Trip";
         title.duration = 2;
         project.texts = {caption, title};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         // An interrupted session left its work: the main window's first
         // showing asks about it.
         const QString recovery = model->recovery().recoveryFile();
@@ -215,14 +216,14 @@ TEST_F(EveryWindowOnALaptopTest, EveryQuestionAndAlert) {
 
     ASSERT_FALSE(environment.alerts->requests.empty());
     add("recovery at the first showing", environment.alerts->requests.front(), "Recover");
-    model->document().isDirty.set(true);
+    editableDocument(*model).isDirty.set(true);
     add("new project, unsaved changes", askedBy(1, [&] { editor::ProjectFiles(*model).newProject(); }),
         "Cancel");
     add("quit, unsaved changes", askedBy(1, [&] { shell->quit().requestQuit(); }), "Cancel");
     model->exportState().isExporting.set(true);
     add("quit during an export", askedBy(0, [&] { shell->quit().requestQuit(); }), "Continue Exporting");
     model->exportState().isExporting.set(false);
-    model->document().isDirty.set(false);
+    editableDocument(*model).isDirty.set(false);
 
     add("replace captions", askedBy(1, [&] { editor::AutomaticCaptions(*model).transcribeProject(); }),
         "Cancel");

@@ -4,6 +4,7 @@
 #include "support/editor/TestEnvironment.h"
 
 #include "core/CaptionOrder.h"
+#include "editor/EditableDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ protected:
         FramblyProject project = editor::AppModel::emptyProject();
         project.scenes = std::move(scenes);
         project.captionLanguageIdentifier = "en-US";
-        model->document().project.set(project);
-        model->document().history().reset(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().reset(project);
         editor::AutomaticCaptions(*model).transcribeProject();
         return waitForCaptions(environment, *model, 60);
     }

@@ -2,6 +2,7 @@
 // the bar idle, during an export and while recording; the sidebar empty and
 // with three scenes, one selected and one missing.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -40,8 +41,8 @@ TEST(ActionBarSidebarScreenshots, TheBarIdleExportingAndRecording) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->document().project.set(threeScenes());
-    model->document().isDirty.set(true);
+    editableDocument(*model).project.set(threeScenes());
+    editableDocument(*model).isDirty.set(true);
     ActionBar bar(*model);
     bar.resize(1280, ActionBar::barHeight);
     bar.show();
@@ -72,7 +73,7 @@ TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
     save(&window, "window-empty");
     saveSidebar("sidebar-empty");
 
-    model->document().project.set(threeScenes());
+    editableDocument(*model).project.set(threeScenes());
     const FramblyProject& project = model->document().project();
     model->analysis().thumbnails.set(
         {{project.scenes[0].id, testing::pngData(testing::seascape(QColor(250, 170, 90), QColor(30, 80, 140),

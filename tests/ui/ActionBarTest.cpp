@@ -2,6 +2,7 @@
 // voice-over and export buttons, and each entry reaching its command.
 
 #include "ui/window/ActionBar.h"
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/Predicates.h"
 #include "support/editor/TestEnvironment.h"
@@ -67,7 +68,7 @@ public:
             line.duration = 1;
             project.texts.push_back(line);
         }
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
     }
 
     editor::testing::TestEnvironment environment;
@@ -143,7 +144,7 @@ TEST_F(ActionBarTest, EnablingFollowsTheModelOverATableOfStates) {
          {true, true, false, true, true, false, false, "Stop Voice-over"}},
     };
     for (const Case& c : cases) {
-        model->document().project.set(editor::AppModel::emptyProject());
+        editableDocument(*model).project.set(editor::AppModel::emptyProject());
         model->status().isLoading.set(false);
         model->exportState().isExporting.set(false);
         model->voiceOver().isRecordingVoice.set(false);
@@ -173,8 +174,8 @@ TEST_F(ActionBarTest, TheTitleIsTheWindowTitleOnOneElidedLine) {
     FramblyProject project = model->document().project();
     project.name = "A very long project name about a summer on the coast with the whole family, day by day, "
                    "from the first morning at the harbour to the last evening on the cliffs above the bay";
-    model->document().project.set(project);
-    model->document().isDirty.set(true);
+    editableDocument(*model).project.set(project);
+    editableDocument(*model).isDirty.set(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->titleLabel()->text(), editor::Predicates(*model).windowTitle());
     EXPECT_TRUE(bar->titleLabel()->text().endsWith(QStringLiteral(" \u2014 Edited")));
@@ -182,7 +183,7 @@ TEST_F(ActionBarTest, TheTitleIsTheWindowTitleOnOneElidedLine) {
     EXPECT_EQ(bar->titleLabel()->height(), bar->titleLabel()->fontMetrics().height());
     // Plain text, never markup.
     project.name = "<b>bold</b>";
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     EXPECT_EQ(bar->titleLabel()->textFormat(), Qt::PlainText);
 }
 

@@ -9,6 +9,7 @@
 #include "InspectorFixture.h"
 #include "InspectorTabFixture.h"
 #include "PanelProbes.h"
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/AudioPeakMeter.h"
@@ -157,14 +158,14 @@ TEST_F(AudioPanelTest, TrimsLeaveAFewHundredthsAndFadesTakeAtMostHalfTheClipAndT
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->document().project.edit([&](FramblyProject& edited) {
+        editableDocument(*model).project.edit([&](FramblyProject& edited) {
             AudioClip& changed = edited.audioClips[0];
             changed.sourceDuration = c.source;
             changed.trimStart = c.trimStart;
             changed.trimEnd = c.trimEnd;
             changed.playbackRate = c.rate;
         });
-        EXPECT_NEAR(AudioPanel::fadeLimit(clip()), c.fade, 1e-9);
+        EXPECT_NEAR(clip().fadeLimits().upper, c.fade, 1e-9);
         EXPECT_EQ(panel->trimStartField()->lower(), 0);
         EXPECT_NEAR(panel->trimStartField()->upper(), c.trimStartUpper, 1e-9);
         EXPECT_NEAR(panel->trimEndField()->upper(), c.trimEndUpper, 1e-9);
@@ -252,7 +253,7 @@ TEST_F(AudioPanelTest, BeforeAnalysisTheWaveformIsEmptyAndTheMeterAtZero) {
 TEST_F(AudioPanelTest, WithoutScenesTheTimelineStartIsZeroToZero) {
     show();
     EXPECT_EQ(panel->startField()->upper(), 12);
-    model->document().project.edit([](FramblyProject& edited) { edited.scenes.clear(); });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.scenes.clear(); });
     EXPECT_EQ(panel->startField()->lower(), 0);
     EXPECT_EQ(panel->startField()->upper(), 0);
 }
@@ -289,7 +290,8 @@ TEST_F(AudioTabTest, UndoingTheOnlyClipsCreationShowsTheEmptyState) {
     AudioClip added;
     added.path = "/media/gulls.wav";
     added.sourceDuration = 3;
-    model->document().project.edit([&](FramblyProject& edited) { edited.audioClips.push_back(added); });
+    editableDocument(*model).project.edit(
+        [&](FramblyProject& edited) { edited.audioClips.push_back(added); });
     model->changed(true);
     model->selection().selectAudio(added.id);
     QCoreApplication::processEvents();

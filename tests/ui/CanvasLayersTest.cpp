@@ -3,6 +3,7 @@
 
 #include "CanvasFixture.h"
 
+#include "editor/EditableDocument.h"
 #include "engine/build/BuiltVideo.h"
 #include "ui/canvas/BuildingPreviewCard.h"
 #include "ui/canvas/CanvasEmptyState.h"
@@ -244,7 +245,7 @@ TEST_F(CanvasLayerPlaces, LayersStackInTheirOrderAndCoverTheCanvasAsItResizes) {
 
 TEST_F(CanvasLayerPlaces, CancellingACropChangesNothingAndApplyingItIsOneUndoStep) {
     model->changed(false);
-    model->document().isDirty.set(false); // as if saved
+    editableDocument(*model).isDirty.set(false); // as if saved
     const FramblyProject before = model->document().project();
     const std::size_t undoSteps = model->document().history().undoProjects().size();
     Scene edited = before.scenes[0];

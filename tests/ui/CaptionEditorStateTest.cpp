@@ -3,6 +3,7 @@
 // which controls act and what the footer says.
 
 #include "ui/captions/CaptionEditorState.h"
+#include "editor/EditableDocument.h"
 #include "support/CaptionFixtures.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
@@ -33,7 +34,7 @@ protected:
 
     void open(const std::vector<double>& sceneLengths, std::vector<TextOverlay> texts,
               std::string language = "en-US") {
-        model->document().project.set(
+        editableDocument(*model).project.set(
             test::captionProject(sceneLengths, std::move(texts), std::move(language)));
     }
     CaptionEditorState& makeState() {
@@ -375,7 +376,7 @@ TEST_F(CaptionEditorStateTest, TheEndOfACaptionJobReadsTheCaptionsBack) {
     open({10}, {caption("Old", 1, 1)});
     CaptionEditorState& s = makeState();
     model->captions().isTranscribing.set(true);
-    model->document().project.edit([](FramblyProject& project) {
+    editableDocument(*model).project.edit([](FramblyProject& project) {
         project.texts = {caption("New two", 4, 1), caption("New one", 2, 1)};
     });
     EXPECT_EQ(words(s.captions()), (std::vector<std::string>{"Old"})) << "not while it runs";

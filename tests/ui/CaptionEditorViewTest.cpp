@@ -3,6 +3,7 @@
 // errors go, and its preview of captions not yet applied.
 
 #include "ui/captions/CaptionEditorView.h"
+#include "editor/EditableDocument.h"
 #include "support/CaptionFixtures.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/PixelProbes.h"
@@ -205,7 +206,7 @@ TEST_F(CaptionEditorViewTest, WhileCaptionsAreGeneratedOnlyThePickerAndCancelGen
     EXPECT_TRUE(model->captions().showsCaptionEditor());
 
     // Its end reads the captions back.
-    model->document().project.edit([](FramblyProject& project) {
+    editableDocument(*model).project.edit([](FramblyProject& project) {
         project.texts = {caption("Made one", 1, 1), caption("Made two", 3, 1)};
     });
     model->captions().isTranscribing.set(false);
@@ -259,7 +260,7 @@ TEST_F(CaptionEditorViewTest, FollowUpCommandsRunOnlyAfterASuccessfulApply) {
     // A title's identity is refused by the model: nothing follows.
     editor->state().captions.edit([&](std::vector<TextOverlay>& list) { list[0].text = "Hello"; });
     TextOverlay title = TextOverlay::make({.text = "Title", .start = 0, .duration = 2});
-    model->document().project.edit([&](FramblyProject& project) { project.texts.push_back(title); });
+    editableDocument(*model).project.edit([&](FramblyProject& project) { project.texts.push_back(title); });
     editor->state().captions.edit([&](std::vector<TextOverlay>& list) {
         TextOverlay clash = caption("Clash", 4, 1);
         clash.id = title.id;
@@ -367,7 +368,7 @@ TEST_F(CaptionEditorViewTest, TheSliderSeeksWithoutSnappingOrSelectingAScene) {
     EXPECT_EQ(editor->detailPane()->playheadLabel()->text(), QStringLiteral("Playhead 4.02 s"));
 
     // The range never shrinks below a tenth of a second.
-    model->document().project.edit(
+    editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.scenes = {editor::test::video(0.04)}; });
     EXPECT_EQ(slider->upper(), 0.1);
 }
@@ -414,7 +415,8 @@ TEST_F(CaptionEditorViewTest, TheLanguagePickerShowsAnUnofferedLanguageAndStores
 
 TEST_F(CaptionEditorViewTest, ALocalCaptionShowsInThePreviewBeforeItIsApplied) {
     CaptionEditorView* editor = openEditor({10}, {caption("Far later", 8, 1)});
-    model->document().project.edit([](FramblyProject& project) { project.canvas = CanvasPreset::landscape; });
+    editableDocument(*model).project.edit(
+        [](FramblyProject& project) { project.canvas = CanvasPreset::landscape; });
     model->playback().playhead.set(2);
     CaptionPreview* preview = editor->detailPane()->preview();
     ASSERT_NE(preview, nullptr);

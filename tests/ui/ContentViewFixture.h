@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "editor/TimelineItemMimeType.h"
 #include "support/editor/TestEnvironment.h"
@@ -73,7 +74,7 @@ protected:
     }
 
     void setProject(const FramblyProject& project) {
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         settleLayout();
     }
     void setScenes(int count) {

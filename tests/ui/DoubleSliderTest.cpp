@@ -5,6 +5,7 @@
 #include "ui/widgets/DoubleSlider.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "editor/EditableDocument.h"
 #include "editor/JobHandles.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/AdjustmentSlider.h"
@@ -44,8 +45,8 @@ protected:
 
 TEST_F(SliderTest, ADragOnALiveBindingFollowsEveryMovementAndCommitsOnceAtTheEnd) {
     const Binding<double> exposure =
-        bindings().sceneFramingBinding(0, {&Scene::adjustments, &VisualAdjustments::exposure});
-    auto* adjustment = window.place(new AdjustmentSlider("Exposure", exposure, -2, 2));
+        bindings().elementBinding(0, editor::SceneFields::adjustment(&VisualAdjustments::exposure));
+    auto* adjustment = window.place(new AdjustmentSlider("Exposure", exposure, {-2, 2}));
     DoubleSlider* slider = adjustment->slider();
     EXPECT_EQ(adjustment->row()->valueLabel()->text(), "0.00");
 
@@ -67,7 +68,7 @@ TEST_F(SliderTest, ADragOnALiveBindingFollowsEveryMovementAndCommitsOnceAtTheEnd
 }
 
 TEST_F(SliderTest, ADragOnACommittedBindingWritesLiveAndCommitsOnceWithABuild) {
-    DoubleSlider* slider = place(bindings().sceneBinding(0, &Scene::volume), 0, 1);
+    DoubleSlider* slider = place(bindings().elementBinding(0, editor::SceneFields::volume), 0, 1);
     const std::optional<editor::JobHandle> build = model->preview().previewTask();
     const QPoint held = drag(slider, 20, [&] {
         EXPECT_DOUBLE_EQ(scene(0).volume, slider->doubleValue());
@@ -85,7 +86,7 @@ TEST_F(SliderTest, ADragOnACommittedBindingWritesLiveAndCommitsOnceWithABuild) {
 
 TEST_F(SliderTest, ADragOverSeveralScenesIsOneUndoStep) {
     model->selection().setSceneSelection({scene(0).id, scene(2).id}, scene(2).id);
-    DoubleSlider* slider = place(bindings().multiSceneBinding(&Scene::scale, 1), 0.25, 4);
+    DoubleSlider* slider = place(bindings().multiSceneBinding(editor::SceneFields::scale, 1), 0.25, 4);
     const QPoint held = drag(slider, 20, [&] {
         EXPECT_DOUBLE_EQ(scene(0).scale, slider->doubleValue());
         EXPECT_DOUBLE_EQ(scene(2).scale, slider->doubleValue());
@@ -108,8 +109,8 @@ TEST_F(SliderTest, EachAdjustmentSliderReachesItsOwnRangeOnItsOwnField) {
         SCOPED_TRACE(adjustment.title);
         EXPECT_STREQ(adjustment.title, expected[i].first);
         auto* control = window.place(new AdjustmentSlider(
-            adjustment.title, bindings().sceneFramingBinding(1, {&Scene::adjustments, adjustment.field}),
-            adjustment.lower, adjustment.upper));
+            adjustment.title, bindings().elementBinding(1, editor::SceneFields::adjustment(adjustment.field)),
+            VisualAdjustments::limits(adjustment.field)));
         const VisualAdjustments before = scene(1).adjustments;
         ControlWindow::focus(control->slider());
         QTest::keyClick(control->slider(), Qt::Key_End);
@@ -137,8 +138,9 @@ TEST_F(SliderTest, AMoveWithoutADragCommitsAtOnce) {
          }},
     };
     const FramblyProject start = project();
-    DoubleSlider* live = place(bindings().sceneFramingBinding(1, &Scene::scale), 0.25, 4);
-    DoubleSlider* committed = place(bindings().sceneBinding(1, &Scene::volume), 0, 1);
+    DoubleSlider* live = place(
+        bindings().elementBinding(1, editor::SceneFields::adjustment(&VisualAdjustments::exposure)), -2, 2);
+    DoubleSlider* committed = place(bindings().elementBinding(1, editor::SceneFields::volume), 0, 1);
     for (const Move& move : moves) {
         for (DoubleSlider* slider : {live, committed}) {
             SCOPED_TRACE(std::string(move.name) + (slider == live ? ", live" : ", committed"));
@@ -154,17 +156,17 @@ TEST_F(SliderTest, AMoveWithoutADragCommitsAtOnce) {
 }
 
 TEST_F(SliderTest, AModelChangeInTheMiddleOfADragNeitherMovesNorWritesTheSlider) {
-    DoubleSlider* slider = place(bindings().sceneBinding(0, &Scene::volume), 0, 1);
+    DoubleSlider* slider = place(bindings().elementBinding(0, editor::SceneFields::volume), 0, 1);
     QPoint held = drag(slider, 5);
     const int position = slider->sliderPosition();
     const double dragged = scene(0).volume;
 
     // An edit from elsewhere, of the same scene and even of the same value:
     // the handle stays under the mouse and nothing is written back.
-    model->document().project.edit([](FramblyProject& p) { p.scenes[0].audioFadeIn = 0.5; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].audioFadeIn = 0.5; });
     EXPECT_EQ(slider->sliderPosition(), position);
     EXPECT_EQ(scene(0).volume, dragged);
-    model->document().project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.05; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.05; });
     EXPECT_EQ(slider->sliderPosition(), position);
     EXPECT_EQ(scene(0).volume, 0.05);
     EXPECT_TRUE(slider->isSliderDown());
@@ -183,7 +185,7 @@ TEST_F(SliderTest, ANewRangeMovesTheHandleWithoutWriting) {
     FramblyProject loud = project();
     loud.scenes[0].volume = 0.8;
     open(loud);
-    DoubleSlider* slider = place(bindings().sceneBinding(0, &Scene::volume), 0, 1);
+    DoubleSlider* slider = place(bindings().elementBinding(0, editor::SceneFields::volume), 0, 1);
     slider->setBounds(0, 0.5);
     EXPECT_EQ(slider->sliderPosition(), slider->maximum());
     EXPECT_EQ(slider->doubleValue(), 0.5);
@@ -211,12 +213,14 @@ TEST_F(SliderTest, ADragCutShortIsCommittedOnce) {
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
         open(threeOfEach());
-        DoubleSlider* slider = place(bindings().sceneFramingBinding(0, &Scene::scale), 0.25, 4);
+        DoubleSlider* slider =
+            place(bindings().elementBinding(0, editor::SceneFields::adjustment(&VisualAdjustments::exposure)),
+                  -2, 2);
         const QPoint held = drag(slider, 6);
         cut.make(slider);
         QCoreApplication::processEvents();
         EXPECT_EQ(undoSteps(), 1u);
-        EXPECT_GT(scene(0).scale, 1);
+        EXPECT_GT(scene(0).adjustments.exposure, 0);
         EXPECT_TRUE(model->preview().previewNeedsRebuild());
         if (slider != nullptr) {
             release(slider, held);

@@ -32,7 +32,7 @@ protected:
     explicit SecondsField(const QLocale& locale = english) : window(locale) {
         setDuration(1.5);
         field = window.place(
-            new EditableSecondsField(bindings().textBinding(0, &TextOverlay::duration), 0.1, 10));
+            new EditableSecondsField(bindings().elementBinding(0, editor::TextFields::duration), 0.1, 10));
     }
 
     // Opens the project afresh with that duration.
@@ -162,7 +162,9 @@ protected:
         return window.place(new RotationEditor(std::move(binding)));
     }
     int storedRotation() const { return project().scenes[0].rotation; }
-    Binding<double> sceneRotation() { return rotationBinding(bindings().sceneBinding(0, &Scene::rotation)); }
+    Binding<double> sceneRotation() {
+        return rotationBinding(bindings().elementBinding(0, editor::SceneFields::rotation));
+    }
 };
 
 TEST_F(RotationEditorTest, TypedAnglesAreStoredAsWholeDegreesAndShownSigned) {
@@ -210,7 +212,7 @@ TEST_F(RotationEditorTest, TheButtonsSetFixedAngles) {
 
 TEST_F(RotationEditorTest, ATextBlocksAngleKeepsItsFraction) {
     ControlWindow window;
-    RotationEditor* editor = place(window, bindings().textBinding(0, &TextOverlay::rotation));
+    RotationEditor* editor = place(window, bindings().elementBinding(0, editor::TextFields::rotation));
     typeInto(editor->field()->textBox(), "45.6");
     QTest::keyClick(editor->field()->textBox(), Qt::Key_Return);
     EXPECT_EQ(project().texts[0].rotation, 45.6);

@@ -4,6 +4,7 @@
 
 #include "CanvasFixture.h"
 
+#include "editor/EditableDocument.h"
 #include "editor/commands/Framing.h"
 #include "editor/commands/Transport.h"
 #include "support/MediaFixtures.h"
@@ -291,7 +292,7 @@ TEST_F(EditableStill, GesturesFollowOneAnotherWhileTheirBuildsRun) {
 TEST_F(EditableStill, AGestureCutShortIsCommitted) {
     pump();
     ASSERT_TRUE(shows());
-    model->document().isDirty.set(false);
+    editableDocument(*model).isDirty.set(false);
     const std::size_t steps = undoSteps();
     drag({r().width() * 0.25, 0}, false);
     EXPECT_NEAR(scene().offsetX, 0.5, 0.01);
@@ -319,7 +320,7 @@ TEST_F(EditableStill, TheStagesRunOnlyForWhatChanged) {
     const qint64 before = preview->image().cacheKey();
     FramblyProject project = model->document().project();
     project.scenes[0].adjustments.exposure = 1;
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     EXPECT_FALSE(preview->image().isNull());
     EXPECT_EQ(preview->image().cacheKey(), before);
     pump();
@@ -347,7 +348,7 @@ TEST_F(EditableStill, TheStagesRunOnlyForWhatChanged) {
 TEST_F(EditableStill, FrameTimesRunThroughTheTrimmedWindowAndShareHundredths) {
     FramblyProject project = model->document().project();
     project.scenes[0].trimStart = 1; // 1 s to 4 s of the source, 3 s long
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     pump();
     // Progress 0: the frame at trimStart.
     EXPECT_NEAR(stills.requests.back().seconds, 1, 1e-9);
@@ -377,7 +378,7 @@ TEST_F(EditableStill, APhotoDecodesOncePerFile) {
     FramblyProject project = model->document().project();
     project.scenes[0] = editor::test::photo(4);
     project.scenes[0].photoMotion = PhotoMotion::zoomIn;
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->selection().selectedSceneID.set(scene().id);
     pump();
     const std::size_t decodes = stills.requests.size();
@@ -398,7 +399,7 @@ TEST_F(EditableStill, AFileWithoutAPictureShowsNothingAndLetsClicksThrough) {
         SCOPED_TRACE(path.string());
         FramblyProject project = model->document().project();
         project.scenes[0].path = path.string();
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         pump();
         EXPECT_TRUE(real->image().isNull());
         EXPECT_FALSE(real->monitor()->isVisible());
@@ -430,7 +431,7 @@ TEST_F(EditableStill, Screenshots) {
         project.scenes[0].scale = 0.9;
         project.scenes[0].offsetX = c.x;
         project.scenes[0].offsetY = c.y;
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         pump();
         ASSERT_TRUE(shows());
         const QString saved = testing::saveScreenshot(view.get(), QString::fromLatin1(c.name));

@@ -1,5 +1,6 @@
-// The inspector's bindings: which element they address, how each family ends
-// an edit, the overlay clamps, the multi-scene family and the adapters.
+// The inspector's bindings: which element they address, that they end an edit
+// as their field does, the overlay clamps, the multi-scene family and the
+// adapters.
 
 #include "InspectorFixture.h"
 
@@ -40,30 +41,32 @@ std::vector<Family> families() {
     const auto removeScene = [](FramblyProject& p) { p.scenes.erase(p.scenes.begin()); };
     const auto removeOverlay = [](FramblyProject& p) { p.overlays.erase(p.overlays.begin()); };
     return {
-        {"scene volume", [](InspectorBindings& b) { return b.sceneBinding(2, &Scene::volume); }, scenes,
+        {"scene volume",
+         [](InspectorBindings& b) { return b.elementBinding(2, editor::SceneFields::volume); }, scenes,
          removeScene, [](const FramblyProject& p) { return p.scenes[0].volume; }, 0.3, 0.3, 0.9},
         {"scene exposure, live",
          [](InspectorBindings& b) {
-             return b.sceneFramingBinding(2, {&Scene::adjustments, &VisualAdjustments::exposure});
+             return b.elementBinding(2, editor::SceneFields::adjustment(&VisualAdjustments::exposure));
          },
          scenes, removeScene, [](const FramblyProject& p) { return p.scenes[0].adjustments.exposure; }, 0.2,
          0.2, -1.5},
         {"crop width, live", [](InspectorBindings& b) { return b.cropBinding(2, SceneCropComponent::width); },
          scenes, removeScene, [](const FramblyProject& p) { return p.scenes[0].cropWidth; }, 0.9, 0, 0.5},
         {"overlay duration",
-         [](InspectorBindings& b) { return b.overlayBinding(2, &VisualOverlay::duration); }, overlays,
+         [](InspectorBindings& b) { return b.elementBinding(2, editor::OverlayFields::duration); }, overlays,
          removeOverlay, [](const FramblyProject& p) { return p.overlays[0].duration; }, 5, 5, 4},
-        {"overlay's scene opacity",
-         [](InspectorBindings& b) { return b.overlaySceneBinding(2, &Scene::opacity); }, overlays,
+        {"overlay opacity, live",
+         [](InspectorBindings& b) { return b.elementBinding(2, editor::OverlayFields::opacity); }, overlays,
          removeOverlay, [](const FramblyProject& p) { return p.overlays[0].scene.opacity; }, 0.7, 0.7, 0.25},
         {"overlay scale, live",
-         [](InspectorBindings& b) { return b.overlayFramingBinding(2, &Scene::scale); }, overlays,
+         [](InspectorBindings& b) { return b.elementBinding(2, editor::OverlayFields::scale); }, overlays,
          removeOverlay, [](const FramblyProject& p) { return p.overlays[0].scene.scale; }, 0.7, 0.7, 1.5},
-        {"text size", [](InspectorBindings& b) { return b.textBinding(2, &TextOverlay::fontSize); },
+        {"text size", [](InspectorBindings& b) { return b.elementBinding(2, editor::TextFields::fontSize); },
          [](FramblyProject& p) { moveLastToFront(p.texts); },
          [](FramblyProject& p) { p.texts.erase(p.texts.begin()); },
          [](const FramblyProject& p) { return p.texts[0].fontSize; }, 42, 42, 90},
-        {"audio volume", [](InspectorBindings& b) { return b.audioBinding(2, &AudioClip::volume); },
+        {"audio volume",
+         [](InspectorBindings& b) { return b.elementBinding(2, editor::AudioFields::volume); },
          [](FramblyProject& p) { moveLastToFront(p.audioClips); },
          [](FramblyProject& p) { p.audioClips.erase(p.audioClips.begin()); },
          [](const FramblyProject& p) { return p.audioClips[0].volume; }, 0.8, 0.8, 0.35},
@@ -119,7 +122,7 @@ TEST_F(BindingIdentity, APhotoDurationReadsItsSceneWhereverItMoves) {
 }
 
 TEST_F(BindingIdentity, MusicReadsItsValueWhenMadeOnceTheTrackIsGone) {
-    const Binding<double> volume = bindings().musicBinding(&MusicTrack::volume);
+    const Binding<double> volume = bindings().musicBinding(editor::MusicFields::volume);
     EXPECT_EQ(volume.get(), 0.65);
     volume.set(0.4);
     EXPECT_EQ(project().music->volume, 0.4);
@@ -135,70 +138,26 @@ TEST_F(BindingIdentity, MusicReadsItsValueWhenMadeOnceTheTrackIsGone) {
     EXPECT_FALSE(model->document().isDirty());
 }
 
-// --- How each family ends a change ----------------------------------------------------------
+// --- How a binding ends a change -----------------------------------------------------------
 
-// A live family rebuilds too, its preview marked stale until the build is in.
-enum class Ending { buildsPreview, noBuild, rebuildsStalePreview };
+// A binding ends an edit as its field's edits end (the table of fields is the
+// editor's); the crop's live binding ends in the interactive commit.
+TEST_F(InspectorTest, ABindingEndsAnEditAsItsFieldDoes) {
+    const std::optional<editor::JobHandle> build = model->preview().previewTask();
+    bindings().elementBinding(0, editor::TextFields::fontSize).set(72);
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_FALSE(editor::test::restarted(build, model->preview().previewTask()));
 
-struct EndingCase {
-    std::string name;
-    std::function<void(InspectorBindings&)> setUnchanged; // writes the value the field holds
-    std::function<void(InspectorBindings&)> setChanged;
-    Ending ending;
-};
+    bindings().elementBinding(0, editor::SceneFields::volume).set(0.5);
+    EXPECT_EQ(undoSteps(), 2u);
+    EXPECT_TRUE(editor::test::restarted(build, model->preview().previewTask()));
+    EXPECT_FALSE(model->preview().previewNeedsRebuild());
 
-TEST_F(InspectorTest, EachFamilyEndsAChangeInItsOwnCommitAlsoForAnUnchangedValue) {
-    const std::vector<EndingCase> cases = {
-        {"scene volume", [](InspectorBindings& b) { b.sceneBinding(0, &Scene::volume).set(0.1); },
-         [](InspectorBindings& b) { b.sceneBinding(0, &Scene::volume).set(0.5); }, Ending::buildsPreview},
-        {"overlay start", [](InspectorBindings& b) { b.overlayBinding(1, &VisualOverlay::start).set(2); },
-         [](InspectorBindings& b) { b.overlayBinding(1, &VisualOverlay::start).set(3); },
-         Ending::buildsPreview},
-        {"audio volume", [](InspectorBindings& b) { b.audioBinding(0, &AudioClip::volume).set(0.6); },
-         [](InspectorBindings& b) { b.audioBinding(0, &AudioClip::volume).set(0.2); }, Ending::buildsPreview},
-        {"music loop", [](InspectorBindings& b) { b.musicBinding(&MusicTrack::loop).set(true); },
-         [](InspectorBindings& b) { b.musicBinding(&MusicTrack::loop).set(false); }, Ending::buildsPreview},
-        {"frame rate",
-         [](InspectorBindings& b) { b.projectBinding(&FramblyProject::frameRate).set(FrameRate::fps30); },
-         [](InspectorBindings& b) { b.projectBinding(&FramblyProject::frameRate).set(FrameRate::fps60); },
-         Ending::buildsPreview},
-        {"text size", [](InspectorBindings& b) { b.textBinding(0, &TextOverlay::fontSize).set(40); },
-         [](InspectorBindings& b) { b.textBinding(0, &TextOverlay::fontSize).set(72); }, Ending::noBuild},
-        {"text words",
-         [](InspectorBindings& b) { b.textBinding(0, &TextOverlay::text).set(std::string("Block 0")); },
-         [](InspectorBindings& b) { b.textBinding(0, &TextOverlay::text).set(std::string("Other")); },
-         Ending::noBuild},
-        {"scene scale, live", [](InspectorBindings& b) { b.sceneFramingBinding(0, &Scene::scale).set(1); },
-         [](InspectorBindings& b) { b.sceneFramingBinding(0, &Scene::scale).set(2); },
-         Ending::rebuildsStalePreview},
-        {"crop left, live", [](InspectorBindings& b) { b.cropBinding(0, SceneCropComponent::left).set(0); },
-         [](InspectorBindings& b) { b.cropBinding(0, SceneCropComponent::left).set(0.1); },
-         Ending::rebuildsStalePreview},
-    };
-    for (const EndingCase& c : cases) {
-        for (bool changes : {false, true}) {
-            SCOPED_TRACE(c.name + (changes ? ", changed" : ", unchanged"));
-            open(threeOfEach());
-            const std::optional<editor::JobHandle> build = model->preview().previewTask();
-            InspectorBindings made = bindings();
-            (changes ? c.setChanged : c.setUnchanged)(made);
-            EXPECT_EQ(undoSteps(), changes ? 1u : 0u);
-            EXPECT_TRUE(model->document().isDirty());
-            EXPECT_EQ(editor::test::restarted(build, model->preview().previewTask()),
-                      c.ending != Ending::noBuild);
-            EXPECT_EQ(model->preview().previewNeedsRebuild(), c.ending == Ending::rebuildsStalePreview);
-        }
-    }
-}
-
-TEST_F(InspectorTest, TextWritesKeepTheBoxOnTheCanvas) {
-    const Binding<double> x = bindings().textBinding(1, &TextOverlay::x);
-    const Binding<double> width = bindings().textBinding(1, &TextOverlay::width);
-    width.set(1.7);
-    x.set(0.9);
-    EXPECT_EQ(project().texts[1].width, 1);
-    EXPECT_EQ(project().texts[1].x, 0);
-    EXPECT_FALSE(model->preview().isBuildingPreview());
+    bindings().cropBinding(0, SceneCropComponent::left).set(0);
+    EXPECT_EQ(undoSteps(), 2u);
+    EXPECT_TRUE(model->preview().previewNeedsRebuild());
+    bindings().cropBinding(0, SceneCropComponent::left).set(0.1);
+    EXPECT_EQ(undoSteps(), 3u);
 }
 
 // --- Overlay clamps ---------------------------------------------------------------------------
@@ -234,7 +193,7 @@ TEST_F(InspectorTest, AnOverlayWrittenInTheInspectorStaysOnTheTimeline) {
         timeline.overlays[0].duration = c.duration;
         open(timeline);
         bindings()
-            .overlayBinding(0, c.writesStart ? &VisualOverlay::start : &VisualOverlay::duration)
+            .elementBinding(0, c.writesStart ? editor::OverlayFields::start : editor::OverlayFields::duration)
             .set(c.written);
         EXPECT_NEAR(project().overlays[0].start, c.expectedStart, 1e-12);
         EXPECT_NEAR(project().overlays[0].duration, c.expectedDuration, 1e-12);
@@ -251,7 +210,7 @@ TEST_F(InspectorTest, SeveralScenesAreWrittenAsOneUndoStepAndReadFromThePrimaryS
     const std::vector<Uuid> ids = {four.scenes[0].id, four.scenes[1].id, four.scenes[3].id};
     model->selection().setSceneSelection({ids.begin(), ids.end()}, ids[1]);
 
-    const Binding<double> scale = bindings().multiSceneBinding(&Scene::scale, 1);
+    const Binding<double> scale = bindings().multiSceneBinding(editor::SceneFields::scale, 1);
     EXPECT_DOUBLE_EQ(scale.get(), 1.1);
     scale.set(2.5);
     EXPECT_EQ(undoSteps(), 1u);
@@ -260,14 +219,16 @@ TEST_F(InspectorTest, SeveralScenesAreWrittenAsOneUndoStepAndReadFromThePrimaryS
     EXPECT_DOUBLE_EQ(project().scenes[2].scale, 1.2);
     EXPECT_TRUE(model->preview().isBuildingPreview());
 
-    const Binding<double> rotation = rotationBinding(bindings().multiSceneBinding(&Scene::rotation, 0));
+    const Binding<double> rotation =
+        rotationBinding(bindings().multiSceneBinding(editor::SceneFields::rotation, 0));
     rotation.set(-90);
     for (std::size_t index : {0u, 1u, 3u})
         EXPECT_EQ(project().scenes[index].rotation, 270) << index;
     EXPECT_EQ(undoSteps(), 2u);
 
     model->selection().setSceneSelection({}, std::nullopt);
-    const Binding<bool> flipped = bindings().multiSceneBinding(&Scene::flippedHorizontally, true);
+    const Binding<bool> flipped =
+        bindings().multiSceneBinding(editor::SceneFields::flippedHorizontally, true);
     EXPECT_TRUE(flipped.get());
     const FramblyProject before = project();
     flipped.set(false);
@@ -278,7 +239,8 @@ TEST_F(InspectorTest, SeveralScenesAreWrittenAsOneUndoStepAndReadFromThePrimaryS
 // --- Adapters -----------------------------------------------------------------------------------
 
 TEST_F(InspectorTest, RotationShowsASignedAngleAndStoresWholeDegreesFrom0To359) {
-    const Binding<double> rotation = rotationBinding(bindings().sceneBinding(0, &Scene::rotation));
+    const Binding<double> rotation =
+        rotationBinding(bindings().elementBinding(0, editor::SceneFields::rotation));
     const auto stored = [this] { return project().scenes[0].rotation; };
     const auto storeDirectly = [this](int degrees) {
         FramblyProject turned = project();
@@ -306,9 +268,9 @@ TEST_F(InspectorTest, ColorsAreShownAndPickedInSRGB) {
     colored.texts[0].color = {1, 0, 0, 0.5};
     colored.texts[0].background = {0, 0, 0, 0.6};
     open(colored);
-    const Binding<QColor> color = colorBinding(bindings().textBinding(0, &TextOverlay::color));
+    const Binding<QColor> color = colorBinding(bindings().elementBinding(0, editor::TextFields::color));
     const Binding<QColor> background =
-        colorBindingPreservingAlpha(bindings().textBinding(0, &TextOverlay::background));
+        colorBindingPreservingAlpha(bindings().elementBinding(0, editor::TextFields::background));
 
     EXPECT_EQ(color.get().rgb(), qRgb(255, 0, 0));
     EXPECT_NEAR(color.get().alphaF(), 0.5, 1e-4);
@@ -330,7 +292,7 @@ TEST_F(InspectorTest, ColorsAreShownAndPickedInSRGB) {
     color.set(QColor());
     EXPECT_EQ(project().texts[0].color, RGBAColor::white());
 
-    const Binding<QColor> canvas = colorBinding(bindings().projectBinding(&FramblyProject::background));
+    const Binding<QColor> canvas = colorBinding(bindings().projectBinding(editor::ProjectFields::background));
     canvas.set(QColor(0, 255, 0));
     EXPECT_EQ(project().background, (RGBAColor{0, 1, 0, 1}));
 }

@@ -2,6 +2,7 @@
 // with a scene summary, the column on each kind of selection, and the Output
 // panel in landscape and portrait with an HDR scene, and during an export.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -57,7 +58,7 @@ TEST(InspectorColumnScreenshots, TheWindowWithASummaryAndTheColumnOnEachTab) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->document().project.set(sevenScenes());
+    editableDocument(*model).project.set(sevenScenes());
     const FramblyProject& project = model->document().project();
     model->selection().setSceneSelection({project.scenes[1].id, project.scenes[2].id, project.scenes[4].id},
                                          project.scenes[1].id);
@@ -84,7 +85,7 @@ TEST(InspectorColumnScreenshots, OutputPanelLandscapePortraitWithAnHDRSceneAndEx
     const auto model = environment.makeModel();
     FramblyProject project = sevenScenes();
     project.canvas = CanvasPreset::landscape;
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->selection().inspector.set(editor::Inspector::output);
 
     ContentViewState state;
@@ -98,13 +99,13 @@ TEST(InspectorColumnScreenshots, OutputPanelLandscapePortraitWithAnHDRSceneAndEx
     project.frameRate = FrameRate::fps60;
     project.background = {0.95, 0.35, 0.2, 1};
     project.scenes[3].isHDR = true;
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     save(&column, "output-portrait-hdr");
     model->exportState().isExporting.set(true);
     save(&column, "output-while-exporting");
     model->exportState().isExporting.set(false);
 
-    model->document().project.set(FramblyProject{});
+    editableDocument(*model).project.set(FramblyProject{});
     save(&column, "output-empty-project");
 }
 
@@ -117,7 +118,7 @@ TEST(InspectorColumnScreenshots, MusicWithEverythingShownAndWithoutMusic) {
         "/media/a long evening at the harbour with the gulls and the boats (extended mix).mp3";
     project.music->duckingEnabled = true;
     project.beatMarkers = {1, 2, 3};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     std::vector<float> samples;
     for (int i = 0; i < 400; ++i)
         samples.push_back(static_cast<float>(0.25 + 0.2 * std::sin(i * 0.15) + 0.15 * std::sin(i * 1.7)));
@@ -131,7 +132,7 @@ TEST(InspectorColumnScreenshots, MusicWithEverythingShownAndWithoutMusic) {
     column.show();
     save(&column, "music-track");
 
-    model->document().project.edit([](FramblyProject& edited) { edited.music.reset(); });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.music.reset(); });
     column.resize(InspectorColumn::columnWidth, 420);
     save(&column, "music-none");
 }

@@ -3,6 +3,7 @@
 
 #include "ui/inspector/InspectorColumn.h"
 #include "InspectorFixture.h"
+#include "editor/EditableDocument.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/ColorWell.h"
@@ -153,7 +154,7 @@ TEST_F(InspectorColumnTest, TheSummaryOfEachTab) {
          SelectionSummary{"Selected music", "bed.mp3"}},
         {"music tab without music",
          [](editor::AppModel& m) {
-             m.document().project.edit([](FramblyProject& p) { p.music.reset(); });
+             editableDocument(m).project.edit([](FramblyProject& p) { p.music.reset(); });
              m.selection().inspector.set(Inspector::music);
          },
          std::nullopt},
@@ -236,8 +237,8 @@ TEST_F(InspectorColumnTest, DuringAnExportTheTabsSwitchButNoControlOfAnyPanelRea
 TEST_F(InspectorColumnTest, APanelIsBuiltOncePerTabAndRefreshedInPlace) {
     model->selection().inspector.set(Inspector::output);
     QPointer<QWidget> output = column->panel();
-    model->document().project.edit([](FramblyProject& p) { p.frameRate = FrameRate::fps60; });
-    model->document().project.edit([](FramblyProject& p) { p.scenes.clear(); });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.frameRate = FrameRate::fps60; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes.clear(); });
     model->selection().setSceneSelection({}, std::nullopt);
     EXPECT_EQ(column->panel(), output.data());
     EXPECT_EQ(static_cast<OutputPanel*>(column->panel())->frameRatePicker()->currentText(), "60 fps");

@@ -4,6 +4,7 @@
 #include "ui/inspector/InspectorLayout.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "editor/EditableDocument.h"
 #include "ui/widgets/EditableNumberField.h"
 
 #include <QLabel>
@@ -19,8 +20,8 @@ TEST_F(InspectorTest, TheStartFieldRunsFromZeroToTheTimelineDuration) {
     empty.overlays.clear();
     open(empty);
     ControlWindow window;
-    EditableSecondsField* start =
-        window.place(InspectorLayout::startField(*model, bindings().textBinding(1, &TextOverlay::start)));
+    EditableSecondsField* start = window.place(
+        InspectorLayout::startField(*model, bindings().elementBinding(1, editor::TextFields::start)));
     EXPECT_EQ(start->lower(), 0);
     EXPECT_EQ(start->upper(), 0);
 
@@ -40,7 +41,7 @@ TEST_F(InspectorTest, TheStartFieldRunsFromZeroToTheTimelineDuration) {
     EXPECT_DOUBLE_EQ(project().texts[1].start, 0);
 
     // Scenes of 3 and 4 seconds: the range follows the project.
-    model->document().project.edit([](FramblyProject& p) {
+    editableDocument(*model).project.edit([](FramblyProject& p) {
         p.scenes = {editor::test::video(3), editor::test::video(4)};
     });
     model->changed(true);
@@ -51,7 +52,7 @@ TEST_F(InspectorTest, TheStartFieldRunsFromZeroToTheTimelineDuration) {
 TEST_F(InspectorTest, TheDurationFieldIsMadeWithItsRangeAndWithoutFocus) {
     ControlWindow window;
     EditableSecondsField* duration = window.place(
-        InspectorLayout::durationField(bindings().textBinding(0, &TextOverlay::duration), 0.1, 10));
+        InspectorLayout::durationField(bindings().elementBinding(0, editor::TextFields::duration), 0.1, 10));
     EXPECT_EQ(duration->lower(), 0.1);
     EXPECT_EQ(duration->upper(), 10);
     EXPECT_FALSE(duration->textBox()->hasFocus());

@@ -2,6 +2,7 @@
 // at: every kind on its track, selected and not, wide and narrow, with
 // thumbnails, waveforms and a looping music bed.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -71,7 +72,7 @@ FramblyProject fillItemTracks(editor::AppModel& model) {
     music.trimEnd = 1;
     music.loop = true;
     project.music = music;
-    model.document().project.set(project);
+    editableDocument(model).project.set(project);
 
     model.analysis().thumbnails.set({
         {project.scenes[0].id,

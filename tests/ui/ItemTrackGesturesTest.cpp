@@ -3,6 +3,7 @@
 // snapping, text resizes, overlay and audio trims, one undo step per drag,
 // and the items' menus.
 
+#include "editor/EditableDocument.h"
 #include "editor/JobHandles.h"
 #include "support/ui/Mouse.h"
 #include "ui/TimelineViewFixture.h"
@@ -60,8 +61,8 @@ protected:
     }
 
     void setProject(const FramblyProject& project) {
-        model->document().project.set(project);
-        model->document().history().reset(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().reset(project);
         settle();
     }
     void settle() {
@@ -311,7 +312,7 @@ TEST_F(ItemTrackGestures, AudioTrimsKeepTheSoundInPlaceAndFiftyMillisecondsOfSou
     ItemTrackCommands commands(*model);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model->document().project.edit([&](FramblyProject& edited) {
+        editableDocument(*model).project.edit([&](FramblyProject& edited) {
             AudioClip& clip = edited.audioClips[0];
             clip.sourceDuration = 3;
             clip.start = c.start0;
@@ -332,13 +333,13 @@ TEST_F(ItemTrackGestures, AudioTrimsKeepTheSoundInPlaceAndFiftyMillisecondsOfSou
 // Through the grips: the head of a clip at 0 dragged left, and a tail
 // dragged far left.
 TEST_F(ItemTrackGestures, AudioGripsDraggedToTheirLimits) {
-    model->document().project.edit([](FramblyProject& edited) {
+    editableDocument(*model).project.edit([](FramblyProject& edited) {
         AudioClip& clip = edited.audioClips[0];
         clip.start = 0;
         clip.sourceDuration = 3;
         clip.trimStart = 1;
     });
-    model->document().history().reset(project());
+    editableDocument(*model).history().reset(project());
     settle();
     auto* audio = view->audioClip(project().audioClips[0].id);
     drag(gripPoint(audio->grip(true), view->content()), {-20, -40});
@@ -386,7 +387,8 @@ TEST_F(ItemTrackGestures, ClicksSelectAndRevealTheItemUnlessThePlayheadIsOnIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setProject(original);
-        model->document().project.edit([](FramblyProject& edited) { edited.audioClips[0].playbackRate = 2; });
+        editableDocument(*model).project.edit(
+            [](FramblyProject& edited) { edited.audioClips[0].playbackRate = 2; });
         model->selection().setSceneSelection({project().scenes[2].id}, project().scenes[2].id);
         model->playback().seek(c.playhead, std::nullopt, false);
         settle();
@@ -518,7 +520,7 @@ TEST_F(ItemTrackGestures, EachMenuSelectsItsItemAndActsOnIt) {
 TEST_F(ItemTrackGestures, AMenuWhoseItemIsGoneDoesNothing) {
     ItemMenu* menu = openMenu(view->textClip(project().texts[0].id));
     ASSERT_NE(menu, nullptr);
-    model->document().project.edit([](FramblyProject& edited) { edited.texts.clear(); });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.texts.clear(); });
     settle();
     const FramblyProject before = project();
     for (const char* entry : {"Split at Playhead", "Duplicate", "Remove Text"})
@@ -550,7 +552,7 @@ TEST_F(ItemTrackGestures, ADragWhoseItemIsRemovedMeanwhileDoesNothing) {
         const QPoint from = bodyPoint(kind);
         testing::pressMouse(content, from, Qt::LeftButton);
         testing::moveMouse(content, from + QPoint(20, 0), Qt::LeftButton);
-        model->document().project.set(without);
+        editableDocument(*model).project.set(without);
         settle();
         testing::moveMouse(content, from + QPoint(40, 0), Qt::LeftButton);
         testing::releaseMouse(content, from + QPoint(40, 0), Qt::LeftButton);

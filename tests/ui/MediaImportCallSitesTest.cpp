@@ -1,6 +1,7 @@
 // The window's drop and the timeline's "+" buttons reach the model's import
 // commands.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Drops.h"
@@ -61,7 +62,7 @@ TEST_F(MediaImportCallSites, TwoDroppedFilesBecomeScenesInTheirOrder) {
 TEST_F(MediaImportCallSites, AddButtonsOpenTheirPanels) {
     FramblyProject project;
     project.scenes = {editor::test::video(10)};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     ContentViewState state;
     TimelineView view(*model, state);
     view.resize(800, 500);

@@ -16,6 +16,7 @@
 #include "ui/sidebar/SidebarCommands.h"
 
 #include "core/Timeline.h"
+#include "editor/EditableDocument.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -80,7 +81,7 @@ protected:
         project.scenes = {named(editor::test::video(12), "/media/harbour.mov"),
                           named(editor::test::photo(4), "/media/cliff.jpg"),
                           named(editor::test::video(6), "/media/beach.mov")};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         settle();
     }
 
@@ -133,7 +134,7 @@ TEST_F(MediaSidebarTest, WithoutScenesTheEmptyStateShowsAndNothingCounts) {
     EXPECT_TRUE(sidebar->sceneCount()->isVisible());
     EXPECT_EQ(sidebar->sceneCount()->text(), QStringLiteral("3"));
     EXPECT_EQ(sidebar->sceneCount()->objectName(), QStringLiteral("sidebar.scene-count"));
-    model->document().project.set(editor::AppModel::emptyProject());
+    editableDocument(*model).project.set(editor::AppModel::emptyProject());
     settle();
     EXPECT_TRUE(sidebar->emptyState()->isVisible());
     EXPECT_FALSE(sidebar->sceneCount()->isVisible());
@@ -167,7 +168,7 @@ TEST_F(MediaSidebarTest, RowsNameTheirSceneNumberKindAndLength) {
     // A file name is plain text, even when it looks like markup.
     FramblyProject project = model->document().project();
     project.scenes[0].path = "/media/<b>bold.mov";
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     EXPECT_EQ(rowData(0, Qt::DisplayRole).toString(), QStringLiteral("<b>bold.mov"));
 }
 
@@ -296,7 +297,7 @@ TEST_F(MediaSidebarTest, ASelectionMadeByTheModelShowsWithoutBeingSentBack) {
     model->selection().setSceneSelection({scene(2).id}, std::nullopt);
     FramblyProject project = model->document().project();
     std::swap(project.scenes[0], project.scenes[2]);
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     settle();
     ASSERT_EQ(list()->selectionModel()->selectedIndexes().size(), 1);
     EXPECT_EQ(list()->selectionModel()->selectedIndexes()[0].row(), 0);
@@ -418,10 +419,10 @@ TEST_F(MediaSidebarTest, DetachAudioIsOffWhileAClipHoldsTheScenesSound) {
     other.id = Uuid::random();
     other.sourceSceneID = scene(2).id;
     project.audioClips = {detached, other};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     EXPECT_FALSE(detachEnabled());
     project.audioClips = {other};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     EXPECT_TRUE(detachEnabled());
 }
 

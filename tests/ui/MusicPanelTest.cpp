@@ -7,6 +7,7 @@
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "PanelProbes.h"
+#include "editor/EditableDocument.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/AudioPeakMeter.h"
 #include "ui/inspector/InspectorLayout.h"
@@ -121,7 +122,7 @@ TEST_F(MusicPanelTest, WithoutMusicTheTabShowsOnlyTheTitleTheNoteAndChooseMusic)
     ContentViewState state;
     const InspectorPanel tab = inspectorPanel(editor::Inspector::music, *model, state);
     const QString withMusic = tab.key();
-    model->document().project.edit([](FramblyProject& edited) { edited.music.reset(); });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.music.reset(); });
     EXPECT_NE(tab.key(), withMusic) << "the column builds the tab again";
 
     window = std::make_unique<ControlWindow>();
@@ -135,7 +136,7 @@ TEST_F(MusicPanelTest, WithoutMusicTheTabShowsOnlyTheTitleTheNoteAndChooseMusic)
     qobject_cast<MusicPrompt*>(prompt)->chooseButton()->click();
     ASSERT_EQ(environment.panels->openRequests.size(), 1u) << "Choose Music asks for a file";
 
-    model->document().project.edit([](FramblyProject& edited) { edited.music = MusicTrack{}; });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.music = MusicTrack{}; });
     EXPECT_EQ(tab.key(), withMusic);
     EXPECT_TRUE(qobject_cast<MusicPanel*>(std::unique_ptr<QWidget>(tab.build()).get()));
 }
@@ -165,7 +166,7 @@ TEST_F(MusicPanelTest, ClearIsOffWithoutMarkersAndDetectStaysOn) {
     EXPECT_FALSE(panel->clearBeatsButton()->isEnabled());
     EXPECT_TRUE(panel->detectBeatsButton()->isEnabled());
 
-    model->document().project.edit([](FramblyProject& edited) { edited.beatMarkers = {1, 2.5}; });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.beatMarkers = {1, 2.5}; });
     EXPECT_TRUE(panel->clearBeatsButton()->isEnabled());
     panel->clearBeatsButton()->click();
     EXPECT_TRUE(project().beatMarkers.empty());
@@ -291,7 +292,8 @@ TEST_F(MusicPanelTest, WaveformAndMeterShowTheAnalysedSamplesAtTheVolume) {
     EXPECT_EQ(panel->waveform()->view()->waveform(), (Waveform{{0.25f, 1.0f, 0.5f}, std::nullopt, 1}));
     EXPECT_NEAR(panel->peakMeter()->reading().peak, 0.8 * 0.65, 1e-6);
 
-    bindings().musicBinding(&MusicTrack::volume).set(1.5);
+    // A file may hold a louder volume than the slider sets.
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.music->volume = 1.5; });
     EXPECT_NEAR(panel->peakMeter()->reading().peak, 0.8 * 1.5, 1e-6);
     EXPECT_TRUE(panel->peakMeter()->reading().isClipping());
 }
@@ -308,7 +310,7 @@ TEST_F(MusicPanelTest, ButtonsCallTheirCommands) {
     EXPECT_EQ(environment.panels->openRequests.size(), 1u) << "Replace chooses music";
     EXPECT_TRUE(project().music.has_value()) << "cancelled: the music stays";
 
-    model->document().project.edit([](FramblyProject& edited) { edited.beatMarkers = {3}; });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.beatMarkers = {3}; });
     panel->removeButton()->click();
     EXPECT_FALSE(project().music.has_value());
     EXPECT_EQ(project().beatMarkers, std::vector<double>({3})) << "the markers stay";

@@ -5,6 +5,7 @@
 #include "ui/inspector/OutputPanel.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "editor/EditableDocument.h"
 #include "editor/JobHandles.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
@@ -181,7 +182,7 @@ TEST_F(OutputPanelTest, TheHDRNoteShowsOnlyForASceneProbedAsHDR) {
     }
 
     // Removing the HDR scene hides the note; the panel stays.
-    model->document().project.edit([](FramblyProject& p) { p.scenes.clear(); });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes.clear(); });
     EXPECT_TRUE(panel->hdrNote()->isHidden());
 }
 
@@ -225,7 +226,7 @@ TEST_F(InspectorTest, AColorWellOffersOpacityOnlyWhenAskedAndIgnoresAPickOnceDis
         open(threeOfEach());
         ControlWindow window;
         auto* well = window.place(new ColorWell(
-            "Text color", colorBinding(bindings().textBinding(0, &TextOverlay::color)), c.opacity));
+            "Text color", colorBinding(bindings().elementBinding(0, editor::TextFields::color)), c.opacity));
         well->openPicker();
         ASSERT_NE(well->picker(), nullptr);
         EXPECT_EQ(well->picker()->testOption(QColorDialog::ShowAlphaChannel),

@@ -2,6 +2,7 @@
 // states, the whole panel of an overlay whose file is missing, the panel of a
 // detached clip with its waveform, and the main window showing each panel.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -69,7 +70,7 @@ TEST(OverlayAudioScreenshots, EmptyStatesAMissingOverlayAndADetachedClip) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->document().project.set(coast());
+    editableDocument(*model).project.set(coast());
     const FramblyProject& project = model->document().project();
 
     ContentViewState state;

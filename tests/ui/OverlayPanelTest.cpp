@@ -8,6 +8,7 @@
 #include "InspectorFixture.h"
 #include "InspectorTabFixture.h"
 #include "PanelProbes.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/Transport.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/AdjustmentSlider.h"
@@ -250,7 +251,7 @@ TEST_F(OverlayPanelTest, ReadingsArePercentagesInTheLocale) {
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scaleText);
-        model->document().project.edit([&](FramblyProject& edited) {
+        editableDocument(*model).project.edit([&](FramblyProject& edited) {
             Scene& scene = edited.overlays[0].scene;
             scene.scale = c.scale;
             scene.offsetX = c.offsetX;
@@ -286,7 +287,7 @@ TEST_F(OverlayPanelTest, LooksCommitAtOnceAndResetIsOffOnlyForNeutralAdjustments
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->document().project.edit([&](FramblyProject& edited) {
+        editableDocument(*model).project.edit([&](FramblyProject& edited) {
             edited.overlays[0].scene.adjustments = VisualAdjustments::neutral();
             edited.overlays[0].scene.adjustments.*c.field = c.value;
         });
@@ -398,7 +399,7 @@ TEST_F(OverlayTabTest, DuplicateAndRemoveActOnTheSelectedOverlay) {
 }
 
 TEST_F(OverlayTabTest, RemovingTheOnlyOverlayShowsTheEmptyState) {
-    model->document().project.edit([](FramblyProject& edited) { edited.overlays.resize(1); });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.overlays.resize(1); });
     model->selection().selectOverlay(project().overlays[0].id);
     QCoreApplication::processEvents();
     ASSERT_NE(panel(), nullptr);

@@ -4,6 +4,7 @@
 #include "ui/inspector/PanelSlot.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
+#include "editor/EditableDocument.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/BoundWidgets.h"
 #include "ui/widgets/DoubleSlider.h"
@@ -26,7 +27,8 @@ protected:
         const auto build = [this]() -> QWidget* {
             ++builds;
             const std::optional<std::size_t> index = model->selection().selectedSceneIndex();
-            return new DoubleSlider(bindings().sceneBinding(index.value_or(0), &Scene::volume), 0, 1);
+            return new DoubleSlider(bindings().elementBinding(index.value_or(0), editor::SceneFields::volume),
+                                    0, 1);
         };
         slot = window.place(new PanelSlot(
             key, build, {&model->document().project.signal(), &model->selection().selectedSceneID.signal()}));
@@ -40,7 +42,7 @@ protected:
 
 TEST_F(PanelSlotTest, APanelIsKeptWhileItsElementStaysAndReplacedWhenItChanges) {
     QPointer<DoubleSlider> first = slider();
-    model->document().project.edit([](FramblyProject& p) { p.scenes[0].muted = true; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].muted = true; });
     EXPECT_EQ(slider(), first);
     EXPECT_EQ(builds, 1);
 
@@ -76,10 +78,10 @@ TEST_F(PanelSlotTest, ADragSurvivesModelChangesAndEndsOnceWhenItsPanelIsReplaced
 TEST_F(InspectorTest, TogglesAndPickersWriteOnlyWhatTheUserChooses) {
     ControlWindow window;
     auto* muted = window.place(new QCheckBox("Mute"));
-    bindToggle(muted, bindings().sceneBinding(0, &Scene::muted));
+    bindToggle(muted, bindings().elementBinding(0, editor::SceneFields::muted));
     auto* fit = window.place(new QComboBox);
     fit->addItems({"Fill", "Fit with background color"});
-    bindChoice(fit, bindings().sceneBinding(0, &Scene::fit), {FitMode::fill, FitMode::fit});
+    bindChoice(fit, bindings().elementBinding(0, editor::SceneFields::fit), {FitMode::fill, FitMode::fit});
 
     // From elsewhere: shown, not written.
     FramblyProject changed = project();

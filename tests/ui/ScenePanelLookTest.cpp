@@ -4,6 +4,7 @@
 
 #include "PanelItems.h"
 #include "ScenePanelFixture.h"
+#include "editor/EditableDocument.h"
 #include "ui/inspector/AdjustmentSlider.h"
 
 #include <QMenu>
@@ -44,7 +45,8 @@ TEST_F(ScenePanelLookTest, EveryAdjustmentDragOrArrowKeyIsOneUndoStepAndTurnsThe
 
         ControlWindow::focus(slider);
         QTest::keyClick(slider, Qt::Key_Right);
-        EXPECT_GT(scene().adjustments.*table[i].field, table[i].lower) << "moved";
+        EXPECT_GT(scene().adjustments.*table[i].field, VisualAdjustments::limits(table[i].field).lower)
+            << "moved";
         EXPECT_EQ(undoSteps(), ++steps);
         panel->resetAdjustmentsButton()->click();
         ++steps;
@@ -101,7 +103,8 @@ TEST_F(ScenePanelLookTest, OnlyAPhotoHasMotionRowsAndOnlyAMovingOneItsAmount) {
     EXPECT_EQ(undoSteps(), 1u);
 
     for (const auto& row : {std::pair{0.05, "5%"}, std::pair{0.5, "50%"}}) {
-        model->document().project.edit([&](FramblyProject& p) { p.scenes[0].motionAmount = row.first; });
+        editableDocument(*model).project.edit(
+            [&](FramblyProject& p) { p.scenes[0].motionAmount = row.first; });
         EXPECT_EQ(panel->motionAmountRow()->valueLabel()->text(), row.second);
     }
     const QPoint held = dragHandle(panel->motionAmountSlider(), -10, [&] { EXPECT_EQ(undoSteps(), 1u); });

@@ -5,6 +5,7 @@
 // and the look, animation, timing and sound rows of a moving photo and of a
 // clip, both with keyframes, scrolled into view and whole.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -65,7 +66,7 @@ TEST(ScenePanelScreenshots, TheWindowWithNoneOneAndTwoScenesSelected) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->document().project.set(fourScenes());
+    editableDocument(*model).project.set(fourScenes());
     const FramblyProject& project = model->document().project();
 
     ContentView window(*model);
@@ -84,7 +85,7 @@ TEST(ScenePanelScreenshots, ThePanelFilledFittedOnBlurAndFreelyCroppedAndTheMult
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
     const auto model = environment.makeModel();
-    model->document().project.set(fourScenes());
+    editableDocument(*model).project.set(fourScenes());
     const FramblyProject& project = model->document().project();
     model->missingMedia().missingSceneIDs.set({project.scenes[2].id});
 
@@ -147,7 +148,7 @@ TEST(ScenePanelScreenshots, TheLookAnimationAndTimingRowsOfAPhotoAndAClipWithKey
     pier.transition = TransitionKind::pushLeft;
     pier.transformKeyframes = {TransformKeyframe::make({.progress = 0.2, .opacity = 0.6}),
                                TransformKeyframe::make({.progress = 0.8, .rotation = -30})};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->analysis().sceneWaveforms.set({{pier.id, {{0.3f, 0.7f, 0.5f, 0.2f}}}});
 
     ContentViewState state;

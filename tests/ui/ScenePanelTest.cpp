@@ -8,6 +8,7 @@
 #include "ui/inspector/ScenePanel.h"
 #include "PanelItems.h"
 #include "ScenePanelFixture.h"
+#include "editor/EditableDocument.h"
 #include "editor/JobHandles.h"
 #include "editor/SignalCounter.h"
 #include "support/editor/FakeDesktop.h"
@@ -188,7 +189,7 @@ TEST_F(ScenePanelTest, TheBackgroundRowsFollowTheFramingAndTheTreatment) {
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.fit) << static_cast<int>(c.treatment));
-        model->document().project.edit([&](FramblyProject& p) {
+        editableDocument(*model).project.edit([&](FramblyProject& p) {
             p.scenes[0].fit = c.fit;
             p.scenes[0].backgroundTreatment = c.treatment;
         });
@@ -199,7 +200,7 @@ TEST_F(ScenePanelTest, TheBackgroundRowsFollowTheFramingAndTheTreatment) {
     }
 
     // Switching to fit in the picker shows the rows at once, as one undo step.
-    model->document().project.edit([](FramblyProject& p) { p.scenes[0].fit = FitMode::fill; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].fit = FitMode::fill; });
     choose(panel->framingPicker(), "Fit with background color");
     EXPECT_EQ(scene().fit, FitMode::fit);
     EXPECT_TRUE(panel->backgroundPicker()->isVisibleTo(panel));
@@ -248,15 +249,15 @@ TEST_F(ScenePanelTest, CenterImageIsOffOnlyWhenBothOffsetsAreWithinATenThousandt
     const Case cases[] = {{0.00005, -0.00005, false}, {0.0002, 0, true}, {0, -0.0002, true}, {0, 0, false}};
     show();
     for (const Case& c : cases) {
-        model->document().project.edit([&](FramblyProject& p) {
+        editableDocument(*model).project.edit([&](FramblyProject& p) {
             p.scenes[0].offsetX = c.x;
             p.scenes[0].offsetY = c.y;
         });
         EXPECT_EQ(panel->centerButton()->isEnabled(), c.enabled) << c.x << ", " << c.y;
     }
 
-    model->document().project.edit([](FramblyProject& p) { p.scenes[0].offsetX = 0.4; });
-    model->document().history().reset(project());
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].offsetX = 0.4; });
+    editableDocument(*model).history().reset(project());
     state.showsPreciseSceneControls.set(true);
     panel->centerButton()->click();
     EXPECT_EQ(scene().offsetX, 0);
@@ -368,7 +369,7 @@ TEST_F(ScenePanelTest, ABackgroundDragIsOneUndoStepWithOneBuildWhileTheCanvasFol
     show();
     for (DoubleSlider* slider : {panel->blurSlider(), panel->dimSlider()}) {
         SCOPED_TRACE(slider->accessibleName().toStdString());
-        model->document().history().reset(project());
+        editableDocument(*model).history().reset(project());
         const std::optional<editor::JobHandle> build = model->preview().previewTask();
         editor::test::SignalCounter redraws(model->document().project);
         const double Scene::*field =
@@ -474,8 +475,8 @@ TEST_F(ScenePanelTest, OnceItsSceneIsGoneThePanelChangesNothing) {
     state.showsPreciseSceneControls.set(true);
     openWith([](Scene& s) { s.offsetX = 0.3; });
     show();
-    model->document().project.edit([](FramblyProject& p) { p.scenes.erase(p.scenes.begin()); });
-    model->document().history().reset(project());
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes.erase(p.scenes.begin()); });
+    editableDocument(*model).history().reset(project());
     const FramblyProject before = project();
 
     panel->centerButton()->click();
@@ -502,7 +503,7 @@ TEST_F(ScenePanelTest, WalkingEveryTabAndSelectionEditsNothing) {
         s.backgroundTreatment = BackgroundTreatment::blur;
         s.transformKeyframes = {TransformKeyframe::make({.progress = 0.5, .scale = 1.5})};
     });
-    model->document().project.edit([](FramblyProject& p) { p.scenes[1].kind = MediaKind::image; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[1].kind = MediaKind::image; });
     open(project());
     state.showsPreciseSceneControls.set(true);
     state.showsCropValues.set(true);

@@ -4,6 +4,7 @@
 
 #include "PanelItems.h"
 #include "ScenePanelFixture.h"
+#include "editor/EditableDocument.h"
 #include "ui/inspector/AudioPeakMeter.h"
 #include "ui/widgets/EditableNumberField.h"
 
@@ -69,7 +70,7 @@ TEST_F(ScenePanelTimingTest, TheSpeedPickerOffersSixRatesAndLeavesAnyOtherAlone)
     EXPECT_EQ(labels, QStringList({"0.5×", "0.75×", "1×", "1.25×", "1.5×", "2×"}));
     EXPECT_EQ(panel->speedPicker()->currentIndex(), -1);
     // Refreshes write nothing back.
-    model->document().project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.5; });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.5; });
     model->playback().playhead.set(1);
     EXPECT_EQ(scene().playbackRate, 0.8);
     EXPECT_EQ(panel->speedPicker()->currentIndex(), -1);

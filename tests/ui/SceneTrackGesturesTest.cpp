@@ -1,6 +1,7 @@
 // The scene track's gestures with the commands the application gives them:
 // clicks, slips, file drops and the scene menu.
 
+#include "editor/EditableDocument.h"
 #include "editor/SignalCounter.h"
 #include "support/ui/Drops.h"
 #include "support/ui/Mouse.h"
@@ -31,8 +32,8 @@ protected:
     void setScenes(std::vector<Scene> scenes) {
         FramblyProject project = editor::AppModel::emptyProject();
         project.scenes = std::move(scenes);
-        model->document().project.set(project);
-        model->document().history().reset(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().reset(project);
         settle();
     }
     void settle() {
@@ -240,7 +241,7 @@ TEST_F(SceneTrackGestures, MenuEntriesAreEnabledAsTheSceneStandsWhenItOpens) {
     AudioClip detached = audioClip(0, 4);
     setScenes({videoNamed(4, "/s1"), editor::test::photo(4), videoNamed(4, "/s3")});
     detached.sourceSceneID = scenes()[2].id;
-    model->document().project.edit([&](FramblyProject& project) { project.audioClips = {detached}; });
+    editableDocument(*model).project.edit([&](FramblyProject& project) { project.audioClips = {detached}; });
     model->playback().seek(2, std::nullopt, false);
 
     struct Row {

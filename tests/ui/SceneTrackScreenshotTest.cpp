@@ -2,6 +2,7 @@
 // video clips with their filmstrips and waveforms, a photo clip, the
 // transition controls between them, and a trim being previewed.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Drops.h"
@@ -59,7 +60,7 @@ FramblyProject fillSceneTrack(editor::AppModel& model) {
     sunset.transition = TransitionKind::wipe;
     sunset.transitionDuration = 0.5;
     project.scenes = {harbour, photo, cliff, sunset};
-    model.document().project.set(project);
+    editableDocument(model).project.set(project);
 
     model.analysis().thumbnails.set({
         {harbour.id, testing::pngData(

@@ -40,26 +40,33 @@ protected:
             {"seconds-field",
              [b] {
                  return new ValueRow(
-                     "Duration", new EditableSecondsField(b.textBinding(0, &TextOverlay::duration), 0.1, 10));
+                     "Duration",
+                     new EditableSecondsField(b.elementBinding(0, editor::TextFields::duration), 0.1, 10));
              }},
             {"degrees-field",
              [b] {
                  return new ValueRow(
-                     "Angle", new EditableDegreesField(b.textBinding(0, &TextOverlay::rotation), -180, 180));
+                     "Angle",
+                     new EditableDegreesField(b.elementBinding(0, editor::TextFields::rotation), -180, 180));
              }},
             {"adjustment-slider",
              [b] {
                  return new AdjustmentSlider(
                      "Exposure",
-                     b.sceneFramingBinding(0, {&Scene::adjustments, &VisualAdjustments::exposure}), -2, 2);
+                     b.elementBinding(0, editor::SceneFields::adjustment(&VisualAdjustments::exposure)),
+                     {-2, 2});
              }},
             {"rotation-editor",
-             [b] { return new RotationEditor(rotationBinding(b.sceneBinding(0, &Scene::rotation))); }},
-            {"double-slider", [b] { return new DoubleSlider(b.sceneBinding(0, &Scene::volume), 0, 1); }},
+             [b] {
+                 return new RotationEditor(
+                     rotationBinding(b.elementBinding(0, editor::SceneFields::rotation)));
+             }},
+            {"double-slider",
+             [b] { return new DoubleSlider(b.elementBinding(0, editor::SceneFields::volume), 0, 1); }},
             {"text-editor",
              [this, b] {
                  return new TextBlockEditor(model->services().scheduler,
-                                            b.textBinding(0, &TextOverlay::text));
+                                            b.elementBinding(0, editor::TextFields::text));
              }},
         };
     }

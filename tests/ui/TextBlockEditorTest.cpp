@@ -11,8 +11,8 @@ namespace {
 class TextEditorTest : public InspectorTest {
 protected:
     TextEditorTest() {
-        editor = window.place(
-            new TextBlockEditor(model->services().scheduler, bindings().textBinding(0, &TextOverlay::text)));
+        editor = window.place(new TextBlockEditor(model->services().scheduler,
+                                                  bindings().elementBinding(0, editor::TextFields::text)));
     }
 
     // Replaces the whole text by typing `words`.
@@ -58,7 +58,7 @@ TEST_F(TextEditorTest, LeavingTheEditorEndsTheEditAtOnce) {
 
 TEST_F(TextEditorTest, ShowingAnotherBlockEndsTheEditOfTheFirst) {
     typeOver("Hello");
-    editor->setBinding(bindings().textBinding(1, &TextOverlay::text));
+    editor->setBinding(bindings().elementBinding(1, editor::TextFields::text));
     EXPECT_EQ(editor->toPlainText(), "Block 1");
     QCoreApplication::processEvents();
     EXPECT_EQ(undoSteps(), 1u);

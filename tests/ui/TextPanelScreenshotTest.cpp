@@ -3,6 +3,7 @@
 // of a caption block with an outline and saved styles, its open "Apply
 // Style" menu and submenu, and the main window showing the panel.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -46,7 +47,7 @@ TEST(TextPanelScreenshots, TheEmptyStateACaptionsPanelAndItsStyleMenu) {
     caption.fontSize = 52.7;
     caption.linkedSceneID = harbour.id;
     project.texts = {caption};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->settings().savedTextStyles.set(
         {{Uuid::random(), "Rock & <b>Roll</b>", caption}, {Uuid::random(), "Lower third, warm", caption}});
     model->selection().inspector.set(editor::Inspector::text);

@@ -7,6 +7,7 @@
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
 #include "PanelProbes.h"
+#include "editor/EditableDocument.h"
 #include "engine/text/TextRenderer.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
@@ -151,7 +152,7 @@ TEST_F(TextPanelTest, ConditionalItemsFollowTheBlockWithoutANewPanel) {
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model->document().project.edit([&](FramblyProject& edited) {
+        editableDocument(*model).project.edit([&](FramblyProject& edited) {
             edited.texts[0].isCaption = c.isCaption;
             edited.texts[0].strokeWidth = c.strokeWidth;
             edited.texts[0].backgroundEnabled = c.backgroundEnabled;
@@ -215,7 +216,7 @@ TEST_F(TextPanelTest, ReadingsOfSizeSpacingPositionAndFont) {
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        model->document().project.edit([&](FramblyProject& edited) {
+        editableDocument(*model).project.edit([&](FramblyProject& edited) {
             TextOverlay& text = edited.texts[0];
             text.fontSize = c.fontSize;
             text.strokeWidth = c.strokeWidth;
@@ -277,7 +278,7 @@ TEST_F(TextPanelTest, TimingRangesFollowTheTimelineAndAreZeroWithoutScenes) {
     EXPECT_EQ(panel->lengthField()->lower(), 0.1);
     EXPECT_EQ(panel->lengthField()->upper(), 12);
 
-    model->document().project.edit([](FramblyProject& edited) { edited.scenes.clear(); });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.scenes.clear(); });
     EXPECT_EQ(panel->startField()->lower(), 0);
     EXPECT_EQ(panel->startField()->upper(), 0);
     EXPECT_EQ(panel->lengthField()->lower(), 0.1);
@@ -294,7 +295,7 @@ TEST_F(TextPanelTest, PositionRangesAreTheBlocksLimitsAndCollapseWhenItCannotFit
     EXPECT_LT(panel->verticalSlider()->lower(), panel->verticalSlider()->upper());
 
     // A box as wide as a landscape canvas, turned upright, is taller than it.
-    model->document().project.edit([](FramblyProject& edited) {
+    editableDocument(*model).project.edit([](FramblyProject& edited) {
         edited.canvas = CanvasPreset::landscape;
         edited.texts[0].width = 1;
         edited.texts[0].rotation = 90;
@@ -344,7 +345,7 @@ TEST_F(TextPanelTest, ResetPositionIsDisabledOnlyWhereNewBlocksGo) {
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
-        model->document().project.edit([&](FramblyProject& edited) {
+        editableDocument(*model).project.edit([&](FramblyProject& edited) {
             edited.texts[0].x = c.x;
             edited.texts[0].y = c.y;
         });
@@ -410,7 +411,7 @@ TEST_F(TextTabTest, TheAddMenuOffersPresetsAndCaptionsAndExportsOnlyOnceABlockIs
                            "Create Automatic Captions…", "Import SRT Captions…", "Export Captions as SRT…"}));
     QAction* exportSRT = item(menu, "Export Captions as SRT…");
     EXPECT_FALSE(exportSRT->isEnabled());
-    model->document().project.edit([](FramblyProject& edited) { edited.texts[2].isCaption = true; });
+    editableDocument(*model).project.edit([](FramblyProject& edited) { edited.texts[2].isCaption = true; });
     EXPECT_TRUE(exportSRT->isEnabled());
 
     item(menu, "Quote")->trigger();

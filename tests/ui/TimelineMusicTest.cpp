@@ -1,6 +1,7 @@
 // The MUSIC row's "+" button: it asks for music through the editor model, and
 // the chosen file shows on the music track with its waveform.
 
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/BeatMarkers.h"
@@ -49,7 +50,7 @@ protected:
         environment.settle();
         FramblyProject project = editor::AppModel::emptyProject();
         project.scenes = {editor::test::video(6), editor::test::video(6)};
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
     }
 
     static QString musicFile() { return QString::fromStdString((folder_ / "beat.wav").string()); }

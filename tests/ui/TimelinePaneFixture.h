@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
@@ -70,8 +71,8 @@ protected:
         setProject(project);
     }
     void setProject(const FramblyProject& project) {
-        model->document().project.set(project);
-        model->document().history().reset(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().reset(project);
         testing::settle();
     }
     // The player holds a composition of `seconds`, as after a preview build.

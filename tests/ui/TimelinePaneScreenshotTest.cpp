@@ -1,6 +1,7 @@
 // Pictures of the timeline pane for people to look at: the main window's
 // content with every track filled, and the timeline alone.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -75,7 +76,7 @@ void fillEveryTrack(editor::AppModel& model) {
     music.sourceDuration = 6;
     music.loop = true;
     project.music = music;
-    model.document().project.set(project);
+    editableDocument(model).project.set(project);
 
     model.analysis().thumbnails.set({
         {project.scenes[0].id, thumbnail(QColor(30, 90, 160), QColor(120, 190, 220))},

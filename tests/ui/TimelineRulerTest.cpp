@@ -2,6 +2,7 @@
 // within the project's length and with a tolerance of 8 points, and its
 // picture shows the ticks and the beat markers.
 
+#include "editor/EditableDocument.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/TimelinePaneFixture.h"
@@ -184,7 +185,7 @@ TEST_F(TimelineRulerTest, DrawsItsPictureAgainOnlyWhenTheScaleOrMarkersChange) {
     testing::settle();
     testing::grabPicture(ruler());
     EXPECT_EQ(ruler()->faceDrawCount(), drawn);
-    model->document().project.edit([](FramblyProject& project) { project.beatMarkers = {1}; });
+    editableDocument(*model).project.edit([](FramblyProject& project) { project.beatMarkers = {1}; });
     testing::settle();
     testing::grabPicture(ruler());
     EXPECT_EQ(ruler()->faceDrawCount(), drawn + 1);

@@ -1,6 +1,7 @@
 // The scene track's edge drags and transition menus reach the model's scene
 // timing commands.
 
+#include "editor/EditableDocument.h"
 #include "support/ui/Mouse.h"
 #include "ui/TimelineViewFixture.h"
 #include "ui/timeline/SceneTimelineClip.h"
@@ -24,8 +25,8 @@ protected:
         // A 4 s clip, then a 2 s photo after a cut: 4 … 6 s.
         FramblyProject project = editor::AppModel::emptyProject();
         project.scenes = {editor::test::video(4), editor::test::photo(2)};
-        model->document().project.set(project);
-        model->document().history().reset(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().reset(project);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
@@ -122,11 +123,11 @@ protected:
     }
 
     void setProject(const FramblyProject& project) {
-        model->document().project.set(project);
+        editableDocument(*model).project.set(project);
         settle();
     }
     void editProject(const std::function<void(FramblyProject&)>& change) {
-        model->document().project.edit(change);
+        editableDocument(*model).project.edit(change);
         settle();
     }
 

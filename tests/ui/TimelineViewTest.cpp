@@ -1,6 +1,7 @@
 // The timeline pane's content: its stack of ruler, headers and tracks, where
 // every kind of clip lies, and how it follows the editor model.
 
+#include "editor/EditableDocument.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/TimelineViewFixture.h"
@@ -125,7 +126,7 @@ TEST(TimelineTextButton, AddsATextBlockWithoutPreset) {
     view.show();
     FramblyProject project;
     project.scenes = {editor::test::video(10)};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
 
     view.headers()[2]->addButton()->click();
     QCoreApplication::processEvents();
@@ -368,7 +369,7 @@ TEST_F(TimelineContent, OnlyTheClipsOfAddedOrRemovedItemsComeAndGo) {
     // The removed item's clip hides at once and is deleted only once control
     // is back in the event loop.
     QPointer<TextTimelineClip> removed = view->textClip(project.texts[0].id);
-    model->document().project.edit([](FramblyProject& p) { p.texts.erase(p.texts.begin()); });
+    editableDocument(*model).project.edit([](FramblyProject& p) { p.texts.erase(p.texts.begin()); });
     view->layOutPendingChanges();
     ASSERT_FALSE(removed.isNull());
     EXPECT_FALSE(removed->isVisible());

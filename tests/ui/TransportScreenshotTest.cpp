@@ -2,6 +2,7 @@
 // window's timeline pane paused and playing with the three toggles on, beat
 // markers on the ruler and the playhead line among them.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
@@ -47,7 +48,7 @@ TEST(TransportScreenshots, PausedAndPlayingWithTogglesOnAndBeatMarkers) {
         project.scenes.push_back(scene);
     }
     project.beatMarkers = {1, 2, 3, 4.5, 6, 7.5, 9, 10.5};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     model->selection().setSceneSelection({project.scenes[1].id}, std::nullopt);
     model->settings().snappingEnabled.set(true);
     model->settings().isLoopPlayback.set(true);

@@ -1,5 +1,6 @@
 // The main window's Delete, Copy, Cut and Paste actions.
 
+#include "editor/EditableDocument.h"
 #include "ui/ContentViewFixture.h"
 
 #include <QAction>
@@ -119,7 +120,7 @@ TEST(WindowCommandsOnTheModel, DeleteRemovesWhatTheInspectorHasSelected) {
     const auto model = environment.makeModel();
     FramblyProject project = model->document().project();
     project.scenes = {editor::test::video(4), editor::test::video(4)};
-    model->document().project.set(project);
+    editableDocument(*model).project.set(project);
     const Uuid second = project.scenes[1].id;
     model->selection().setSceneSelection({second}, second);
 

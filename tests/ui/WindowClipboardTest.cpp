@@ -1,6 +1,7 @@
 // Copy, Cut and Paste of the main window through the system clipboard and
 // the editor model.
 
+#include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "editor/TimelineItemMimeType.h"
 #include "support/editor/TestEnvironment.h"
@@ -33,8 +34,8 @@ protected:
         TextOverlay caption = TextOverlay::make({.text = "Caption", .start = 0.5, .duration = 1});
         caption.linkedSceneID = project.scenes[0].id;
         project.texts = {caption};
-        model->document().project.set(project);
-        model->document().history().reset(project);
+        editableDocument(*model).project.set(project);
+        editableDocument(*model).history().reset(project);
     }
 
     const FramblyProject& project() const { return model->document().project(); }

@@ -3,6 +3,7 @@
 #include "core/SceneClipboardGroup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/CacheEntries.h"
 #include "editor/commands/Clipboard.h"
 #include "editor/commands/Predicates.h"
@@ -13,7 +14,7 @@
 namespace norvo::editor {
 
 void Arrangement::moveScenes(const std::set<std::size_t>& offsets, std::size_t destination) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::size_t count = project().scenes.size();
     if (destination > count || (!offsets.empty() && *offsets.rbegin() >= count)) return;
 
@@ -62,7 +63,7 @@ void Arrangement::duplicateText() {
     const double end = Timeline::duration(model_.document().project());
     copy->id = Uuid::random();
     copy->start = std::min(copy->start + duplicateOffset, std::max(end - copy->duration, 0.0));
-    model_.document().project.edit([&](FramblyProject& value) { value.texts.push_back(*copy); });
+    editableDocument(model_).project.edit([&](FramblyProject& value) { value.texts.push_back(*copy); });
     model_.selection().selectedTextID.set(copy->id);
     model_.changed(false);
 }
@@ -77,7 +78,7 @@ void Arrangement::duplicateAudio() {
     copy->id = Uuid::random();
     copy->sourceSceneID.reset();
     copy->start = std::min(copy->start + duplicateOffset, end);
-    model_.document().project.edit([&](FramblyProject& value) { value.audioClips.push_back(*copy); });
+    editableDocument(model_).project.edit([&](FramblyProject& value) { value.audioClips.push_back(*copy); });
     model_.selection().selectedAudioID.set(copy->id);
     copyCacheEntryIfAny(model_.analysis().audioWaveforms, original, copy->id);
     model_.changed(true);
@@ -93,7 +94,7 @@ void Arrangement::duplicateOverlay() {
     copy->id = Uuid::random();
     copy->scene.id = Uuid::random();
     copy->start = std::min(copy->start + duplicateOffset, std::max(end - copy->duration, 0.0));
-    model_.document().project.edit([&](FramblyProject& value) { value.overlays.push_back(*copy); });
+    editableDocument(model_).project.edit([&](FramblyProject& value) { value.overlays.push_back(*copy); });
     model_.selection().selectedOverlayID.set(copy->id);
     copyCacheEntry(model_.analysis().thumbnails, originalScene, copy->scene.id);
     model_.changed(true);

@@ -1,6 +1,7 @@
 #include "editor/commands/AudioImport.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/NewMediaItems.h"
@@ -88,7 +89,7 @@ void AudioImport::finish(std::shared_ptr<Run> run) {
         for (std::size_t i = 0; i < run->clips.size(); ++i)
             waveforms.emplace_back(run->clips[i].id, std::move(run->waveforms[i]));
         model_.analysis().audioWaveforms.put(std::move(waveforms));
-        model_.document().project.edit([&](FramblyProject& project) {
+        editableDocument(model_).project.edit([&](FramblyProject& project) {
             project.audioClips.insert(project.audioClips.end(), run->clips.begin(), run->clips.end());
         });
         selection.selectedAudioID.set(run->clips.back().id);

@@ -5,6 +5,7 @@
 #include "core/Timeline.h"
 #include "core/Trims.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ namespace norvo::editor {
 
 void AudioTiming::setAudioStart(const Uuid& clipID, double value, std::optional<double> snapTolerance,
                                 bool commit) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<AudioClip>(project(), clipID);
     if (!index) return;
     // Within the timeline, then snapped, as the playhead is.
@@ -22,7 +23,7 @@ void AudioTiming::setAudioStart(const Uuid& clipID, double value, std::optional<
 }
 
 void AudioTiming::normalizeAudio(const Uuid& clipID) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<AudioClip>(project(), clipID);
     if (!index) return;
     project.edit([&](FramblyProject& edited) {
@@ -34,7 +35,7 @@ void AudioTiming::normalizeAudio(const Uuid& clipID) {
 
 void AudioTiming::trimAudio(const Uuid& clipID, bool leading, double delta, double originalTrimStart,
                             double originalTrimEnd, double originalStart, bool ended) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<AudioClip>(project(), clipID);
     if (!index) return;
     project.edit([&](FramblyProject& edited) {

@@ -3,6 +3,7 @@
 #include "core/Clamp.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/analysis/AudioWaveform.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ QString foundMarkersText(std::size_t count) {
 } // namespace
 
 void BeatMarkers::addBeatMarker() {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const double time = std::min(Timeline::duration(project()), atLeast(model_.playback().playhead(), 0));
     const std::vector<double>& markers = project().beatMarkers;
     if (std::any_of(markers.begin(), markers.end(),
@@ -34,7 +35,7 @@ void BeatMarkers::addBeatMarker() {
 }
 
 void BeatMarkers::removeNearestBeatMarker() {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::vector<double>& markers = project().beatMarkers;
     if (markers.empty()) return;
     const double playhead = model_.playback().playhead();
@@ -50,7 +51,7 @@ void BeatMarkers::removeNearestBeatMarker() {
 }
 
 void BeatMarkers::detectBeatMarkers() {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::vector<float>& waveform = model_.analysis().musicWaveform().samples;
     if (!project().music || waveform.empty()) return;
     const MusicTrack& music = *project().music;
@@ -65,7 +66,7 @@ void BeatMarkers::detectBeatMarkers() {
 }
 
 void BeatMarkers::clearBeatMarkers() {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     if (project().beatMarkers.empty()) return;
     project.edit([](FramblyProject& edited) { edited.beatMarkers.clear(); });
     model_.changed(false);

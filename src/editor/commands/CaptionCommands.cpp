@@ -7,6 +7,7 @@
 #include "core/SRTImporter.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/CaptionFit.h"
 #include "editor/files/TextFiles.h"
 
@@ -74,7 +75,7 @@ void CaptionCommands::importSRT() {
         return;
     }
 
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         project.texts.insert(project.texts.end(), captions.begin(), captions.end());
     });
     Selection& selection = model_.selection();
@@ -139,7 +140,7 @@ bool CaptionCommands::applyCaptionEdits(const std::vector<TextOverlay>& captions
     std::unordered_map<Uuid, const TextOverlay*> edited;
     for (const TextOverlay& caption : captions)
         edited.emplace(caption.id, &caption);
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         std::vector<TextOverlay> texts;
         for (const TextOverlay& block : project.texts) {
             if (!block.isCaption) {

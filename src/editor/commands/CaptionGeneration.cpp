@@ -8,6 +8,7 @@
 #include "editor/commands/CaptionFit.h"
 #include "editor/speech/SpeechTranscriberError.h"
 
+#include "editor/EditableDocument.h"
 #include "media/jobs/Cancellation.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ private:
         const Uuid first = captions.front().id;
         const int count = static_cast<int>(captions.size());
         sortByStart(captions);
-        model_.document().project.edit([&](FramblyProject& project) {
+        editableDocument(model_).project.edit([&](FramblyProject& project) {
             std::erase_if(project.texts, [](const TextOverlay& block) { return block.isCaption; });
             project.texts.insert(project.texts.end(), captions.begin(), captions.end());
         });

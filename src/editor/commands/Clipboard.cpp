@@ -4,6 +4,7 @@
 #include "core/Timeline.h"
 #include "core/UnicodeText.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/CacheEntries.h"
 
 #include <QString>
@@ -58,7 +59,7 @@ void Clipboard::insertClipboardItem(const TimelineClipboardItem& item) {
 }
 
 void Clipboard::insertConnectedScenes(const SceneClipboardGroup& group) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     FramblyProject inserted = project();
     std::vector<Uuid> newIDs;
     try {
@@ -103,7 +104,7 @@ void Clipboard::insertText(TextOverlay text) {
     text.linkedSceneID.reset();
     text.duration = std::min(end, text.duration);
     text.start = startAtPlayhead(model_.playback().playhead(), end, text.duration);
-    model_.document().project.edit([&](FramblyProject& value) { value.texts.push_back(text); });
+    editableDocument(model_).project.edit([&](FramblyProject& value) { value.texts.push_back(text); });
 
     Selection& selection = model_.selection();
     selection.selectedTextID.set(text.id);
@@ -129,7 +130,7 @@ void Clipboard::insertAudio(AudioClip clip) {
     const double overhang = length - (end - clip.start);
     clip.trimEnd += clip.playbackRate * std::max(0.0, overhang);
     clip.clamp();
-    model_.document().project.edit([&](FramblyProject& value) { value.audioClips.push_back(clip); });
+    editableDocument(model_).project.edit([&](FramblyProject& value) { value.audioClips.push_back(clip); });
 
     Selection& selection = model_.selection();
     selection.selectedAudioID.set(clip.id);
@@ -157,7 +158,7 @@ void Clipboard::insertOverlay(VisualOverlay overlay) {
     overlay.scene.id = Uuid::random();
     overlay.linkedSceneID.reset();
     overlay.start = startAtPlayhead(model_.playback().playhead(), end, overlay.duration);
-    model_.document().project.edit([&](FramblyProject& value) { value.overlays.push_back(overlay); });
+    editableDocument(model_).project.edit([&](FramblyProject& value) { value.overlays.push_back(overlay); });
 
     Selection& selection = model_.selection();
     selection.selectedOverlayID.set(overlay.id);

@@ -3,6 +3,7 @@
 #include "core/SceneConnections.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/CacheEntries.h"
 #include "editor/commands/Predicates.h"
 
@@ -48,7 +49,7 @@ template <class Item>
 void splitItem(AppModel& model, std::vector<Item> FramblyProject::*items, std::optional<std::size_t> index,
                Observed<std::optional<Uuid>>& selected) {
     if (!index) return;
-    Observed<FramblyProject>& project = model.document().project;
+    Observed<FramblyProject>& project = editableDocument(model).project;
     const Item& item = (project().*items)[*index];
     std::optional<CutPieces<Item>> pieces = item.split(model.playback().playhead() - item.start);
     if (!pieces) return;
@@ -69,7 +70,7 @@ void splitItem(AppModel& model, std::vector<Item> FramblyProject::*items, std::o
 // cannot be cut there. A photo's cut head is entered in `photoHeadTrims`.
 std::optional<double> trimScene(AppModel& model, bool keepingAfter,
                                 std::unordered_map<Uuid, double>& photoHeadTrims) {
-    Observed<FramblyProject>& project = model.document().project;
+    Observed<FramblyProject>& project = editableDocument(model).project;
     const std::optional<std::size_t> index = model.selection().selectedSceneIndex();
     if (!index) return std::nullopt;
     const Scene& scene = project().scenes[*index];
@@ -90,7 +91,7 @@ template <class Item>
 bool trimItem(AppModel& model, std::vector<Item> FramblyProject::*items, std::optional<std::size_t> index,
               bool keepingAfter) {
     if (!index) return false;
-    Observed<FramblyProject>& project = model.document().project;
+    Observed<FramblyProject>& project = editableDocument(model).project;
     const Item& item = (project().*items)[*index];
     std::optional<CutPieces<Item>> pieces = item.split(model.playback().playhead() - item.start);
     if (!pieces) return false;
@@ -130,7 +131,7 @@ void Cuts::splitSelectionAtPlayhead() {
 void Cuts::splitSelectedSceneAtPlayhead() {
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
     if (!index || model_.exportState().isExporting()) return;
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::vector<ScenePlacement> placements = Timeline::placements(project().scenes);
     if (*index >= placements.size()) return;
     const double playhead = model_.playback().playhead();

@@ -4,6 +4,7 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/TextBlocks.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void Framing::setScenePosition(const Uuid& id, double x, double y, bool commit) 
     if (!model_.document().project().scenes[*index].transformKeyframes.empty()) {
         upsertTransformKeyframe(*index, std::nullopt, x, y, std::nullopt, std::nullopt);
     } else {
-        model_.document().project.edit([&](FramblyProject& project) {
+        editableDocument(model_).project.edit([&](FramblyProject& project) {
             Scene& scene = project.scenes[*index];
             scene.offsetX = clamped(x, -1, 1);
             scene.offsetY = clamped(y, -1, 1);
@@ -60,7 +61,7 @@ void Framing::setSceneScale(const Uuid& id, double scale, bool commit) {
     if (!model_.document().project().scenes[*index].transformKeyframes.empty()) {
         upsertTransformKeyframe(*index, scale, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     } else {
-        model_.document().project.edit(
+        editableDocument(model_).project.edit(
             [&](FramblyProject& project) { project.scenes[*index].scale = Scene::scaleLimits.clamp(scale); });
     }
     commitIf(commit);
@@ -69,7 +70,7 @@ void Framing::setSceneScale(const Uuid& id, double scale, bool commit) {
 void Framing::setSceneCrop(const Uuid& id, SceneCropComponent component, double value, bool commit) {
     const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         Scene& scene = project.scenes[*index];
         scene.cropPreset = CropPreset::free;
         switch (component) {
@@ -98,7 +99,7 @@ void Framing::upsertTransformKeyframe(std::size_t sceneIndex, std::optional<doub
     if (sceneIndex >= model_.document().project().scenes.size()) return;
     // Always the selected scene's progress, whichever scene is written.
     const double progress = selectedSceneProgress();
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         std::vector<TransformKeyframe>& keyframes = project.scenes[sceneIndex].transformKeyframes;
         const VisualTransform now = project.scenes[sceneIndex].visualTransform(progress);
         // A keyframe's rotation turns the picture on top of the scene's own
@@ -109,7 +110,7 @@ void Framing::upsertTransformKeyframe(std::size_t sceneIndex, std::optional<doub
             .scale = scale.value_or(now.scale),
             .x = x.value_or(now.x),
             .y = y.value_or(now.y),
-            .rotation = rotation.value_or(startRotation),
+            .rotation = rotation ? TransformKeyframe::editedRotationLimits.clamp(*rotation) : startRotation,
             .opacity = opacity.value_or(now.opacity),
         });
         const auto near = std::find_if(keyframes.begin(), keyframes.end(), [&](const TransformKeyframe& k) {
@@ -127,11 +128,22 @@ void Framing::upsertTransformKeyframe(std::size_t sceneIndex, std::optional<doub
     });
 }
 
+void Framing::addKeyframeAtPlayhead() {
+    const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
+    if (!index) return;
+    upsertTransformKeyframe(*index, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    model_.commitInteractivePreviewEdit();
+}
+
+void Framing::endGesture() {
+    model_.commitInteractivePreviewEdit();
+}
+
 void Framing::removeNearestTransformKeyframe() {
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
     if (!index || model_.document().project().scenes[*index].transformKeyframes.empty()) return;
     const double progress = selectedSceneProgress();
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         std::vector<TransformKeyframe>& keyframes = project.scenes[*index].transformKeyframes;
         const auto nearer = [&](const TransformKeyframe& a, const TransformKeyframe& b) {
             return std::abs(a.progress - progress) < std::abs(b.progress - progress);
@@ -145,14 +157,15 @@ void Framing::removeNearestTransformKeyframe() {
 void Framing::resetSceneFraming(const Uuid& id) {
     const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) { resetFraming(project.scenes[*index]); });
+    editableDocument(model_).project.edit(
+        [&](FramblyProject& project) { resetFraming(project.scenes[*index]); });
     model_.changed(true);
 }
 
 void Framing::resetSelectedSceneFraming() {
     const std::set<Uuid>& selected = model_.selection().selectedSceneIDs();
     if (selected.empty() || model_.exportState().isExporting()) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         for (Scene& scene : project.scenes)
             if (selected.contains(scene.id)) resetFraming(scene);
     });

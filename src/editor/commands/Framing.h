@@ -45,12 +45,20 @@ public:
 
     // Writes a keyframe at the selected scene's progress into the scene at
     // `sceneIndex`: the values given, the others from the scene's transform
-    // there (a scene's first keyframe gets rotation 0 unless one is given). A
+    // there (a scene's first keyframe gets rotation 0 unless one is given; a
+    // given rotation is held within `TransformKeyframe::editedRotationLimits`). A
     // keyframe closer than `keyframeMergeDistance` takes the new values and
     // place and keeps its identity. Does not commit.
     void upsertTransformKeyframe(std::size_t sceneIndex, std::optional<double> scale, std::optional<double> x,
                                  std::optional<double> y, std::optional<double> rotation,
                                  std::optional<double> opacity);
+    // Writes a keyframe at the playhead into the selected scene, holding the
+    // transform the scene shows there (a first keyframe turns nothing on top
+    // of the scene's own rotation), and ends as a live edit ends.
+    void addKeyframeAtPlayhead();
+    // Ends a gesture of live writes (`commit` false, or keyframe writes)
+    // through the interactive commit, also when the gesture changed nothing.
+    void endGesture();
     // Removes the selected scene's keyframe nearest the playhead, however far
     // it lies (the earlier of two equally near), and commits.
     void removeNearestTransformKeyframe();

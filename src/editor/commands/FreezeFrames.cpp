@@ -5,6 +5,7 @@
 #include "core/SceneConnections.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/commands/CacheEntries.h"
 #include "editor/commands/Predicates.h"
@@ -100,7 +101,7 @@ void FreezeFrames::finish(Run& run) {
                                          run.failure);
         return;
     }
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> found = indexByID<Scene>(project(), run.scene.id);
     if (!found || project().scenes[*found] != run.scene) return;
 

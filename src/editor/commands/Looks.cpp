@@ -2,6 +2,7 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/CropProportion.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/ports/AppModelServices.h"
@@ -22,7 +23,7 @@ void Looks::applyColorPreset(ColorPreset look) {
     if (selected.empty()) return;
     model_.playback().prepareSceneInteractiveEdit();
     const VisualAdjustments values = adjustments(look);
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         for (Scene& scene : project.scenes)
             if (selected.contains(scene.id)) scene.adjustments = values;
     });
@@ -33,7 +34,7 @@ void Looks::resetVisualAdjustments(const Uuid& id) {
     const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     model_.playback().prepareSceneInteractiveEdit();
-    model_.document().project.edit(
+    editableDocument(model_).project.edit(
         [&](FramblyProject& project) { project.scenes[*index].adjustments = VisualAdjustments::neutral(); });
     commitLook();
 }
@@ -41,7 +42,7 @@ void Looks::resetVisualAdjustments(const Uuid& id) {
 void Looks::applyCrop(const Scene& edited) {
     const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), edited.id);
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         Scene& scene = project.scenes[*index];
         scene.cropPreset = edited.cropPreset;
         scene.cropX = edited.cropX;
@@ -74,7 +75,7 @@ void Looks::writeCropPreset(CropPreset preset, const Uuid& id, std::optional<dou
     const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     const std::optional<double> ratio = aspectRatio(preset);
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         Scene& scene = project.scenes[*index];
         scene.cropPreset = preset;
         if (ratio)
@@ -90,7 +91,7 @@ void Looks::applyOverlayLayout(OverlayLayoutPreset layout) {
     const std::optional<std::size_t> index = model_.selection().selectedOverlayIndex();
     if (!index) return;
     const OverlayFraming values = framing(layout);
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         Scene& scene = project.overlays[*index].scene;
         scene.scale = values.scale;
         scene.offsetX = values.x;
@@ -103,7 +104,7 @@ void Looks::applyOverlayLayout(OverlayLayoutPreset layout) {
 void Looks::applySelectedTransitionToAll() {
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         const Scene& selected = project.scenes[*index];
         const TransitionKind kind = selected.transition;
         const double duration = selected.transitionDuration;

@@ -3,6 +3,7 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/AudioImport.h"
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/commands/MediaProbe.h"
@@ -193,7 +194,7 @@ void MediaImport::installAddedScenes(const std::vector<Scene>& scenes, std::opti
         const auto replaced = track.begin() + static_cast<std::ptrdiff_t>(*replacedIndex);
         const Uuid old = replaced->id;
         model_.analysis().setAsideSceneEntries({*replaced});
-        model_.document().history().noteReplacedScene(old, first);
+        editableDocument(model_).history().noteReplacedScene(old, first);
         relink(project.texts, old, first);
         relink(project.overlays, old, first);
         relink(project.audioClips, old, first);
@@ -206,7 +207,7 @@ void MediaImport::installAddedScenes(const std::vector<Scene>& scenes, std::opti
     } else {
         track.insert(track.end(), scenes.begin(), scenes.end());
     }
-    model_.document().project.set(std::move(project));
+    editableDocument(model_).project.set(std::move(project));
 
     Selection& selection = model_.selection();
     selection.selectedSceneID.set(first);
@@ -266,7 +267,7 @@ void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
 
 void MediaImport::finishOverlayImport(std::shared_ptr<OverlayImport> run) {
     if (!run->overlays.empty())
-        model_.document().project.edit([&](FramblyProject& project) {
+        editableDocument(model_).project.edit([&](FramblyProject& project) {
             project.overlays.insert(project.overlays.end(), run->overlays.begin(), run->overlays.end());
         });
     Selection& selection = model_.selection();

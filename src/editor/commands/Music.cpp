@@ -3,6 +3,7 @@
 #include "core/Clamp.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/commands/MediaFileTypes.h"
 #include "editor/jobs/FailureText.h"
@@ -18,7 +19,7 @@ namespace {
 // The read file becomes the music, replacing any before it.
 void installMusic(AppModel& model, const std::string& path, Waveform waveform) {
     const MusicTrack music = MusicTrack::make({.path = path, .sourceDuration = waveform.duration});
-    model.document().project.edit([&](FramblyProject& project) { project.music = music; });
+    editableDocument(model).project.edit([&](FramblyProject& project) { project.music = music; });
     model.analysis().musicWaveform.set(std::move(waveform.sound));
     model.selection().inspector.set(Inspector::music);
 }
@@ -64,13 +65,13 @@ void Music::chooseMusic() {
 
 void Music::removeMusic() {
     model_.analysis().cancelMusicAnalysis();
-    model_.document().project.edit([](FramblyProject& project) { project.music.reset(); });
+    editableDocument(model_).project.edit([](FramblyProject& project) { project.music.reset(); });
     model_.analysis().musicWaveform.set({});
     model_.changed(true);
 }
 
 void Music::setMusicStart(double value, std::optional<double> snapTolerance, bool commit) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     if (!project().music) return;
     // Within the timeline, then snapped, as the playhead is.
     const double start = model_.playback().timelineTime(value, snapTolerance);
@@ -79,7 +80,7 @@ void Music::setMusicStart(double value, std::optional<double> snapTolerance, boo
 }
 
 void Music::normalizeMusic() {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     if (!project().music) return;
     project.edit([](FramblyProject& edited) {
         MusicTrack& music = *edited.music;

@@ -2,6 +2,7 @@
 
 #include "core/JsonCodingError.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/Transport.h"
 #include "editor/commands/VoiceOverRecording.h"
 #include "editor/files/MediaLocations.h"
@@ -38,7 +39,7 @@ bool ProjectFiles::confirmDiscardIfNeeded() {
     VoiceOverRecording recording(model_);
     recording.cancelPendingStart();
     if (model_.voiceOver().isRecordingVoice()) recording.finishVoiceOver();
-    Document& document = model_.document();
+    Document& document = editableDocument(model_);
     if (!document.isDirty()) return true;
     AlertRequest question;
     question.message = QStringLiteral("Save changes to ") + QString::fromStdString(document.project().name) +
@@ -61,7 +62,7 @@ bool ProjectFiles::confirmDiscardIfNeeded() {
 void ProjectFiles::newProject() {
     if (!confirmDiscardIfNeeded()) return;
 
-    Document& document = model_.document();
+    Document& document = editableDocument(model_);
     document.renewGeneration();
     model_.status().saidMediaFailures().forget();
     model_.captions().showsCaptionEditor.set(false);
@@ -124,7 +125,7 @@ void ProjectFiles::loadProject(const QString& path) {
 }
 
 void ProjectFiles::install(FramblyProject project, const QString& path) {
-    Document& document = model_.document();
+    Document& document = editableDocument(model_);
     document.renewGeneration();
     model_.status().saidMediaFailures().forget();
 
@@ -186,7 +187,7 @@ void ProjectFiles::saveProject() {
 }
 
 void ProjectFiles::saveProject(bool asNew) {
-    Document& document = model_.document();
+    Document& document = editableDocument(model_);
     std::optional<QString> target = document.projectURL();
     const bool chosen = asNew || !target;
     if (chosen) {

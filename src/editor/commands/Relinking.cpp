@@ -1,6 +1,7 @@
 #include "editor/commands/Relinking.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/files/MediaLocations.h"
 
 #include <string>
@@ -54,7 +55,7 @@ int Relinking::relinkFrom(const std::vector<fs::path>& found) {
     if (project.music) relink(project.music->path);
     for (AudioClip& clip : project.audioClips)
         relink(clip.path);
-    if (relinked > 0) model_.document().project.set(std::move(project));
+    if (relinked > 0) editableDocument(model_).project.set(std::move(project));
     return relinked;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/commands/Removal.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/CacheEntries.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void Removal::removeSelectedScene() {
     Selection& selection = model_.selection();
     const std::set<Uuid> removed = selection.selectedSceneIDs();
     if (removed.empty() || model_.exportState().isExporting()) return;
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::vector<Scene>& scenes = project().scenes;
     const auto first = std::find_if(scenes.begin(), scenes.end(),
                                     [&](const Scene& scene) { return removed.contains(scene.id); });
@@ -84,8 +85,8 @@ void Removal::removeSelectedScene() {
 
 void Removal::removeSelectedOverlay() {
     Selection& selection = model_.selection();
-    if (!removeItem(model_.document().project, &FramblyProject::overlays, selection.selectedOverlayIndex(),
-                    selection.selectedOverlayID))
+    if (!removeItem(editableDocument(model_).project, &FramblyProject::overlays,
+                    selection.selectedOverlayIndex(), selection.selectedOverlayID))
         return;
     // The thumbnail of the removed overlay's picture stays cached.
     model_.changed(true);
@@ -93,7 +94,7 @@ void Removal::removeSelectedOverlay() {
 
 void Removal::removeSelectedText() {
     Selection& selection = model_.selection();
-    if (!removeItem(model_.document().project, &FramblyProject::texts, selection.selectedTextIndex(),
+    if (!removeItem(editableDocument(model_).project, &FramblyProject::texts, selection.selectedTextIndex(),
                     selection.selectedTextID))
         return;
     // Text blocks are drawn over the preview, not built into it.
@@ -102,8 +103,9 @@ void Removal::removeSelectedText() {
 
 void Removal::removeSelectedAudio() {
     Selection& selection = model_.selection();
-    const std::optional<Uuid> removed = removeItem(model_.document().project, &FramblyProject::audioClips,
-                                                   selection.selectedAudioIndex(), selection.selectedAudioID);
+    const std::optional<Uuid> removed =
+        removeItem(editableDocument(model_).project, &FramblyProject::audioClips,
+                   selection.selectedAudioIndex(), selection.selectedAudioID);
     if (!removed) return;
     removeCacheEntries(model_.analysis().audioWaveforms, {*removed});
     model_.changed(true);

@@ -1,6 +1,7 @@
 #include "editor/commands/SceneAttributes.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 
 namespace norvo::editor {
 
@@ -42,7 +43,7 @@ void SceneAttributes::pasteSceneAttributes() {
     const std::optional<Scene> look = model_.copiedSceneAttributes();
     const std::set<Uuid> targets = model_.selection().selectedSceneIDs();
     if (!look || targets.empty()) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         for (Scene& scene : project.scenes)
             if (targets.contains(scene.id)) copyLook(*look, scene);
     });

@@ -3,6 +3,7 @@
 #include "core/ElementLookup.h"
 #include "core/SceneConnections.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 
 #include <algorithm>
 #include <string_view>
@@ -71,7 +72,7 @@ void SceneLinks::setSelectionLinked(bool linked) {
     if (model_.exportState().isExporting()) return;
     const std::optional<double> start = selectedConnectionStart();
     if (!start) return;
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<Uuid> scene = linked ? SceneConnections::sceneID(*start, project()) : std::nullopt;
 
     const Selection& selection = model_.selection();

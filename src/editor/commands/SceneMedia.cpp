@@ -3,6 +3,7 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/commands/CacheEntries.h"
 #include "editor/commands/MediaFileTypes.h"
@@ -113,7 +114,7 @@ void SceneMedia::finishDetach(Detach& run) {
 
     const AudioClip clip = detachedClip(run.scene, *run.sound, run.start);
     model_.analysis().audioWaveforms.put(clip.id, run.sound->sound);
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         project.scenes[*index].muted = true;
         project.audioClips.push_back(clip);
     });
@@ -187,7 +188,7 @@ std::optional<Scene> SceneMedia::installReplacement(const Uuid& id, const QStrin
     const Scene scene = replacedScene(replaced, path, sourceDuration, isHDR);
     MediaAnalysis& analysis = model_.analysis();
     analysis.setAsideSceneEntries({replaced});
-    model_.document().project.edit([&](FramblyProject& project) { project.scenes[*index] = scene; });
+    editableDocument(model_).project.edit([&](FramblyProject& project) { project.scenes[*index] = scene; });
 
     setCacheEntry(analysis.thumbnails, id, std::move(thumbnail));
     model_.changed(true);

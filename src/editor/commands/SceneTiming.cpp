@@ -5,6 +5,7 @@
 #include "core/Timeline.h"
 #include "core/Trims.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,7 +43,7 @@ std::optional<double> anchoredTime(const std::vector<Scene>& scenes, const Ancho
 } // namespace
 
 void SceneTiming::setTransition(TransitionKind kind, const Uuid& sceneID) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index) return;
     Playback& playback = model_.playback();
@@ -63,7 +64,7 @@ void SceneTiming::setTransition(TransitionKind kind, const Uuid& sceneID) {
 }
 
 void SceneTiming::setOverlayStart(const Uuid& overlayID, double value, bool commit) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
     if (!index) return;
     const double start = VisualOverlay::clampedStart(value, Timeline::duration(project()));
@@ -72,7 +73,7 @@ void SceneTiming::setOverlayStart(const Uuid& overlayID, double value, bool comm
 }
 
 void SceneTiming::keepOverlayOnTimeline(const Uuid& overlayID) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
     if (!index) return;
     project.edit(
@@ -82,7 +83,7 @@ void SceneTiming::keepOverlayOnTimeline(const Uuid& overlayID) {
 void SceneTiming::trimOverlay(const Uuid& overlayID, bool leading, double delta, const VisualOverlay& origin,
                               bool ended) {
     if (model_.exportState().isExporting()) return;
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
     if (!index) return;
     const double projectDuration = Timeline::duration(project());
@@ -93,7 +94,7 @@ void SceneTiming::trimOverlay(const Uuid& overlayID, bool leading, double delta,
 }
 
 void SceneTiming::setSceneImageDuration(const Uuid& sceneID, double value) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index || project().scenes[*index].kind != MediaKind::image) return;
     project.edit([&](FramblyProject& edited) {
@@ -106,7 +107,7 @@ void SceneTiming::setSceneImageDuration(const Uuid& sceneID, double value) {
 
 void SceneTiming::trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart,
                             double originalEnd, double originalImageDuration) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index) return;
     const bool isPhoto = project().scenes[*index].kind == MediaKind::image;
@@ -130,7 +131,7 @@ void SceneTiming::trimScene(const Uuid& sceneID, bool leading, double delta, dou
 
 void SceneTiming::slipScene(const Uuid& sceneID, double delta, double originalStart, double originalEnd,
                             bool ended) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index || project().scenes[*index].kind == MediaKind::image) return;
     project.edit(
@@ -144,7 +145,7 @@ void SceneTiming::slipScene(const Uuid& sceneID, double delta, double originalSt
 }
 
 void SceneTiming::normalizeSceneAudioFades(const Uuid& sceneID) {
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::optional<std::size_t> index = indexByID<Scene>(project(), sceneID);
     if (!index) return;
     project.edit([&](FramblyProject& edited) { edited.scenes[*index].clampAudioFades(); });

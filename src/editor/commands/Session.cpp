@@ -1,6 +1,7 @@
 #include "editor/commands/Session.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/VoiceOverRecording.h"
 
 namespace norvo::editor {
@@ -38,7 +39,7 @@ void Session::offerRecoveryIfNeeded() {
 }
 
 void Session::standIn(const FramblyProject& project) {
-    Document& document = model_.document();
+    Document& document = editableDocument(model_);
     document.project.set(project);
     document.history().setLastProjectState(project);
 }
@@ -47,7 +48,7 @@ void Session::standIn(const FramblyProject& project) {
 // application quits or the next autosave replaces it.
 void Session::recover(FramblyProject project) {
     if (project.name == untitledName) project.name = recoveredName;
-    Document& document = model_.document();
+    Document& document = editableDocument(model_);
     document.project.set(std::move(project));
     document.projectURL.set(std::nullopt);
 

@@ -8,7 +8,7 @@
 namespace norvo::editor {
 
 void fitOnCanvas(TextOverlay& block, CanvasPreset canvas) {
-    block.width = clamped(block.width, engine::TextRenderer::minimumBoxWidthFraction, 1);
+    block.width = TextOverlay::widthLimits.clamp(block.width);
     const engine::TextPositionLimits limits =
         engine::TextRenderer::positionLimits(block, QSizeF(width(canvas), height(canvas)));
     block.x = clamped(block.x, limits.minX, limits.maxX);

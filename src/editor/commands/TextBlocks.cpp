@@ -4,6 +4,7 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/TextBlockRules.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ void TextBlocks::addText(std::optional<TextStylePreset> preset) {
     });
     if (preset) block.apply(*preset);
 
-    model_.document().project.edit([&](FramblyProject& project) { project.texts.push_back(block); });
+    editableDocument(model_).project.edit([&](FramblyProject& project) { project.texts.push_back(block); });
     Selection& selection = model_.selection();
     selection.selectedTextID.set(block.id);
     if (selection.inspector() != Inspector::text) selection.inspector.set(Inspector::text);
@@ -65,7 +66,7 @@ void TextBlocks::addText(std::optional<TextStylePreset> preset) {
 void TextBlocks::applyTextPreset(TextStylePreset preset) {
     const std::optional<std::size_t> index = model_.selection().selectedTextIndex();
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];
         block.apply(preset);
         fitOnCanvas(block, project.canvas);
@@ -77,7 +78,7 @@ void TextBlocks::applyTextPresetToCaptions(TextStylePreset preset) {
     const std::vector<TextOverlay>& texts = model_.document().project().texts;
     if (std::none_of(texts.begin(), texts.end(), [](const TextOverlay& block) { return block.isCaption; }))
         return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         for (TextOverlay& block : project.texts)
             if (block.isCaption) block.apply(preset);
     });
@@ -88,7 +89,7 @@ void TextBlocks::setTextStart(const Uuid& id, double value, std::optional<double
                               bool commit) {
     const std::optional<std::size_t> index = textIndex(id);
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];
         const double length = Timeline::duration(project);
         const double start = std::min(std::max(0.0, length - block.duration), atLeast(value, 0));
@@ -106,7 +107,7 @@ void TextBlocks::setTextStart(const Uuid& id, double value, std::optional<double
 void TextBlocks::setTextDuration(const Uuid& id, double value, bool commit) {
     const std::optional<std::size_t> index = textIndex(id);
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];
         const double rest = std::max(Timeline::duration(project) - block.start, TextOverlay::minimumDuration);
         block.duration = std::min(atLeast(value, TextOverlay::minimumDuration), rest);
@@ -117,7 +118,7 @@ void TextBlocks::setTextDuration(const Uuid& id, double value, bool commit) {
 void TextBlocks::setTextPosition(const Uuid& id, double x, double y, bool commit) {
     const std::optional<std::size_t> index = textIndex(id);
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];
         block.x = x;
         block.y = y;
@@ -129,7 +130,7 @@ void TextBlocks::setTextPosition(const Uuid& id, double x, double y, bool commit
 void TextBlocks::resetTextPosition(const Uuid& id) {
     const std::optional<std::size_t> index = textIndex(id);
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];
         const TextOverlay newBlock;
         block.x = newBlock.x;
@@ -142,7 +143,7 @@ void TextBlocks::resetTextPosition(const Uuid& id) {
 void TextBlocks::normalizeTextLayout(const Uuid& id) {
     const std::optional<std::size_t> index = textIndex(id);
     if (!index) return;
-    model_.document().project.edit(
+    editableDocument(model_).project.edit(
         [&](FramblyProject& project) { fitOnCanvas(project.texts[*index], project.canvas); });
 }
 

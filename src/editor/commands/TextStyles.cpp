@@ -3,6 +3,7 @@
 #include "core/Clamp.h"
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/TextBlockRules.h"
 
 #include <vector>
@@ -25,7 +26,7 @@ AlertRequest nameRequest() {
 void applyPickedFont(AppModel& model, const Uuid& id, const QFont& font) {
     const std::optional<std::size_t> index = indexByID<TextOverlay>(model.document().project(), id);
     if (!index) return; // deleted since the panel was opened
-    model.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model).project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];
         block.fontName = FontPanelController::storedName(font).toStdString();
         block.fontSize = clamped(font.pointSizeF(), FontPanelController::minimumSize,
@@ -54,7 +55,7 @@ void TextStyles::saveCurrentTextStyle() {
 void TextStyles::applySavedTextStyle(const SavedTextStyle& style) {
     const std::optional<std::size_t> index = model_.selection().selectedTextIndex();
     if (!index) return;
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         TextOverlay& block = project.texts[*index];
         TextOverlay styled = style.template_;
         styled.id = block.id;

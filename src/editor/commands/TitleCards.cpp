@@ -3,6 +3,7 @@
 #include "core/ElementLookup.h"
 #include "core/Timeline.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/analysis/Thumbnails.h"
 #include "editor/commands/CacheEntries.h"
 #include "editor/jobs/FailureText.h"
@@ -108,7 +109,7 @@ void TitleCards::finish(Run& run) {
     const Scene card = cardScene(run.picture->path, endCard);
     insertCard(card, run.atBeginning);
 
-    Observed<FramblyProject>& project = model_.document().project;
+    Observed<FramblyProject>& project = editableDocument(model_).project;
     const std::vector<ScenePlacement> placements = Timeline::placements(project().scenes);
     const ScenePlacement* placed = findByID(placements, card.id);
     const ScenePlacement placement = placed ? *placed : ScenePlacement{card.id, 0, cardDuration};
@@ -125,7 +126,7 @@ void TitleCards::finish(Run& run) {
 }
 
 void TitleCards::insertCard(const Scene& card, bool atBeginning) {
-    model_.document().project.edit([&](FramblyProject& project) {
+    editableDocument(model_).project.edit([&](FramblyProject& project) {
         if (!atBeginning) {
             project.scenes.push_back(card);
             return;

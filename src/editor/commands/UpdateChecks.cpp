@@ -1,6 +1,7 @@
 #include "editor/commands/UpdateChecks.h"
 
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/commands/ProjectFiles.h"
 
 namespace norvo::editor {
@@ -71,7 +72,7 @@ void UpdateChecks::promptForUpdate() {
 
     // Unsaved changes, and scenes never saved, are saved first; a clean
     // project with a file and an empty new one are not.
-    Document& document = model_.document();
+    Document& document = editableDocument(model_);
     if (document.isDirty() || (!document.projectURL() && !document.project().scenes.empty())) {
         ProjectFiles(model_).saveProject();
         if (document.isDirty() || !document.projectURL()) return; // cancelled, or the save told why

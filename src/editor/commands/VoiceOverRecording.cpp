@@ -2,6 +2,7 @@
 
 #include "core/ElementLookup.h"
 #include "editor/AppModel.h"
+#include "editor/EditableDocument.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/commands/Transport.h"
 
@@ -103,7 +104,8 @@ bool VoiceOverRecording::addVoiceOver(const QString& path, double duration, doub
     fields.ducksMusic = true;
     const AudioClip clip = AudioClip::make(fields);
 
-    model_.document().project.edit([&](FramblyProject& project) { project.audioClips.push_back(clip); });
+    editableDocument(model_).project.edit(
+        [&](FramblyProject& project) { project.audioClips.push_back(clip); });
     Selection& selection = model_.selection();
     selection.selectedAudioID.set(clip.id);
     if (selection.inspector() != Inspector::audio) selection.inspector.set(Inspector::audio);

@@ -35,7 +35,7 @@ struct TextPositionLimits {
 // use these same rules, so the preview and the movie place text alike.
 class TextRenderer {
 public:
-    static constexpr double minimumBoxWidthFraction = 0.2;
+    static constexpr double minimumBoxWidthFraction = TextOverlay::widthLimits.lower;
     static constexpr double horizontalInset = 24;
     static constexpr double verticalInset = 12;
     static constexpr double extraHeight = 24;

@@ -11,24 +11,24 @@ namespace norvo::ui {
 
 const std::array<AdjustmentSlider::Adjustment, 9>& AdjustmentSlider::adjustments() {
     static const std::array<Adjustment, 9> table{{
-        {QT_TR_NOOP("Exposure"), &VisualAdjustments::exposure, -2, 2},
-        {QT_TR_NOOP("Contrast"), &VisualAdjustments::contrast, -1, 1},
-        {QT_TR_NOOP("Highlights"), &VisualAdjustments::highlights, -1, 1},
-        {QT_TR_NOOP("Shadows"), &VisualAdjustments::shadows, -1, 1},
-        {QT_TR_NOOP("Saturation"), &VisualAdjustments::saturation, -1, 1},
-        {QT_TR_NOOP("Temperature"), &VisualAdjustments::temperature, -1, 1},
-        {QT_TR_NOOP("Tint"), &VisualAdjustments::tint, -1, 1},
-        {QT_TR_NOOP("Sharpness"), &VisualAdjustments::sharpness, 0, 1},
-        {QT_TR_NOOP("Vignette"), &VisualAdjustments::vignette, 0, 1},
+        {QT_TR_NOOP("Exposure"), &VisualAdjustments::exposure},
+        {QT_TR_NOOP("Contrast"), &VisualAdjustments::contrast},
+        {QT_TR_NOOP("Highlights"), &VisualAdjustments::highlights},
+        {QT_TR_NOOP("Shadows"), &VisualAdjustments::shadows},
+        {QT_TR_NOOP("Saturation"), &VisualAdjustments::saturation},
+        {QT_TR_NOOP("Temperature"), &VisualAdjustments::temperature},
+        {QT_TR_NOOP("Tint"), &VisualAdjustments::tint},
+        {QT_TR_NOOP("Sharpness"), &VisualAdjustments::sharpness},
+        {QT_TR_NOOP("Vignette"), &VisualAdjustments::vignette},
     }};
     return table;
 }
 
-AdjustmentSlider::AdjustmentSlider(const QString& title, Binding<double> binding, double lower, double upper,
+AdjustmentSlider::AdjustmentSlider(const QString& title, Binding<double> binding, Limits limits,
                                    QWidget* parent)
     : QWidget(parent), binding_(binding) {
     row_ = new ValueRow(title, QString());
-    slider_ = new DoubleSlider(std::move(binding), lower, upper);
+    slider_ = new DoubleSlider(std::move(binding), limits.lower, limits.upper);
     slider_->setAccessibleName(title);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -19,17 +19,15 @@ class ValueRow;
 class AdjustmentSlider final : public QWidget {
     Q_OBJECT
 public:
-    // One of the nine colour adjustments the panels offer.
+    // One of the nine colour adjustments the panels offer; its limits are
+    // `VisualAdjustments::limits(field)`.
     struct Adjustment {
         const char* title;
         double VisualAdjustments::*field;
-        double lower;
-        double upper;
     };
     static const std::array<Adjustment, 9>& adjustments();
 
-    AdjustmentSlider(const QString& title, Binding<double> binding, double lower, double upper,
-                     QWidget* parent = nullptr);
+    AdjustmentSlider(const QString& title, Binding<double> binding, Limits limits, QWidget* parent = nullptr);
 
     ValueRow* row() const { return row_; }
     DoubleSlider* slider() const { return slider_; }

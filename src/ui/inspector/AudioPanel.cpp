@@ -26,15 +26,6 @@
 
 namespace norvo::ui {
 
-namespace {
-
-// `value`, or 0 when it is negative or undefined.
-double atLeastZero(double value) {
-    return std::isfinite(value) ? std::max(value, 0.0) : 0.0;
-}
-
-} // namespace
-
 AudioPanel::AudioPanel(editor::AppModel& model, std::size_t index, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("audioPanel"));
@@ -61,10 +52,6 @@ QString AudioPanel::speedText(double rate, const QLocale& locale) {
     return SecondsInput::display(rate, locale) + QStringLiteral("\u00D7");
 }
 
-double AudioPanel::fadeLimit(const AudioClip& clip) {
-    return atLeastZero(std::min(clip.duration() * 0.5, longestFade));
-}
-
 void AudioPanel::build(std::size_t index) {
     const InspectorBindings b(model_);
 
@@ -73,14 +60,15 @@ void AudioPanel::build(std::size_t index) {
     connection_ = new SceneConnectionControl(model_);
     speedRow_ = new ValueRow(QStringLiteral("Speed"), QString());
     volumeRow_ = new ValueRow(QStringLiteral("Volume"), QString());
-    volume_ = new DoubleSlider(b.audioBinding(index, &AudioClip::volume), 0, 1);
+    volume_ = new DoubleSlider(b.elementBinding(index, editor::AudioFields::volume),
+                               AudioClip::volumeLimits.lower, AudioClip::volumeLimits.upper);
     volume_->setAccessibleName(QStringLiteral("Volume"));
     ducksMusic_ = new QCheckBox(QStringLiteral("Lower music during this clip"));
     ducksMusic_->setObjectName(QStringLiteral("audio.ducks-music"));
     ducksMusic_->setToolTip(QString::fromUtf8(ducksMusicHelp));
-    bindToggle(ducksMusic_, b.audioBinding(index, &AudioClip::ducksMusic));
-    fadeIn_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::fadeIn), 0, 0);
-    fadeOut_ = InspectorLayout::durationField(b.audioBinding(index, &AudioClip::fadeOut), 0, 0);
+    bindToggle(ducksMusic_, b.elementBinding(index, editor::AudioFields::ducksMusic));
+    fadeIn_ = InspectorLayout::durationField(b.elementBinding(index, editor::AudioFields::fadeIn), 0, 0);
+    fadeOut_ = InspectorLayout::durationField(b.elementBinding(index, editor::AudioFields::fadeOut), 0, 0);
     remove_ = InspectorLayout::destructiveButton(QStringLiteral("Remove Audio"));
     remove_->setObjectName(QStringLiteral("removeAudio"));
     connect(remove_, &QPushButton::clicked, this, [this] { editor::Removal(model_).removeSelectedAudio(); });
@@ -88,9 +76,10 @@ void AudioPanel::build(std::size_t index) {
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(header);
     stack->addWidget(connection_);
-    sound_ = SoundRows::add(
-        stack, model_, QStringLiteral("Audio source is missing"), b.audioBinding(index, &AudioClip::start),
-        b.audioBinding(index, &AudioClip::trimStart), b.audioBinding(index, &AudioClip::trimEnd));
+    sound_ = SoundRows::add(stack, model_, QStringLiteral("Audio source is missing"),
+                            b.elementBinding(index, editor::AudioFields::start),
+                            b.elementBinding(index, editor::AudioFields::trimStart),
+                            b.elementBinding(index, editor::AudioFields::trimEnd));
     stack->addWidget(speedRow_);
     stack->addWidget(volumeRow_);
     stack->addWidget(volume_);
@@ -110,9 +99,9 @@ void AudioPanel::refresh() {
     sound_.limitTrims(clip->sourceDuration, clip->trimStart, clip->trimEnd);
     speedRow_->setValueText(speedText(clip->playbackRate, shown));
     volumeRow_->setValueText(wholePercent(clip->volume, shown));
-    const double limit = fadeLimit(*clip);
-    fadeIn_->setBounds(0, limit);
-    fadeOut_->setBounds(0, limit);
+    const Limits fade = editor::AudioFields::fadeIn.limits(*clip);
+    fadeIn_->setBounds(fade.lower, fade.upper);
+    fadeOut_->setBounds(fade.lower, fade.upper);
 }
 
 void AudioPanel::refreshWaveform() {

@@ -41,8 +41,6 @@ public:
     static constexpr const char* ducksMusicHelp =
         "Used when automatic music lowering is enabled in the Music inspector. Turn off for sound effects or "
         "ambience.";
-    // The longest fade, whatever the clip's length.
-    static constexpr double longestFade = 10;
 
     // The panel of the clip at `index` of the project's audio clips.
     AudioPanel(editor::AppModel& model, std::size_t index, QWidget* parent = nullptr);
@@ -69,8 +67,6 @@ public:
     // A playback rate with at most two fraction digits, then "×": "1×",
     // "0.75×", "1,25×" in German.
     static QString speedText(double rate, const QLocale& locale);
-    // The longest fade: half the clip's length on the timeline, at most 10 s.
-    static double fadeLimit(const AudioClip& clip);
 
 protected:
     void changeEvent(QEvent* event) override;

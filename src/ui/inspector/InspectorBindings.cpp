@@ -1,54 +1,13 @@
 #include "ui/inspector/InspectorBindings.h"
 
 #include "editor/commands/Framing.h"
-#include "editor/commands/LiveEdits.h"
 #include "editor/commands/SceneTiming.h"
-#include "editor/commands/TextBlocks.h"
-#include "ui/inspector/SceneTimingCalls.h"
 
 #include <cmath>
 
 namespace norvo::ui {
 
-// --- Normalisers -------------------------------------------------------------------------
-
-InspectorBindings::Normaliser InspectorBindings::sceneNormaliser() const {
-    return [model = &model_](const Uuid& id) { SceneTimingCalls::normalizeSceneAudioFades(*model, id); };
-}
-
-InspectorBindings::Normaliser InspectorBindings::textNormaliser() const {
-    return [model = &model_](const Uuid& id) { editor::TextBlocks(*model).normalizeTextLayout(id); };
-}
-
-InspectorBindings::Normaliser InspectorBindings::audioNormaliser() const {
-    return [model = &model_](const Uuid& id) { SceneTimingCalls::normalizeAudio(*model, id); };
-}
-
-void InspectorBindings::normalizeMusic(editor::AppModel& model) {
-    SceneTimingCalls::normalizeMusic(model);
-}
-
 // --- Scenes --------------------------------------------------------------------------------
-
-Binding<double> InspectorBindings::sceneFramingBinding(std::size_t index,
-                                                       const FieldSelector<Scene, double>& field) const {
-    const std::vector<Scene>& scenes = model_.document().project().scenes;
-    if (index >= scenes.size()) return Binding<double>::constant(0);
-    editor::AppModel* model = &model_;
-    const Uuid id = scenes[index].id;
-    const double fallback = field.read(scenes[index]);
-    return Binding<double>(
-        [model, id, field, fallback] {
-            const Scene* scene = findByID<Scene>(model->document().project(), id);
-            return scene ? field.read(*scene) : fallback;
-        },
-        [model, id, field](double value) {
-            if (!findByID<Scene>(model->document().project(), id)) return false;
-            editor::LiveEdits(*model).setScenePreviewValue(id, field, value);
-            return true;
-        },
-        interactiveCommit(), projectSources());
-}
 
 Binding<double> InspectorBindings::sceneImageDurationBinding(std::size_t index) const {
     const std::vector<Scene>& scenes = model_.document().project().scenes;
@@ -65,7 +24,7 @@ Binding<double> InspectorBindings::sceneImageDurationBinding(std::size_t index) 
         },
         [model, id](double value) {
             if (!findByID<Scene>(model->document().project(), id)) return false;
-            SceneTimingCalls::setSceneImageDuration(*model, id, value);
+            editor::SceneTiming(*model).setSceneImageDuration(id, value);
             return true;
         },
         [] {}, projectSources());
@@ -98,22 +57,7 @@ Binding<double> InspectorBindings::cropBinding(std::size_t index,
             editor::Framing(*model).setSceneCrop(id, component, value, false);
             return true;
         },
-        interactiveCommit(), projectSources());
-}
-
-// --- Overlays --------------------------------------------------------------------------------
-
-Binding<double> InspectorBindings::overlayBinding(std::size_t index,
-                                                  const FieldSelector<VisualOverlay, double>& field) const {
-    const auto keepOnTimeline = [model = &model_](const Uuid& id) {
-        editor::SceneTiming(*model).keepOverlayOnTimeline(id);
-    };
-    return elementBinding(index, field, keepOnTimeline, commit(true));
-}
-
-Binding<double> InspectorBindings::overlayFramingBinding(std::size_t index,
-                                                         const FieldSelector<Scene, double>& field) const {
-    return elementBinding(index, field.within(&VisualOverlay::scene), {}, interactiveCommit());
+        [model] { editor::Framing(*model).endGesture(); }, projectSources());
 }
 
 // --- Adapters ----------------------------------------------------------------------------------

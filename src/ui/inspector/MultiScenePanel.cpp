@@ -67,20 +67,23 @@ QWidget* MultiScenePanel::buildPrimaryRows() {
     // made; the rows are hidden then anyway.
     const Scene primary = model_.selection().selectedScene().value_or(Scene{});
 
-    framing_ = casePicker(QStringLiteral("Framing"), b.multiSceneBinding(&Scene::fit, primary.fit));
+    framing_ =
+        casePicker(QStringLiteral("Framing"), b.multiSceneBinding(editor::SceneFields::fit, primary.fit));
     scaleRow_ = new ValueRow(QStringLiteral("Scale"), QString());
-    scale_ = new DoubleSlider(b.multiSceneBinding(&Scene::scale, primary.scale), Scene::scaleLimits.lower,
-                              Scene::scaleLimits.upper);
+    scale_ = new DoubleSlider(b.multiSceneBinding(editor::SceneFields::scale, primary.scale),
+                              Scene::scaleLimits.lower, Scene::scaleLimits.upper);
     scale_->setAccessibleName(QStringLiteral("Scale"));
-    rotation_ = new RotationEditor(rotationBinding(b.multiSceneBinding(&Scene::rotation, primary.rotation)));
+    rotation_ = new RotationEditor(
+        rotationBinding(b.multiSceneBinding(editor::SceneFields::rotation, primary.rotation)));
     flipHorizontal_ = new QCheckBox(QStringLiteral("Flip horizontal"));
     bindToggle(flipHorizontal_,
-               b.multiSceneBinding(&Scene::flippedHorizontally, primary.flippedHorizontally));
+               b.multiSceneBinding(editor::SceneFields::flippedHorizontally, primary.flippedHorizontally));
     flipVertical_ = new QCheckBox(QStringLiteral("Flip vertical"));
-    bindToggle(flipVertical_, b.multiSceneBinding(&Scene::flippedVertically, primary.flippedVertically));
+    bindToggle(flipVertical_,
+               b.multiSceneBinding(editor::SceneFields::flippedVertically, primary.flippedVertically));
     colorPreset_ = ui::colorPresetButton(QStringLiteral("Apply Color Preset"), model_);
-    transition_ =
-        casePicker(QStringLiteral("Style"), b.multiSceneBinding(&Scene::transition, primary.transition));
+    transition_ = casePicker(QStringLiteral("Style"),
+                             b.multiSceneBinding(editor::SceneFields::transition, primary.transition));
 
     QVBoxLayout* stack = nullptr;
     QWidget* rows = rowGroup(stack);

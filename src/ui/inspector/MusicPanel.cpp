@@ -64,25 +64,30 @@ void MusicPanel::build() {
     const InspectorBindings b(model_);
 
     volumeRow_ = new ValueRow(QStringLiteral("Volume"), QString());
-    volume_ = new DoubleSlider(b.musicBinding(&MusicTrack::volume), 0, 1);
+    volume_ = new DoubleSlider(b.musicBinding(editor::MusicFields::volume),
+                               MusicTrack::editedVolumeLimits.lower, MusicTrack::editedVolumeLimits.upper);
     volume_->setAccessibleName(QStringLiteral("Volume"));
     lowering_ = new QCheckBox(QStringLiteral("Automatically lower music"));
-    bindToggle(lowering_, b.musicBinding(&MusicTrack::duckingEnabled));
+    bindToggle(lowering_, b.musicBinding(editor::MusicFields::duckingEnabled));
     duckedRow_ = new ValueRow(QStringLiteral("Ducked volume"), QString());
-    ducked_ = new DoubleSlider(b.musicBinding(&MusicTrack::duckingLevel), 0, 1);
+    ducked_ = new DoubleSlider(b.musicBinding(editor::MusicFields::duckingLevel),
+                               MusicTrack::duckingLevelLimits.lower, MusicTrack::duckingLevelLimits.upper);
     ducked_->setAccessibleName(QStringLiteral("Ducked volume"));
     loweringNote_ = InspectorLayout::note(QString::fromUtf8(loweringNote));
     loweringNote_->setObjectName(QStringLiteral("loweringNote"));
 
-    fadeIn_ = InspectorLayout::durationField(b.musicBinding(&MusicTrack::fadeIn), 0, fadeUpper);
-    fadeOut_ = InspectorLayout::durationField(b.musicBinding(&MusicTrack::fadeOut), 0, fadeUpper);
+    fadeIn_ = InspectorLayout::durationField(b.musicBinding(editor::MusicFields::fadeIn),
+                                             MusicTrack::fadeLimits.lower, MusicTrack::fadeLimits.upper);
+    fadeOut_ = InspectorLayout::durationField(b.musicBinding(editor::MusicFields::fadeOut),
+                                              MusicTrack::fadeLimits.lower, MusicTrack::fadeLimits.upper);
     loop_ = new QCheckBox(QStringLiteral("Loop to fill video"));
-    bindToggle(loop_, b.musicBinding(&MusicTrack::loop));
+    bindToggle(loop_, b.musicBinding(editor::MusicFields::loop));
 
     QVBoxLayout* stack = InspectorLayout::panelStack(this);
     stack->addWidget(musicHeader());
-    sound_ = SoundRows::add(stack, model_, QString::fromUtf8(missingText), b.musicBinding(&MusicTrack::start),
-                            b.musicBinding(&MusicTrack::trimStart), b.musicBinding(&MusicTrack::trimEnd));
+    sound_ = SoundRows::add(
+        stack, model_, QString::fromUtf8(missingText), b.musicBinding(editor::MusicFields::start),
+        b.musicBinding(editor::MusicFields::trimStart), b.musicBinding(editor::MusicFields::trimEnd));
     stack->addWidget(volumeRow_);
     stack->addWidget(volume_);
     stack->addWidget(lowering_);

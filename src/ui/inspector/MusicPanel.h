@@ -35,7 +35,6 @@ public:
         "Music eases down for clips with \u2018Lower music during this clip\u2019 enabled. This follows clip "
         "timing, not speech detection, and keeps your fades intact.";
     static constexpr const char* markersNote = "Markers appear in the timeline and become snap points.";
-    static constexpr double fadeUpper = 10;
     // Lines of the file name, at most.
     static constexpr int nameLines = SoundRows::nameLines;
 

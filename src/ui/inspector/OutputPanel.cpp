@@ -83,16 +83,18 @@ OutputPanel::OutputPanel(editor::AppModel& model, QWidget* parent) : QWidget(par
     const InspectorBindings bindings(model);
 
     format_ = picker(QStringLiteral("Format"), allCases<CanvasPreset>());
-    bindChoice(format_, bindings.projectBinding(&FramblyProject::canvas), listOf(allCases<CanvasPreset>()));
+    bindChoice(format_, bindings.projectBinding(editor::ProjectFields::canvas),
+               listOf(allCases<CanvasPreset>()));
     exportPreset_ = picker(QStringLiteral("Export preset"), allCases<ExportPreset>());
-    bindChoice(exportPreset_, bindings.projectBinding(&FramblyProject::exportPreset),
+    bindChoice(exportPreset_, bindings.projectBinding(editor::ProjectFields::exportPreset),
                listOf(allCases<ExportPreset>()));
     background_ = new ColorWell(QStringLiteral("Background"),
-                                colorBinding(bindings.projectBinding(&FramblyProject::background)),
+                                colorBinding(bindings.projectBinding(editor::ProjectFields::background)),
                                 ColorWell::Opacity::hidden);
     frameRate_ = picker(QStringLiteral("Frame rate"), allFrameRates());
     frameRate_->setObjectName(QStringLiteral("output.frame-rate"));
-    bindChoice(frameRate_, bindings.projectBinding(&FramblyProject::frameRate), listOf(allFrameRates()));
+    bindChoice(frameRate_, bindings.projectBinding(editor::ProjectFields::frameRate),
+               listOf(allFrameRates()));
 
     resolution_ = new ValueRow(QStringLiteral("Resolution"), QString());
     estimatedSize_ = new ValueRow(QStringLiteral("Estimated size"), QString());

@@ -35,14 +35,6 @@
 
 namespace norvo::ui {
 
-namespace {
-
-FieldSelector<Scene, double> adjustmentField(double VisualAdjustments::*field) {
-    return FieldSelector<Scene, double>(&Scene::adjustments, field);
-}
-
-} // namespace
-
 OverlayPanel::OverlayPanel(editor::AppModel& model, std::size_t index, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("overlayPanel"));
@@ -76,9 +68,9 @@ void OverlayPanel::build(std::size_t index) {
     fileName_->setFont(headlineFont(fileName_->font()));
     missing_ = new MissingMediaBanner(QStringLiteral("Overlay source is missing"), model_);
 
-    start_ = InspectorLayout::startField(model_, b.overlayBinding(index, &VisualOverlay::start));
+    start_ = InspectorLayout::startField(model_, b.elementBinding(index, editor::OverlayFields::start));
     duration_ =
-        InspectorLayout::durationField(b.overlayBinding(index, &VisualOverlay::duration),
+        InspectorLayout::durationField(b.elementBinding(index, editor::OverlayFields::duration),
                                        VisualOverlay::minimumDuration, VisualOverlay::minimumDuration);
 
     layout_ = InspectorLayout::menuButton(QStringLiteral("Apply Layout"), [model](QMenu* menu) {
@@ -90,23 +82,26 @@ void OverlayPanel::build(std::size_t index) {
     layout_->setObjectName(QStringLiteral("applyLayout"));
     layout_->setToolTip(QString::fromUtf8(layoutHelp));
 
-    framing_ = casePicker(QStringLiteral("Framing"), b.overlaySceneBinding(index, &Scene::fit));
+    framing_ = casePicker(QStringLiteral("Framing"), b.elementBinding(index, editor::OverlayFields::fit));
     scaleRow_ = new ValueRow(QStringLiteral("Scale"), QString());
-    scale_ = new DoubleSlider(b.overlayFramingBinding(index, &Scene::scale), VisualOverlay::scaleLimits.lower,
-                              VisualOverlay::scaleLimits.upper);
+    scale_ = new DoubleSlider(b.elementBinding(index, editor::OverlayFields::scale),
+                              VisualOverlay::scaleLimits.lower, VisualOverlay::scaleLimits.upper);
     scale_->setAccessibleName(QStringLiteral("Scale"));
     horizontalRow_ = new ValueRow(QStringLiteral("Horizontal"), QString());
-    horizontal_ = new DoubleSlider(b.overlayFramingBinding(index, &Scene::offsetX), offsetLower, offsetUpper);
+    horizontal_ = new DoubleSlider(b.elementBinding(index, editor::OverlayFields::offsetX),
+                                   Scene::offsetLimits.lower, Scene::offsetLimits.upper);
     horizontal_->setAccessibleName(QStringLiteral("Horizontal"));
     verticalRow_ = new ValueRow(QStringLiteral("Vertical"), QString());
-    vertical_ = new DoubleSlider(b.overlayFramingBinding(index, &Scene::offsetY), offsetLower, offsetUpper);
+    vertical_ = new DoubleSlider(b.elementBinding(index, editor::OverlayFields::offsetY),
+                                 Scene::offsetLimits.lower, Scene::offsetLimits.upper);
     vertical_->setAccessibleName(QStringLiteral("Vertical"));
-    rotation_ = new RotationEditor(rotationBinding(b.overlaySceneBinding(index, &Scene::rotation)));
+    rotation_ = new RotationEditor(rotationBinding(b.elementBinding(index, editor::OverlayFields::rotation)));
     opacityRow_ = new ValueRow(QStringLiteral("Opacity"), QString());
-    opacity_ = new DoubleSlider(b.overlayFramingBinding(index, &Scene::opacity), opacityLower, opacityUpper);
+    opacity_ = new DoubleSlider(b.elementBinding(index, editor::OverlayFields::opacity),
+                                Scene::opacityLimits.lower, Scene::opacityLimits.upper);
     opacity_->setAccessibleName(QStringLiteral("Opacity"));
 
-    const Binding<VisualAdjustments> look = b.overlaySceneBinding(index, &Scene::adjustments);
+    const Binding<VisualAdjustments> look = b.elementBinding(index, editor::OverlayFields::adjustments);
     colorPreset_ = InspectorLayout::menuButton(QStringLiteral("Color Preset"), [look](QMenu* menu) {
         menu->clear();
         for (const ColorPreset preset : allCases<ColorPreset>())
@@ -117,8 +112,8 @@ void OverlayPanel::build(std::size_t index) {
         const AdjustmentSlider::Adjustment& adjustment = AdjustmentSlider::adjustments()[i];
         adjustments_[i] =
             new AdjustmentSlider(QString::fromUtf8(adjustment.title),
-                                 b.overlayFramingBinding(index, adjustmentField(adjustment.field)),
-                                 adjustment.lower, adjustment.upper);
+                                 b.elementBinding(index, editor::OverlayFields::adjustment(adjustment.field)),
+                                 VisualAdjustments::limits(adjustment.field));
     }
     resetAdjustments_ = new QPushButton(QStringLiteral("Reset Adjustments"));
     resetAdjustments_->setObjectName(QStringLiteral("resetAdjustments"));

@@ -48,8 +48,6 @@ class OverlayPanel final : public QWidget {
 public:
     static constexpr const char* layoutHelp =
         "Place the overlay in a ready-made full, half-size or picture-in-picture layout";
-    static constexpr double offsetLower = -1, offsetUpper = 1;
-    static constexpr double opacityLower = 0, opacityUpper = 1;
 
     // The panel of the overlay at `index` of the project's overlays.
     OverlayPanel(editor::AppModel& model, std::size_t index, QWidget* parent = nullptr);

@@ -94,20 +94,20 @@ void ScenePanel::buildHeaderRows(QVBoxLayout* stack) {
 
 void ScenePanel::buildFramingRows(QVBoxLayout* stack, std::size_t index) {
     const InspectorBindings b(model_);
-    framing_ = casePicker(QStringLiteral("Framing"), b.sceneBinding(index, &Scene::fit));
+    framing_ = casePicker(QStringLiteral("Framing"), b.elementBinding(index, editor::SceneFields::fit));
     stack->addWidget(new ValueRow(QStringLiteral("Framing"), framing_));
 
     QVBoxLayout* rows = nullptr;
     backgroundRows_ = rowGroup(rows);
     backgroundRows_->setObjectName(QStringLiteral("backgroundRows"));
-    background_ =
-        casePicker(QStringLiteral("Background"), b.sceneBinding(index, &Scene::backgroundTreatment));
+    background_ = casePicker(QStringLiteral("Background"),
+                             b.elementBinding(index, editor::SceneFields::backgroundTreatment));
     rows->addWidget(new ValueRow(QStringLiteral("Background"), background_));
 
     QVBoxLayout* solid = nullptr;
     solidRows_ = rowGroup(solid);
     backgroundColor_ = new ColorWell(QStringLiteral("Background color"),
-                                     colorBinding(b.projectBinding(&FramblyProject::background)),
+                                     colorBinding(b.projectBinding(editor::ProjectFields::background)),
                                      ColorWell::Opacity::hidden);
     solid->addWidget(new ValueRow(QStringLiteral("Background color"), backgroundColor_));
     solid->addWidget(InspectorLayout::note(
@@ -117,10 +117,12 @@ void ScenePanel::buildFramingRows(QVBoxLayout* stack, std::size_t index) {
     QVBoxLayout* blurred = nullptr;
     blurRows_ = rowGroup(blurred);
     blurRow_ = new ValueRow(QStringLiteral("Blur"), QString());
-    blur_ = new DoubleSlider(b.sceneBinding(index, &Scene::backgroundBlur), 0, blurUpper);
+    blur_ = new DoubleSlider(b.elementBinding(index, editor::SceneFields::backgroundBlur),
+                             Scene::backgroundBlurLimits.lower, Scene::backgroundBlurLimits.upper);
     blur_->setAccessibleName(QStringLiteral("Blur"));
     dimRow_ = new ValueRow(QStringLiteral("Dim background"), QString());
-    dim_ = new DoubleSlider(b.sceneBinding(index, &Scene::backgroundDim), 0, dimUpper);
+    dim_ = new DoubleSlider(b.elementBinding(index, editor::SceneFields::backgroundDim),
+                            Scene::backgroundDimLimits.lower, Scene::backgroundDimLimits.upper);
     dim_->setAccessibleName(QStringLiteral("Dim background"));
     blurred->addWidget(blurRow_);
     blurred->addWidget(blur_);
@@ -157,15 +159,15 @@ void ScenePanel::buildPreciseFraming(QVBoxLayout* stack, std::size_t index) {
 
     QVBoxLayout* rotationStack = nullptr;
     QWidget* rotationGroup = rowGroup(rotationStack, rotationSpacing);
-    rotation_ = new RotationEditor(rotationBinding(b.sceneBinding(index, &Scene::rotation)));
+    rotation_ = new RotationEditor(rotationBinding(b.elementBinding(index, editor::SceneFields::rotation)));
     rotationStack->addWidget(rotation_);
 
     auto* flips = new QHBoxLayout;
     flips->setContentsMargins(0, 0, 0, 0);
     flipHorizontal_ = new QCheckBox(QStringLiteral("Flip horizontal"));
-    bindToggle(flipHorizontal_, b.sceneBinding(index, &Scene::flippedHorizontally));
+    bindToggle(flipHorizontal_, b.elementBinding(index, editor::SceneFields::flippedHorizontally));
     flipVertical_ = new QCheckBox(QStringLiteral("Flip vertical"));
-    bindToggle(flipVertical_, b.sceneBinding(index, &Scene::flippedVertically));
+    bindToggle(flipVertical_, b.elementBinding(index, editor::SceneFields::flippedVertically));
     flips->addWidget(flipHorizontal_);
     flips->addWidget(flipVertical_);
     flips->addStretch(1);

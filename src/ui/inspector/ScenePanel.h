@@ -58,13 +58,10 @@ struct ContentViewState;
 class ScenePanel final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double blurUpper = 1, dimUpper = 0.8;
     // Offsets closer to the centre than this (both of them) leave nothing to
     // centre.
     static constexpr double centeredOffset = 0.0001;
 
-    static constexpr double keyframeRotationLower = -180, keyframeRotationUpper = 180;
-    static constexpr double longestFadeSeconds = 10;
     static constexpr const char* ducksMusicHelp =
         "Used when automatic music lowering is enabled in the Music "
         "inspector. Turn off for sound effects or ambience.";
@@ -168,10 +165,6 @@ public:
     // Whether "Reset Framing" has something to reset: the scene's own scale,
     // offsets, rotation, flips and photo motion; keyframes play no part.
     static bool hasDefaultFraming(const Scene& scene);
-    // The longest trims and fades the scene's fields allow.
-    static double longestTrimStart(const Scene& scene);
-    static double longestTrimEnd(const Scene& scene);
-    static double longestFade(const Scene& scene);
 
 protected:
     void changeEvent(QEvent* event) override;

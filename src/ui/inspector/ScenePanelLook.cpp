@@ -51,8 +51,8 @@ void ScenePanel::buildLookRows(QVBoxLayout* stack, std::size_t index) {
         const AdjustmentSlider::Adjustment& adjustment = table[i];
         adjustments_[i] =
             new AdjustmentSlider(QString::fromUtf8(adjustment.title),
-                                 b.sceneFramingBinding(index, {&Scene::adjustments, adjustment.field}),
-                                 adjustment.lower, adjustment.upper);
+                                 b.elementBinding(index, editor::SceneFields::adjustment(adjustment.field)),
+                                 VisualAdjustments::limits(adjustment.field));
         stack->addWidget(adjustments_[i]);
     }
     resetAdjustments_ = new QPushButton(QStringLiteral("Reset Adjustments"));
@@ -67,14 +67,13 @@ void ScenePanel::buildLookRows(QVBoxLayout* stack, std::size_t index) {
     motion->addWidget(new Divider(Qt::Horizontal));
     motion->addWidget(
         InspectorLayout::sectionHeader(QStringLiteral("Photo motion"), QStringLiteral("camera.filters")));
-    motion_ = casePicker(QStringLiteral("Motion"), b.sceneBinding(index, &Scene::photoMotion));
+    motion_ = casePicker(QStringLiteral("Motion"), b.elementBinding(index, editor::SceneFields::photoMotion));
     motion->addWidget(new ValueRow(QStringLiteral("Motion"), motion_));
     QVBoxLayout* amount = nullptr;
     motionAmountRows_ = rowGroup(amount);
     motionAmountRow_ = new ValueRow(QStringLiteral("Amount"), QString());
-    motionAmount_ =
-        new DoubleSlider(b.sceneFramingBinding(index, FieldSelector<Scene, double>(&Scene::motionAmount)),
-                         Scene::motionAmountLimits.lower, Scene::motionAmountLimits.upper);
+    motionAmount_ = new DoubleSlider(b.elementBinding(index, editor::SceneFields::motionAmount),
+                                     Scene::motionAmountLimits.lower, Scene::motionAmountLimits.upper);
     motionAmount_->setAccessibleName(QStringLiteral("Amount"));
     amount->addWidget(motionAmountRow_);
     amount->addWidget(motionAmount_);
@@ -114,10 +113,13 @@ void ScenePanel::buildAnimationRows(QVBoxLayout* stack, std::size_t index) {
     keyframeRows_->setObjectName(QStringLiteral("keyframeRows"));
     keyframeRotationRow_ = new ValueRow(QStringLiteral("Rotation"), QString());
     keyframeRotation_ = new DoubleSlider(SceneTransformBindings::keyframeRotation(model_, index),
-                                         keyframeRotationLower, keyframeRotationUpper);
+                                         TransformKeyframe::editedRotationLimits.lower,
+                                         TransformKeyframe::editedRotationLimits.upper);
     keyframeRotation_->setAccessibleName(QStringLiteral("Rotation"));
     keyframeOpacityRow_ = new ValueRow(QStringLiteral("Opacity"), QString());
-    keyframeOpacity_ = new DoubleSlider(SceneTransformBindings::keyframeOpacity(model_, index), 0, 1);
+    keyframeOpacity_ =
+        new DoubleSlider(SceneTransformBindings::keyframeOpacity(model_, index),
+                         TransformKeyframe::opacityLimits.lower, TransformKeyframe::opacityLimits.upper);
     keyframeOpacity_->setAccessibleName(QStringLiteral("Opacity"));
     rows->addWidget(keyframeRotationRow_);
     rows->addWidget(keyframeRotation_);
@@ -151,15 +153,7 @@ void ScenePanel::refreshLook(const Scene& scene) {
 }
 
 void ScenePanel::addKeyframe() {
-    const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
-    if (!index) return;
-    const Scene& scene = model_.document().project().scenes[*index];
-    const VisualTransform shown = scene.visualTransform(editor::Framing(model_).selectedSceneProgress());
-    // A first keyframe turns nothing on top of the scene's own rotation.
-    const double rotation = scene.transformKeyframes.empty() ? 0 : shown.rotation;
-    editor::Framing(model_).upsertTransformKeyframe(*index, shown.scale, shown.x, shown.y, rotation,
-                                                    shown.opacity);
-    model_.commitInteractivePreviewEdit();
+    editor::Framing(model_).addKeyframeAtPlayhead();
 }
 
 QString ScenePanel::keyframeStatus(std::size_t keyframes, double progress, const QLocale& locale) {

@@ -69,35 +69,36 @@ void ScenePanel::buildVideoRows(QVBoxLayout* stack, std::size_t index) {
         rates.push_back(speed.rate);
     }
     // A stored rate that is none of these shows no choice.
-    bindChoice(speed_, b.sceneBinding(index, &Scene::playbackRate), rates);
+    bindChoice(speed_, b.elementBinding(index, editor::SceneFields::playbackRate), rates);
     rows->addWidget(new ValueRow(QStringLiteral("Speed"), speed_));
     rows->addWidget(InspectorLayout::note(QStringLiteral("Clip audio keeps its original pitch.")));
 
     // The ranges follow the scene at each refresh.
-    trimStart_ = new EditableSecondsField(b.sceneBinding(index, &Scene::trimStart), 0, 0);
-    trimEnd_ = new EditableSecondsField(b.sceneBinding(index, &Scene::trimEnd), 0, 0);
+    trimStart_ = new EditableSecondsField(b.elementBinding(index, editor::SceneFields::trimStart), 0, 0);
+    trimEnd_ = new EditableSecondsField(b.elementBinding(index, editor::SceneFields::trimEnd), 0, 0);
     rows->addWidget(new ValueRow(QStringLiteral("Trim start"), trimStart_));
     rows->addWidget(new ValueRow(QStringLiteral("Trim end"), trimEnd_));
 
     mute_ = new QCheckBox(QStringLiteral("Mute original sound"));
-    bindToggle(mute_, b.sceneBinding(index, &Scene::muted));
+    bindToggle(mute_, b.elementBinding(index, editor::SceneFields::muted));
     ducksMusic_ = new QCheckBox(QStringLiteral("Lower music during this clip"));
     ducksMusic_->setObjectName(QStringLiteral("scene.ducks-music"));
     ducksMusic_->setToolTip(QString::fromUtf8(ducksMusicHelp));
-    bindToggle(ducksMusic_, b.sceneBinding(index, &Scene::ducksMusic));
+    bindToggle(ducksMusic_, b.elementBinding(index, editor::SceneFields::ducksMusic));
     rows->addWidget(mute_);
     rows->addWidget(ducksMusic_);
 
     volumeRow_ = new ValueRow(QStringLiteral("Original sound"), QString());
-    volume_ = new DoubleSlider(b.sceneBinding(index, &Scene::volume), 0, 1);
+    volume_ = new DoubleSlider(b.elementBinding(index, editor::SceneFields::volume),
+                               Scene::editedVolumeLimits.lower, Scene::editedVolumeLimits.upper);
     volume_->setAccessibleName(QStringLiteral("Original sound"));
     meter_ = new AudioPeakMeter;
     rows->addWidget(volumeRow_);
     rows->addWidget(volume_);
     rows->addWidget(meter_);
 
-    fadeIn_ = new EditableSecondsField(b.sceneBinding(index, &Scene::audioFadeIn), 0, 0);
-    fadeOut_ = new EditableSecondsField(b.sceneBinding(index, &Scene::audioFadeOut), 0, 0);
+    fadeIn_ = new EditableSecondsField(b.elementBinding(index, editor::SceneFields::audioFadeIn), 0, 0);
+    fadeOut_ = new EditableSecondsField(b.elementBinding(index, editor::SceneFields::audioFadeOut), 0, 0);
     rows->addWidget(new ValueRow(QStringLiteral("Sound fade in"), fadeIn_));
     rows->addWidget(new ValueRow(QStringLiteral("Sound fade out"), fadeOut_));
 
@@ -115,15 +116,16 @@ void ScenePanel::buildTransitionRows(QVBoxLayout* stack, std::size_t index) {
     stack->addWidget(new Divider(Qt::Horizontal));
     stack->addWidget(InspectorLayout::sectionHeader(QStringLiteral("Transition in"),
                                                     QStringLiteral("square.2.layers.3d")));
-    transition_ = casePicker(QStringLiteral("Style"), b.sceneBinding(index, &Scene::transition));
+    transition_ =
+        casePicker(QStringLiteral("Style"), b.elementBinding(index, editor::SceneFields::transition));
     stack->addWidget(new ValueRow(QStringLiteral("Style"), transition_));
 
     QVBoxLayout* rows = nullptr;
     transitionRows_ = rowGroup(rows);
     transitionRows_->setObjectName(QStringLiteral("transitionDurationRows"));
-    transitionDuration_ = InspectorLayout::durationField(b.sceneBinding(index, &Scene::transitionDuration),
-                                                         Scene::transitionDurationLimits.lower,
-                                                         Scene::transitionDurationLimits.upper);
+    transitionDuration_ = InspectorLayout::durationField(
+        b.elementBinding(index, editor::SceneFields::transitionDuration),
+        Scene::transitionDurationLimits.lower, Scene::transitionDurationLimits.upper);
     rows->addWidget(new ValueRow(QStringLiteral("Duration"), transitionDuration_));
     applyTransition_ = new QPushButton(QStringLiteral("Apply Transition to All Scenes"));
     applyTransition_->setObjectName(QStringLiteral("applyTransitionToAll"));
@@ -159,10 +161,13 @@ void ScenePanel::refreshTiming(const Scene& scene) {
     photoRows_->setVisible(isPhoto);
     videoRows_->setVisible(!isPhoto);
 
-    trimStart_->setBounds(0, longestTrimStart(scene));
-    trimEnd_->setBounds(0, longestTrimEnd(scene));
-    fadeIn_->setBounds(0, longestFade(scene));
-    fadeOut_->setBounds(0, longestFade(scene));
+    const Limits trimStart = editor::SceneFields::trimStart.limits(scene);
+    const Limits trimEnd = editor::SceneFields::trimEnd.limits(scene);
+    const Limits fade = editor::SceneFields::audioFadeIn.limits(scene);
+    trimStart_->setBounds(trimStart.lower, trimStart.upper);
+    trimEnd_->setBounds(trimEnd.lower, trimEnd.upper);
+    fadeIn_->setBounds(fade.lower, fade.upper);
+    fadeOut_->setBounds(fade.lower, fade.upper);
     ducksMusic_->setEnabled(!scene.muted);
     volume_->setEnabled(!scene.muted);
     volumeRow_->setValueText(wholePercent(scene.volume, locale()));
@@ -173,18 +178,6 @@ void ScenePanel::refreshTiming(const Scene& scene) {
     detach_->setEnabled(editor::Predicates(model_).canDetachAudio());
 
     transitionRows_->setVisible(scene.transition != TransitionKind::cut);
-}
-
-double ScenePanel::longestTrimStart(const Scene& scene) {
-    return scene.longestTrimStart();
-}
-
-double ScenePanel::longestTrimEnd(const Scene& scene) {
-    return scene.longestTrimEnd();
-}
-
-double ScenePanel::longestFade(const Scene& scene) {
-    return std::max(std::min(scene.duration() / 2, longestFadeSeconds), 0.0);
 }
 
 } // namespace norvo::ui

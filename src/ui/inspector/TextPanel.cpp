@@ -81,9 +81,10 @@ void TextPanel::build(std::size_t index) {
     editor::AppModel* model = &model_;
 
     connection_ = new SceneConnectionControl(model_);
-    editor_ = new TextBlockEditor(model_.services().scheduler, b.textBinding(index, &TextOverlay::text));
-    start_ = InspectorLayout::startField(model_, b.textBinding(index, &TextOverlay::start));
-    length_ = InspectorLayout::durationField(b.textBinding(index, &TextOverlay::duration),
+    editor_ =
+        new TextBlockEditor(model_.services().scheduler, b.elementBinding(index, editor::TextFields::text));
+    start_ = InspectorLayout::startField(model_, b.elementBinding(index, editor::TextFields::start));
+    length_ = InspectorLayout::durationField(b.elementBinding(index, editor::TextFields::duration),
                                              TextOverlay::minimumDuration, longestLength(model_));
 
     applyStyle_ = InspectorLayout::menuButton(QStringLiteral("Apply Style"), [model](QMenu* menu) {
@@ -108,47 +109,52 @@ void TextPanel::build(std::size_t index) {
     fontLayout->addStretch(1);
     fontLayout->addWidget(font_, 0, Qt::AlignVCenter);
 
-    alignment_ = casePicker(QStringLiteral("Alignment"), b.textBinding(index, &TextOverlay::alignment));
+    alignment_ =
+        casePicker(QStringLiteral("Alignment"), b.elementBinding(index, editor::TextFields::alignment));
 
     sizeRow_ = new ValueRow(QStringLiteral("Size"), QString());
-    size_ = new DoubleSlider(b.textBinding(index, &TextOverlay::fontSize), sizeLower, sizeUpper);
-    textColor_ =
-        new ColorWell(QStringLiteral("Text color"), colorBinding(b.textBinding(index, &TextOverlay::color)),
-                      ColorWell::Opacity::offered);
+    size_ = new DoubleSlider(b.elementBinding(index, editor::TextFields::fontSize),
+                             TextOverlay::fontSizeLimits.lower, TextOverlay::fontSizeLimits.upper);
+    textColor_ = new ColorWell(QStringLiteral("Text color"),
+                               colorBinding(b.elementBinding(index, editor::TextFields::color)),
+                               ColorWell::Opacity::offered);
 
     outlineRow_ = new ValueRow(QStringLiteral("Outline"), QString());
-    outline_ = new DoubleSlider(b.textBinding(index, &TextOverlay::strokeWidth),
+    outline_ = new DoubleSlider(b.elementBinding(index, editor::TextFields::strokeWidth),
                                 TextOverlay::strokeWidthLimits.lower, TextOverlay::strokeWidthLimits.upper);
     outlineColor_ = new ColorWell(QStringLiteral("Outline color"),
-                                  colorBinding(b.textBinding(index, &TextOverlay::strokeColor)),
+                                  colorBinding(b.elementBinding(index, editor::TextFields::strokeColor)),
                                   ColorWell::Opacity::offered);
     outlineColorRow_ = new ValueRow(QStringLiteral("Outline color"), outlineColor_);
 
     letterSpacingRow_ = new ValueRow(QStringLiteral("Letter spacing"), QString());
-    letterSpacing_ = new DoubleSlider(b.textBinding(index, &TextOverlay::tracking),
+    letterSpacing_ = new DoubleSlider(b.elementBinding(index, editor::TextFields::tracking),
                                       TextOverlay::trackingLimits.lower, TextOverlay::trackingLimits.upper);
     lineSpacingRow_ = new ValueRow(QStringLiteral("Line spacing"), QString());
     lineSpacing_ =
-        new DoubleSlider(b.textBinding(index, &TextOverlay::lineSpacing),
+        new DoubleSlider(b.elementBinding(index, editor::TextFields::lineSpacing),
                          TextOverlay::lineSpacingLimits.lower, TextOverlay::lineSpacingLimits.upper);
 
-    background_ = toggle(QStringLiteral("Background"), b.textBinding(index, &TextOverlay::backgroundEnabled));
+    background_ =
+        toggle(QStringLiteral("Background"), b.elementBinding(index, editor::TextFields::backgroundEnabled));
     backgroundColor_ =
         new ColorWell(QStringLiteral("Background color"),
-                      colorBindingPreservingAlpha(b.textBinding(index, &TextOverlay::background)),
+                      colorBindingPreservingAlpha(b.elementBinding(index, editor::TextFields::background)),
                       ColorWell::Opacity::hidden);
     backgroundColorRow_ = new ValueRow(QStringLiteral("Background color"), backgroundColor_);
-    shadow_ = toggle(QStringLiteral("Shadow"), b.textBinding(index, &TextOverlay::shadow));
-    appearance_ = casePicker(QStringLiteral("Appearance"), b.textBinding(index, &TextOverlay::animation));
+    shadow_ = toggle(QStringLiteral("Shadow"), b.elementBinding(index, editor::TextFields::shadow));
+    appearance_ =
+        casePicker(QStringLiteral("Appearance"), b.elementBinding(index, editor::TextFields::animation));
 
     horizontalRow_ = new ValueRow(QStringLiteral("Horizontal"), QString());
     verticalRow_ = new ValueRow(QStringLiteral("Vertical"), QString());
     // The ranges come from the block's measured box at each refresh.
-    horizontal_ = new DoubleSlider(b.textBinding(index, &TextOverlay::x), 0, 1);
-    vertical_ = new DoubleSlider(b.textBinding(index, &TextOverlay::y), 0, 1);
+    horizontal_ = new DoubleSlider(b.elementBinding(index, editor::TextFields::x), 0, 1);
+    vertical_ = new DoubleSlider(b.elementBinding(index, editor::TextFields::y), 0, 1);
     widthRow_ = new ValueRow(QStringLiteral("Width"), QString());
-    width_ = new DoubleSlider(b.textBinding(index, &TextOverlay::width), widthLower, widthUpper);
-    rotation_ = new RotationEditor(b.textBinding(index, &TextOverlay::rotation));
+    width_ = new DoubleSlider(b.elementBinding(index, editor::TextFields::width),
+                              TextOverlay::widthLimits.lower, TextOverlay::widthLimits.upper);
+    rotation_ = new RotationEditor(b.elementBinding(index, editor::TextFields::rotation));
 
     resetPosition_ = new QPushButton(QStringLiteral("Reset Position"));
     resetPosition_->setObjectName(QStringLiteral("resetPosition"));

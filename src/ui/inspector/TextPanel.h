@@ -45,8 +45,6 @@ class TextPanel final : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* fontHelp = "Open the Fonts panel";
-    static constexpr double sizeLower = 24, sizeUpper = 160;
-    static constexpr double widthLower = 0.2, widthUpper = 1;
 
     // The panel of the block at `index` of the project's texts.
     TextPanel(editor::AppModel& model, std::size_t index, QWidget* parent = nullptr);
