@@ -1,13 +1,13 @@
 #include "ui/sidebar/SceneListModel.h"
 
 #include "editor/AppModel.h"
+#include "ui/widgets/ChangedMembers.h"
 #include "ui/widgets/MediaNames.h"
 #include "ui/widgets/TimeText.h"
 
 #include <QMimeData>
 
 #include <algorithm>
-#include <iterator>
 
 namespace norvo::ui {
 
@@ -70,11 +70,7 @@ void SceneListModel::followThumbnails() {
 // The rows of the scenes that gained or lost a mark since `shown`, which
 // becomes `now`.
 void SceneListModel::followMarks(std::set<Uuid>& shown, const std::set<Uuid>& now, const QList<int>& roles) {
-    std::vector<Uuid> changed;
-    std::set_symmetric_difference(shown.begin(), shown.end(), now.begin(), now.end(),
-                                  std::back_inserter(changed));
-    shown = now;
-    for (const Uuid& id : changed)
+    for (const Uuid& id : takeChangedMembers(shown, now))
         rowChanged(id, roles);
 }
 

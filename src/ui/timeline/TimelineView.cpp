@@ -17,6 +17,7 @@
 #include "ui/timeline/TimelineTrack.h"
 #include "ui/timeline/TimelineTransitionControl.h"
 #include "ui/timeline/TrackHeader.h"
+#include "ui/widgets/ChangedMembers.h"
 #include "ui/widgets/ContentViewState.h"
 #include "ui/widgets/FileDrop.h"
 
@@ -228,12 +229,8 @@ void TimelineView::followAudioWaveforms() {
 void TimelineView::followSceneSelection() {
     if (layoutPending_) return;
     const std::set<Uuid>& selected = model_.selection().selectedSceneIDs();
-    std::vector<Uuid> changed;
-    std::set_symmetric_difference(shownSelection_.scenes.begin(), shownSelection_.scenes.end(),
-                                  selected.begin(), selected.end(), std::back_inserter(changed));
-    shownSelection_.scenes = selected;
     bool restack = false;
-    for (const Uuid& id : changed)
+    for (const Uuid& id : takeChangedMembers(shownSelection_.scenes, selected))
         restack = sceneClips_->change(id, [&](SceneClipInputs& inputs) {
             inputs.selected = selected.contains(id);
         }) || restack;
