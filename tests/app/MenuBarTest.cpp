@@ -59,7 +59,7 @@ protected:
         FramblyProject project = model->document().project();
         project.scenes = {video(2), video(3), video(4)};
         model->document().project.set(project);
-        model->changed(false);
+        model->commit(false);
     }
     void showActive() {
         shell->showMainWindow();
@@ -252,7 +252,7 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
              FramblyProject project = model->document().project();
              project.beatMarkers = {1};
              model->document().project.set(project);
-             model->changed(false);
+             model->commit(false);
              model->undo();
          },
          {{"action.edit.undo", true}, {"action.edit.redo", true}}},
@@ -270,7 +270,7 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
              project.music = MusicTrack{};
              project.beatMarkers = {1, 2};
              model->document().project.set(project);
-             model->changed(false);
+             model->commit(false);
          },
          {{"action.file.export-srt", false},
           {"action.timeline.detect-beats", true},

@@ -260,7 +260,7 @@ TEST(TerminationSignal, QuitsWithoutQuestionsAndKeepsTheRecoveryFileOfADirtyProj
             FramblyProject changed = h.model->document().project();
             changed.name = "Changed";
             h.model->document().project.set(changed);
-            h.model->changed(false);
+            h.model->commit(false);
             h.model->document().isDirty.set(dirty);
 
             ASSERT_EQ(std::raise(signal), 0);

@@ -53,7 +53,7 @@ TEST_F(AppModelLiveEdits, AGestureOfTwentyWritesIsOneUndoStep) {
     EXPECT_FALSE(model->preview().previewNeedsRebuild());
 
     const JobHandles jobs(*model);
-    model->commitInteractivePreviewEdit();
+    model->commitLiveEdit();
     ASSERT_EQ(model->document().history().undoProjects().size(), 1u);
     EXPECT_EQ(model->document().history().undoProjects().back(), before);
     // The build of the old project gives way to one of the edited project;
@@ -94,13 +94,13 @@ TEST_F(AppModelLiveEdits, APausedPreviewShowsEachCommittedEditWithoutPlay) {
         {"a scene's scale",
          [](AppModel& m) {
              LiveEdits(m).setScenePreviewValue(m.document().project().scenes[1].id, &Scene::scale, 1.5);
-             m.commitInteractivePreviewEdit();
+             m.commitLiveEdit();
          },
          [](const FramblyProject& p) { return p.scenes[1].scale == 1.5; }},
         {"an overlay's scale",
          [](AppModel& m) {
              m.document().project.edit([](FramblyProject& p) { p.overlays[0].scene.scale = 1.43; });
-             m.commitInteractivePreviewEdit();
+             m.commitLiveEdit();
          },
          [](const FramblyProject& p) { return p.overlays[0].scene.scale == 1.43; }},
         {"a look",
@@ -136,7 +136,7 @@ TEST_F(AppModelLiveEdits, AGestureThatEndsWhereItBeganLeavesNoUndoStep) {
     // Writing the value the scene already holds still counts as a write.
     LiveEdits(*model).setScenePreviewValue(scene(0).id, &Scene::offsetX, 0);
     EXPECT_EQ(model->preview().scenePreviewRevision(), 3);
-    model->commitInteractivePreviewEdit();
+    model->commitLiveEdit();
     EXPECT_TRUE(model->document().history().undoProjects().empty());
     EXPECT_TRUE(model->document().isDirty());
     EXPECT_TRUE(model->preview().previewNeedsRebuild());

@@ -377,7 +377,7 @@ TEST_F(AutomaticCaptionsTest, ThePlayingProjectDecidesWhatIsLeftAtTheEnd) {
 
     // Meanwhile the first scene is deleted.
     model->document().project.edit([](FramblyProject& p) { p.scenes.erase(p.scenes.begin()); });
-    model->changed(true);
+    model->commit(true);
     environment.speech->lastTask()->report(Speech::finalWords({{"Kept.", 1, 0.3}}));
     runJobs();
 
@@ -408,7 +408,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
         AutomaticCaptions(*model).transcribeProject();
         runJobs();
         model->document().project.edit([&](FramblyProject& p) { p.scenes[0].trimEnd = 8 - c.newLength; });
-        model->changed(true);
+        model->commit(true);
         environment.speech->lastTask()->report(Speech::finalWords({{"One.", 1, 0.3}, {"Three.", 3, 0.3}}));
         runJobs();
         EXPECT_EQ(captionTexts(), c.texts);
@@ -421,7 +421,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
     AutomaticCaptions(*model).transcribeProject();
     runJobs();
     model->document().project.edit([](FramblyProject& p) { p.scenes[0].trimEnd = 7.5; });
-    model->changed(true);
+    model->commit(true);
     environment.speech->lastTask()->report(Speech::finalWords({{"Late.", 3, 0.3}}));
     runJobs();
     EXPECT_TRUE(captions().empty());

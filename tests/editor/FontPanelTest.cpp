@@ -162,7 +162,7 @@ TEST_F(FontPanelBridge, PicksForADeletedBlockDoNothing) {
     TextStyles(*model).showFontPanel();
     model->document().project.edit(
         [](FramblyProject& project) { project.texts.erase(project.texts.begin()); });
-    model->changed(false);
+    model->commit(false);
     const FramblyProject before = project();
     const std::size_t steps = undoSteps();
     model->document().isDirty.set(false);

@@ -43,7 +43,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
              model->document().project.edit([&](FramblyProject& project) {
                  std::erase_if(project.scenes, [&](const Scene& s) { return s.id == target.id; });
              });
-             model->changed(true);
+             model->commit(true);
          }},
         {"undone away", [this](const Scene&) { model->undo(); }},
         {"the same file opened again",
@@ -61,7 +61,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
             model->analysis().thumbnails.set({});
             model->document().project.edit(
                 [&](FramblyProject& project) { project.scenes.push_back(command.scene); });
-            model->changed(true);
+            model->commit(true);
             model->playback().playhead.set(5);
             model->selection().selectedSceneID.set(command.scene.id);
             model->status().errorMessage.set(std::nullopt);

@@ -180,7 +180,7 @@ protected:
         std::vector<QString> shown;
         for (int edit = 0; edit < 3; ++edit) {
             model->document().project.edit([&](FramblyProject& p) { p.scenes[0].volume = 0.5 + 0.1 * edit; });
-            model->changed(true);
+            model->commit(true);
             finishPreviewBuild(environment);
             if (std::optional<QString> alert = takeAlert()) shown.push_back(*alert);
         }
@@ -256,7 +256,7 @@ protected:
     // fails with reaches the editor; the alert shown, if any.
     std::optional<QString> editAndShow(double seconds) {
         model->document().project.edit([&](FramblyProject& p) { p.scenes[0].volume *= 0.9; });
-        model->changed(true);
+        model->commit(true);
         built_.reset();
         finishPreviewBuild(environment);
         if (built_) {
@@ -357,7 +357,7 @@ TEST_F(MediaFailureOnce, ABuildThatFailsOnAFileLeavesNoEarlierPicture) {
 
         // The next build that succeeds plays, and its first picture ends it.
         model->document().project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.2; });
-        model->changed(true);
+        model->commit(true);
         finishPreviewBuild(environment);
         EXPECT_TRUE(environment.player->currentItem());
         environment.player->showFrame(QImage(4, 4, QImage::Format_ARGB32_Premultiplied));

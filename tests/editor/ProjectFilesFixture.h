@@ -25,7 +25,7 @@ namespace norvo::editor::test {
 // does: it is dirty and has one more undo step.
 inline void commitProject(AppModel& model, const FramblyProject& project) {
     model.document().project.set(project);
-    model.changed(false);
+    model.commit(false);
 }
 
 inline bool recoveryFileExists(const AppModel& model) {

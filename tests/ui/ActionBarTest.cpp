@@ -3,7 +3,6 @@
 
 #include "ui/window/ActionBar.h"
 #include "editor/TestScenes.h"
-#include "editor/commands/Predicates.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
 #include "ui/widgets/SelectionSummaryBox.h"
@@ -176,7 +175,7 @@ TEST_F(ActionBarTest, TheTitleIsTheWindowTitleOnOneElidedLine) {
     model->document().project.set(project);
     model->document().isDirty.set(true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->titleLabel()->text(), editor::Predicates(*model).windowTitle());
+    EXPECT_EQ(bar->titleLabel()->text(), model->document().title());
     EXPECT_TRUE(bar->titleLabel()->text().endsWith(QStringLiteral(" \u2014 Edited")));
     EXPECT_TRUE(bar->titleLabel()->shownText().endsWith(QChar(0x2026)));
     EXPECT_EQ(bar->titleLabel()->height(), bar->titleLabel()->fontMetrics().height());

@@ -290,7 +290,7 @@ TEST_F(AudioTabTest, UndoingTheOnlyClipsCreationShowsTheEmptyState) {
     added.path = "/media/gulls.wav";
     added.sourceDuration = 3;
     model->document().project.edit([&](FramblyProject& edited) { edited.audioClips.push_back(added); });
-    model->changed(true);
+    model->commit(true);
     model->selection().selectAudio(added.id);
     QCoreApplication::processEvents();
     ASSERT_NE(panel(), nullptr);

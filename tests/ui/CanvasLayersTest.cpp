@@ -243,7 +243,7 @@ TEST_F(CanvasLayerPlaces, LayersStackInTheirOrderAndCoverTheCanvasAsItResizes) {
 }
 
 TEST_F(CanvasLayerPlaces, CancellingACropChangesNothingAndApplyingItIsOneUndoStep) {
-    model->changed(false);
+    model->commit(false);
     model->document().isDirty.set(false); // as if saved
     const FramblyProject before = model->document().project();
     const std::size_t undoSteps = model->document().history().undoProjects().size();

@@ -28,7 +28,7 @@ void Arrangement::moveScenes(const std::set<std::size_t>& offsets, std::size_t d
                        std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
         value.scenes = std::move(staying);
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Arrangement::duplicateSelection() {
@@ -64,7 +64,7 @@ void Arrangement::duplicateText() {
     copy->start = std::min(copy->start + duplicateOffset, std::max(end - copy->duration, 0.0));
     model_.document().project.edit([&](FramblyProject& value) { value.texts.push_back(*copy); });
     model_.selection().selectedTextID.set(copy->id);
-    model_.changed(false);
+    model_.commit(false);
 }
 
 // The copy is no longer the detached sound of a scene; it may run past the
@@ -80,7 +80,7 @@ void Arrangement::duplicateAudio() {
     model_.document().project.edit([&](FramblyProject& value) { value.audioClips.push_back(*copy); });
     model_.selection().selectedAudioID.set(copy->id);
     copyCacheEntryIfAny(model_.analysis().audioWaveforms, original, copy->id);
-    model_.changed(true);
+    model_.commit(true);
 }
 
 // The copy keeps the overlay's scene link and gets identifiers of its own,
@@ -96,7 +96,7 @@ void Arrangement::duplicateOverlay() {
     model_.document().project.edit([&](FramblyProject& value) { value.overlays.push_back(*copy); });
     model_.selection().selectedOverlayID.set(copy->id);
     copyCacheEntry(model_.analysis().thumbnails, originalScene, copy->scene.id);
-    model_.changed(true);
+    model_.commit(true);
 }
 
 } // namespace norvo::editor

@@ -138,14 +138,14 @@ void Framing::removeNearestTransformKeyframe() {
         // The first of equally near keyframes.
         keyframes.erase(std::min_element(keyframes.begin(), keyframes.end(), nearer));
     });
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 void Framing::resetSceneFraming(const Uuid& id) {
     const std::optional<std::size_t> index = indexByID<Scene>(model_.document().project(), id);
     if (!index) return;
     model_.document().project.edit([&](FramblyProject& project) { resetFraming(project.scenes[*index]); });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Framing::resetSelectedSceneFraming() {
@@ -155,7 +155,7 @@ void Framing::resetSelectedSceneFraming() {
         for (Scene& scene : project.scenes)
             if (selected.contains(scene.id)) resetFraming(scene);
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 bool Framing::canNudgeSelection() const {
@@ -196,7 +196,7 @@ void Framing::commitIf(bool commit) {
     if (!commit) return;
     const Document& document = model_.document();
     if (document.project() == document.history().lastProjectState()) return;
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 } // namespace norvo::editor

@@ -24,7 +24,7 @@ void LiveEdits::setScenePreviewValue(const Uuid& id, const FieldSelector<Scene, 
 template <class Value>
 void LiveEdits::applyToSelectedScenes(Value Scene::*property, std::type_identity_t<Value> value,
                                       bool rebuild) {
-    if (writeToSelectedScenes(property, value)) model_.changed(rebuild);
+    if (writeToSelectedScenes(property, value)) model_.commit(rebuild);
 }
 
 template <class Value>

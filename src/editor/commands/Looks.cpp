@@ -49,7 +49,7 @@ void Looks::applyCrop(const Scene& edited) {
         scene.cropWidth = edited.cropWidth;
         scene.cropHeight = edited.cropHeight;
     });
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 void Looks::applyCropPreset(CropPreset preset, const Uuid& id) {
@@ -83,7 +83,7 @@ void Looks::writeCropPreset(CropPreset preset, const Uuid& id, std::optional<dou
             scene.resetCrop();
         // Free keeps the rectangle as it is.
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Looks::applyOverlayLayout(OverlayLayoutPreset layout) {
@@ -97,7 +97,7 @@ void Looks::applyOverlayLayout(OverlayLayoutPreset layout) {
         scene.offsetY = values.y;
         scene.transformKeyframes.clear();
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Looks::applySelectedTransitionToAll() {
@@ -113,12 +113,12 @@ void Looks::applySelectedTransitionToAll() {
             project.scenes[other].transitionDuration = duration;
         }
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Looks::commitLook() {
     model_.preview().scenePreviewRevision.edit([](std::int64_t& revision) { ++revision; });
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 } // namespace norvo::editor

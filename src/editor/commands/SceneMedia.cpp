@@ -121,7 +121,7 @@ void SceneMedia::finishDetach(Detach& run) {
     selection.selectedAudioID.set(clip.id);
     selection.inspector.set(Inspector::audio);
     run.loading.end();
-    model_.changed(true);
+    model_.commit(true);
 }
 
 // --- Replacing the file -------------------------------------------------------------
@@ -190,7 +190,7 @@ std::optional<Scene> SceneMedia::installReplacement(const Uuid& id, const QStrin
     model_.document().project.edit([&](FramblyProject& project) { project.scenes[*index] = scene; });
 
     setCacheEntry(analysis.thumbnails, id, std::move(thumbnail));
-    model_.changed(true);
+    model_.commit(true);
     analysis.loadSceneAnalysis();
     return scene;
 }

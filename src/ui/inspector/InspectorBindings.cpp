@@ -2,7 +2,7 @@
 
 #include "editor/commands/Framing.h"
 #include "editor/commands/LiveEdits.h"
-#include "editor/commands/SceneTiming.h"
+#include "editor/commands/OverlayTiming.h"
 #include "editor/commands/TextBlocks.h"
 #include "ui/inspector/SceneTimingCalls.h"
 
@@ -106,7 +106,7 @@ Binding<double> InspectorBindings::cropBinding(std::size_t index,
 Binding<double> InspectorBindings::overlayBinding(std::size_t index,
                                                   const FieldSelector<VisualOverlay, double>& field) const {
     const auto keepOnTimeline = [model = &model_](const Uuid& id) {
-        editor::SceneTiming(*model).keepOverlayOnTimeline(id);
+        editor::OverlayTiming(*model).keepOnTimeline(id);
     };
     return elementBinding(index, field, keepOnTimeline, commit(true));
 }

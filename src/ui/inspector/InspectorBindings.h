@@ -61,7 +61,7 @@ public:
     Binding<double> cropBinding(std::size_t index, editor::SceneCropComponent component) const;
 
     // The overlay's start or duration; the overlay is kept on the timeline
-    // after each write (`SceneTiming::keepOverlayOnTimeline`).
+    // after each write (`OverlayTiming::keepOnTimeline`).
     Binding<double> overlayBinding(std::size_t index,
                                    const FieldSelector<VisualOverlay, double>& field) const;
     // A field of the scene the overlay shows.
@@ -111,10 +111,10 @@ private:
                               std::function<void()> end) const;
 
     std::function<void()> commit(bool rebuild) const {
-        return [model = &model_, rebuild] { model->changed(rebuild); };
+        return [model = &model_, rebuild] { model->commit(rebuild); };
     }
     std::function<void()> interactiveCommit() const {
-        return [model = &model_] { model->commitInteractivePreviewEdit(); };
+        return [model = &model_] { model->commitLiveEdit(); };
     }
     Normaliser sceneNormaliser() const;
     Normaliser textNormaliser() const;

@@ -159,7 +159,7 @@ void ScenePanel::addKeyframe() {
     const double rotation = scene.transformKeyframes.empty() ? 0 : shown.rotation;
     editor::Framing(model_).upsertTransformKeyframe(*index, shown.scale, shown.x, shown.y, rotation,
                                                     shown.opacity);
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 QString ScenePanel::keyframeStatus(std::size_t keyframes, double progress, const QLocale& locale) {

@@ -40,7 +40,7 @@ Binding<double> transformBinding(editor::AppModel& model, std::size_t index, Com
             return now ? (*now).*component : fallback;
         },
         [id, write = std::move(write)](double value) { return write(id, value); },
-        [target] { target->commitInteractivePreviewEdit(); }, sources(model));
+        [target] { target->commitLiveEdit(); }, sources(model));
 }
 
 // Writes the keyframe at the playhead of the selected scene with `keyframe`
