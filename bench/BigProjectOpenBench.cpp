@@ -95,7 +95,7 @@ int openOne(int argc, char** argv, int count, bool cycling) {
             for (int i = 0; i < cycles; ++i) {
                 const std::size_t index = static_cast<std::size_t>(i * 37 % count);
                 document.project.edit([&](FramblyProject& p) { p.scenes[index].scale = 1.25; });
-                model->changed(true);
+                model->commit(true);
                 spin(40);
                 model->undo();
                 spin(40);

@@ -89,7 +89,7 @@ double editToPicture(AppModel& model, media::Player& player, double scale) {
     QElapsedTimer timer;
     timer.start();
     editableDocument(model).project.edit([&](FramblyProject& p) { p.scenes[2].scale = scale; });
-    model.changed(true);
+    model.commit(true);
     runUntil([&] {
         const std::shared_ptr<const media::PlayerFrame> frame = player.currentFrame();
         return (player.currentItem() != before && frame && frame->time == watched) ||
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         QElapsedTimer cold;
         cold.start();
         editableDocument(*model).project.set(project(sources));
-        model->changed(true);
+        model->commit(true);
         runUntil([&] { return model->preview().previewFolder() || model->status().errorMessage(); });
         if (model->status().errorMessage()) {
             std::fprintf(stderr, "the build failed: %s\n",

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Predicates.h"
 #include "ui/window/ContentView.h"
 
 #include <QScreen>
@@ -29,7 +28,7 @@ QSize MainWindow::startingSize() const {
 }
 
 void MainWindow::updateTitle() {
-    setWindowTitle(editor::Predicates(model_).windowTitle());
+    setWindowTitle(model_.document().title());
 }
 
 } // namespace norvo::app

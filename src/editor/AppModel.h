@@ -130,12 +130,12 @@ public:
     // `photoHeadTrims` gives the seconds cut from the head of photo scenes by
     // this edit. A call made while a commit runs (from a reader of one of its
     // notifications) is refused.
-    void changed(bool rebuild, const std::unordered_map<Uuid, double>& photoHeadTrims = {});
+    void commit(bool rebuild, const std::unordered_map<Uuid, double>& photoHeadTrims = {});
     // Ends a live edit (a gesture, a look, a crop): drops a running preview
     // build, marks the preview as stale and commits with a rebuild, so that a
     // paused preview shows the edit without Play; the player keeps its item
     // until the rebuilt one replaces it.
-    void commitInteractivePreviewEdit();
+    void commitLiveEdit();
     // Restores the newest project of the undo or redo history; nothing happens
     // while exporting, when that history is empty, or when called while a
     // commit runs.

@@ -20,7 +20,7 @@ private:
 
 } // namespace
 
-void AppModel::changed(bool rebuild, const std::unordered_map<Uuid, double>& photoHeadTrims) {
+void AppModel::commit(bool rebuild, const std::unordered_map<Uuid, double>& photoHeadTrims) {
     // A reader of one of the notifications below must not commit again: the
     // steps would run out of order on a half-committed project.
     assert(!isCommitting_ && "the commit point was entered again from one of its notifications");
@@ -37,9 +37,9 @@ void AppModel::changed(bool rebuild, const std::unordered_map<Uuid, double>& pho
     if (rebuild) preview_.schedulePreview();
 }
 
-void AppModel::commitInteractivePreviewEdit() {
+void AppModel::commitLiveEdit() {
     preview_.markStale();
-    changed(true);
+    commit(true);
 }
 
 // A reader of the commit point's notifications must not step the history

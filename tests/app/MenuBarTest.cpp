@@ -60,7 +60,7 @@ protected:
         FramblyProject project = model->document().project();
         project.scenes = {video(2), video(3), video(4)};
         editableDocument(*model).project.set(project);
-        model->changed(false);
+        model->commit(false);
     }
     void showActive() {
         shell->showMainWindow();
@@ -253,7 +253,7 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
              FramblyProject project = model->document().project();
              project.beatMarkers = {1};
              editableDocument(*model).project.set(project);
-             model->changed(false);
+             model->commit(false);
              model->undo();
          },
          {{"action.edit.undo", true}, {"action.edit.redo", true}}},
@@ -271,7 +271,7 @@ TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsState) {
              project.music = MusicTrack{};
              project.beatMarkers = {1, 2};
              editableDocument(*model).project.set(project);
-             model->changed(false);
+             model->commit(false);
          },
          {{"action.file.export-srt", false},
           {"action.timeline.detect-beats", true},

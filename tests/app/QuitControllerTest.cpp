@@ -261,7 +261,7 @@ TEST(TerminationSignal, QuitsWithoutQuestionsAndKeepsTheRecoveryFileOfADirtyProj
             FramblyProject changed = h.model->document().project();
             changed.name = "Changed";
             editableDocument(*h.model).project.set(changed);
-            h.model->changed(false);
+            h.model->commit(false);
             editableDocument(*h.model).isDirty.set(dirty);
 
             ASSERT_EQ(std::raise(signal), 0);

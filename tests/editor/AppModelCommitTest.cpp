@@ -55,7 +55,7 @@ protected:
 
     void commitName(const std::string& name, bool rebuild = false) {
         editableDocument(*model).project.edit([&](FramblyProject& project) { project.name = name; });
-        model->changed(rebuild);
+        model->commit(rebuild);
     }
 
     FramblyProject twoPhotos() const {
@@ -93,7 +93,7 @@ TEST_F(AppModelCommit, ACommitThatChangesNothingStillMarksDirtyAndRestartsItsJob
     SignalCounter dirty(model->document().isDirty);
     const JobHandles before(*model);
 
-    model->changed(false);
+    model->commit(false);
     EXPECT_TRUE(model->document().history().undoProjects().empty());
     EXPECT_TRUE(model->document().isDirty());
     EXPECT_EQ(dirty.count(), 1);
@@ -104,7 +104,7 @@ TEST_F(AppModelCommit, ACommitThatChangesNothingStillMarksDirtyAndRestartsItsJob
 
     // Asked for, the preview is rebuilt too; the dirty flag notifies only once.
     const JobHandles second(*model);
-    model->changed(true);
+    model->commit(true);
     EXPECT_TRUE(model->document().history().undoProjects().empty());
     EXPECT_EQ(dirty.count(), 1);
     EXPECT_TRUE(restarted(second.missingMedia, model->missingMedia().missingMediaTask()));
@@ -120,7 +120,7 @@ TEST_F(AppModelCommit, ACommitThatChangesNothingLeavesTheRedoHistory) {
     commitName("Trip");
     model->undo();
     ASSERT_EQ(model->document().history().redoProjects().size(), 1u);
-    model->changed(false);
+    model->commit(false);
     EXPECT_EQ(model->document().history().redoProjects().size(), 1u);
     EXPECT_TRUE(model->document().history().undoProjects().empty());
 }
@@ -133,7 +133,7 @@ TEST_F(AppModelCommit, UndoThenRedoGivesTheSameProject) {
         project.scenes.pop_back();
         project.texts.push_back(text(1, 1));
     });
-    model->changed(true);
+    model->commit(true);
     const FramblyProject after = model->document().project();
     ASSERT_NE(after, before);
 
@@ -207,17 +207,17 @@ TEST_F(AppModelCommit, TheCommitLinksNewItemsAndRelinksMovedOnes) {
 
     editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.texts.push_back(text(4, 1)); });
-    model->changed(false);
+    model->commit(false);
     EXPECT_EQ(model->document().project().texts[0].linkedSceneID, second);
 
     editableDocument(*model).project.edit([](FramblyProject& project) { project.texts[0].start = 1; });
-    model->changed(false);
+    model->commit(false);
     EXPECT_EQ(model->document().project().texts[0].linkedSceneID, first);
 
     // Removing a scene takes the items that follow it along.
     editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.scenes.erase(project.scenes.begin()); });
-    model->changed(true);
+    model->commit(true);
     EXPECT_TRUE(model->document().project().texts.empty());
     EXPECT_EQ(model->document().history().undoProjects().size(), 3u);
 }
@@ -237,7 +237,7 @@ TEST_F(AppModelCommit, AReplacedClipCountsAsTheSameSceneForItsLinkedItems) {
         value.texts[0].linkedSceneID = replacement.id;
     });
     editableDocument(*model).history().noteReplacedScene(old, replacement.id);
-    model->changed(true);
+    model->commit(true);
 
     ASSERT_EQ(model->document().project().texts.size(), 1u);
     EXPECT_EQ(model->document().project().texts[0].linkedSceneID, replacement.id);
@@ -267,7 +267,7 @@ TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
         value.audioClips.insert(value.audioClips.end(), {pasted, withoutWaveform, newFile, newFileAgain});
         value.overlays.push_back(sameLogo);
     });
-    model->changed(false);
+    model->commit(false);
 
     EXPECT_EQ(model->analysis().audioWaveforms().at(pasted.id), samples);
     EXPECT_FALSE(model->analysis().audioWaveforms().contains(withoutWaveform.id));
@@ -288,7 +288,7 @@ TEST(AppModelCommitDeathTest, TheCommitPointAndTheHistoryCannotBeEnteredFromTheC
         const char* message;
     };
     const std::vector<Case> cases{
-        {"changed", [](AppModel& m) { m.changed(true); }, "entered again"},
+        {"commit", [](AppModel& m) { m.commit(true); }, "entered again"},
         {"undo", [](AppModel& m) { m.undo(); }, "undo was called"},
         {"redo", [](AppModel& m) { m.redo(); }, "redo was called"},
     };
@@ -301,9 +301,9 @@ TEST(AppModelCommitDeathTest, TheCommitPointAndTheHistoryCannotBeEnteredFromTheC
         };
         // One step to undo and one to redo.
         rename("One");
-        model->changed(false);
+        model->commit(false);
         rename("Two");
-        model->changed(false);
+        model->commit(false);
         model->undo();
         const std::optional<JobHandle> preview = model->preview().previewTask();
 
@@ -315,7 +315,7 @@ TEST(AppModelCommitDeathTest, TheCommitPointAndTheHistoryCannotBeEnteredFromTheC
         });
 
         // Debug builds stop at the re-entry; others refuse it and carry on.
-        EXPECT_DEBUG_DEATH(model->changed(false), c.message);
+        EXPECT_DEBUG_DEATH(model->commit(false), c.message);
 #ifdef NDEBUG
         EXPECT_EQ(attempts, 3);
         EXPECT_EQ(model->document().project().name, "Three");

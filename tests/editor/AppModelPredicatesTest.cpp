@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <limits>
 #include <string>
 
 namespace norvo::editor {
@@ -207,59 +206,6 @@ TEST(AppModelPredicates, FreezingOneSceneNeedsTheClipUnderThePlayhead) {
     EXPECT_FALSE(Predicates(*model).canFreezeFrame(Uuid::random()));
 }
 
-TEST(AppModelPredicates, OutputSizeByCanvasAndPreset) {
-    struct Case {
-        CanvasPreset canvas;
-        ExportPreset preset;
-        int width, height;
-    };
-    TestEnvironment environment;
-    const auto model = environment.makeModel();
-    for (const Case c : {Case{CanvasPreset::portrait, ExportPreset::social1080, 1080, 1920},
-                         Case{CanvasPreset::landscape, ExportPreset::highQuality, 1920, 1080},
-                         Case{CanvasPreset::square, ExportPreset::smallFile, 1080, 1080},
-                         Case{CanvasPreset::portraitFourFive, ExportPreset::social1080, 1080, 1350},
-                         Case{CanvasPreset::portraitFourFive, ExportPreset::social4K, 2160, 2700},
-                         Case{CanvasPreset::landscape, ExportPreset::social4K, 3840, 2160}}) {
-        editableDocument(*model).project.edit([&](FramblyProject& project) {
-            project.canvas = c.canvas;
-            project.exportPreset = c.preset;
-        });
-        EXPECT_EQ(Predicates(*model).outputWidth(), c.width);
-        EXPECT_EQ(Predicates(*model).outputHeight(), c.height);
-    }
-}
-
-TEST(AppModelPredicates, ExportSizeEstimate) {
-    struct Case {
-        ExportPreset preset;
-        FrameRate rate;
-        double seconds; // 0: no scenes
-        std::int64_t bytes;
-    };
-    TestEnvironment environment;
-    const auto model = environment.makeModel();
-    for (const Case c : {Case{ExportPreset::social1080, FrameRate::fps30, 10, 8'016'000},
-                         Case{ExportPreset::social4K, FrameRate::fps60, 10, 68'668'800},
-                         Case{ExportPreset::smallFile, FrameRate::fps24, 0, 0}}) {
-        FramblyProject project = AppModel::emptyProject();
-        project.exportPreset = c.preset;
-        project.frameRate = c.rate;
-        if (c.seconds > 0) project.scenes = {photo(c.seconds)};
-        editableDocument(*model).project.set(project);
-        EXPECT_EQ(Predicates(*model).estimatedExportBytes(), c.bytes);
-    }
-
-    // A length whose estimate leaves the 64-bit range gives the largest value.
-    FramblyProject endless = AppModel::emptyProject();
-    endless.scenes = {photo(1e300)};
-    editableDocument(*model).project.set(endless);
-    EXPECT_EQ(Predicates(*model).estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
-    endless.scenes[0].imageDuration = std::numeric_limits<double>::infinity();
-    editableDocument(*model).project.set(endless);
-    EXPECT_EQ(Predicates(*model).estimatedExportBytes(), std::numeric_limits<std::int64_t>::max());
-}
-
 TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
     TestEnvironment environment;
     const auto model = environment.makeModel();
@@ -270,11 +216,11 @@ TEST(AppModelPredicates, MissingMediaCountAndWindowTitle) {
     model->missingMedia().isMusicMissing.set(true);
     EXPECT_EQ(model->missingMedia().missingMediaCount(), 5);
 
-    EXPECT_EQ(Predicates(*model).windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(model->document().title(), QStringLiteral("Untitled"));
     editableDocument(*model).isDirty.set(true);
-    EXPECT_EQ(Predicates(*model).windowTitle(), QString::fromUtf8("Untitled \u2014 Edited"));
+    EXPECT_EQ(model->document().title(), QString::fromUtf8("Untitled \u2014 Edited"));
     editableDocument(*model).project.edit([](FramblyProject& project) { project.name = "Trip to Lisbon"; });
-    EXPECT_EQ(Predicates(*model).windowTitle(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
+    EXPECT_EQ(model->document().title(), QString::fromUtf8("Trip to Lisbon \u2014 Edited"));
 }
 
 } // namespace

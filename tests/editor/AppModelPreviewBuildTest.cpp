@@ -289,7 +289,7 @@ TEST_F(AppModelPreviewBuild, AJobCancelledInsideTheEngineEndsSilentlyWithoutItsF
             if (c.byNewRequest)
                 m->preview().schedulePreview();
             else
-                m->commitInteractivePreviewEdit();
+                m->commitLiveEdit();
             // Clearing the handler destroys this closure: read what it needs first.
             const bool engineThrows = c.engineThrows;
             other.engine->onBuild = {};

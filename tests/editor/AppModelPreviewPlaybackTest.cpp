@@ -63,7 +63,7 @@ TEST_F(AppModelPreviewPlayback, ACommittedClipIsBuiltAndPlaysToItsEnd) {
                                        .sourceDuration = inspection.duration,
                                        .transition = TransitionKind::cut})};
     });
-    model->changed(true);
+    model->commit(true);
     ASSERT_TRUE(runEventsUntil(
         [&] { return model->preview().previewFolder() && !model->preview().isBuildingPreview(); }, 60))
         << model->status().errorMessage().value_or("no message").toStdString();

@@ -259,7 +259,7 @@ TEST_F(AppModelSelection, RevealingAnItemSeeksOnlyWhenThePlayheadIsOffIt) {
 TEST_F(AppModelSelection, UndoKeepsSurvivingScenesAndSelectsTheFirstItemOfEachKind) {
     model->selection().setSceneSelection(scenes({3}), std::nullopt);
     editableDocument(*model).project.edit([](FramblyProject& project) { project.name = "Renamed"; });
-    model->changed(false);
+    model->commit(false);
     model->undo();
     EXPECT_EQ(model->selection().selectedSceneIDs(), scenes({3}));
     EXPECT_EQ(model->selection().selectedSceneID(), scene(3));
@@ -275,7 +275,7 @@ TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
         project.texts.push_back(added);
         project.scenes.push_back(photo(1));
     });
-    model->changed(false);
+    model->commit(false);
     const Uuid addedScene = model->document().project().scenes.back().id;
 
     // Selected scenes that survive stay; the primary one moves to the first.
@@ -298,7 +298,7 @@ TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
 
     // With no text blocks left, none is selected.
     editableDocument(*model).project.edit([](FramblyProject& project) { project.texts.clear(); });
-    model->changed(false);
+    model->commit(false);
     model->undo();
     model->redo();
     EXPECT_FALSE(model->selection().selectedTextID());

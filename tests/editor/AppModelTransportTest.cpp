@@ -90,7 +90,7 @@ TEST_F(AppModelTransport, PlayingWithoutAnItemWaitsForTheBuildOrDoesNothing) {
 TEST_F(AppModelTransport, PlayingAStalePreviewPlaysTheOldItemAndBuildsOnce) {
     installItem();
     player().time = 3;
-    model->commitInteractivePreviewEdit();
+    model->commitLiveEdit();
     const int builds = environment.engine->buildCount;
 
     Transport(*model).togglePlayback();

@@ -378,7 +378,7 @@ TEST_F(AutomaticCaptionsTest, ThePlayingProjectDecidesWhatIsLeftAtTheEnd) {
 
     // Meanwhile the first scene is deleted.
     editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes.erase(p.scenes.begin()); });
-    model->changed(true);
+    model->commit(true);
     environment.speech->lastTask()->report(Speech::finalWords({{"Kept.", 1, 0.3}}));
     runJobs();
 
@@ -410,7 +410,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
         runJobs();
         editableDocument(*model).project.edit(
             [&](FramblyProject& p) { p.scenes[0].trimEnd = 8 - c.newLength; });
-        model->changed(true);
+        model->commit(true);
         environment.speech->lastTask()->report(Speech::finalWords({{"One.", 1, 0.3}, {"Three.", 3, 0.3}}));
         runJobs();
         EXPECT_EQ(captionTexts(), c.texts);
@@ -423,7 +423,7 @@ TEST_F(AutomaticCaptionsTest, CaptionsThatNoLongerFitTheTimelineAreCutOrDropped)
     AutomaticCaptions(*model).transcribeProject();
     runJobs();
     editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].trimEnd = 7.5; });
-    model->changed(true);
+    model->commit(true);
     environment.speech->lastTask()->report(Speech::finalWords({{"Late.", 3, 0.3}}));
     runJobs();
     EXPECT_TRUE(captions().empty());

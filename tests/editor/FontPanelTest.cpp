@@ -163,7 +163,7 @@ TEST_F(FontPanelBridge, PicksForADeletedBlockDoNothing) {
     TextStyles(*model).showFontPanel();
     editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.texts.erase(project.texts.begin()); });
-    model->changed(false);
+    model->commit(false);
     const FramblyProject before = project();
     const std::size_t steps = undoSteps();
     editableDocument(*model).isDirty.set(false);

@@ -273,7 +273,7 @@ TEST_F(FreezeFrameCommand, TheStillGoesWhereTheUnchangedSceneIsNowAndAChangedSce
     editor::FreezeFrames(*model).freezeFrameAtPlayhead();
     editableDocument(*model).project.edit(
         [](FramblyProject& project) { project.scenes.insert(project.scenes.begin(), video(3)); });
-    model->changed(true);
+    model->commit(true);
     runJobs();
     ASSERT_EQ(project().scenes.size(), 4u);
     EXPECT_EQ(scene(1).id, start.scenes[0].id);
@@ -287,7 +287,7 @@ TEST_F(FreezeFrameCommand, TheStillGoesWhereTheUnchangedSceneIsNowAndAChangedSce
     model->selection().selectedSceneID.set(scene(0).id);
     editor::FreezeFrames(*model).freezeFrameAtPlayhead();
     editableDocument(*model).project.edit([](FramblyProject& project) { project.scenes[0].trimEnd = 2; });
-    model->changed(true);
+    model->commit(true);
     const FramblyProject trimmed = project();
     runJobs();
     EXPECT_EQ(project(), trimmed);

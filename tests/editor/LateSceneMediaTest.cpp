@@ -44,7 +44,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
              editableDocument(*model).project.edit([&](FramblyProject& project) {
                  std::erase_if(project.scenes, [&](const Scene& s) { return s.id == target.id; });
              });
-             model->changed(true);
+             model->commit(true);
          }},
         {"undone away", [this](const Scene&) { model->undo(); }},
         {"the same file opened again",
@@ -62,7 +62,7 @@ TEST_F(LateSceneMedia, AResultForASceneDeletedUndoneAwayOrReopenedChangesNothing
             model->analysis().thumbnails.set({});
             editableDocument(*model).project.edit(
                 [&](FramblyProject& project) { project.scenes.push_back(command.scene); });
-            model->changed(true);
+            model->commit(true);
             model->playback().playhead.set(5);
             model->selection().selectedSceneID.set(command.scene.id);
             model->status().errorMessage.set(std::nullopt);

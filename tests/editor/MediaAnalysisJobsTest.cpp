@@ -301,7 +301,7 @@ TEST_F(MediaAnalysisJobs, TheMusicsRealLengthIsStoredWithoutAnEdit) {
     EXPECT_EQ(document().history().lastProjectState(), document().project());
     EXPECT_TRUE(document().history().undoProjects().empty());
     // The next commit finds nothing to record.
-    model->changed(false);
+    model->commit(false);
     EXPECT_TRUE(document().history().undoProjects().empty());
 }
 

@@ -182,7 +182,7 @@ protected:
         for (int edit = 0; edit < 3; ++edit) {
             editableDocument(*model).project.edit(
                 [&](FramblyProject& p) { p.scenes[0].volume = 0.5 + 0.1 * edit; });
-            model->changed(true);
+            model->commit(true);
             finishPreviewBuild(environment);
             if (std::optional<QString> alert = takeAlert()) shown.push_back(*alert);
         }
@@ -259,7 +259,7 @@ protected:
     // fails with reaches the editor; the alert shown, if any.
     std::optional<QString> editAndShow(double seconds) {
         editableDocument(*model).project.edit([&](FramblyProject& p) { p.scenes[0].volume *= 0.9; });
-        model->changed(true);
+        model->commit(true);
         built_.reset();
         finishPreviewBuild(environment);
         if (built_) {
@@ -360,7 +360,7 @@ TEST_F(MediaFailureOnce, ABuildThatFailsOnAFileLeavesNoEarlierPicture) {
 
         // The next build that succeeds plays, and its first picture ends it.
         editableDocument(*model).project.edit([](FramblyProject& p) { p.scenes[0].volume = 0.2; });
-        model->changed(true);
+        model->commit(true);
         finishPreviewBuild(environment);
         EXPECT_TRUE(environment.player->currentItem());
         environment.player->showFrame(QImage(4, 4, QImage::Format_ARGB32_Premultiplied));

@@ -79,7 +79,7 @@ TEST(MissingMediaCheck, FindsEachKindOfElementWhoseFileIsGone) {
     // The music's file is back; the next edit finds it.
     f.touch("song.m4a");
     h.document().project.edit([](FramblyProject& value) { value.name = "Edited"; });
-    h.model->changed(false);
+    h.model->commit(false);
     runJobs(h.environment);
     EXPECT_FALSE(missing.isMusicMissing());
     EXPECT_EQ(missing.missingMediaCount(), 5);

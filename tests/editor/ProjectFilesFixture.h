@@ -26,7 +26,7 @@ namespace norvo::editor::test {
 // does: it is dirty and has one more undo step.
 inline void commitProject(AppModel& model, const FramblyProject& project) {
     editableDocument(model).project.set(project);
-    model.changed(false);
+    model.commit(false);
 }
 
 inline bool recoveryFileExists(const AppModel& model) {

@@ -1,7 +1,6 @@
 #include "editor/commands/ProjectFiles.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
-#include "editor/commands/Predicates.h"
 #include "editor/commands/VoiceOverRecording.h"
 
 #include "core/JsonText.h"
@@ -148,7 +147,7 @@ TEST(ProjectFilesSave, LaterSavesWriteToTheProjectsFileAndSaveAsAsksAgain) {
     h.files().loadProject(road);
     runJobs(h.environment);
     h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(2)); });
-    h.model->changed(false);
+    h.model->commit(false);
 
     h.files().saveProject();
     EXPECT_TRUE(h.environment.panels->saveRequests.empty());
@@ -179,16 +178,16 @@ TEST(ProjectFilesSave, SaveAsRenamesTheProjectEverywhereItsNameShows) {
     h.files().loadProject(walk1);
     runJobs(h.environment);
     h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(2)); });
-    h.model->changed(false);
+    h.model->commit(false);
 
     h.environment.panels->saveAnswers.push_back(h.folder.qPath("walk2.norvoframbly"));
     h.files().saveProject(true);
-    EXPECT_EQ(Predicates(*h.model).windowTitle(), "walk2");
+    EXPECT_EQ(h.model->document().title(), "walk2");
     EXPECT_EQ(readProjectFile(walk1).name, "walk1") << "the old file keeps its own name";
 
     h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(3)); });
-    h.model->changed(false);
-    EXPECT_EQ(Predicates(*h.model).windowTitle(), "walk2 \u2014 Edited");
+    h.model->commit(false);
+    EXPECT_EQ(h.model->document().title(), "walk2 \u2014 Edited");
     h.environment.advance(1);
     runJobs(h.environment);
     EXPECT_EQ(readProjectFile(h.model->recovery().recoveryFile()).name, "walk2");

@@ -1,10 +1,9 @@
-// Transitions, overlay starts, photo lengths, edge drags and the audio fade
-// rule.
+// Transitions, photo lengths, edge drags and the audio fade rule.
 
 #include "editor/commands/SceneTiming.h"
-#include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
+#include "TimingFixture.h"
 #include "editor/EditableDocument.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +19,16 @@ namespace {
 
 using test::JobHandles;
 using test::photo;
-using test::photoOverlay;
 using test::restarted;
 using test::video;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Four 4 s video scenes joined by cuts, unedited, playing.
-class SceneTimingCommands : public test::EditingFixture {
+class SceneTimingCommands : public test::TimingTest {
 protected:
     void SetUp() override {
-        EditingFixture::SetUp();
+        TimingTest::SetUp();
         openScenes({video(4), video(4), video(4), video(4)});
     }
     void openScenes(std::vector<Scene> scenes) {
@@ -38,24 +36,6 @@ protected:
         project.scenes = std::move(scenes);
         openPlaying(project);
     }
-    // Opens `project` unedited and plays it; the preview build is as it was.
-    void openPlaying(const FramblyProject& project) {
-        open(project);
-        model->playback().isPlaying.set(true);
-        build = model->preview().previewTask();
-    }
-    // One undo step, with a preview build on its way.
-    void expectCommitWithBuild(const std::string& command) const {
-        EXPECT_EQ(undoSteps(), 1u) << command;
-        EXPECT_TRUE(restarted(build, model->preview().previewTask())) << command;
-    }
-    void expectNoCommit(const std::string& command) const {
-        EXPECT_EQ(undoSteps(), 0u) << command;
-        EXPECT_FALSE(model->document().isDirty()) << command;
-        EXPECT_FALSE(restarted(build, model->preview().previewTask())) << command;
-    }
-
-    std::optional<JobHandle> build; // the preview build when the project was opened
 };
 
 // --- Transitions ---------------------------------------------------------------------------
@@ -109,40 +89,6 @@ TEST_F(SceneTimingCommands, ATransitionChangeSelectsItsSceneAloneAsPrimary) {
     EXPECT_EQ(model->selection().selectedSceneIDs(), std::set<Uuid>{scene(3).id});
     EXPECT_EQ(model->selection().selectedSceneID(), scene(3).id);
     EXPECT_EQ(model->selection().inspector(), Inspector::scene);
-}
-
-// --- Overlay starts ------------------------------------------------------------------------------
-
-TEST_F(SceneTimingCommands, AnOverlayStartsWithinTheTimelineAndCommitsOnlyWhenAsked) {
-    struct Case {
-        std::string name;
-        std::vector<Scene> scenes;
-        double value;
-        double expected;
-    };
-    const std::vector<Case> cases = {
-        {"42 s on a 30 s timeline", {video(30)}, 42, 29.9}, {"before the start", {video(30)}, -3, 0},
-        {"on a timeline of 0.05 s", {video(0.05)}, 2, 0},   {"not a number", {video(30)}, nan, 0},
-        {"within the timeline", {video(30)}, 12.5, 12.5},
-    };
-    for (const Case& c : cases) {
-        for (bool commit : {false, true}) {
-            SCOPED_TRACE(c.name + (commit ? ", committed" : ", live"));
-            FramblyProject project = AppModel::emptyProject();
-            project.scenes = c.scenes;
-            project.overlays = {photoOverlay(5, 10)};
-            openPlaying(project);
-
-            SceneTiming(*model).setOverlayStart(project.overlays[0].id, c.value, commit);
-
-            EXPECT_DOUBLE_EQ(this->project().overlays[0].start, c.expected);
-            EXPECT_EQ(this->project().overlays[0].duration, 10); // may run past the end
-            if (commit)
-                expectCommitWithBuild("setOverlayStart");
-            else
-                expectNoCommit("setOverlayStart");
-        }
-    }
 }
 
 // --- Photo lengths and edge drags ------------------------------------------------------------------
@@ -264,7 +210,6 @@ TEST_F(SceneTimingCommands, CommandsForElementsNotInTheProjectDoNothing) {
     const Uuid absent = Uuid::random();
     const std::vector<std::pair<std::string, std::function<void(SceneTiming)>>> commands = {
         {"setTransition", [&](SceneTiming t) { t.setTransition(TransitionKind::dissolve, absent); }},
-        {"setOverlayStart", [&](SceneTiming t) { t.setOverlayStart(absent, 1, true); }},
         {"setSceneImageDuration", [&](SceneTiming t) { t.setSceneImageDuration(absent, 2); }},
         {"trimScene", [&](SceneTiming t) { t.trimScene(absent, false, 1, 0, 0, 4); }},
         {"normalizeSceneAudioFades", [&](SceneTiming t) { t.normalizeSceneAudioFades(absent); }},

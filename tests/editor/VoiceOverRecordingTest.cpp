@@ -84,7 +84,7 @@ protected:
 TEST_F(VoiceOverRecordingTest, ARecordingBecomesAClipWhereThePlayheadStood) {
     AppModel& model = *studio.model;
     editableDocument(model).project.edit([](FramblyProject& project) { project.scenes = {photo(10)}; });
-    model.changed(false);
+    model.commit(false);
     const Uuid scene = model.document().project().scenes[0].id;
     const std::size_t undoSteps = model.document().history().undoProjects().size();
     model.playback().playhead.set(8);

@@ -4,7 +4,6 @@
 #include "ui/window/ActionBar.h"
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
-#include "editor/commands/Predicates.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
 #include "ui/widgets/SelectionSummaryBox.h"
@@ -177,7 +176,7 @@ TEST_F(ActionBarTest, TheTitleIsTheWindowTitleOnOneElidedLine) {
     editableDocument(*model).project.set(project);
     editableDocument(*model).isDirty.set(true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->titleLabel()->text(), editor::Predicates(*model).windowTitle());
+    EXPECT_EQ(bar->titleLabel()->text(), model->document().title());
     EXPECT_TRUE(bar->titleLabel()->text().endsWith(QStringLiteral(" \u2014 Edited")));
     EXPECT_TRUE(bar->titleLabel()->shownText().endsWith(QChar(0x2026)));
     EXPECT_EQ(bar->titleLabel()->height(), bar->titleLabel()->fontMetrics().height());

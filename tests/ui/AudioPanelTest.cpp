@@ -292,7 +292,7 @@ TEST_F(AudioTabTest, UndoingTheOnlyClipsCreationShowsTheEmptyState) {
     added.sourceDuration = 3;
     editableDocument(*model).project.edit(
         [&](FramblyProject& edited) { edited.audioClips.push_back(added); });
-    model->changed(true);
+    model->commit(true);
     model->selection().selectAudio(added.id);
     QCoreApplication::processEvents();
     ASSERT_NE(panel(), nullptr);

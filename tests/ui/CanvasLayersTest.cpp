@@ -244,7 +244,7 @@ TEST_F(CanvasLayerPlaces, LayersStackInTheirOrderAndCoverTheCanvasAsItResizes) {
 }
 
 TEST_F(CanvasLayerPlaces, CancellingACropChangesNothingAndApplyingItIsOneUndoStep) {
-    model->changed(false);
+    model->commit(false);
     editableDocument(*model).isDirty.set(false); // as if saved
     const FramblyProject before = model->document().project();
     const std::size_t undoSteps = model->document().history().undoProjects().size();

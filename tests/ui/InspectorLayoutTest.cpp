@@ -44,7 +44,7 @@ TEST_F(InspectorTest, TheStartFieldRunsFromZeroToTheTimelineDuration) {
     editableDocument(*model).project.edit([](FramblyProject& p) {
         p.scenes = {editor::test::video(3), editor::test::video(4)};
     });
-    model->changed(true);
+    model->commit(true);
     EXPECT_EQ(start->upper(), 7);
     typeEach({{"5", 5}, {"20", 7}, {"-1", 0}, {"6.25", 6.25}});
 }

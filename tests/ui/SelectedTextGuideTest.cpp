@@ -47,7 +47,7 @@ protected:
         FramblyProject project = model->document().project();
         project.texts.push_back(block);
         setProject(project);
-        model->changed(false);
+        model->commit(false);
         model->selection().selectText(block.id);
         settleLayout();
         return block;

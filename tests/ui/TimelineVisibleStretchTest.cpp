@@ -136,7 +136,9 @@ TEST_F(TimelineVisibleStretch, OnlyTheStretchInSightHasClipsWhereverItIsScrolled
             EXPECT_TRUE(clip->isVisible()) << step.place << " scene " << i;
             EXPECT_EQ(clip->x(), static_cast<int>(i) * sceneWidth) << step.place << " scene " << i;
             EXPECT_EQ(clip->inputs().scene.id, scene.id) << step.place << " scene " << i;
-            if (i > 0) EXPECT_NE(view->transitionControl(scene.id), nullptr) << step.place << " scene " << i;
+            if (i > 0) {
+                EXPECT_NE(view->transitionControl(scene.id), nullptr) << step.place << " scene " << i;
+            }
             if (i % 10 == 0) {
                 const TextTimelineClip* text = view->textClip(project().texts[i / 10].id);
                 ASSERT_NE(text, nullptr) << step.place << " text of scene " << i;

@@ -29,7 +29,7 @@ void Arrangement::moveScenes(const std::set<std::size_t>& offsets, std::size_t d
                        std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
         value.scenes = std::move(staying);
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Arrangement::duplicateSelection() {
@@ -65,7 +65,7 @@ void Arrangement::duplicateText() {
     copy->start = std::min(copy->start + duplicateOffset, std::max(end - copy->duration, 0.0));
     editableDocument(model_).project.edit([&](FramblyProject& value) { value.texts.push_back(*copy); });
     model_.selection().selectedTextID.set(copy->id);
-    model_.changed(false);
+    model_.commit(false);
 }
 
 // The copy is no longer the detached sound of a scene; it may run past the
@@ -81,7 +81,7 @@ void Arrangement::duplicateAudio() {
     editableDocument(model_).project.edit([&](FramblyProject& value) { value.audioClips.push_back(*copy); });
     model_.selection().selectedAudioID.set(copy->id);
     copyCacheEntryIfAny(model_.analysis().audioWaveforms, original, copy->id);
-    model_.changed(true);
+    model_.commit(true);
 }
 
 // The copy keeps the overlay's scene link and gets identifiers of its own,
@@ -97,7 +97,7 @@ void Arrangement::duplicateOverlay() {
     editableDocument(model_).project.edit([&](FramblyProject& value) { value.overlays.push_back(*copy); });
     model_.selection().selectedOverlayID.set(copy->id);
     copyCacheEntry(model_.analysis().thumbnails, originalScene, copy->scene.id);
-    model_.changed(true);
+    model_.commit(true);
 }
 
 } // namespace norvo::editor

@@ -94,7 +94,7 @@ void AudioImport::finish(std::shared_ptr<Run> run) {
         });
         selection.selectedAudioID.set(run->clips.back().id);
         selection.inspector.set(Inspector::audio);
-        model_.changed(true);
+        model_.commit(true);
     }
     run->loading.end();
     model_.status().statusMessage.set(audioImportStatus(static_cast<int>(run->clips.size()), run->skipped));

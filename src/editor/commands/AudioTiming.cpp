@@ -19,7 +19,7 @@ void AudioTiming::setAudioStart(const Uuid& clipID, double value, std::optional<
     // Within the timeline, then snapped, as the playhead is.
     const double start = model_.playback().timelineTime(value, snapTolerance);
     project.edit([&](FramblyProject& edited) { edited.audioClips[*index].start = start; });
-    if (commit) model_.changed(true);
+    if (commit) model_.commit(true);
 }
 
 void AudioTiming::normalizeAudio(const Uuid& clipID) {
@@ -53,7 +53,7 @@ void AudioTiming::trimAudio(const Uuid& clipID, bool leading, double delta, doub
         }
         clip.clamp();
     });
-    if (ended) model_.changed(true);
+    if (ended) model_.commit(true);
 }
 
 } // namespace norvo::editor

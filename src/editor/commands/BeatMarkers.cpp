@@ -31,7 +31,7 @@ void BeatMarkers::addBeatMarker() {
         edited.beatMarkers.push_back(time);
         std::sort(edited.beatMarkers.begin(), edited.beatMarkers.end());
     });
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void BeatMarkers::removeNearestBeatMarker() {
@@ -47,7 +47,7 @@ void BeatMarkers::removeNearestBeatMarker() {
     const auto index = nearest - markers.begin();
     project.edit(
         [&](FramblyProject& edited) { edited.beatMarkers.erase(edited.beatMarkers.begin() + index); });
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void BeatMarkers::detectBeatMarkers() {
@@ -61,7 +61,7 @@ void BeatMarkers::detectBeatMarkers() {
 
     const std::size_t count = beats.size();
     project.edit([&](FramblyProject& edited) { edited.beatMarkers = std::move(beats); });
-    model_.changed(false);
+    model_.commit(false);
     model_.status().statusMessage.set(foundMarkersText(count));
 }
 
@@ -69,7 +69,7 @@ void BeatMarkers::clearBeatMarkers() {
     Observed<FramblyProject>& project = editableDocument(model_).project;
     if (project().beatMarkers.empty()) return;
     project.edit([](FramblyProject& edited) { edited.beatMarkers.clear(); });
-    model_.changed(false);
+    model_.commit(false);
 }
 
 } // namespace norvo::editor

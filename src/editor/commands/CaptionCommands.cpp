@@ -81,7 +81,7 @@ void CaptionCommands::importSRT() {
     Selection& selection = model_.selection();
     selection.selectedTextID.set(captions.front().id);
     selection.inspector.set(Inspector::text);
-    model_.changed(false);
+    model_.commit(false);
     status.statusMessage.set(
         importedText(static_cast<int>(captions.size()), static_cast<int>(read - captions.size())));
 }
@@ -158,7 +158,7 @@ bool CaptionCommands::applyCaptionEdits(const std::vector<TextOverlay>& captions
         project.texts = std::move(texts);
         project.captionLanguageIdentifier = language;
     });
-    model_.changed(false);
+    model_.commit(false);
     return true;
 }
 

@@ -173,7 +173,7 @@ private:
         Selection& selection = model_.selection();
         selection.selectedTextID.set(first);
         if (selection.inspector() != Inspector::text) selection.inspector.set(Inspector::text);
-        model_.changed(false);
+        model_.commit(false);
         model_.status().statusMessage.set(
             AutomaticCaptions::createdText(count, static_cast<int>(failedPaths_.size())));
         end();

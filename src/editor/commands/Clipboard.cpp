@@ -82,7 +82,7 @@ void Clipboard::insertConnectedScenes(const SceneClipboardGroup& group) {
 
     const std::optional<Uuid> primary = newIDs.empty() ? std::nullopt : std::optional<Uuid>(newIDs.front());
     model_.selection().setSceneSelection(std::set<Uuid>(newIDs.begin(), newIDs.end()), primary);
-    model_.changed(true);
+    model_.commit(true);
 
     analysis.loadThumbnails();
     analysis.loadAudioAnalysis();
@@ -109,7 +109,7 @@ void Clipboard::insertText(TextOverlay text) {
     Selection& selection = model_.selection();
     selection.selectedTextID.set(text.id);
     selection.inspector.set(Inspector::text);
-    model_.changed(false);
+    model_.commit(false);
 }
 
 // The clip starts at the playhead, at the latest a moment before the
@@ -136,7 +136,7 @@ void Clipboard::insertAudio(AudioClip clip) {
     selection.selectedAudioID.set(clip.id);
     selection.inspector.set(Inspector::audio);
     model_.analysis().loadAudioAnalysis();
-    model_.changed(true);
+    model_.commit(true);
 }
 
 // The overlay is cut to the timeline's length (its picture with it) and
@@ -164,7 +164,7 @@ void Clipboard::insertOverlay(VisualOverlay overlay) {
     selection.selectedOverlayID.set(overlay.id);
     selection.inspector.set(Inspector::overlay);
     model_.analysis().loadThumbnail(overlay.scene.id, overlay.scene.path, overlay.scene.kind);
-    model_.changed(true);
+    model_.commit(true);
 }
 
 } // namespace norvo::editor

@@ -62,7 +62,7 @@ void splitItem(AppModel& model, std::vector<Item> FramblyProject::*items, std::o
         list.insert(after(list, *index), std::move(pieces->trailing));
     });
     selected.set(trailingID);
-    model.changed(true);
+    model.commit(true);
 }
 
 // Trims the selected scene to the playhead in place. Returns where the
@@ -159,7 +159,7 @@ void Cuts::splitSelectedSceneAtPlayhead() {
 
     model_.selection().selectedSceneID.set(trailingID);
     model_.selection().inspector.set(Inspector::scene);
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Cuts::trimSelectionToPlayhead(bool keepingAfter) {
@@ -193,7 +193,7 @@ void Cuts::trimSelectionToPlayhead(bool keepingAfter) {
 
     // The commit rebuilds nothing: the preview is rebuilt below, resuming
     // exactly where the playhead lands.
-    model_.changed(false, photoHeadTrims);
+    model_.commit(false, photoHeadTrims);
     const double time = std::max(0.0, std::min(*target, Timeline::duration(model_.document().project())));
     model_.playback().seek(time, std::nullopt, false);
     model_.preview().setPreviewResumeTime(time);

@@ -4,6 +4,7 @@
 #include "editor/EditableDocument.h"
 #include "editor/commands/AudioTiming.h"
 #include "editor/commands/Music.h"
+#include "editor/commands/OverlayTiming.h"
 #include "editor/commands/SceneTiming.h"
 #include "editor/commands/TextBlocks.h"
 
@@ -34,7 +35,7 @@ void FieldEdits::followRule(FieldRule rule, const Uuid& id) {
         TextBlocks(model_).normalizeTextLayout(id);
         return;
     case FieldRule::overlayTiming:
-        SceneTiming(model_).keepOverlayOnTimeline(id);
+        OverlayTiming(model_).keepOnTimeline(id);
         return;
     }
 }
@@ -42,13 +43,13 @@ void FieldEdits::followRule(FieldRule rule, const Uuid& id) {
 void FieldEdits::end(EditEnd how) {
     switch (how) {
     case EditEnd::rebuild:
-        model_.changed(true);
+        model_.commit(true);
         return;
     case EditEnd::redraw:
-        model_.changed(false);
+        model_.commit(false);
         return;
     case EditEnd::live:
-        model_.commitInteractivePreviewEdit();
+        model_.commitLiveEdit();
         return;
     }
 }

@@ -132,11 +132,11 @@ void Framing::addKeyframeAtPlayhead() {
     const std::optional<std::size_t> index = model_.selection().selectedSceneIndex();
     if (!index) return;
     upsertTransformKeyframe(*index, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 void Framing::endGesture() {
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 void Framing::removeNearestTransformKeyframe() {
@@ -151,7 +151,7 @@ void Framing::removeNearestTransformKeyframe() {
         // The first of equally near keyframes.
         keyframes.erase(std::min_element(keyframes.begin(), keyframes.end(), nearer));
     });
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 void Framing::resetSceneFraming(const Uuid& id) {
@@ -159,7 +159,7 @@ void Framing::resetSceneFraming(const Uuid& id) {
     if (!index) return;
     editableDocument(model_).project.edit(
         [&](FramblyProject& project) { resetFraming(project.scenes[*index]); });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Framing::resetSelectedSceneFraming() {
@@ -169,7 +169,7 @@ void Framing::resetSelectedSceneFraming() {
         for (Scene& scene : project.scenes)
             if (selected.contains(scene.id)) resetFraming(scene);
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 bool Framing::canNudgeSelection() const {
@@ -210,7 +210,7 @@ void Framing::commitIf(bool commit) {
     if (!commit) return;
     const Document& document = model_.document();
     if (document.project() == document.history().lastProjectState()) return;
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 } // namespace norvo::editor

@@ -133,7 +133,7 @@ void FreezeFrames::finish(Run& run) {
     model_.selection().selectedSceneID.set(still.id);
     setCacheEntry(model_.analysis().thumbnails, still.id, std::move(run.picture->thumbnail));
     run.loading.end();
-    model_.changed(true);
+    model_.commit(true);
 }
 
 } // namespace norvo::editor

@@ -50,7 +50,7 @@ void Looks::applyCrop(const Scene& edited) {
         scene.cropWidth = edited.cropWidth;
         scene.cropHeight = edited.cropHeight;
     });
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 void Looks::applyCropPreset(CropPreset preset, const Uuid& id) {
@@ -84,7 +84,7 @@ void Looks::writeCropPreset(CropPreset preset, const Uuid& id, std::optional<dou
             scene.resetCrop();
         // Free keeps the rectangle as it is.
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Looks::applyOverlayLayout(OverlayLayoutPreset layout) {
@@ -98,7 +98,7 @@ void Looks::applyOverlayLayout(OverlayLayoutPreset layout) {
         scene.offsetY = values.y;
         scene.transformKeyframes.clear();
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Looks::applySelectedTransitionToAll() {
@@ -114,12 +114,12 @@ void Looks::applySelectedTransitionToAll() {
             project.scenes[other].transitionDuration = duration;
         }
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Looks::commitLook() {
     model_.preview().scenePreviewRevision.edit([](std::int64_t& revision) { ++revision; });
-    model_.commitInteractivePreviewEdit();
+    model_.commitLiveEdit();
 }
 
 } // namespace norvo::editor

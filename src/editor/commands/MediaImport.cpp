@@ -178,7 +178,7 @@ void MediaImport::finishSceneImport(std::shared_ptr<SceneImport> run) {
     model_.status().statusMessage.set(
         mediaImportStatus(static_cast<int>(run->scenes.size()), run->skipped, run->includesHDR));
     if (run->scenes.empty()) return;
-    model_.changed(true);
+    model_.commit(true);
     model_.analysis().loadSceneAnalysis();
 }
 
@@ -275,7 +275,7 @@ void MediaImport::finishOverlayImport(std::shared_ptr<OverlayImport> run) {
                                                           : std::optional<Uuid>(run->overlays.back().id));
     selection.inspector.set(Inspector::overlay);
     run->loading.end();
-    if (!run->overlays.empty()) model_.changed(true);
+    if (!run->overlays.empty()) model_.commit(true);
 }
 
 // --- Drops -------------------------------------------------------------------------

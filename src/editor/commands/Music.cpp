@@ -59,7 +59,7 @@ void Music::chooseMusic() {
             }
             installMusic(*model, path, std::move(outcome.value()));
             loading.end();
-            model->changed(true);
+            model->commit(true);
         });
 }
 
@@ -67,7 +67,7 @@ void Music::removeMusic() {
     model_.analysis().cancelMusicAnalysis();
     editableDocument(model_).project.edit([](FramblyProject& project) { project.music.reset(); });
     model_.analysis().musicWaveform.set({});
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Music::setMusicStart(double value, std::optional<double> snapTolerance, bool commit) {
@@ -76,7 +76,7 @@ void Music::setMusicStart(double value, std::optional<double> snapTolerance, boo
     // Within the timeline, then snapped, as the playhead is.
     const double start = model_.playback().timelineTime(value, snapTolerance);
     project.edit([&](FramblyProject& edited) { edited.music->start = start; });
-    if (commit) model_.changed(true);
+    if (commit) model_.commit(true);
 }
 
 void Music::normalizeMusic() {

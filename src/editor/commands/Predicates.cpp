@@ -5,28 +5,15 @@
 #include "editor/AppModel.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace norvo::editor {
 
 namespace {
 
-// The bit rate of the exported sound.
-constexpr double exportAudioBitsPerSecond = 192000;
-
 // Whether the item would split at the playhead, the offset being taken from
 // the item's own timeline start.
 template <class Item> bool splitsAt(const std::optional<Item>& item, double playhead) {
     return item && item->split(playhead - item->start).has_value();
-}
-
-// Truncated toward zero; values beyond the 64-bit range are limited to it.
-std::int64_t truncatedBytes(double bytes) {
-    constexpr double limit = 9223372036854775807.0; // 2^63, the first value out of range
-    if (!(bytes > 0)) return 0;
-    if (bytes >= limit) return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(bytes);
 }
 
 } // namespace
@@ -131,34 +118,6 @@ bool Predicates::canCopySceneAttributes() const {
 bool Predicates::canPasteSceneAttributes() const {
     return model_.copiedSceneAttributes() && !model_.selection().selectedSceneIDs().empty() &&
            !model_.exportState().isExporting();
-}
-
-int Predicates::outputWidth() const {
-    const FramblyProject& project = model_.document().project();
-    return width(project.canvas) * dimensionScale(project.exportPreset);
-}
-
-int Predicates::outputHeight() const {
-    const FramblyProject& project = model_.document().project();
-    return height(project.canvas) * dimensionScale(project.exportPreset);
-}
-
-// The video's bits per second from its pixels, frame rate and the preset's
-// bits per pixel, plus the sound, over the project's length.
-std::int64_t Predicates::estimatedExportBytes() const {
-    const FramblyProject& project = model_.document().project();
-    const auto pixels = static_cast<double>(static_cast<std::int64_t>(outputWidth()) * outputHeight());
-    const double videoBitsPerSecond =
-        pixels * framesPerSecond(project.frameRate) * bitsPerPixel(project.exportPreset);
-    double seconds = Timeline::duration(project);
-    if (std::isnan(seconds) || seconds < 0) seconds = 0;
-    return truncatedBytes((videoBitsPerSecond + exportAudioBitsPerSecond) * seconds * 0.125);
-}
-
-QString Predicates::windowTitle() const {
-    QString title = QString::fromStdString(model_.document().project().name);
-    if (model_.document().isDirty()) title += QStringLiteral(" \u2014 Edited");
-    return title;
 }
 
 } // namespace norvo::editor

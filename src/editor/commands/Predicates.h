@@ -2,15 +2,11 @@
 
 #include "core/Uuid.h"
 
-#include <QString>
-
-#include <cstdint>
-
 namespace norvo::editor {
 
 class AppModel;
 
-// What may be done now, and the values the windows derive from the model.
+// What may be done now.
 class Predicates {
 public:
     explicit Predicates(const AppModel& model) : model_(model) {}
@@ -31,14 +27,6 @@ public:
     bool canCopySceneAttributes() const;
     // A scene's look was copied, scenes are selected and no export runs.
     bool canPasteSceneAttributes() const;
-
-    // Size of the exported movie in pixels.
-    int outputWidth() const;
-    int outputHeight() const;
-    // Bytes of the exported movie, from its bit rates and the project's length.
-    std::int64_t estimatedExportBytes() const;
-    // The project's name, marked while it has unsaved changes.
-    QString windowTitle() const;
 
 private:
     const AppModel& model_;

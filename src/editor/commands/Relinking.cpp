@@ -61,7 +61,7 @@ int Relinking::relinkFrom(const std::vector<fs::path>& found) {
 
 void Relinking::reportRelink(int relinked) {
     if (relinked > 0) {
-        model_.changed(false);
+        model_.commit(false);
         model_.jobs().onMain([&model = model_] { model.analysis().loadThumbnails(); });
         MediaAnalysis& analysis = model_.analysis();
         analysis.loadMusicAnalysis();

@@ -80,7 +80,7 @@ void Removal::removeSelectedScene() {
     std::optional<Uuid> next;
     if (!remaining.empty()) next = remaining[std::min(firstIndex, remaining.size() - 1)].id;
     selection.selectedSceneID.set(next);
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Removal::removeSelectedOverlay() {
@@ -89,7 +89,7 @@ void Removal::removeSelectedOverlay() {
                     selection.selectedOverlayIndex(), selection.selectedOverlayID))
         return;
     // The thumbnail of the removed overlay's picture stays cached.
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void Removal::removeSelectedText() {
@@ -98,7 +98,7 @@ void Removal::removeSelectedText() {
                     selection.selectedTextID))
         return;
     // Text blocks are drawn over the preview, not built into it.
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void Removal::removeSelectedAudio() {
@@ -108,7 +108,7 @@ void Removal::removeSelectedAudio() {
                    selection.selectedAudioIndex(), selection.selectedAudioID);
     if (!removed) return;
     removeCacheEntries(model_.analysis().audioWaveforms, {*removed});
-    model_.changed(true);
+    model_.commit(true);
 }
 
 } // namespace norvo::editor

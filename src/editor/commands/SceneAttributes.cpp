@@ -47,7 +47,7 @@ void SceneAttributes::pasteSceneAttributes() {
         for (Scene& scene : project.scenes)
             if (targets.contains(scene.id)) copyLook(*look, scene);
     });
-    model_.changed(true);
+    model_.commit(true);
     model_.status().statusMessage.set(QStringLiteral("Scene attributes applied"));
 }
 

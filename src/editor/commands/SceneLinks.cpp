@@ -92,7 +92,7 @@ void SceneLinks::setSelectionLinked(bool linked) {
         return;
     }
     // A link changes no picture and no sound.
-    model_.changed(false);
+    model_.commit(false);
 }
 
 } // namespace norvo::editor

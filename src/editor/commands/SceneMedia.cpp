@@ -122,7 +122,7 @@ void SceneMedia::finishDetach(Detach& run) {
     selection.selectedAudioID.set(clip.id);
     selection.inspector.set(Inspector::audio);
     run.loading.end();
-    model_.changed(true);
+    model_.commit(true);
 }
 
 // --- Replacing the file -------------------------------------------------------------
@@ -191,7 +191,7 @@ std::optional<Scene> SceneMedia::installReplacement(const Uuid& id, const QStrin
     editableDocument(model_).project.edit([&](FramblyProject& project) { project.scenes[*index] = scene; });
 
     setCacheEntry(analysis.thumbnails, id, std::move(thumbnail));
-    model_.changed(true);
+    model_.commit(true);
     analysis.loadSceneAnalysis();
     return scene;
 }

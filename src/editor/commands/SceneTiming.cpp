@@ -60,37 +60,7 @@ void SceneTiming::setTransition(TransitionKind kind, const Uuid& sceneID) {
             model_.preview().setPreviewResumeTime(*time);
         }
     model_.selection().setSceneSelection({sceneID}, sceneID);
-    model_.changed(true);
-}
-
-void SceneTiming::setOverlayStart(const Uuid& overlayID, double value, bool commit) {
-    Observed<FramblyProject>& project = editableDocument(model_).project;
-    const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
-    if (!index) return;
-    const double start = VisualOverlay::clampedStart(value, Timeline::duration(project()));
-    project.edit([&](FramblyProject& edited) { edited.overlays[*index].start = start; });
-    if (commit) model_.changed(true);
-}
-
-void SceneTiming::keepOverlayOnTimeline(const Uuid& overlayID) {
-    Observed<FramblyProject>& project = editableDocument(model_).project;
-    const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
-    if (!index) return;
-    project.edit(
-        [&](FramblyProject& edited) { edited.overlays[*index].clampTiming(Timeline::duration(edited)); });
-}
-
-void SceneTiming::trimOverlay(const Uuid& overlayID, bool leading, double delta, const VisualOverlay& origin,
-                              bool ended) {
-    if (model_.exportState().isExporting()) return;
-    Observed<FramblyProject>& project = editableDocument(model_).project;
-    const std::optional<std::size_t> index = indexByID<VisualOverlay>(project(), overlayID);
-    if (!index) return;
-    const double projectDuration = Timeline::duration(project());
-    project.edit([&](FramblyProject& edited) {
-        edited.overlays[*index] = origin.trimmed(leading, delta, projectDuration);
-    });
-    if (ended) model_.changed(true);
+    model_.commit(true);
 }
 
 void SceneTiming::setSceneImageDuration(const Uuid& sceneID, double value) {
@@ -102,7 +72,7 @@ void SceneTiming::setSceneImageDuration(const Uuid& sceneID, double value) {
         scene.imageDuration = Scene::imageDurationLimits.clamp(value);
         scene.clampAudioFades();
     });
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void SceneTiming::trimScene(const Uuid& sceneID, bool leading, double delta, double originalStart,
@@ -124,7 +94,7 @@ void SceneTiming::trimScene(const Uuid& sceneID, bool leading, double delta, dou
         }
         scene.clampAudioFades();
     });
-    model_.changed(true);
+    model_.commit(true);
     // The filmstrip and the waveform show the trimmed source.
     if (!isPhoto) model_.analysis().loadSceneAnalysis();
 }
@@ -140,7 +110,7 @@ void SceneTiming::slipScene(const Uuid& sceneID, double delta, double originalSt
     selection.setSceneSelection({sceneID}, sceneID);
     if (selection.inspector() != Inspector::scene) selection.inspector.set(Inspector::scene);
     if (!ended) return;
-    model_.changed(true);
+    model_.commit(true);
     model_.analysis().loadSceneAnalysis();
 }
 

@@ -2,19 +2,17 @@
 
 #include "core/Presets.h"
 #include "core/Uuid.h"
-#include "core/VisualOverlay.h"
 
 namespace norvo::editor {
 
 class AppModel;
 
-// Where and how long things play: the transition into a scene, an overlay's
-// start and edges, a photo's length, the edges of a scene clip, its slip, and
-// the rule that keeps a scene's audio fades within half of it. Each command
-// looks its element up by identifier and does nothing when the project does
-// not hold it. The limits are the scene's and the overlay's own
-// (`Scene::imageDurationLimits`, `Scene::minimumTrimmedSource`,
-// `VisualOverlay::startMargin`).
+// Where and how long scenes play: the transition into a scene, a photo's
+// length, the edges of a scene clip, its slip, and the rule that keeps a
+// scene's audio fades within half of it. Each command looks its scene up by
+// identifier and does nothing when the project does not hold it. The limits
+// are the scene's own (`Scene::imageDurationLimits`,
+// `Scene::minimumTrimmedSource`); an overlay's timing is `OverlayTiming`'s.
 class SceneTiming {
 public:
     explicit SceneTiming(AppModel& model) : model_(model) {}
@@ -24,20 +22,6 @@ public:
     // inside an overlap), however far the change moves that scene, and the
     // rebuilt preview resumes there. The scene becomes the only selected one.
     void setTransition(TransitionKind kind, const Uuid& sceneID);
-    // Moves the overlay to `value` seconds (not a number counts as 0), kept
-    // between 0 and `startMargin` before the timeline's end; its length may
-    // run past the end. Written live; `commit` ends the edit.
-    void setOverlayStart(const Uuid& overlayID, double value, bool commit);
-    // Keeps the overlay's start and duration on the timeline after the
-    // inspector wrote one of them (`VisualOverlay::clampTiming`). Writes in
-    // place; the caller commits.
-    void keepOverlayOnTimeline(const Uuid& overlayID);
-    // An overlay's edge dragged `delta` seconds from where it was when the
-    // drag began (`origin`); every report starts from the origin, so live
-    // reports do not add up. Written live; `ended` commits. Ignored while an
-    // export runs.
-    void trimOverlay(const Uuid& overlayID, bool leading, double delta, const VisualOverlay& origin,
-                     bool ended);
     // Sets a photo scene's length within `Scene::imageDurationLimits` (not a
     // number gives the shortest) and commits. Other scenes are left alone.
     void setSceneImageDuration(const Uuid& sceneID, double value);

@@ -60,7 +60,7 @@ void TextBlocks::addText(std::optional<TextStylePreset> preset) {
     Selection& selection = model_.selection();
     selection.selectedTextID.set(block.id);
     if (selection.inspector() != Inspector::text) selection.inspector.set(Inspector::text);
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void TextBlocks::applyTextPreset(TextStylePreset preset) {
@@ -71,7 +71,7 @@ void TextBlocks::applyTextPreset(TextStylePreset preset) {
         block.apply(preset);
         fitOnCanvas(block, project.canvas);
     });
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void TextBlocks::applyTextPresetToCaptions(TextStylePreset preset) {
@@ -82,7 +82,7 @@ void TextBlocks::applyTextPresetToCaptions(TextStylePreset preset) {
         for (TextOverlay& block : project.texts)
             if (block.isCaption) block.apply(preset);
     });
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void TextBlocks::setTextStart(const Uuid& id, double value, std::optional<double> snapTolerance,
@@ -137,7 +137,7 @@ void TextBlocks::resetTextPosition(const Uuid& id) {
         block.y = newBlock.y;
         fitOnCanvas(block, project.canvas);
     });
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void TextBlocks::normalizeTextLayout(const Uuid& id) {
@@ -152,7 +152,7 @@ std::optional<std::size_t> TextBlocks::textIndex(const Uuid& id) const {
 }
 
 void TextBlocks::commitIf(bool commit) {
-    if (commit) model_.changed(false);
+    if (commit) model_.commit(false);
 }
 
 } // namespace norvo::editor

@@ -34,7 +34,7 @@ void applyPickedFont(AppModel& model, const Uuid& id, const QFont& font) {
         // The face is in the name now.
         block.weight = 0;
     });
-    model.changed(false);
+    model.commit(false);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ void TextStyles::applySavedTextStyle(const SavedTextStyle& style) {
         block = std::move(styled);
         fitOnCanvas(block, project.canvas);
     });
-    model_.changed(false);
+    model_.commit(false);
 }
 
 void TextStyles::removeSavedTextStyle(const SavedTextStyle& style) {

@@ -122,7 +122,7 @@ void TitleCards::finish(Run& run) {
     selection.inspector.set(Inspector::text);
     setCacheEntry(model_.analysis().thumbnails, card.id, std::move(run.picture->thumbnail));
     run.loading.end();
-    model_.changed(true);
+    model_.commit(true);
 }
 
 void TitleCards::insertCard(const Scene& card, bool atBeginning) {

@@ -109,7 +109,7 @@ bool VoiceOverRecording::addVoiceOver(const QString& path, double duration, doub
     Selection& selection = model_.selection();
     selection.selectedAudioID.set(clip.id);
     if (selection.inspector() != Inspector::audio) selection.inspector.set(Inspector::audio);
-    model_.changed(true);
+    model_.commit(true);
     loadWaveform(clip);
     return true;
 }

@@ -22,6 +22,12 @@ FramblyProject Document::emptyProject() {
     };
 }
 
+QString Document::title() const {
+    QString title = QString::fromStdString(project().name);
+    if (isDirty()) title += QStringLiteral(" \u2014 Edited");
+    return title;
+}
+
 void Document::reconcileConnectedItems(const std::unordered_map<Uuid, double>& photoHeadTrims) {
     const FramblyProject& committed = history_.lastProjectState();
     project.edit([&](FramblyProject& value) { SceneConnections::relinkMovedItems(value, committed); });

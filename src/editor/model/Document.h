@@ -23,6 +23,9 @@ public:
     Observed<std::optional<QString>> projectURL;
     Observed<bool> isDirty{false};
 
+    // The project's name, marked while it has unsaved changes.
+    QString title() const;
+
     // Renewed by New and Open, so that results of work started for another
     // project can be told apart.
     const Uuid& projectGeneration() const { return projectGeneration_; }

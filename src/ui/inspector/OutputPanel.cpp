@@ -1,5 +1,6 @@
 #include "ui/inspector/OutputPanel.h"
 
+#include "core/ExportSize.h"
 #include "editor/AppModel.h"
 #include "editor/commands/ExportRun.h"
 #include "editor/commands/Predicates.h"
@@ -144,10 +145,11 @@ bool OutputPanel::hasHDRScene(const FramblyProject& project) {
 }
 
 void OutputPanel::refreshOutput() {
-    const editor::Predicates predicates = editor::Predicates(model_);
-    resolution_->setValueText(resolutionText(predicates.outputWidth(), predicates.outputHeight()));
-    estimatedSize_->setValueText(sizeText(predicates.estimatedExportBytes(), locale()));
-    hdrNote_->setVisible(hasHDRScene(model_.document().project()));
+    const FramblyProject& project = model_.document().project();
+    const PixelSize size = exportSize(project);
+    resolution_->setValueText(resolutionText(size.width, size.height));
+    estimatedSize_->setValueText(sizeText(estimatedExportBytes(project), locale()));
+    hdrNote_->setVisible(hasHDRScene(project));
 }
 
 void OutputPanel::refreshExportButton() {

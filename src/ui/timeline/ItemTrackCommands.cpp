@@ -4,7 +4,7 @@
 #include "editor/AppModel.h"
 #include "editor/commands/AudioTiming.h"
 #include "editor/commands/Music.h"
-#include "editor/commands/SceneTiming.h"
+#include "editor/commands/OverlayTiming.h"
 #include "editor/commands/TextBlocks.h"
 
 namespace norvo::ui {
@@ -51,7 +51,7 @@ void ItemTrackCommands::selectMusic() {
 }
 
 void ItemTrackCommands::moveOverlay(const Uuid& id, double start, bool commit) {
-    editor::SceneTiming(model_).setOverlayStart(id, start, commit);
+    editor::OverlayTiming(model_).setStart(id, start, commit);
 }
 
 void ItemTrackCommands::moveText(const Uuid& id, double start, bool commit) {
@@ -73,7 +73,7 @@ void ItemTrackCommands::moveMusic(double start, bool commit) {
 
 void ItemTrackCommands::trimOverlay(const Uuid& id, bool leading, double delta, const VisualOverlay& origin,
                                     bool ended) {
-    editor::SceneTiming(model_).trimOverlay(id, leading, delta, origin, ended);
+    editor::OverlayTiming(model_).trim(id, leading, delta, origin, ended);
 }
 
 void ItemTrackCommands::trimAudio(const Uuid& id, bool leading, double delta, double trimStart0,

@@ -179,7 +179,7 @@ void ActionBar::follow() {
     const bool isExporting = model_.exportState().isExporting();
     const bool isRecording = model_.voiceOver().isRecordingVoice();
 
-    title_->setText(editor::Predicates(model_).windowTitle());
+    title_->setText(model_.document().title());
     addText_->setEnabled(hasScenes);
     exportCaptions_->setEnabled(std::any_of(project.texts.begin(), project.texts.end(),
                                             [](const TextOverlay& text) { return text.isCaption; }));
