@@ -30,7 +30,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
 #include "editor/files/ProjectFile.h"
 #include "editor/model/Document.h"
 #include "media/ffmpeg/LargeBuffers.h"

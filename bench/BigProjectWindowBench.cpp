@@ -40,10 +40,10 @@
 #include "ResidentMemory.h"
 
 #include "app/MainWindow.h"
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/commands/ProjectFiles.h"
-#include "editor/commands/SceneTiming.h"
+#include "editor/commands/edits/SceneTiming.h"
+#include "editor/commands/session/ProjectFiles.h"
 #include "editor/files/ProjectFile.h"
 #include "editor/model/Playback.h"
 #include "editor/model/Selection.h"

@@ -6,7 +6,7 @@
 //
 // Usage: bench_CollectBench [rounds] [megabytes]
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 #include "editor/files/ProjectCollection.h"
 
 #include "BenchTiming.h"

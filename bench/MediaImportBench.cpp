@@ -12,7 +12,7 @@
 
 #include "editor/adapters/EngineCompositionEngine.h"
 #include "editor/analysis/Thumbnails.h"
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/work/MediaImport.h"
 
 #include "BenchTiming.h"
 #include "ReferenceCommands.h"

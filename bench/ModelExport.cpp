@@ -12,7 +12,7 @@
 #include "ExportSplit.h"
 #include "ProjectFile.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/ExportRun.h"
+#include "editor/commands/work/ExportRun.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

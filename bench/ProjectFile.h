@@ -2,7 +2,7 @@
 
 // The project a benchmark tool is given as a file.
 
-#include "core/ProjectJson.h"
+#include "core/files/ProjectJson.h"
 
 #include <filesystem>
 #include <fstream>

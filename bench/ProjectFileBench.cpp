@@ -13,7 +13,7 @@
 //
 // Usage: bench_ProjectFileBench [rounds] [scenes]
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 #include "editor/files/MediaLocations.h"
 #include "editor/files/ProjectFile.h"
 

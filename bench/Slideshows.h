@@ -6,7 +6,7 @@
 
 #include "ReferenceCommands.h"
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 
 #include <filesystem>
 #include <functional>

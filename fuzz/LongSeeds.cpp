@@ -5,9 +5,9 @@
 // writers from fixed pseudo-random values, so the seeds are valid and the
 // same every run.
 // Usage: LongSeeds <project folder> <clipboard folder> <subrip folder>
-#include "core/ProjectJson.h"
-#include "core/SRTExporter.h"
-#include "core/TimelineClipboardItemJson.h"
+#include "core/captions/SRTExporter.h"
+#include "core/files/ProjectJson.h"
+#include "core/files/TimelineClipboardItemJson.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the project reader. Reading must either give a
 // project or throw JsonCodingError; a project that was read must write back
 // and read again as the same project, from the saved and the recovery form.
-#include "core/JsonCodingError.h"
-#include "core/ProjectJson.h"
-#include "core/Timeline.h"
+#include "core/files/JsonCodingError.h"
+#include "core/files/ProjectJson.h"
+#include "core/project/Timeline.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 // as left out, and what was written must import as the same cues with the same
 // words. The input is also exported as the text of one caption, which must
 // keep its words however many blank lines or line ends it holds.
-#include "core/CaptionOrder.h"
-#include "core/SRTExporter.h"
-#include "core/SRTImporter.h"
-#include "core/UnicodeText.h"
+#include "core/captions/CaptionOrder.h"
+#include "core/captions/SRTExporter.h"
+#include "core/captions/SRTImporter.h"
+#include "core/values/UnicodeText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // read must write back and read again as the same item. Scenes, loose or in a
 // group, must insert into a project or be refused with ProjectException,
 // leaving the project as it was.
-#include "core/JsonCodingError.h"
-#include "core/ProjectError.h"
-#include "core/TimelineClipboardItemJson.h"
+#include "core/files/JsonCodingError.h"
+#include "core/files/TimelineClipboardItemJson.h"
+#include "core/project/ProjectError.h"
 
 #include <cstdint>
 #include <cstdlib>

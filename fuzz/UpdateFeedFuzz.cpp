@@ -4,8 +4,8 @@
 // writes and reads back as the same entry. The bytes are also compared as two
 // versions (split at the first line break), which must never both be newer
 // than each other, nor one newer than itself.
-#include "core/Updater.h"
-#include "core/Versioning.h"
+#include "core/updates/Updater.h"
+#include "core/updates/Versioning.h"
 
 #include <cstdint>
 #include <cstdlib>

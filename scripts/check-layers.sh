@@ -35,6 +35,12 @@
 #     each layer is drawn from), and on top the composer's facade (the root).
 # A file of such a layer outside the folders of its order fails the check.
 #
+# src/core and src/editor/commands are sorted once more, each into folders
+# that include only themselves and the ones before them, with no source file
+# straight in either: the core by subject (values < project < editing <
+# captions < files < updates), the commands by kind (rules < queries < edits <
+# playback < work < session).
+#
 # The UI-test fixture (uitesting) sits on the editor; only the app uses it.
 #
 # Only the editor writes the project: everything outside src/editor reads
@@ -177,4 +183,64 @@ if [[ -n "$writes" ]]; then
 else
   echo "layer check: only the editor writes the project"
 fi
+
+# Two folders are sorted once more, bottom first, each subfolder including
+# only itself and the ones before it, and no source file straight in them:
+# src/core by subject, and src/editor/commands by kind.
+nested_orders=(
+  "src/core core values project editing captions files updates"
+  "src/editor/commands editor/commands rules queries edits playback work session"
+)
+for entry in "${nested_orders[@]}"; do
+  read -r folder prefix order <<<"$entry"
+  loose=$(find "$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort || true)
+  subfolders=$(find "$folder" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | sort || true)
+  awk -v folder="$folder" -v prefix="$prefix" -v order="$order" -v loose="$loose" -v subfolders="$subfolders" '
+    BEGIN {
+      count = split(order, names, " ")
+      for (i = 1; i <= count; i++) rank[names[i]] = i
+      failures = 0
+      count = split(loose, files, "\n")
+      for (i = 1; i <= count; i++) {
+        if (files[i] == "") continue
+        print files[i] ": a file straight under " folder ", outside its folders (" order ")"
+        failures++
+      }
+      count = split(subfolders, found, "\n")
+      for (i = 1; i <= count; i++) {
+        name = substr(found[i], length(folder) + 2)
+        if (found[i] == "" || (name in rank)) continue
+        print found[i] ": a folder outside the order of " folder " (" order ")"
+        failures++
+      }
+    }
+    {
+      file = $0; sub(/:.*/, "", file)
+      if (index(file, folder "/") != 1) next
+      rest = substr($0, length(file) + 2)
+      line = rest; sub(/:.*/, "", line)
+      text = substr(rest, length(line) + 2)
+      if (!match(text, /"[^"]+"/)) next
+      target = substr(text, RSTART + 1, RLENGTH - 2)
+      if (index(target, prefix "/") != 1) next
+      inner = substr(file, length(folder) + 2)
+      if (inner !~ /\//) next # straight in the folder: named above
+      sub(/\/.*/, "", inner)
+      below = substr(target, length(prefix) + 2)
+      if (below ~ /\//) sub(/\/.*/, "", below); else below = "."
+      if (!(inner in rank)) next # a folder outside the order: named above
+      if (!(below in rank)) {
+        print file ":" line ": includes a file outside the folders of " folder ": " text
+        failures++
+      } else if (rank[below] > rank[inner]) {
+        print file ":" line ": " folder "/" inner " includes " folder "/" below ", a folder above it: " text
+        failures++
+      }
+    }
+    END {
+      if (failures > 0) { print "layer check: " failures " wrong include(s) or misplaced file(s) in " folder; exit 1 }
+      print "layer check: the folders of " folder " keep their order"
+    }' <<<"$includes" || status=1
+done
+
 exit "$status"

@@ -5,7 +5,7 @@
 #include "app/ShellWindows.h"
 #include "app/SpaceBarFilter.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Session.h"
+#include "editor/commands/session/Session.h"
 #include "ui/window/WindowPresentation.h"
 
 #include <QAction>

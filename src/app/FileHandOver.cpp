@@ -1,8 +1,8 @@
 #include "app/FileHandOver.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/MediaImport.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/work/MediaImport.h"
 #include "editor/files/ProjectFile.h"
 
 #include <QFileInfo>

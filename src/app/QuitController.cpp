@@ -1,10 +1,10 @@
 #include "app/QuitController.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/ExportRun.h"
-#include "editor/commands/ProjectFiles.h"
-#include "editor/commands/Session.h"
-#include "editor/commands/VoiceOverRecording.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/session/Session.h"
+#include "editor/commands/work/ExportRun.h"
+#include "editor/commands/work/VoiceOverRecording.h"
 
 #include <QCloseEvent>
 #include <QSessionManager>

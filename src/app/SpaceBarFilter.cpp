@@ -1,7 +1,7 @@
 #include "app/SpaceBarFilter.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 #include "ui/widgets/TypingTargets.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/UpdateBuild.h"
 
 #include "app/FeedUpdateService.h"
-#include "core/Updater.h"
+#include "core/updates/Updater.h"
 
 namespace norvo::app {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/Scene.h"
-#include "core/Uuid.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/Scene.h"
+#include "core/values/Uuid.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Captions.h"
 #include "editor/model/Document.h"
@@ -163,7 +163,7 @@ public:
 
 private:
     // The launch work and the offer of an update the launch check found run
-    // commands, so they are defined with them (commands/LaunchWork.cpp).
+    // commands, so they are defined with them (commands/session/LaunchWork.cpp).
     void startLaunchJobs();
     void offerUpdate();
     // After undo and redo: the project was replaced by one of its history.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/Presets.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/Presets.h"
 #include "engine/build/RenderPlan.h"
 #include "engine/proxies/ProxyRendering.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/analysis/Thumbnails.h"
-#include "editor/commands/Session.h"
+#include "editor/commands/session/Session.h"
 #include "editor/jobs/FailureText.h"
 #include "editor/pictures/TitleCardImage.h"
 #include "uitesting/UITestFixtureError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Updater.h"
+#include "core/updates/Updater.h"
 #include "updater/HttpsGet.h"
 
 #include <stop_token>

@@ -1,7 +1,7 @@
 #include "updater/InstallLocation.h"
 
-#include "core/JsonObjectReader.h"
-#include "core/JsonText.h"
+#include "core/files/JsonObjectReader.h"
+#include "core/files/JsonText.h"
 #include "updater/NorvoSelfUpdaterError.h"
 
 #include <sys/statvfs.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WebAddress.h"
+#include "core/updates/WebAddress.h"
 #include "updater/InstallLocation.h"
 #include "updater/WorkFolder.h"
 #include "updater/ZipUnpacker.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UpdateInfo.h"
+#include "core/updates/UpdateInfo.h"
 #include "updater/NorvoSelfUpdater.h"
 #include "updater/NorvoSelfUpdaterError.h"
 

@@ -6,8 +6,8 @@
 #include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
-#include "editor/commands/ExportRun.h"
-#include "editor/commands/VoiceOverRecording.h"
+#include "editor/commands/work/ExportRun.h"
+#include "editor/commands/work/VoiceOverRecording.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/WidgetApplication.h"
 

@@ -1,4 +1,4 @@
-#include "core/CaptionEditing.h"
+#include "core/captions/CaptionEditing.h"
 #include "support/CaptionFixtures.h"
 
 #include <gtest/gtest.h>

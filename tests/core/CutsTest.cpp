@@ -1,7 +1,7 @@
-#include "core/AudioClip.h"
-#include "core/Scene.h"
-#include "core/TextOverlay.h"
-#include "core/VisualOverlay.h"
+#include "core/project/AudioClip.h"
+#include "core/project/Scene.h"
+#include "core/project/TextOverlay.h"
+#include "core/project/VisualOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The limits a hand edit keeps to, declared beside the fields: the longest
 // fade, the trims, the text's size and width and the colour adjustments.
 
-#include "core/EditLimits.h"
-#include "core/AudioClip.h"
-#include "core/MusicTrack.h"
-#include "core/Scene.h"
-#include "core/TextOverlay.h"
-#include "core/TransformKeyframe.h"
-#include "core/VisualAdjustments.h"
+#include "core/project/EditLimits.h"
+#include "core/project/AudioClip.h"
+#include "core/project/MusicTrack.h"
+#include "core/project/Scene.h"
+#include "core/project/TextOverlay.h"
+#include "core/project/TransformKeyframe.h"
+#include "core/project/VisualAdjustments.h"
 
 #include <gtest/gtest.h>
 

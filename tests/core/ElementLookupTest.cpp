@@ -1,4 +1,4 @@
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 // wrong list shows.
 FramblyProject twoOfEach() {
     FramblyProject project;
-    for (const std::string& path : {"a.mov", "b.mov"}) {
+    for (const char* path : {"a.mov", "b.mov"}) {
         project.scenes.push_back(Scene{.path = path});
         project.overlays.push_back(VisualOverlay{.scene = Scene{.path = path}});
         project.texts.push_back(TextOverlay{.text = path});

@@ -1,4 +1,4 @@
-#include "core/ExportSize.h"
+#include "core/project/ExportSize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/MusicVolumeEnvelope.h"
+#include "core/project/MusicVolumeEnvelope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Presets.h"
-#include "core/TextOverlay.h"
+#include "core/project/Presets.h"
+#include "core/project/TextOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/ProjectJson.h"
-#include "core/JsonCodingError.h"
-#include "core/JsonText.h"
-#include "core/UnicodeText.h"
+#include "core/files/ProjectJson.h"
+#include "core/files/JsonCodingError.h"
+#include "core/files/JsonText.h"
+#include "core/values/UnicodeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/ProjectJson.h"
-#include "core/SourceWindow.h"
+#include "core/files/ProjectJson.h"
+#include "core/project/SourceWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SafeExport.h"
+#include "core/files/SafeExport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/SceneClipboardGroup.h"
-#include "core/JsonCodingError.h"
-#include "core/ProjectError.h"
-#include "core/SceneClipboardGroupJson.h"
-#include "core/Timeline.h"
+#include "core/editing/SceneClipboardGroup.h"
+#include "core/files/JsonCodingError.h"
+#include "core/files/SceneClipboardGroupJson.h"
+#include "core/project/ProjectError.h"
+#include "core/project/Timeline.h"
 
 #include <gtest/gtest.h>
 

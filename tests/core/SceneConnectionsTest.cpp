@@ -1,5 +1,5 @@
-#include "core/SceneConnections.h"
-#include "core/Timeline.h"
+#include "core/editing/SceneConnections.h"
+#include "core/project/Timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Scene.h"
+#include "core/project/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/SourceWindow.h"
-#include "core/AudioClip.h"
-#include "core/MusicTrack.h"
-#include "core/Scene.h"
+#include "core/project/SourceWindow.h"
+#include "core/project/AudioClip.h"
+#include "core/project/MusicTrack.h"
+#include "core/project/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/SRTExporter.h"
-#include "core/SRTImporter.h"
-#include "core/UnicodeText.h"
+#include "core/captions/SRTExporter.h"
+#include "core/captions/SRTImporter.h"
+#include "core/values/UnicodeText.h"
 #include "support/CaptionFixtures.h"
 
 #include <gtest/gtest.h>

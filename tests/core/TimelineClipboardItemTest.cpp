@@ -1,7 +1,7 @@
-#include "core/TimelineClipboardItem.h"
-#include "core/JsonCodingError.h"
-#include "core/ProjectJson.h"
-#include "core/TimelineClipboardItemJson.h"
+#include "core/editing/TimelineClipboardItem.h"
+#include "core/files/JsonCodingError.h"
+#include "core/files/ProjectJson.h"
+#include "core/files/TimelineClipboardItemJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/Timeline.h"
-#include "core/ProjectError.h"
+#include "core/project/Timeline.h"
+#include "core/project/ProjectError.h"
 
 #include <gtest/gtest.h>
 

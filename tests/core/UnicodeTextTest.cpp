@@ -1,4 +1,4 @@
-#include "core/UnicodeText.h"
+#include "core/values/UnicodeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/JsonCodingError.h"
-#include "core/NumericCharacters.h"
-#include "core/Updater.h"
-#include "core/Versioning.h"
-#include "core/WebAddress.h"
+#include "core/files/JsonCodingError.h"
+#include "core/updates/Updater.h"
+#include "core/updates/Versioning.h"
+#include "core/updates/WebAddress.h"
+#include "core/values/NumericCharacters.h"
 
 #include <gtest/gtest.h>
 

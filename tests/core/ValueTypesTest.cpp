@@ -1,10 +1,10 @@
-#include "core/AudioClip.h"
-#include "core/FramblyProject.h"
-#include "core/MusicTrack.h"
-#include "core/Scene.h"
-#include "core/TextOverlay.h"
-#include "core/Trims.h"
-#include "core/VisualOverlay.h"
+#include "core/project/AudioClip.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/MusicTrack.h"
+#include "core/project/Scene.h"
+#include "core/project/TextOverlay.h"
+#include "core/project/Trims.h"
+#include "core/project/VisualOverlay.h"
 
 #include <gtest/gtest.h>
 

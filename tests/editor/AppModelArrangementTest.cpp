@@ -1,8 +1,8 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
-#include "editor/commands/Arrangement.h"
-#include "editor/commands/Clipboard.h"
+#include "editor/commands/edits/Arrangement.h"
+#include "editor/commands/edits/Clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
-#include "editor/commands/Clipboard.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/edits/Clipboard.h"
+#include "editor/commands/session/ProjectFiles.h"
 
-#include "core/ProjectJson.h"
-#include "core/TimelineClipboardItemJson.h"
+#include "core/files/ProjectJson.h"
+#include "core/files/TimelineClipboardItemJson.h"
 #include "editor/EditableDocument.h"
 #include "editor/TimelineItemMimeType.h"
 

@@ -1,10 +1,10 @@
 #include "EditingFixture.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
-#include "editor/commands/Cuts.h"
-#include "editor/commands/Predicates.h"
+#include "editor/commands/edits/Cuts.h"
+#include "editor/commands/queries/Predicates.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/EditableDocument.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/EditedFields.h"
-#include "editor/commands/Looks.h"
+#include "editor/commands/edits/EditedFields.h"
+#include "editor/commands/edits/Looks.h"
 
 #include "support/editor/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "TestScenes.h"
 
 #include "editor/EditableDocument.h"
-#include "editor/commands/Predicates.h"
+#include "editor/commands/queries/Predicates.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <gtest/gtest.h>

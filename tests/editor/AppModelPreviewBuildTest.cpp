@@ -1,7 +1,7 @@
 #include "PreviewBuilds.h"
 #include "SignalCounter.h"
 #include "TestScenes.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 
 #include "editor/EditableDocument.h"
 #include "media/jobs/Cancellation.h"

@@ -2,11 +2,11 @@
 // command line is built into a player item and played to its end, on the
 // monotonic clock (no audio device).
 
-#include "core/ProjectError.h"
+#include "core/project/ProjectError.h"
 #include "editor/AppModel.h"
 #include "editor/EditableDocument.h"
 #include "editor/adapters/EngineCompositionEngine.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"
 #include "support/editor/RealEngineEnvironment.h"

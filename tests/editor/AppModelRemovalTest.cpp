@@ -3,7 +3,7 @@
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/Removal.h"
+#include "editor/commands/edits/Removal.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "EditingFixture.h"
 #include "TestScenes.h"
-#include "editor/commands/Arrangement.h"
-#include "editor/commands/SceneLinks.h"
+#include "editor/commands/edits/Arrangement.h"
+#include "editor/commands/edits/SceneLinks.h"
 
 #include <gtest/gtest.h>
 

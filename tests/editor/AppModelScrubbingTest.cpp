@@ -3,7 +3,7 @@
 
 #include "SignalCounter.h"
 #include "TestScenes.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 
 #include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"

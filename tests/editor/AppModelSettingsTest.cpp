@@ -1,7 +1,7 @@
 #include "support/editor/TestEnvironment.h"
 
-#include "core/JsonText.h"
-#include "core/ProjectJson.h"
+#include "core/files/JsonText.h"
+#include "core/files/ProjectJson.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 // Adding sound files as audio clips, with their waveforms read from small
 // generated files.
 
-#include "editor/commands/AudioImport.h"
+#include "editor/commands/work/AudioImport.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/work/MediaImport.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "editor/commands/AutomaticCaptions.h"
+#include "editor/commands/work/AutomaticCaptions.h"
 #include "EditingFixture.h"
 #include "PreviewBuilds.h"
 
@@ -6,7 +6,7 @@
 
 #include "editor/speech/SpeechTranscriberError.h"
 
-#include "core/CaptionOrder.h"
+#include "core/captions/CaptionOrder.h"
 #include "editor/EditableDocument.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 // Adding, removing, detecting and clearing beat markers.
 
-#include "editor/commands/BeatMarkers.h"
+#include "editor/commands/edits/BeatMarkers.h"
 #include "EditingFixture.h"
 #include "TestScenes.h"
 

@@ -1,6 +1,6 @@
 #include "EditingFixture.h"
 
-#include "editor/commands/CaptionCommands.h"
+#include "editor/commands/edits/CaptionCommands.h"
 #include "support/CaptionFixtures.h"
 
 #include <QDir>

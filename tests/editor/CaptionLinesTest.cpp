@@ -1,4 +1,4 @@
-#include "editor/commands/AutomaticCaptions.h"
+#include "editor/commands/work/AutomaticCaptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "TestScenes.h"
 #include "TextBlockFixture.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/files/ProjectFile.h"

@@ -6,10 +6,10 @@
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/AutomaticCaptions.h"
-#include "editor/commands/Session.h"
-#include "editor/commands/TextStyles.h"
-#include "editor/commands/UpdateChecks.h"
+#include "editor/commands/edits/TextStyles.h"
+#include "editor/commands/session/Session.h"
+#include "editor/commands/session/UpdateChecks.h"
+#include "editor/commands/work/AutomaticCaptions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // model with scripted panels, and the movie is checked from the outside with
 // ffprobe.
 
-#include "core/ProjectJson.h"
-#include "core/Timeline.h"
+#include "core/files/ProjectJson.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/commands/ExportFiles.h"
-#include "editor/commands/ExportRun.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/rules/ExportFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/work/ExportRun.h"
 #include "support/GuiApplication.h"
 #include "support/MediaFixtures.h"
 #include "support/MovieProbe.h"

@@ -2,14 +2,14 @@
 // starts, its phases and progress, the staged commit, cancelling, and the
 // refusal of a destination that is one of the project's own files.
 
-#include "editor/commands/ExportRun.h"
+#include "editor/commands/work/ExportRun.h"
 #include "PreviewBuilds.h"
 #include "SignalCounter.h"
 #include "TestScenes.h"
 
-#include "core/SafeExport.h"
+#include "core/files/SafeExport.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/ExportFiles.h"
+#include "editor/commands/rules/ExportFiles.h"
 #include "engine/errors/VideoComposerError.h"
 #include "media/jobs/Cancellation.h"
 #include "support/editor/TestEnvironment.h"

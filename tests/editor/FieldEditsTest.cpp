@@ -4,7 +4,7 @@
 #include "JobHandles.h"
 #include "ThreeOfEach.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/EditedFields.h"
+#include "editor/commands/edits/EditedFields.h"
 
 #include "support/GuiApplication.h"
 #include "support/editor/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include "TextBlockFixture.h"
 
 #include "editor/EditableDocument.h"
-#include "editor/commands/TextStyles.h"
+#include "editor/commands/edits/TextStyles.h"
 #include "editor/model/FontPanelController.h"
 #include "engine/text/FontResolver.h"
 

@@ -1,6 +1,6 @@
-#include "editor/commands/Framing.h"
+#include "editor/commands/edits/Framing.h"
 #include "SceneCommandFixture.h"
-#include "editor/commands/TextBlocks.h"
+#include "editor/commands/edits/TextBlocks.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
 // Freeze frames: the frame at the playhead written as a picture and added as
 // a two-second still, read from small generated movies.
 
-#include "editor/commands/FreezeFrames.h"
+#include "editor/commands/edits/FreezeFrames.h"
 #include "BlockedFolders.h"
 #include "SceneMediaFixture.h"
 #include "SignalCounter.h"
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/work/MediaImport.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/pictures/FreezeFrameImage.h"

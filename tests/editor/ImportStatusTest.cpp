@@ -1,7 +1,7 @@
 // The status lines that report an import.
 
-#include "editor/commands/AudioImport.h"
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/work/AudioImport.h"
+#include "editor/commands/work/MediaImport.h"
 
 #include <gtest/gtest.h>
 

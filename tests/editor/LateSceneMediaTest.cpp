@@ -2,11 +2,11 @@
 // open project: each leaves the project as it finds it.
 
 #include "SceneMediaFixture.h"
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/FreezeFrames.h"
-#include "editor/commands/ProjectFiles.h"
-#include "editor/commands/SceneMedia.h"
+#include "editor/commands/edits/FreezeFrames.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/work/SceneMedia.h"
 #include "editor/files/ProjectFile.h"
 
 #include <functional>

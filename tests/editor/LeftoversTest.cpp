@@ -1,6 +1,6 @@
 #include "PreviewBuilds.h"
 
-#include "editor/commands/ExportFiles.h"
+#include "editor/commands/rules/ExportFiles.h"
 #include "editor/files/UnfinishedExport.h"
 #include "media/files/ScratchFolder.h"
 #include "support/ForkedRun.h"

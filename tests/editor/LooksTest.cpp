@@ -1,7 +1,7 @@
-#include "editor/commands/Looks.h"
+#include "editor/commands/edits/Looks.h"
 #include "PreviewBuilds.h"
 #include "SceneCommandFixture.h"
-#include "editor/commands/Removal.h"
+#include "editor/commands/edits/Removal.h"
 
 #include <QBuffer>
 #include <QImage>

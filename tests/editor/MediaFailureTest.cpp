@@ -3,7 +3,7 @@
 
 #include "EditingFixture.h"
 #include "PreviewBuilds.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/adapters/EngineCompositionEngine.h"

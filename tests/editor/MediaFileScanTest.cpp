@@ -1,8 +1,8 @@
 // Which files of chosen or dropped items an import reads, and the file types
 // the panels offer.
 
-#include "editor/commands/MediaFileTypes.h"
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/rules/MediaFileTypes.h"
+#include "editor/commands/work/MediaImport.h"
 
 #include "support/MediaFixtures.h"
 

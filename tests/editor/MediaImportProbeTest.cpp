@@ -3,7 +3,7 @@
 #include "MediaImportFixture.h"
 
 #include "editor/adapters/EngineCompositionEngine.h"
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/work/MediaImport.h"
 #include "support/HeifFixture.h"
 
 #include <QImage>

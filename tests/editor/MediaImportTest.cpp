@@ -1,7 +1,7 @@
 // Adding clips and photos as scenes, and overlays, with a probe the test
 // controls.
 
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/work/MediaImport.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
 #include "editor/EditableDocument.h"

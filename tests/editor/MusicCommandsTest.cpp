@@ -3,9 +3,9 @@
 #include "EditingFixture.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
-#include "editor/commands/AudioTiming.h"
-#include "editor/commands/Music.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/edits/AudioTiming.h"
+#include "editor/commands/edits/Music.h"
+#include "editor/commands/session/ProjectFiles.h"
 
 #include "editor/EditableDocument.h"
 #include "support/MediaFixtures.h"

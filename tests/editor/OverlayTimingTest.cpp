@@ -1,7 +1,7 @@
 // An overlay's start, the rule that keeps it on the timeline, and drags of
 // its edges.
 
-#include "editor/commands/OverlayTiming.h"
+#include "editor/commands/edits/OverlayTiming.h"
 #include "TestScenes.h"
 #include "TimingFixture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "PreviewBuilds.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
 
-#include "core/ProjectJson.h"
+#include "core/files/ProjectJson.h"
 #include "editor/EditableDocument.h"
 #include "editor/files/ProjectFile.h"
 #include "support/MediaFixtures.h"

@@ -1,9 +1,9 @@
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
-#include "editor/commands/VoiceOverRecording.h"
+#include "editor/commands/work/VoiceOverRecording.h"
 
-#include "core/JsonText.h"
+#include "core/files/JsonText.h"
 #include "editor/EditableDocument.h"
 #include "support/FileSizeLimit.h"
 

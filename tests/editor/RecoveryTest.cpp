@@ -1,7 +1,7 @@
 #include "JobHandles.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
-#include "editor/commands/Session.h"
+#include "editor/commands/session/Session.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/files/RecoveryLocation.h"

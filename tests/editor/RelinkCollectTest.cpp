@@ -1,8 +1,8 @@
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
-#include "editor/commands/Collecting.h"
-#include "editor/commands/Relinking.h"
-#include "editor/commands/Session.h"
+#include "editor/commands/edits/Relinking.h"
+#include "editor/commands/session/Collecting.h"
+#include "editor/commands/session/Session.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/files/ProjectCollection.h"

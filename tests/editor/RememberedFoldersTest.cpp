@@ -5,13 +5,13 @@
 
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
-#include "editor/commands/AudioImport.h"
-#include "editor/commands/CaptionCommands.h"
-#include "editor/commands/Collecting.h"
-#include "editor/commands/ExportRun.h"
-#include "editor/commands/MediaImport.h"
-#include "editor/commands/Music.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/edits/CaptionCommands.h"
+#include "editor/commands/edits/Music.h"
+#include "editor/commands/session/Collecting.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/work/AudioImport.h"
+#include "editor/commands/work/ExportRun.h"
+#include "editor/commands/work/MediaImport.h"
 #include "support/editor/TestEnvironment.h"
 
 #include <QDir>

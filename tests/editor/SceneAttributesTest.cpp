@@ -1,10 +1,10 @@
 // Copying the look of one scene and pasting it onto the selected scenes.
 
-#include "editor/commands/SceneAttributes.h"
+#include "editor/commands/edits/SceneAttributes.h"
 #include "EditingFixture.h"
 #include "TestScenes.h"
-#include "editor/commands/Predicates.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/queries/Predicates.h"
+#include "editor/commands/session/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 

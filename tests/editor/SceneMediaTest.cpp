@@ -1,11 +1,11 @@
 // Detaching a clip's sound and replacing the file behind a scene, with the
 // sound read from small generated movies and a probe the test controls.
 
-#include "editor/commands/SceneMedia.h"
+#include "editor/commands/work/SceneMedia.h"
 #include "SceneMediaFixture.h"
 #include "SignalCounter.h"
 
-#include "editor/commands/MediaFileTypes.h"
+#include "editor/commands/rules/MediaFileTypes.h"
 
 namespace norvo::editor::test {
 namespace {

@@ -1,6 +1,6 @@
 // Transitions, photo lengths, edge drags and the audio fade rule.
 
-#include "editor/commands/SceneTiming.h"
+#include "editor/commands/edits/SceneTiming.h"
 #include "JobHandles.h"
 #include "TestScenes.h"
 #include "TimingFixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AudioClip.h"
-#include "core/Scene.h"
+#include "core/project/AudioClip.h"
+#include "core/project/Scene.h"
 
 #include <string>
 

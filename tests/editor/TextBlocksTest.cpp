@@ -1,7 +1,7 @@
 #include "TextBlockFixture.h"
 
 #include "editor/EditableDocument.h"
-#include "editor/commands/TextBlocks.h"
+#include "editor/commands/edits/TextBlocks.h"
 #include "engine/text/TextRenderer.h"
 
 #include <cmath>

@@ -1,14 +1,14 @@
 // Title and end cards: the picture drawn for the canvas, and the card added
 // as a photo scene with its text block.
 
-#include "editor/commands/TitleCards.h"
+#include "editor/commands/edits/TitleCards.h"
 #include "BlockedFolders.h"
 #include "MediaImportFixture.h"
 #include "SignalCounter.h"
-#include "editor/commands/MediaImport.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/work/MediaImport.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/pictures/PictureFiles.h"
 #include "editor/pictures/TitleCardImage.h"
 

@@ -1,8 +1,8 @@
-#include "editor/commands/UpdateChecks.h"
+#include "editor/commands/session/UpdateChecks.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
-#include "editor/commands/ProjectFiles.h"
-#include "editor/commands/Session.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/session/Session.h"
 
 #include "support/editor/TestEnvironment.h"
 

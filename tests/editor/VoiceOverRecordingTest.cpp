@@ -1,8 +1,8 @@
-#include "editor/commands/VoiceOverRecording.h"
+#include "editor/commands/work/VoiceOverRecording.h"
 #include "PreviewBuilds.h"
 #include "TestScenes.h"
-#include "editor/commands/ProjectFiles.h"
-#include "editor/commands/Session.h"
+#include "editor/commands/session/ProjectFiles.h"
+#include "editor/commands/session/Session.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/adapters/MicrophoneVoiceRecorder.h"

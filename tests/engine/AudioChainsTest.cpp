@@ -1,6 +1,6 @@
 #include "engine/build/AudioChains.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "media/composition/FrameGrid.h"
 
 #include <gtest/gtest.h>

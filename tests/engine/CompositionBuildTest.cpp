@@ -6,8 +6,8 @@
 #include "media/decode/DecodingFrameReader.h"
 #include "media/jobs/Cancellation.h"
 
-#include "core/ProjectError.h"
-#include "core/Timeline.h"
+#include "core/project/ProjectError.h"
+#include "core/project/Timeline.h"
 #include "support/MediaFixtures.h"
 
 #include "support/GuiApplication.h"

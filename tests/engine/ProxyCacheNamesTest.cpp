@@ -1,6 +1,6 @@
 #include "engine/proxies/ProxyCacheNames.h"
 
-#include "core/ProjectJson.h"
+#include "core/files/ProjectJson.h"
 #include "media/files/Sha256.h"
 #include "support/MediaFixtures.h"
 

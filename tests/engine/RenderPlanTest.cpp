@@ -1,6 +1,6 @@
 #include "engine/VideoComposer.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "engine/build/BuildMedia.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/build/DrawnScene.h"

@@ -2,7 +2,7 @@
 #include "media/files/StaleWorkFiles.h"
 #include "media/files/WorkLock.h"
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 #include "support/ForkedRun.h"
 #include "support/MediaFixtures.h"
 

@@ -1,9 +1,9 @@
 #include "SpeechFixtures.h"
 
-#include "editor/commands/AutomaticCaptions.h"
+#include "editor/commands/work/AutomaticCaptions.h"
 #include "support/editor/TestEnvironment.h"
 
-#include "core/CaptionOrder.h"
+#include "core/captions/CaptionOrder.h"
 #include "editor/EditableDocument.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // Caption text blocks for the caption and SubRip tests.
 
-#include "core/TextOverlay.h"
+#include "core/project/TextOverlay.h"
 
 #include <string>
 

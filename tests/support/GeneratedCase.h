@@ -4,8 +4,8 @@
 // composition checked, and optionally exported and the movie checked. Shared
 // by the bounded test and the long runner in bench/.
 
-#include "core/ProjectError.h"
-#include "core/ProjectJson.h"
+#include "core/files/ProjectJson.h"
+#include "core/project/ProjectError.h"
 #include "engine/VideoComposer.h"
 #include "engine/build/CompositionBuild.h"
 #include "engine/errors/VideoComposerError.h"

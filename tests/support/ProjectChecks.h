@@ -4,8 +4,8 @@
 // checked from the built composition and from the written movie. Each check
 // returns the problems it found as lines of text, none when all held.
 
-#include "core/FramblyProject.h"
-#include "core/Timeline.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/Timeline.h"
 #include "engine/build/AudioFileLoading.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/build/DrawnScene.h"

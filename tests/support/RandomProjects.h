@@ -8,9 +8,9 @@
 // (some detached from their scene) and a music bed that loops and ducks.
 // A seed gives the same project on every machine.
 
-#include "core/FramblyProject.h"
-#include "core/ProjectError.h"
-#include "core/Timeline.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/ProjectError.h"
+#include "core/project/Timeline.h"
 #include "support/ProjectMedia.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "CanvasFixture.h"
 
-#include "editor/commands/Looks.h"
+#include "editor/commands/edits/Looks.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/Screenshots.h"

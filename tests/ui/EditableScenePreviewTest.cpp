@@ -5,8 +5,8 @@
 #include "CanvasFixture.h"
 
 #include "editor/EditableDocument.h"
-#include "editor/commands/Framing.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/edits/Framing.h"
+#include "editor/commands/playback/Transport.h"
 #include "support/MediaFixtures.h"
 #include "support/ui/Mouse.h"
 #include "support/ui/PixelProbes.h"

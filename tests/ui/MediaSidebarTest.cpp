@@ -4,7 +4,7 @@
 
 #include "ui/sidebar/MediaSidebar.h"
 #include "editor/TestScenes.h"
-#include "editor/commands/Arrangement.h"
+#include "editor/commands/edits/Arrangement.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Drops.h"
 #include "support/ui/Mouse.h"
@@ -15,7 +15,7 @@
 #include "ui/sidebar/SceneRowDelegate.h"
 #include "ui/sidebar/SidebarCommands.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/EditableDocument.h"
 
 #include <QCoreApplication>

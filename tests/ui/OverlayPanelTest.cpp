@@ -9,7 +9,7 @@
 #include "InspectorTabFixture.h"
 #include "PanelProbes.h"
 #include "editor/EditableDocument.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/AdjustmentSlider.h"
 #include "ui/inspector/LineLimitedLabel.h"

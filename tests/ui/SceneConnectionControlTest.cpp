@@ -4,7 +4,7 @@
 #include "ui/inspector/SceneConnectionControl.h"
 #include "ControlWindow.h"
 #include "InspectorFixture.h"
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "support/ui/Mouse.h"
 #include "ui/widgets/SelectionSummaryBox.h"
 

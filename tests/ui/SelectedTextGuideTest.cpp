@@ -3,7 +3,7 @@
 
 #include "CanvasFixture.h"
 
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/text/TextRenderer.h"
 #include "support/ui/Mouse.h"

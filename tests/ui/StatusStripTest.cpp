@@ -3,7 +3,7 @@
 
 #include "CanvasFixture.h"
 
-#include "editor/commands/VoiceOverRecording.h"
+#include "editor/commands/work/VoiceOverRecording.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/ui/Mouse.h"
 #include "ui/canvas/BuildingPreviewCard.h"

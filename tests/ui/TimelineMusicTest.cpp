@@ -4,7 +4,7 @@
 #include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
-#include "editor/commands/BeatMarkers.h"
+#include "editor/commands/edits/BeatMarkers.h"
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"

@@ -2,7 +2,7 @@
 // widgets, scrolling brings the right ones, a gesture keeps its clip, and a
 // new selection redraws only the clips whose mark changed.
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "support/ui/Mouse.h"
 #include "ui/TimelineViewFixture.h"
 #include "ui/timeline/SceneTimelineClip.h"

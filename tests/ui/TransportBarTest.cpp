@@ -1,7 +1,7 @@
 // The transport bar: each control reaches the model, and icons, help texts,
 // enabled states, the timecode and the format text follow the model.
 
-#include "editor/commands/Predicates.h"
+#include "editor/commands/queries/Predicates.h"
 #include "support/ui/Mouse.h"
 #include "ui/TimelinePaneFixture.h"
 #include "ui/timeline/TimecodeText.h"

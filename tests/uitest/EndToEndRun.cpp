@@ -8,8 +8,8 @@
 //
 // The pictures go to NORVO_SCREENSHOT_DIR (else "ui-screenshots").
 
-#include "core/ProjectJson.h"
-#include "core/Timeline.h"
+#include "core/files/ProjectJson.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
 #include "support/ui/Mouse.h"
 #include "support/uitest/UITestHarness.h"

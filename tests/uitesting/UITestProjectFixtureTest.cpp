@@ -5,7 +5,7 @@
 #include "uitesting/UITestProjectFixture.h"
 #include "editor/AppModel.h"
 #include "editor/PreviewBuilds.h"
-#include "editor/commands/ProjectFiles.h"
+#include "editor/commands/session/ProjectFiles.h"
 #include "editor/pictures/TitleCardImage.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/GuiApplication.h"

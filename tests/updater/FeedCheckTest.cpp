@@ -1,6 +1,6 @@
 #include "TlsTestServer.h"
 
-#include "core/Updater.h"
+#include "core/updates/Updater.h"
 #include "support/LoopbackListener.h"
 #include "updater/FeedCheck.h"
 

@@ -1,10 +1,10 @@
 #include "editor/files/ProjectFile.h"
 
-#include "core/JsonObjectReader.h"
-#include "core/JsonText.h"
-#include "core/ProjectError.h"
-#include "core/ProjectJson.h"
-#include "core/SceneConnections.h"
+#include "core/editing/SceneConnections.h"
+#include "core/files/JsonObjectReader.h"
+#include "core/files/JsonText.h"
+#include "core/files/ProjectJson.h"
+#include "core/project/ProjectError.h"
 #include "editor/files/FileDescriptor.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/JsonText.h"
+#include "core/files/JsonText.h"
+#include "core/project/FramblyProject.h"
 
 #include <QString>
 

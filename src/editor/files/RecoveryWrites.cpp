@@ -1,6 +1,6 @@
 #include "editor/files/RecoveryWrites.h"
 
-#include "core/ProjectJson.h"
+#include "core/files/ProjectJson.h"
 #include "editor/files/ProjectFile.h"
 
 #include <QDir>

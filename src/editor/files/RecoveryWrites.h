@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "editor/files/TextFiles.h"
 
-#include "core/UnicodeText.h"
+#include "core/values/UnicodeText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "editor/model/Document.h"
 
-#include "core/SceneConnections.h"
+#include "core/editing/SceneConnections.h"
 
 namespace norvo::editor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/ExportPhase.h"
 #include "editor/model/Observed.h"

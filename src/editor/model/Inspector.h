@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Enumeration.h"
+#include "core/values/Enumeration.h"
 
 namespace norvo::editor {
 

@@ -1,6 +1,6 @@
 #include "editor/model/MediaAnalysis.h"
 
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/analysis/FileResults.h"
 #include "editor/analysis/Filmstrips.h"

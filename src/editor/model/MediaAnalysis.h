@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/AudioClip.h"
-#include "core/FramblyProject.h"
-#include "core/Scene.h"
-#include "core/Uuid.h"
+#include "core/project/AudioClip.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/Scene.h"
+#include "core/values/Uuid.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "editor/analysis/Picture.h"
 #include "editor/jobs/JobHandle.h"

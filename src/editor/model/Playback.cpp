@@ -1,7 +1,7 @@
 #include "editor/model/Playback.h"
 
-#include "core/Clamp.h"
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
+#include "core/values/Clamp.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 #include "editor/model/MediaFailure.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/Uuid.h"
+#include "core/project/FramblyProject.h"
+#include "core/values/Uuid.h"
 #include "editor/jobs/JobHandle.h"
 #include "editor/model/Observed.h"
 #include "editor/model/PreviewQuality.h"

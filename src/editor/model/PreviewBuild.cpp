@@ -1,8 +1,8 @@
 #include "editor/model/Preview.h"
 
-#include "core/Clamp.h"
-#include "core/Presets.h"
-#include "core/Timeline.h"
+#include "core/project/Presets.h"
+#include "core/project/Timeline.h"
+#include "core/values/Clamp.h"
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 #include "editor/model/MediaAnalysis.h"

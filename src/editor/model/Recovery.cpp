@@ -1,6 +1,6 @@
 #include "editor/model/Recovery.h"
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 #include "editor/files/ProjectFile.h"
 #include "editor/files/RecoveryLocation.h"
 #include "editor/files/RecoveryWrites.h"

@@ -1,8 +1,8 @@
 #include "editor/model/SavedTextStyle.h"
 
-#include "core/JsonObjectReader.h"
-#include "core/JsonText.h"
-#include "core/ProjectJson.h"
+#include "core/files/JsonObjectReader.h"
+#include "core/files/JsonText.h"
+#include "core/files/ProjectJson.h"
 
 #include <string_view>
 

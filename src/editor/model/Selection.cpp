@@ -1,7 +1,7 @@
 #include "editor/model/Selection.h"
 
-#include "core/ElementLookup.h"
-#include "core/Timeline.h"
+#include "core/project/ElementLookup.h"
+#include "core/project/Timeline.h"
 #include "editor/model/Document.h"
 #include "editor/model/Playback.h"
 

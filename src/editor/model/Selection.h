@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/AudioClip.h"
-#include "core/Scene.h"
-#include "core/TextOverlay.h"
-#include "core/Uuid.h"
-#include "core/VisualOverlay.h"
+#include "core/project/AudioClip.h"
+#include "core/project/Scene.h"
+#include "core/project/TextOverlay.h"
+#include "core/project/VisualOverlay.h"
+#include "core/values/Uuid.h"
 #include "editor/model/Inspector.h"
 #include "editor/model/Observed.h"
 

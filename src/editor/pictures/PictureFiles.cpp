@@ -1,6 +1,6 @@
 #include "editor/pictures/PictureFiles.h"
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 
 #include <QDir>
 #include <QFileInfo>

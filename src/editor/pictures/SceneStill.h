@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Presets.h"
-#include "core/Scene.h"
+#include "core/project/Presets.h"
+#include "core/project/Scene.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Presets.h"
-#include "core/RGBAColor.h"
+#include "core/project/Presets.h"
+#include "core/values/RGBAColor.h"
 
 #include <QImage>
 #include <QString>

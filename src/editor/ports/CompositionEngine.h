@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/Presets.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/Presets.h"
 #include "engine/VideoComposer.h"
 #include "engine/build/BuiltVideo.h"
 #include "engine/build/RenderPlan.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/UpdateInfo.h"
-#include "core/Updater.h"
+#include "core/updates/UpdateInfo.h"
+#include "core/updates/Updater.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "editor/speech/RecognitionState.h"
 
-#include "core/UnicodeText.h"
+#include "core/values/UnicodeText.h"
 
 #include <QCollator>
 #include <QLocale>

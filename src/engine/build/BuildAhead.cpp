@@ -1,6 +1,6 @@
 #include "engine/build/BuildAhead.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "engine/build/BuildFiles.h"
 #include "engine/build/LayerTransforms.h"
 #include "engine/build/RenderSize.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 #include "engine/build/BuildMedia.h"
 #include "engine/build/RenderPlan.h"
 #include "media/composition/VideoComposition.h"

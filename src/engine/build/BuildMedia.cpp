@@ -1,6 +1,6 @@
 #include "engine/build/BuildMedia.h"
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 #include "engine/build/FileMemo.h"
 #include "engine/errors/SourceFile.h"
 #include "engine/errors/VideoComposerError.h"

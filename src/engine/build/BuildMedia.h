@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 #include "engine/build/AudioFileLoading.h"
 #include "engine/build/LayerTransforms.h"
 #include "media/composition/Composition.h"

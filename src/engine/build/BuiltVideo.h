@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 #include "engine/build/BlurRegion.h"
 #include "media/composition/AudioMix.h"
 #include "media/composition/Composition.h"

@@ -1,7 +1,7 @@
 #include "engine/build/CompositionBuild.h"
 
-#include "core/ProjectError.h"
-#include "core/Timeline.h"
+#include "core/project/ProjectError.h"
+#include "core/project/Timeline.h"
 #include "engine/build/AudioChains.h"
 #include "engine/build/BuildFiles.h"
 #include "engine/build/ClipAudioEnvelope.h"

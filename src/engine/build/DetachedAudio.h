@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AudioClip.h"
-#include "core/MusicVolumeEnvelope.h"
+#include "core/project/AudioClip.h"
+#include "core/project/MusicVolumeEnvelope.h"
 #include "engine/build/AudioFileLoading.h"
 #include "media/composition/AudioMix.h"
 #include "media/composition/Composition.h"

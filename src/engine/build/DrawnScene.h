@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Scene.h"
-#include "core/VisualOverlay.h"
+#include "core/project/Scene.h"
+#include "core/project/VisualOverlay.h"
 #include "engine/build/RenderPlan.h"
 
 namespace norvo::engine {

@@ -1,6 +1,6 @@
 #include "engine/build/LayerTransforms.h"
 
-#include "core/Clamp.h"
+#include "core/values/Clamp.h"
 
 #include <algorithm>
 #include <cmath>

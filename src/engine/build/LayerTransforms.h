@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FramblyProject.h"
+#include "core/project/FramblyProject.h"
 #include "media/composition/AffineTransform.h"
 #include "media/composition/LayerInstruction.h"
 #include "media/composition/MediaTime.h"

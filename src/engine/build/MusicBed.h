@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MusicTrack.h"
-#include "core/MusicVolumeEnvelope.h"
+#include "core/project/MusicTrack.h"
+#include "core/project/MusicVolumeEnvelope.h"
 #include "engine/build/AudioFileLoading.h"
 #include "media/composition/AudioMix.h"
 #include "media/composition/Composition.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/Presets.h"
-#include "core/SourceWindow.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/Presets.h"
+#include "core/project/SourceWindow.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/color/BlurredBackground.h"
 
-#include "core/Clamp.h"
+#include "core/values/Clamp.h"
 #include "engine/color/PixelVector.h"
 #include "engine/color/SrgbTransfer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Scene.h"
-#include "core/VisualAdjustments.h"
+#include "core/project/Scene.h"
+#include "core/project/VisualAdjustments.h"
 #include "engine/color/BlurredBackground.h"
 #include "engine/color/ColorPass.h"
 #include "engine/color/ColorProgram.h"

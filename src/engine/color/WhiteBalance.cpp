@@ -1,6 +1,6 @@
 #include "engine/color/WhiteBalance.h"
 
-#include "core/Clamp.h"
+#include "core/values/Clamp.h"
 
 #include <algorithm>
 #include <cmath>

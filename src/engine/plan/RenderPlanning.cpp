@@ -1,6 +1,6 @@
 #include "engine/plan/RenderPlanning.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "engine/build/BuildAhead.h"
 #include "engine/build/DrawnScene.h"
 #include "engine/build/PendingMovies.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/FramblyProject.h"
-#include "core/Presets.h"
-#include "core/Scene.h"
+#include "core/project/FramblyProject.h"
+#include "core/project/Presets.h"
+#include "core/project/Scene.h"
 #include "engine/cache/CacheKeyText.h"
 
 #include <filesystem>

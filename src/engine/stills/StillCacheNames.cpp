@@ -1,7 +1,7 @@
 #include "engine/stills/StillCacheNames.h"
 
-#include "core/JsonCodingError.h"
-#include "core/ProjectJson.h"
+#include "core/files/JsonCodingError.h"
+#include "core/files/ProjectJson.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Presets.h"
-#include "core/RGBAColor.h"
-#include "core/Scene.h"
+#include "core/project/Presets.h"
+#include "core/project/Scene.h"
+#include "core/values/RGBAColor.h"
 #include "engine/cache/CacheKeyText.h"
 
 #include <QSize>

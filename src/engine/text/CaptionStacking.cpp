@@ -1,6 +1,6 @@
 #include "engine/text/CaptionStacking.h"
 
-#include "core/CaptionOrder.h"
+#include "core/captions/CaptionOrder.h"
 
 #include <algorithm>
 #include <numeric>

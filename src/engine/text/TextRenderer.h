@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TextOverlay.h"
-#include "core/Uuid.h"
+#include "core/project/TextOverlay.h"
+#include "core/values/Uuid.h"
 #include "engine/text/StyledText.h"
 
 #include <QSizeF>

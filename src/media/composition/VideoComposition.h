@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RGBAColor.h"
+#include "core/values/RGBAColor.h"
 #include "media/composition/ColorTags.h"
 #include "media/composition/LayerInstruction.h"
 #include "media/composition/MediaTime.h"

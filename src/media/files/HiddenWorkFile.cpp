@@ -1,6 +1,6 @@
 #include "media/files/HiddenWorkFile.h"
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 #include "media/files/FileMoves.h"
 
 #include <system_error>

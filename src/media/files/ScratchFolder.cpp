@@ -1,6 +1,6 @@
 #include "media/files/ScratchFolder.h"
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "media/files/StaleWorkFiles.h"
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 
 #include <string>
 #include <string_view>

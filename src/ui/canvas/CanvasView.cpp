@@ -1,8 +1,8 @@
 #include "ui/canvas/CanvasView.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Looks.h"
-#include "editor/commands/TextBlocks.h"
+#include "editor/commands/edits/Looks.h"
+#include "editor/commands/edits/TextBlocks.h"
 #include "ui/canvas/BuildingPreviewCard.h"
 #include "ui/canvas/CropEditorView.h"
 #include "ui/canvas/EditableScenePreview.h"

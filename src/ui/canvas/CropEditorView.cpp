@@ -1,7 +1,7 @@
 #include "ui/canvas/CropEditorView.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/CropProportion.h"
+#include "editor/commands/rules/CropProportion.h"
 #include "editor/pictures/SceneStill.h"
 #include "editor/ports/AppModelServices.h"
 #include "engine/color/VisualRenderer.h"

@@ -1,7 +1,7 @@
 #include "ui/canvas/EditableScene.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Framing.h"
+#include "editor/commands/edits/Framing.h"
 
 namespace norvo::ui {
 

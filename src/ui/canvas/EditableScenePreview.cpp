@@ -1,7 +1,7 @@
 #include "ui/canvas/EditableScenePreview.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Framing.h"
+#include "editor/commands/edits/Framing.h"
 #include "editor/pictures/SceneStill.h"
 #include "engine/color/VisualRenderer.h"
 #include "ui/canvas/CanvasMoveMonitor.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Presets.h"
-#include "core/Scene.h"
-#include "core/Uuid.h"
+#include "core/project/Presets.h"
+#include "core/project/Scene.h"
+#include "core/values/Uuid.h"
 #include "editor/jobs/JobHandle.h"
 #include "editor/jobs/JobRunner.h"
 #include "ui/widgets/GestureInterruption.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Presets.h"
-#include "core/TextOverlay.h"
-#include "core/Uuid.h"
+#include "core/project/Presets.h"
+#include "core/project/TextOverlay.h"
+#include "core/values/Uuid.h"
 #include "ui/widgets/GestureInterruption.h"
 
 #include <QPointF>

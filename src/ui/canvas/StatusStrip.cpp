@@ -1,7 +1,7 @@
 #include "ui/canvas/StatusStrip.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/VoiceOverRecording.h"
+#include "editor/commands/work/VoiceOverRecording.h"
 #include "ui/widgets/ActivitySpinner.h"
 #include "ui/widgets/PercentText.h"
 #include "ui/widgets/SystemColors.h"

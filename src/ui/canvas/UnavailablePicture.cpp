@@ -1,6 +1,6 @@
 #include "ui/canvas/UnavailablePicture.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SystemColors.h"

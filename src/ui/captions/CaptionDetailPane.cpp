@@ -1,8 +1,8 @@
 #include "ui/captions/CaptionDetailPane.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 #include "ui/captions/CaptionEditorState.h"
 #include "ui/captions/CaptionNumberField.h"
 #include "ui/captions/CaptionPreview.h"

@@ -1,11 +1,11 @@
 #include "ui/captions/CaptionEditorState.h"
 
-#include "core/CaptionEditing.h"
-#include "core/CaptionOrder.h"
-#include "core/ElementLookup.h"
-#include "core/Timeline.h"
+#include "core/captions/CaptionEditing.h"
+#include "core/captions/CaptionOrder.h"
+#include "core/project/ElementLookup.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/commands/CaptionCommands.h"
+#include "editor/commands/edits/CaptionCommands.h"
 
 #include <algorithm>
 

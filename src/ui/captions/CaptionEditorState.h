@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ElementLookup.h"
-#include "core/TextOverlay.h"
-#include "core/Uuid.h"
+#include "core/project/ElementLookup.h"
+#include "core/project/TextOverlay.h"
+#include "core/values/Uuid.h"
 #include "editor/model/Observed.h"
 #include "editor/speech/SpeechLanguage.h"
 #include "ui/widgets/Binding.h"

@@ -1,9 +1,9 @@
 #include "ui/captions/CaptionEditorView.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/AutomaticCaptions.h"
-#include "editor/commands/CaptionCommands.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/edits/CaptionCommands.h"
+#include "editor/commands/playback/Transport.h"
+#include "editor/commands/work/AutomaticCaptions.h"
 #include "ui/captions/CaptionDetailPane.h"
 #include "ui/captions/CaptionListPane.h"
 #include "ui/widgets/ActivitySpinner.h"

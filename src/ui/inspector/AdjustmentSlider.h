@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VisualAdjustments.h"
+#include "core/project/VisualAdjustments.h"
 #include "ui/widgets/Binding.h"
 
 #include <QWidget>

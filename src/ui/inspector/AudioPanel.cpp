@@ -1,9 +1,9 @@
 #include "ui/inspector/AudioPanel.h"
 
-#include "core/AudioClip.h"
-#include "core/ElementLookup.h"
+#include "core/project/AudioClip.h"
+#include "core/project/ElementLookup.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Removal.h"
+#include "editor/commands/edits/Removal.h"
 #include "ui/inspector/BoundWidgets.h"
 #include "ui/inspector/InspectorBindings.h"
 #include "ui/inspector/InspectorLayout.h"

@@ -1,7 +1,7 @@
 #include "ui/inspector/ColorPresetButton.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Looks.h"
+#include "editor/commands/edits/Looks.h"
 #include "ui/inspector/InspectorLayout.h"
 #include "ui/widgets/EnumText.h"
 

@@ -1,7 +1,7 @@
 #include "ui/inspector/InspectorBindings.h"
 
-#include "editor/commands/Framing.h"
-#include "editor/commands/SceneTiming.h"
+#include "editor/commands/edits/Framing.h"
+#include "editor/commands/edits/SceneTiming.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/ElementLookup.h"
-#include "core/FramblyProject.h"
-#include "core/Uuid.h"
+#include "core/project/ElementLookup.h"
+#include "core/project/FramblyProject.h"
+#include "core/values/Uuid.h"
 #include "editor/AppModel.h"
-#include "editor/commands/EditedFields.h"
-#include "editor/commands/FieldEdits.h"
+#include "editor/commands/edits/EditedFields.h"
+#include "editor/commands/edits/FieldEdits.h"
 #include "ui/widgets/Binding.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "ui/inspector/InspectorColumn.h"
 
-#include "core/Enumeration.h"
+#include "core/values/Enumeration.h"
 #include "editor/AppModel.h"
 #include "ui/inspector/InspectorControlInput.h"
 #include "ui/inspector/PanelSlot.h"

@@ -1,6 +1,6 @@
 #include "ui/inspector/InspectorLayout.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/widgets/EditableNumberField.h"
 #include "ui/widgets/Icons.h"

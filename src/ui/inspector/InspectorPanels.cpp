@@ -1,9 +1,9 @@
 #include "ui/inspector/InspectorPanels.h"
 
-#include "core/Enumeration.h"
+#include "core/values/Enumeration.h"
 #include "editor/AppModel.h"
-#include "editor/commands/AudioImport.h"
-#include "editor/commands/MediaImport.h"
+#include "editor/commands/work/AudioImport.h"
+#include "editor/commands/work/MediaImport.h"
 #include "ui/inspector/AudioPanel.h"
 #include "ui/inspector/MultiScenePanel.h"
 #include "ui/inspector/MusicPanel.h"

@@ -1,7 +1,7 @@
 #include "ui/inspector/MissingMediaBanner.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Relinking.h"
+#include "editor/commands/edits/Relinking.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SystemColors.h"
 

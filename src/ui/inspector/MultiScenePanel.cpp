@@ -1,9 +1,9 @@
 #include "ui/inspector/MultiScenePanel.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Arrangement.h"
-#include "editor/commands/Framing.h"
-#include "editor/commands/Removal.h"
+#include "editor/commands/edits/Arrangement.h"
+#include "editor/commands/edits/Framing.h"
+#include "editor/commands/edits/Removal.h"
 #include "ui/inspector/BoundWidgets.h"
 #include "ui/inspector/ColorPresetButton.h"
 #include "ui/inspector/InspectorBindings.h"

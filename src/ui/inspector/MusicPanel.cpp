@@ -1,8 +1,8 @@
 #include "ui/inspector/MusicPanel.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/BeatMarkers.h"
-#include "editor/commands/Music.h"
+#include "editor/commands/edits/BeatMarkers.h"
+#include "editor/commands/edits/Music.h"
 #include "ui/inspector/BoundWidgets.h"
 #include "ui/inspector/InspectorBindings.h"
 #include "ui/inspector/InspectorLayout.h"

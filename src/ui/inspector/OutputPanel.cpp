@@ -1,9 +1,9 @@
 #include "ui/inspector/OutputPanel.h"
 
-#include "core/ExportSize.h"
+#include "core/project/ExportSize.h"
 #include "editor/AppModel.h"
-#include "editor/commands/ExportRun.h"
-#include "editor/commands/Predicates.h"
+#include "editor/commands/queries/Predicates.h"
+#include "editor/commands/work/ExportRun.h"
 #include "ui/inspector/BoundWidgets.h"
 #include "ui/inspector/ColorWell.h"
 #include "ui/inspector/InspectorBindings.h"

@@ -1,8 +1,8 @@
 #include "ui/inspector/SceneConnectionControl.h"
 
-#include "core/SceneConnections.h"
+#include "core/editing/SceneConnections.h"
 #include "editor/AppModel.h"
-#include "editor/commands/SceneLinks.h"
+#include "editor/commands/edits/SceneLinks.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SelectionSummaryBox.h"
 #include "ui/widgets/SystemColors.h"

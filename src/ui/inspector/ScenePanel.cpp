@@ -1,9 +1,9 @@
 #include "ui/inspector/ScenePanel.h"
 
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Framing.h"
-#include "editor/commands/Looks.h"
+#include "editor/commands/edits/Framing.h"
+#include "editor/commands/edits/Looks.h"
 #include "ui/inspector/BoundWidgets.h"
 #include "ui/inspector/ColorWell.h"
 #include "ui/inspector/DisclosureGroup.h"

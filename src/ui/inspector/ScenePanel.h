@@ -7,7 +7,7 @@
 #include <cstddef>
 
 // After the Qt headers, which moc needs to have read first.
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,8 +3,8 @@
 #include "ui/inspector/ScenePanel.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Framing.h"
-#include "editor/commands/Looks.h"
+#include "editor/commands/edits/Framing.h"
+#include "editor/commands/edits/Looks.h"
 #include "ui/inspector/AdjustmentSlider.h"
 #include "ui/inspector/BoundWidgets.h"
 #include "ui/inspector/ColorPresetButton.h"

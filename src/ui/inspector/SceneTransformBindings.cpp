@@ -1,8 +1,8 @@
 #include "ui/inspector/SceneTransformBindings.h"
 
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Framing.h"
+#include "editor/commands/edits/Framing.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/inspector/SoundRows.h"
 
-#include "core/Trims.h"
+#include "core/project/Trims.h"
 #include "editor/analysis/AudioWaveform.h"
 #include "ui/inspector/AudioPeakMeter.h"
 #include "ui/inspector/InspectorLayout.h"

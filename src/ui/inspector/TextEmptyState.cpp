@@ -1,7 +1,7 @@
 #include "ui/inspector/TextEmptyState.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/TextBlocks.h"
+#include "editor/commands/edits/TextBlocks.h"
 #include "ui/inspector/InspectorLayout.h"
 #include "ui/inspector/ProminentStyle.h"
 #include "ui/inspector/TextStyleMenus.h"

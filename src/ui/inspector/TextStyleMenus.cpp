@@ -1,10 +1,10 @@
 #include "ui/inspector/TextStyleMenus.h"
 
-#include "core/Enumeration.h"
+#include "core/values/Enumeration.h"
 #include "editor/AppModel.h"
-#include "editor/commands/CaptionCommands.h"
-#include "editor/commands/TextBlocks.h"
-#include "editor/commands/TextStyles.h"
+#include "editor/commands/edits/CaptionCommands.h"
+#include "editor/commands/edits/TextBlocks.h"
+#include "editor/commands/edits/TextStyles.h"
 #include "ui/widgets/EnumText.h"
 #include "ui/widgets/Icons.h"
 

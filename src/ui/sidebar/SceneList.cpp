@@ -1,8 +1,8 @@
 #include "ui/sidebar/SceneList.h"
 
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Predicates.h"
+#include "editor/commands/queries/Predicates.h"
 #include "ui/sidebar/SceneListModel.h"
 #include "ui/sidebar/SceneRowDelegate.h"
 #include "ui/sidebar/SidebarCommands.h"

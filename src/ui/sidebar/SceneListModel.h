@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 
 #include <QAbstractListModel>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "ui/sidebar/SidebarCommands.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Arrangement.h"
-#include "editor/commands/Cuts.h"
-#include "editor/commands/FreezeFrames.h"
-#include "editor/commands/MediaImport.h"
-#include "editor/commands/Removal.h"
-#include "editor/commands/SceneMedia.h"
+#include "editor/commands/edits/Arrangement.h"
+#include "editor/commands/edits/Cuts.h"
+#include "editor/commands/edits/FreezeFrames.h"
+#include "editor/commands/edits/Removal.h"
+#include "editor/commands/work/MediaImport.h"
+#include "editor/commands/work/SceneMedia.h"
 
 namespace norvo::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AudioClip.h"
+#include "core/project/AudioClip.h"
 #include "ui/timeline/ItemClipRules.h"
 #include "ui/timeline/ItemTimelineClip.h"
 

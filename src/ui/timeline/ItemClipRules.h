@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AudioClip.h"
-#include "core/MusicTrack.h"
+#include "core/project/AudioClip.h"
+#include "core/project/MusicTrack.h"
 #include "ui/widgets/WaveformView.h"
 
 #include <QRectF>

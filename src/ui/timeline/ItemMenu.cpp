@@ -1,10 +1,10 @@
 #include "ui/timeline/ItemMenu.h"
 
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Arrangement.h"
-#include "editor/commands/Cuts.h"
-#include "editor/commands/Removal.h"
+#include "editor/commands/edits/Arrangement.h"
+#include "editor/commands/edits/Cuts.h"
+#include "editor/commands/edits/Removal.h"
 
 #include <algorithm>
 

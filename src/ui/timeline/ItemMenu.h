@@ -4,7 +4,7 @@
 // reaches; <cstddef> first keeps it out of the parse.
 #include <cstddef>
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 #include "ui/timeline/ItemTrackCommands.h"
 
 #include <QMenu>

@@ -1,11 +1,11 @@
 #include "ui/timeline/ItemTrackCommands.h"
 
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/AppModel.h"
-#include "editor/commands/AudioTiming.h"
-#include "editor/commands/Music.h"
-#include "editor/commands/OverlayTiming.h"
-#include "editor/commands/TextBlocks.h"
+#include "editor/commands/edits/AudioTiming.h"
+#include "editor/commands/edits/Music.h"
+#include "editor/commands/edits/OverlayTiming.h"
+#include "editor/commands/edits/TextBlocks.h"
 
 namespace norvo::ui {
 

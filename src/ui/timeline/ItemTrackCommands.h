@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Uuid.h"
-#include "core/VisualOverlay.h"
+#include "core/project/VisualOverlay.h"
+#include "core/values/Uuid.h"
 
 #include <optional>
 

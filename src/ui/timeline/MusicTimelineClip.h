@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MusicTrack.h"
+#include "core/project/MusicTrack.h"
 #include "ui/timeline/ItemClipRules.h"
 #include "ui/timeline/ItemTimelineClip.h"
 

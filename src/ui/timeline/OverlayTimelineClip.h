@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VisualOverlay.h"
+#include "core/project/VisualOverlay.h"
 #include "editor/analysis/Picture.h"
 #include "ui/timeline/ItemTimelineClip.h"
 

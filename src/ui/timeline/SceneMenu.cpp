@@ -1,12 +1,12 @@
 #include "ui/timeline/SceneMenu.h"
 
-#include "core/ElementLookup.h"
+#include "core/project/ElementLookup.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Arrangement.h"
-#include "editor/commands/Cuts.h"
-#include "editor/commands/Predicates.h"
-#include "editor/commands/SceneAttributes.h"
-#include "editor/commands/SceneMedia.h"
+#include "editor/commands/edits/Arrangement.h"
+#include "editor/commands/edits/Cuts.h"
+#include "editor/commands/edits/SceneAttributes.h"
+#include "editor/commands/queries/Predicates.h"
+#include "editor/commands/work/SceneMedia.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Scene.h"
+#include "core/project/Scene.h"
 #include "editor/analysis/Picture.h"
 #include "ui/timeline/SceneClipRules.h"
 #include "ui/timeline/ShadowedLabel.h"

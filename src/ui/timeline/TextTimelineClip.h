@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TextOverlay.h"
+#include "core/project/TextOverlay.h"
 #include "ui/timeline/ItemTimelineClip.h"
 
 #include <functional>

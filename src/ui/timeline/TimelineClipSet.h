@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Uuid.h"
+#include "core/values/Uuid.h"
 #include "ui/timeline/ClipGestures.h"
 #include "ui/timeline/TimelineGeometry.h"
 

@@ -1,13 +1,13 @@
 #include "ui/timeline/TimelineCommands.h"
 
-#include "core/ElementLookup.h"
-#include "core/Timeline.h"
+#include "core/project/ElementLookup.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/commands/AudioImport.h"
-#include "editor/commands/MediaImport.h"
-#include "editor/commands/Music.h"
-#include "editor/commands/SceneTiming.h"
-#include "editor/commands/TextBlocks.h"
+#include "editor/commands/edits/Music.h"
+#include "editor/commands/edits/SceneTiming.h"
+#include "editor/commands/edits/TextBlocks.h"
+#include "editor/commands/work/AudioImport.h"
+#include "editor/commands/work/MediaImport.h"
 #include "ui/timeline/TimelineDropLayout.h"
 
 #include <QGuiApplication>

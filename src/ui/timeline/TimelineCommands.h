@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Presets.h"
-#include "core/Uuid.h"
+#include "core/project/Presets.h"
+#include "core/values/Uuid.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
 #include "ui/timeline/TimelineRuler.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
 #include "ui/timeline/RulerTicks.h"
 #include "ui/timeline/SmoothTimelinePlayhead.h"
 #include "ui/timeline/TimelineScrubSurface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Scene.h"
+#include "core/project/Scene.h"
 
 #include <QToolButton>
 

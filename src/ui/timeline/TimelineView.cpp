@@ -1,6 +1,6 @@
 #include "ui/timeline/TimelineView.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/timeline/AudioTimelineClip.h"
 #include "ui/timeline/ClipDrag.h"

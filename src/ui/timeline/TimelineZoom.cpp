@@ -1,6 +1,6 @@
 #include "ui/timeline/TimelineZoom.h"
 
-#include "core/Timeline.h"
+#include "core/project/Timeline.h"
 #include "editor/AppModel.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Presets.h"
+#include "core/project/Presets.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Enumeration.h"
-#include "core/Presets.h"
+#include "core/project/Presets.h"
+#include "core/values/Enumeration.h"
 
 #include <QString>
 

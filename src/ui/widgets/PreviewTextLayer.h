@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Presets.h"
-#include "core/TextOverlay.h"
+#include "core/project/Presets.h"
+#include "core/project/TextOverlay.h"
 
 #include <QWidget>
 

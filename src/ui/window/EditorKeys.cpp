@@ -1,8 +1,8 @@
 #include "ui/window/EditorKeys.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Predicates.h"
-#include "editor/commands/Transport.h"
+#include "editor/commands/playback/Transport.h"
+#include "editor/commands/queries/Predicates.h"
 #include "ui/widgets/TypingTargets.h"
 #include "ui/window/WindowCommands.h"
 

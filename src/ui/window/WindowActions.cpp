@@ -2,7 +2,7 @@
 
 #include "editor/AppModel.h"
 #include "editor/TimelineItemMimeType.h"
-#include "editor/commands/Predicates.h"
+#include "editor/commands/queries/Predicates.h"
 #include "ui/window/FocusedText.h"
 #include "ui/window/WindowCommands.h"
 

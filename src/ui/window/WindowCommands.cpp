@@ -1,9 +1,9 @@
 #include "ui/window/WindowCommands.h"
 
 #include "editor/AppModel.h"
-#include "editor/commands/Clipboard.h"
-#include "editor/commands/MediaImport.h"
-#include "editor/commands/Removal.h"
+#include "editor/commands/edits/Clipboard.h"
+#include "editor/commands/edits/Removal.h"
+#include "editor/commands/work/MediaImport.h"
 
 #include <QMimeData>
 
