@@ -276,19 +276,27 @@ TEST_F(CropEditor, ADragShorterThanTenPointsChangesNothing) {
     EXPECT_EQ(editor->scene(), before);
 }
 
-TEST_F(CropEditor, ApplyCommitsTheCopysCropAsOneStepAndCancelChangesNothing) {
-    for (const bool applies : {true, false}) {
+TEST_F(CropEditor, ApplyCommitsTheCopysCropAsOneStepAndCancelOrEscapeChangesNothing) {
+    enum class Way { apply, cancel, escape };
+    for (const Way way : {Way::apply, Way::cancel, Way::escape}) {
+        const bool applies = way == Way::apply;
         open();
         pump();
         const FramblyProject before = model->document().project();
         const std::size_t steps = undoSteps();
         editor->applyPreset(CropPreset::square);
         const Scene edited = editor->scene();
-        auto* button = editor->toolbar()->findChild<QToolButton*>(applies ? "crop.apply" : "crop.cancel");
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->toolTip(), applies ? "Apply crop" : "Cancel crop");
-        EXPECT_EQ(button->accessibleName(), button->toolTip());
-        button->click();
+        if (way == Way::escape) {
+            editor->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+            QTest::keyClick(editor->window(), Qt::Key_Escape);
+        } else {
+            auto* button = editor->toolbar()->findChild<QToolButton*>(applies ? "crop.apply" : "crop.cancel");
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->toolTip(), applies ? "Apply crop" : "Cancel crop");
+            EXPECT_EQ(button->accessibleName(), button->toolTip());
+            button->click();
+        }
         settleLayout();
         const Scene& now = model->document().project().scenes[0];
         if (applies) {
@@ -299,9 +307,9 @@ TEST_F(CropEditor, ApplyCommitsTheCopysCropAsOneStepAndCancelChangesNothing) {
             EXPECT_EQ(model->document().project(), before);
             EXPECT_EQ(undoSteps(), steps);
         }
-        EXPECT_FALSE(view->viewState().cropDraft().has_value()) << applies;
-        EXPECT_TRUE(editor->isHidden()) << applies;
-        EXPECT_FALSE(editor->editedScene().has_value()) << applies;
+        EXPECT_FALSE(view->viewState().cropDraft().has_value()) << static_cast<int>(way);
+        EXPECT_TRUE(editor->isHidden()) << static_cast<int>(way);
+        EXPECT_FALSE(editor->editedScene().has_value()) << static_cast<int>(way);
     }
 }
 

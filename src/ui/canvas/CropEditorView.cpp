@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <algorithm>
@@ -138,6 +139,10 @@ CropEditorView::CropEditorView(editor::AppModel& model, StillSource source, QWid
         handles_[static_cast<std::size_t>(corner)] = handle;
     }
     buildToolbar();
+    // Escape cancels, as it does every window with a Cancel; the shortcut
+    // lives only while the editor shows.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [this] { cancel(); });
     refresh();
 }
 
