@@ -4,6 +4,7 @@
 #include "ui/inspector/InspectorColumn.h"
 #include "InspectorFixture.h"
 #include "editor/EditableDocument.h"
+#include "editor/commands/edits/TextBlocks.h"
 #include "support/ui/Dialogs.h"
 #include "support/ui/Mouse.h"
 #include "ui/inspector/ColorWell.h"
@@ -17,7 +18,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 
 #include <functional>
 
@@ -91,6 +94,31 @@ TEST_F(InspectorColumnTest, TheTabsFollowASelectionMadeElsewhere) {
     EXPECT_EQ(column->tabs()->currentIndex(), 5);
     EXPECT_NE(qobject_cast<OutputPanel*>(column->panel()), nullptr);
     EXPECT_EQ(undoSteps(), 0u);
+}
+
+TEST_F(InspectorColumnTest, AnotherTabsPanelStartsAtItsTopAnotherElementKeepsTheScroll) {
+    column->resize(InspectorColumn::columnWidth, 240);
+    model->selection().selectScene(project().scenes[0].id, Qt::NoModifier);
+    QTest::qWait(20);
+    QScrollBar* scroll = column->panelArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    const int scrolled = scroll->value();
+
+    model->selection().selectScene(project().scenes[1].id, Qt::NoModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(scroll->value(), scrolled) << "another scene in the same tab";
+
+    editor::TextBlocks(*model).addText();
+    QTest::qWait(20);
+    EXPECT_EQ(column->tabs()->currentIndex(), 2);
+    ASSERT_GT(scroll->maximum(), 0) << "the text panel scrolls too";
+    EXPECT_EQ(scroll->value(), 0) << "a new text block's panel";
+
+    scroll->setValue(scroll->maximum());
+    clickTab(0);
+    QTest::qWait(20);
+    EXPECT_EQ(scroll->value(), 0) << "back to the scene tab";
 }
 
 // Seven scenes named after their place, two overlays, three text blocks, two

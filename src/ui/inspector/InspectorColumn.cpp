@@ -11,6 +11,7 @@
 #include "ui/widgets/SelectionSummaryBox.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <algorithm>
@@ -107,8 +108,11 @@ std::optional<SelectionSummary> InspectorColumn::selectionSummary() const {
 }
 
 void InspectorColumn::followInspector() {
+    const editor::Inspector tab = model_.selection().inspector();
     const QSignalBlocker blocker(tabs_);
-    tabs_->setCurrentIndex(tabIndex(model_.selection().inspector()));
+    tabs_->setCurrentIndex(tabIndex(tab));
+    if (shownTab_ != tab) panelArea_->verticalScrollBar()->setValue(0);
+    shownTab_ = tab;
 }
 
 void InspectorColumn::followSummary() {

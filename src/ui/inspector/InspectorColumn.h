@@ -65,6 +65,8 @@ private:
     QWidget* summaryDivider_ = nullptr;
     QScrollArea* panelArea_ = nullptr;
     PanelSlot* panelSlot_ = nullptr;
+    // The tab shown; another tab's panel starts at its top.
+    std::optional<editor::Inspector> shownTab_;
 };
 
 } // namespace norvo::ui
