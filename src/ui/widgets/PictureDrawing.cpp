@@ -2,10 +2,12 @@
 
 #include "ui/widgets/CanvasRect.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace norvo::ui {
 
@@ -22,11 +24,32 @@ QRectF coveringSource(const QSizeF& picture, const QSizeF& target) {
 
 } // namespace
 
+// Unless the painter turns or scales what it draws, the part shown is scaled
+// here, smoothly, to the very pixels it covers and drawn unscaled: a picture
+// drawn scaled costs many times as much (a filmstrip frame about ten times),
+// and Qt splits such a drawing into pieces that it runs on its shared thread
+// pool, where the background jobs' picture conversions run too, and waits
+// for them.
 void drawCovering(QPainter& painter, const QRectF& target, const QImage& picture) {
     if (picture.isNull() || target.isEmpty()) return;
+    const QRectF source = coveringSource(picture.size(), target.size());
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
-    painter.drawImage(target, picture, coveringSource(picture.size(), target.size()));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+    if (painter.worldTransform().type() > QTransform::TxTranslate || !(ratio > 0)) {
+        painter.drawImage(target, picture, source);
+        painter.restore();
+        return;
+    }
+    // Source pixels per device pixel, the same across and down.
+    const double scale = target.width() * ratio / source.width();
+    const QRect whole = source.toAlignedRect() & picture.rect();
+    const QSize pixels(std::max(1, static_cast<int>(std::lround(whole.width() * scale))),
+                       std::max(1, static_cast<int>(std::lround(whole.height() * scale))));
+    const QImage scaled = picture.copy(whole).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRectF shown((source.x() - whole.x()) * scale, (source.y() - whole.y()) * scale,
+                       target.width() * ratio, target.height() * ratio);
+    painter.drawImage(target, scaled, shown);
     painter.restore();
 }
 
