@@ -47,11 +47,10 @@ QPixmap scaledPart(const QImage& picture, const QRect& whole, QSize pixels) {
 
 // Unless the painter turns or scales what it draws, the part shown is scaled
 // here, smoothly, to the very pixels it covers (once for a picture and size)
-// and drawn unscaled: a picture
-// drawn scaled costs many times as much (a filmstrip frame about ten times),
-// and Qt splits such a drawing into pieces that it runs on its shared thread
-// pool, where the background jobs' picture conversions run too, and waits
-// for them.
+// and drawn unscaled: a picture drawn scaled costs many times as much (a
+// filmstrip frame about ten times), and Qt splits such a drawing into pieces
+// that it runs on its shared thread pool, where the background jobs' picture
+// conversions run too, and waits for them.
 void drawCovering(QPainter& painter, const QRectF& target, const QImage& picture) {
     if (picture.isNull() || target.isEmpty()) return;
     const QRectF source = coveringSource(picture.size(), target.size());
@@ -63,7 +62,7 @@ void drawCovering(QPainter& painter, const QRectF& target, const QImage& picture
         painter.restore();
         return;
     }
-    // Source pixels per device pixel, the same across and down.
+    // Device pixels per source pixel, the same across and down.
     const double scale = target.width() * ratio / source.width();
     const QRect whole = source.toAlignedRect() & picture.rect();
     const QSize pixels(std::max(1, static_cast<int>(std::lround(whole.width() * scale))),
