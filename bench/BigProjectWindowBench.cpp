@@ -7,6 +7,9 @@
 // filmstrip and waveform made, the preview built and the model's thread pool idle
 // for 0.2 s, which is not counted), the longest stall of the GUI thread from
 // the opening on until it settled, and the resident memory once settled.
+// Beside the longest stall it reports the longest the GUI thread worked
+// between two runs of the stall timer ("busy"): its own CPU time, which a
+// machine busy with other work does not lengthen.
 //
 // A stall is measured by a timer due every 5 ms that notes how late it runs:
 // the longest lateness is the longest time a key press or a click would have
@@ -60,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -73,7 +77,10 @@ using namespace norvo;
 using namespace norvo::editor;
 using namespace norvo::bench::big;
 
-// How late a timer due every few milliseconds runs, while it runs.
+// How late a timer due every few milliseconds runs, while it runs, and how
+// much of that time the GUI thread itself worked (its own CPU time between
+// two runs of the timer): on a shared machine a late timer may have waited
+// for a core as well, which the busy time tells apart.
 class StallMeter {
 public:
     static constexpr int period = 5;
@@ -85,27 +92,42 @@ public:
 
     void start() {
         longest_ = 0;
+        longestBusy_ = 0;
         over100_ = 0;
         since_.start();
+        busySince_ = threadTime();
         timer_.start(period);
     }
     void stop() { timer_.stop(); }
 
     // Milliseconds.
     double longest() const { return longest_; }
+    double longestBusy() const { return longestBusy_; }
     int stallsOver100() const { return over100_; }
 
 private:
+    // The CPU time of the calling thread, in milliseconds.
+    static double threadTime() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
     void tick() {
         const double late = static_cast<double>(since_.nsecsElapsed()) / 1e6 - period;
         since_.restart();
+        const double busy = threadTime();
+        longestBusy_ = std::max(longestBusy_, busy - busySince_);
+        busySince_ = busy;
         longest_ = std::max(longest_, late);
         if (late > 100) ++over100_;
     }
 
     QTimer timer_;
     QElapsedTimer since_;
+    double busySince_ = 0;
     double longest_ = 0;
+    double longestBusy_ = 0;
     int over100_ = 0;
 };
 
@@ -200,11 +222,12 @@ int openOne(int argc, char** argv, int count, bool windowed) {
         if (model->status().errorMessage())
             std::printf("  (the model reported: %s)\n", model->status().errorMessage()->toUtf8().constData());
         std::printf("  %5d scenes, %-6s %d cores: open %.2f s, pictures %5.1f s, settled %5.1f s; longest "
-                    "stall %6.0f ms (%d over 100 ms); resident %4ld MB settled (peak %4ld, %ld before); "
+                    "stall %6.0f ms (%d over 100 ms, busy %.0f ms); resident %4ld MB settled (peak %4ld, %ld "
+                    "before); "
                     "select %.0f, scroll %.0f, zoom %.0f, trim %.0f ms\n",
                     count, windowed ? "window" : "model", cores(), opened, pictures, done, stalls.longest(),
-                    stalls.stallsOver100(), settled.current, settled.peak, empty.current, select, scroll,
-                    zoom, trim);
+                    stalls.stallsOver100(), stalls.longestBusy(), settled.current, settled.peak,
+                    empty.current, select, scroll, zoom, trim);
         std::fflush(stdout);
     }
     fs::remove_all(work);

@@ -177,6 +177,56 @@ TEST(MissingMediaCheck, NearbyKeepsAPathThatExistsAndLooksBesideTheProjectThenIn
     }
 }
 
+// Opening looks each stored path up once, however many elements share it:
+// every element gets what its own stored path resolves to, never what
+// another path with the same file name did.
+TEST(MissingMediaCheck, ResolvingRepairsEveryElementByItsOwnStoredPath) {
+    test::FileFolder f;
+    const QString project = f.qPath("project");
+    const std::string elsewhere = f.touch("elsewhere/a.png");
+    f.touch("project/a.png");
+    f.touch("project/Media/b.png");
+    struct Case {
+        std::string stored;
+        std::string resolved;
+    };
+    const Case cases[] = {
+        {elsewhere, elsewhere},                   // there: kept, although a.png lies beside the project too
+        {"/gone/a.png", f.path("project/a.png")}, // the same name, gone: the one beside the project
+        {"/gone/b.png", f.path("project/Media/b.png")},
+        {"/gone/c.png", "/gone/c.png"}, // nowhere: as stored
+    };
+    FramblyProject opened;
+    // Each path twice over the scenes, in turn, then once for every other
+    // kind of element.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            opened.scenes.push_back(sceneAt(c.stored));
+    for (const Case& c : cases) {
+        VisualOverlay overlay;
+        overlay.scene = sceneAt(c.stored);
+        opened.overlays.push_back(overlay);
+        AudioClip clip;
+        clip.path = c.stored;
+        opened.audioClips.push_back(clip);
+    }
+    opened.music = MusicTrack{};
+    opened.music->path = cases[1].stored;
+
+    resolveNearbyMedia(opened, project);
+
+    for (std::size_t i = 0; i < opened.scenes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(opened.scenes[i].path, cases[i % std::size(cases)].resolved);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        EXPECT_EQ(opened.overlays[i].scene.path, cases[i].resolved);
+        EXPECT_EQ(opened.audioClips[i].path, cases[i].resolved);
+    }
+    EXPECT_EQ(opened.music->path, cases[1].resolved);
+}
+
 TEST(MissingMediaFiles, AllFilesListsRegularFilesDepthFirstInNameOrder) {
     test::FileFolder f;
     f.touch("b.mov");

@@ -76,8 +76,13 @@ std::optional<std::string> nearby(const std::string& path, const QString& projec
 }
 
 void resolveNearbyMedia(FramblyProject& project, const QString& projectFolder) {
+    // Each stored path is looked for once: a big project cuts many scenes
+    // from a few files, and this runs as the project opens.
+    std::unordered_map<std::string, std::optional<std::string>> foundByPath;
     const auto repair = [&](std::string& path) {
-        if (std::optional<std::string> found = nearby(path, projectFolder)) path = std::move(*found);
+        auto [known, isNew] = foundByPath.try_emplace(path);
+        if (isNew) known->second = nearby(path, projectFolder);
+        if (known->second) path = *known->second;
     };
     for (Scene& scene : project.scenes)
         repair(scene.path);

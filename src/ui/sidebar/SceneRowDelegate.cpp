@@ -2,6 +2,7 @@
 
 #include "ui/sidebar/SceneListModel.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/PictureDrawing.h"
 #include "ui/widgets/SystemColors.h"
 #include "ui/widgets/SystemFonts.h"
 
@@ -29,15 +30,6 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
-}
-
-// The image scaled to fill `target`, centred, the overflow cut away.
-void drawFilling(QPainter& painter, const QImage& image, const QRect& target) {
-    const QSizeF scaled = QSizeF(image.size()).scaled(QSizeF(target.size()), Qt::KeepAspectRatioByExpanding);
-    const QRectF place(QPointF(target.center()) - QPointF(scaled.width() / 2, scaled.height() / 2) +
-                           QPointF(0.5, 0.5),
-                       scaled);
-    painter.drawImage(place, image);
 }
 
 void drawIcon(QPainter& painter, const QString& name, const QRect& target, const QColor& color) {
@@ -95,7 +87,7 @@ void SceneRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->fillPath(frame, withOpacity(palette.color(QPalette::WindowText), 0.1));
     const QImage image = index.data(SceneListModel::thumbnailRole).value<QImage>();
     if (!image.isNull())
-        drawFilling(*painter, image, thumbnail);
+        drawCovering(*painter, QRectF(thumbnail), image);
     else
         drawIcon(*painter,
                  index.data(SceneListModel::isPhotoRole).toBool() ? QStringLiteral("photo")
