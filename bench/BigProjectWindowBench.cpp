@@ -13,11 +13,12 @@
 //
 // A stall is measured by a timer due every 5 ms that notes how late it runs:
 // the longest lateness is the longest time a key press or a click would have
-// waited for an answer. Opening the project file itself (reading it and
-// starting the jobs, one call) counts as a stall too, and is also reported
-// apart, as "open". Once settled, the window is used as a user would, and for
-// each kind of use the longest time until the window has followed (the events
-// the use posted handled, the window drawn) is reported:
+// waited for an answer. The project file is opened as the editor opens it
+// (read on a background thread, then put in place and its jobs started on the
+// GUI thread); the time until it is in place is reported as "open". Once
+// settled, the window is used as a user would, and for each kind of use the
+// longest time until the window has followed (the events the use posted
+// handled, the window drawn) is reported:
 // - "select": ten scenes across the project selected one after the other, as
 //   a click on a scene does (the scene selected, the playhead at its start);
 // - "scroll": the timeline scrolled to ten places across the project;
@@ -208,7 +209,8 @@ int openOne(int argc, char** argv, int count, bool windowed) {
         stalls.start();
         QElapsedTimer timer;
         timer.start();
-        ProjectFiles(*model).loadProject(file);
+        ProjectFiles(*model).openProjectFile(file);
+        bench::runUntil([&] { return model->document().projectURL() || model->status().errorMessage(); });
         const double opened = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         double pictures = 0;
         const double done = settle(*model, timer, &pictures);

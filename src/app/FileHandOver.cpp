@@ -31,7 +31,7 @@ void FileHandOver::flushPendingFiles() {
     });
     if (project != files.end()) {
         if (editor::ProjectFiles(*model_).confirmDiscardIfNeeded())
-            editor::ProjectFiles(*model_).loadProject(*project);
+            editor::ProjectFiles(*model_).openProjectFile(*project);
         return;
     }
     editor::MediaImport(*model_).addMedia(std::vector<QString>(files.begin(), files.end()));

@@ -573,8 +573,71 @@ TEST(ProjectFilesOpen, OpenAsksAboutUnsavedChangesBeforeItShowsItsPanel) {
     h.environment.alerts->answers.push_back({dontSaveButton, {}});
     h.environment.panels->openAnswers.push_back({other});
     h.files().openProject();
+    EXPECT_EQ(h.document().project().name, "Kept") << "read on a background thread first";
+    runJobs(h.environment);
     EXPECT_EQ(h.document().project().name, "Other");
     EXPECT_EQ(h.environment.alerts->requests.size(), 3u);
+}
+
+// The file is read on a background thread and put in place on the GUI
+// thread; the last request wins, and one overtaken is neither put in place
+// nor reported.
+TEST(ProjectFilesOpen, AFileReadInTheBackgroundIsPutInPlaceUnlessANewerRequestCame) {
+    struct Case {
+        const char* name;
+        std::function<void(FileHarness&, const QString& good, const QString& bad)> ask;
+        const char* opened; // the project's name afterwards
+        bool fileKept;      // the project's file is the good one
+        bool said;          // an error message was set
+    };
+    const Case cases[] = {
+        {"one file",
+         [](FileHarness& h, const QString& good, const QString&) { h.files().openProjectFile(good); },
+         "Other", true, false},
+        {"a file that cannot be read",
+         [](FileHarness& h, const QString&, const QString& bad) { h.files().openProjectFile(bad); }, "Open",
+         false, true},
+        {"a bad file overtaken by a good one",
+         [](FileHarness& h, const QString& good, const QString& bad) {
+             h.files().openProjectFile(bad);
+             h.files().openProjectFile(good);
+         },
+         "Other", true, false},
+        {"a good file overtaken by a bad one",
+         [](FileHarness& h, const QString& good, const QString& bad) {
+             h.files().openProjectFile(good);
+             h.files().openProjectFile(bad);
+         },
+         "Open", false, true},
+        {"a file overtaken by New",
+         [](FileHarness& h, const QString& good, const QString&) {
+             h.files().openProjectFile(good);
+             h.files().newProject();
+         },
+         "Untitled", false, false},
+        {"a file opened in place at once overtakes one still being read",
+         [](FileHarness& h, const QString& good, const QString& bad) {
+             h.files().openProjectFile(bad);
+             h.files().loadProject(good);
+         },
+         "Other", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHarness h;
+        commitProject(*h.model, namedProject("Open"));
+        h.document().isDirty.set(false);
+        const QString good = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        h.folder.writeText("Bad.norvoframbly", R"({"formatVersion": 10, "name": )");
+        const QString bad = h.folder.qPath("Bad.norvoframbly");
+
+        c.ask(h, good, bad);
+        runJobs(h.environment);
+
+        EXPECT_EQ(h.document().project().name, c.opened);
+        EXPECT_EQ(h.document().projectURL() == good, c.fileKept);
+        EXPECT_EQ(h.model->status().errorMessage().has_value(), c.said);
+    }
 }
 
 // --- New and the discard question -------------------------------------------------

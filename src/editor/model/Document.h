@@ -31,6 +31,11 @@ public:
     const Uuid& projectGeneration() const { return projectGeneration_; }
     void renewGeneration() { projectGeneration_ = Uuid::random(); }
 
+    // Renewed by each project file asked for and by New, so that a file read
+    // for an older request is not put in place of the newer one.
+    const Uuid& openingRequest() const { return openingRequest_; }
+    void renewOpeningRequest() { openingRequest_ = Uuid::random(); }
+
     History& history() { return history_; }
     const History& history() const { return history_; }
 
@@ -43,6 +48,7 @@ public:
 
 private:
     Uuid projectGeneration_ = Uuid::random();
+    Uuid openingRequest_ = Uuid::random();
     History history_{emptyProject()};
 };
 

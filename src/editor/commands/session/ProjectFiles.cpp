@@ -64,6 +64,7 @@ void ProjectFiles::newProject() {
 
     Document& document = editableDocument(model_);
     document.renewGeneration();
+    document.renewOpeningRequest();
     model_.status().saidMediaFailures().forget();
     model_.captions().showsCaptionEditor.set(false);
     Transport(model_).stop();
@@ -99,15 +100,44 @@ void ProjectFiles::openProject() {
     request.folder = PanelFolder::projects;
     const std::vector<QString> chosen = model_.services().panels->chooseFilesToOpen(request);
     if (chosen.empty() || chosen.front().isEmpty()) return;
-    loadProject(chosen.front());
+    openProjectFile(chosen.front());
 }
 
 void ProjectFiles::loadProject(const QString& path) {
+    editableDocument(model_).renewOpeningRequest();
+    takeOpened(
+        [&] {
+            try {
+                return JobOutcome<FramblyProject>::success(readOpenedProject(path));
+            } catch (...) {
+                return JobOutcome<FramblyProject>::failure(std::current_exception());
+            }
+        }(),
+        path);
+}
+
+void ProjectFiles::openProjectFile(const QString& path) {
+    Document& document = editableDocument(model_);
+    document.renewOpeningRequest();
+    model_.jobs().inBackground(
+        [path] { return readOpenedProject(path); },
+        [&model = model_, path, request = document.openingRequest()](JobOutcome<FramblyProject> read) {
+            if (model.document().openingRequest() == request)
+                ProjectFiles(model).takeOpened(std::move(read), path);
+        });
+}
+
+FramblyProject ProjectFiles::readOpenedProject(const QString& path) {
+    FramblyProject project = readProjectFile(path);
+    resolveNearbyMedia(project, QFileInfo(path).absolutePath());
+    return project;
+}
+
+void ProjectFiles::takeOpened(JobOutcome<FramblyProject> read, const QString& path) {
     const QFileInfo file(path);
     FramblyProject project;
     try {
-        project = readProjectFile(path);
-        resolveNearbyMedia(project, file.absolutePath());
+        project = std::move(read.value());
     } catch (const JsonCodingError& error) {
         model_.status().errorMessage.set(notAProjectMessage(file.fileName(), error));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/project/FramblyProject.h"
+#include "editor/jobs/JobOutcome.h"
 
 #include <QString>
 
@@ -19,14 +20,20 @@ public:
     // when the user then keeps the open project. A preview build under way
     // runs on and installs nothing.
     void newProject();
-    // Open Project: asks about unsaved changes, then for a project file. A
-    // running voice-over is finished and added first, as for New.
+    // Open Project: asks about unsaved changes, then for a project file,
+    // which it opens as `openProjectFile` does. A running voice-over is
+    // finished and added first, as for New.
     void openProject();
     // Makes the project file at `path` the open project, its missing media
     // paths repaired from beside it where possible; then checks its media and
     // builds the preview, or tells how many files are missing. A file that
     // cannot be opened sets the error message and changes nothing else.
     void loadProject(const QString& path);
+    // As `loadProject`, with the file read on a background thread, so that a
+    // big project keeps the window answering; the project is put in place on
+    // the GUI thread afterwards. New, or another file asked for meanwhile,
+    // wins: this one is then dropped.
+    void openProjectFile(const QString& path);
     // Save: writes to the project's file, asking for one the first time.
     void saveProject();
     // Writes the project, asking for a file with `asNew` or when the project
@@ -45,6 +52,11 @@ public:
     static QString missingMediaMessage(int count);
 
 private:
+    // The project in the file at `path`, its missing media paths repaired
+    // from beside it; throws as the reader does. Touches no model.
+    static FramblyProject readOpenedProject(const QString& path);
+    // Puts the project read from `path` in place, or tells why it could not be.
+    void takeOpened(JobOutcome<FramblyProject> read, const QString& path);
     // Puts an opened project in place of the open one.
     void install(FramblyProject project, const QString& path);
     void checkOpenedProjectMedia();
