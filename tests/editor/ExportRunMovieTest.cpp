@@ -66,6 +66,9 @@ TEST_F(ExportRunMovieTest, AProjectFileIsExportedToAnH264AndAacMovieOfItsLength)
     const std::unique_ptr<AppModel> model = environment.makeModel();
     environment.panels->openAnswers.push_back({QString::fromStdString(projectFile.string())});
     ProjectFiles(*model).openProject();
+    // The file is read on a background thread, then put in place.
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return model->document().projectURL().has_value() || model->status().errorMessage(); }, 10));
     ASSERT_EQ(model->document().projectURL(), QString::fromStdString(projectFile.string()))
         << model->status().errorMessage().value_or("no message").toStdString();
     // Opening reads the media and builds the preview; the export waits for
