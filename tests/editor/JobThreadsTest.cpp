@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QThreadPool>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -52,6 +55,34 @@ TEST(JobPoolDeathTest, AJobWaitingForAPictureConversionFinishesWithOneThreadEver
             jobJoiningAConverterOnOneCore(pool);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+int priorityOfThisThread() {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+// When cores are short the window's painting goes first: a job runs below the
+// thread that made the pool, while the threads of Qt's global pool, where the
+// painting hands its pieces, keep that thread's priority even when a job is
+// the first to use them. Ends the process: 0 when so.
+void checkJobAndQtPoolPriorities() {
+    alarm(60);
+    const int maker = priorityOfThisThread();
+    JobPool pool(2);
+    std::promise<int> job;
+    std::promise<int> piece;
+    pool.post([&job, &piece] {
+        QThreadPool::globalInstance()->start([&piece] { piece.set_value(priorityOfThisThread()); });
+        job.set_value(priorityOfThisThread());
+    });
+    if (job.get_future().get() != std::min(maker + JobPool::lowerPriority, 19)) _exit(1);
+    _exit(piece.get_future().get() == maker ? 0 : 2);
+}
+
+// In a process of its own: priorities and Qt's pool are the process's.
+TEST(JobPoolDeathTest, JobsRunBelowTheirMakerAndQtsPoolKeepsTheMakersPriority) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(checkJobAndQtPoolPriorities(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(JobPool, RunsEveryTaskOffTheCallingThreadOnAsManyThreadsAsAsked) {

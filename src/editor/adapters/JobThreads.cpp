@@ -2,8 +2,16 @@
 
 #include "media/jobs/UsableCores.h"
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <latch>
 #include <mutex>
 #include <utility>
 
@@ -19,6 +27,28 @@ void runQuietly(Executor::Task& task) {
     }
 }
 
+// Starts every thread of Qt's global pool from this thread, so that they
+// have its priority, and keeps them for the life of the process.
+void startQtPoolThreadsHere() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool == nullptr || pool->contains(QThread::currentThread())) return;
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    std::latch allStarted(count + 1);
+    for (int i = 0; i < count; ++i)
+        pool->start([&allStarted] { allStarted.arrive_and_wait(); });
+    allStarted.arrive_and_wait();
+}
+
+// Lowers the calling thread's priority by `increment` (Linux's nice values
+// are per thread).
+void lowerThisThreadsPriority(int increment) {
+    const auto thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, now + increment);
+}
+
 } // namespace
 
 struct JobPool::State {
@@ -29,6 +59,7 @@ struct JobPool::State {
     bool closing = false;
 
     void work() {
+        lowerThisThreadsPriority(lowerPriority);
         for (;;) {
             Task task;
             {
@@ -48,6 +79,7 @@ struct JobPool::State {
 };
 
 JobPool::JobPool(unsigned threadCount) : state_(std::make_shared<State>()) {
+    startQtPoolThreadsHere();
     if (threadCount == 0) threadCount = media::usableCoreCount();
     threads_.reserve(threadCount);
     for (unsigned i = 0; i < threadCount; ++i)

@@ -17,10 +17,20 @@ namespace norvo::editor {
 // core that pool has a single thread. A task must not wait for another task
 // of the same pool.
 //
+// Its threads run at a lower priority than the thread that made the pool:
+// when cores are short, the window's painting (and the pieces of it that Qt
+// hands to its global pool) goes first. Qt's global pool gets all its threads
+// from the maker, before any job could start one, and keeps them, so those
+// threads never take on a job's lower priority.
+//
 // Going, the pool drops the tasks not yet begun and waits for the running
 // ones to return.
 class JobPool final : public Executor {
 public:
+    // How much lower than its maker's its threads' priority is (a nice
+    // increment).
+    static constexpr int lowerPriority = 10;
+
     // threadCount 0 means one thread a usable core.
     explicit JobPool(unsigned threadCount = 0);
     ~JobPool() override;
