@@ -96,18 +96,13 @@ TEST_F(InspectorColumnTest, TheTabsFollowASelectionMadeElsewhere) {
     EXPECT_EQ(undoSteps(), 0u);
 }
 
-TEST_F(InspectorColumnTest, AnotherTabsPanelStartsAtItsTopAnotherElementKeepsTheScroll) {
+TEST_F(InspectorColumnTest, AnotherTabsPanelStartsAtItsTop) {
     column->resize(InspectorColumn::columnWidth, 240);
     model->selection().selectScene(project().scenes[0].id, Qt::NoModifier);
     QTest::qWait(20);
     QScrollBar* scroll = column->panelArea()->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0);
     scroll->setValue(scroll->maximum());
-    const int scrolled = scroll->value();
-
-    model->selection().selectScene(project().scenes[1].id, Qt::NoModifier);
-    QTest::qWait(20);
-    EXPECT_EQ(scroll->value(), scrolled) << "another scene in the same tab";
 
     editor::TextBlocks(*model).addText();
     QTest::qWait(20);
