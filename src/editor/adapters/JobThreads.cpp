@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <latch>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -34,10 +35,11 @@ void startQtPoolThreadsHere() {
     if (pool == nullptr || pool->contains(QThread::currentThread())) return;
     pool->setExpiryTimeout(-1);
     const int count = pool->maxThreadCount();
-    std::latch allStarted(count + 1);
+    // Shared: a thread may still be leaving its wait when this one returns.
+    const auto allStarted = std::make_shared<std::latch>(count + 1);
     for (int i = 0; i < count; ++i)
-        pool->start([&allStarted] { allStarted.arrive_and_wait(); });
-    allStarted.arrive_and_wait();
+        pool->start([allStarted] { allStarted->arrive_and_wait(); });
+    allStarted->arrive_and_wait();
 }
 
 // Lowers the calling thread's priority by `increment` (Linux's nice values
