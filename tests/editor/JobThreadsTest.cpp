@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <latch>
 #include <memory>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace norvo::editor {
 namespace {
@@ -140,6 +142,61 @@ TEST(JobPool, IsIdleOnlyWhenNothingWaitsOrRuns) {
     for (int i = 0; i < 3000 && !pool.isIdle(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(pool.isIdle());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedHeap = true;
+#elif defined(__has_feature)
+constexpr bool sanitizedHeap = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitizedHeap = false;
+#endif
+
+// The process's resident memory in MB.
+long residentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+// A job that made and dropped many small pieces (as decoding and scaling do)
+// leaves them free in its thread's heap, below a piece still held, where the
+// C library never gives them back by itself. Once the pool is quiet, they go
+// back to the system.
+TEST(JobPool, MemoryItsJobsFreedGoesBackToTheSystemOnceItIsQuiet) {
+    if (sanitizedHeap) GTEST_SKIP() << "the sanitizer keeps the heap";
+    constexpr int pieces = 96 * 1024;
+    constexpr std::size_t pieceBytes = 1024;
+    const long before = residentMegabytes();
+    std::unique_ptr<char[]> kept;
+    long afterJob = 0;
+    {
+        JobPool pool(1);
+        std::promise<void> done;
+        pool.post([&] {
+            std::vector<std::unique_ptr<char[]>> made(pieces);
+            for (auto& piece : made) {
+                piece = std::make_unique<char[]>(pieceBytes);
+                piece[0] = 1;
+            }
+            kept = std::make_unique<char[]>(pieceBytes); // above every piece
+            made.clear();
+            afterJob = residentMegabytes();
+            done.set_value();
+        });
+        done.get_future().wait();
+        ASSERT_GT(afterJob, before + 64) << "the pieces were not made where the test expects";
+        long now = residentMegabytes();
+        for (int i = 0; i < 500 && now > before + 32; ++i) {
+            std::this_thread::sleep_for(10ms);
+            now = residentMegabytes();
+        }
+        EXPECT_LT(now, before + 32) << "before " << before << " MB, after the job " << afterJob << " MB";
+    }
 }
 
 // A download or a build that waits long must not hold up the work posted

@@ -1,5 +1,6 @@
 #include "editor/adapters/JobThreads.h"
 
+#include "media/ffmpeg/LargeBuffers.h"
 #include "media/jobs/UsableCores.h"
 
 #include <QThread>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <latch>
@@ -51,6 +53,10 @@ void lowerThisThreadsPriority(int increment) {
     if (errno == 0) setpriority(PRIO_PROCESS, thread, now + increment);
 }
 
+// How long the pool has had nothing to do before its threads' free memory
+// goes back to the system.
+constexpr std::chrono::milliseconds quietBeforeGivingBack{100};
+
 } // namespace
 
 struct JobPool::State {
@@ -59,6 +65,8 @@ struct JobPool::State {
     std::deque<Task> queue;
     unsigned running = 0;
     bool closing = false;
+    // Tasks ran since the heaps were last given back.
+    bool worked = false;
 
     void work() {
         lowerThisThreadsPriority(lowerPriority);
@@ -71,12 +79,28 @@ struct JobPool::State {
                 task = std::move(queue.front());
                 queue.pop_front();
                 ++running;
+                worked = true;
             }
             runQuietly(task);
             task = nullptr;
-            const std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             --running;
+            if (running == 0 && queue.empty()) giveBackOnceQuiet(lock);
         }
+    }
+
+    // Jobs leave what they freed in the heaps of the threads that ran them
+    // (decoded frames, pictures at every stage of their making): once the
+    // pool has had nothing to do for a moment, that goes back to the system.
+    // The moment keeps a trickle of jobs, each posted as the one before ends,
+    // from paying for it every time.
+    void giveBackOnceQuiet(std::unique_lock<std::mutex>& lock) {
+        const bool woken = wake.wait_for(lock, quietBeforeGivingBack,
+                                         [this] { return closing || !queue.empty() || running > 0; });
+        if (woken || !worked) return;
+        worked = false;
+        lock.unlock();
+        media::returnFreeMemoryToSystem();
     }
 };
 

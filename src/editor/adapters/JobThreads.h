@@ -23,6 +23,9 @@ namespace norvo::editor {
 // from the maker, before any job could start one, and keeps them, so those
 // threads never take on a job's lower priority.
 //
+// Once it has had nothing to do for a moment, what its tasks freed goes back
+// to the system rather than staying in its threads' heaps.
+//
 // Going, the pool drops the tasks not yet begun and waits for the running
 // ones to return.
 class JobPool final : public Executor {

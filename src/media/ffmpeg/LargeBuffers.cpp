@@ -37,6 +37,12 @@ void returnLargeBuffersToSystem() {
 #endif
 }
 
+void returnFreeMemoryToSystem() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 LargeBufferReuse::LargeBufferReuse() {
 #ifdef M_MMAP_THRESHOLD
     const std::lock_guard lock(settingLock);
@@ -55,7 +61,7 @@ LargeBufferReuse::~LargeBufferReuse() {
     if (--reusers > 0) return;
     mallopt(M_MMAP_THRESHOLD, mappedFrom);
     mallopt(M_TRIM_THRESHOLD, trimmedFrom);
-    malloc_trim(0);
+    returnFreeMemoryToSystem();
 #endif
 }
 

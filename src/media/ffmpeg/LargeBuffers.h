@@ -11,6 +11,11 @@ namespace norvo::media {
 // are started.
 void returnLargeBuffersToSystem();
 
+// Gives the system back what the C library's heaps hold free, in every
+// thread's heap, not only at their tops. Takes a few milliseconds: for a
+// moment after a burst of work, not between frames.
+void returnFreeMemoryToSystem();
+
 // While one lives, large buffers up to 4 MiB freed stay in the C library's
 // heaps for the next allocation of their size, as they would without the call
 // above. A movie export allocates and frees such buffers all the time
