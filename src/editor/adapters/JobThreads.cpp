@@ -65,7 +65,7 @@ struct JobPool::State {
     std::deque<Task> queue;
     unsigned running = 0;
     bool closing = false;
-    // Tasks ran since the heaps were last given back.
+    // Whether a task ran since the heaps were last given back.
     bool worked = false;
 
     void work() {
