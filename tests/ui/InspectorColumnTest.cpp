@@ -98,21 +98,24 @@ TEST_F(InspectorColumnTest, TheTabsFollowASelectionMadeElsewhere) {
 
 TEST_F(InspectorColumnTest, AnotherTabsPanelStartsAtItsTop) {
     column->resize(InspectorColumn::columnWidth, 240);
-    model->selection().selectScene(project().scenes[0].id, Qt::NoModifier);
-    QTest::qWait(20);
     QScrollBar* scroll = column->panelArea()->verticalScrollBar();
-    ASSERT_GT(scroll->maximum(), 0);
+    // Until the shown panel is laid out taller than the area: before, every
+    // position is the top.
+    const auto panelScrolls = [&](int tab) {
+        return QTest::qWaitFor([&] { return column->tabs()->currentIndex() == tab && scroll->maximum() > 0; },
+                               5000);
+    };
+    model->selection().selectScene(project().scenes[0].id, Qt::NoModifier);
+    ASSERT_TRUE(panelScrolls(0));
     scroll->setValue(scroll->maximum());
 
     editor::TextBlocks(*model).addText();
-    QTest::qWait(20);
-    EXPECT_EQ(column->tabs()->currentIndex(), 2);
-    ASSERT_GT(scroll->maximum(), 0) << "the text panel scrolls too";
+    ASSERT_TRUE(panelScrolls(2)) << "the text panel scrolls too";
     EXPECT_EQ(scroll->value(), 0) << "a new text block's panel";
 
     scroll->setValue(scroll->maximum());
     clickTab(0);
-    QTest::qWait(20);
+    ASSERT_TRUE(panelScrolls(0));
     EXPECT_EQ(scroll->value(), 0) << "back to the scene tab";
 }
 
