@@ -41,8 +41,7 @@ struct HttpsResponse {
 // only, the peer's certificate and name verified, nothing cached. None when
 // the exchange fails (no connection, a refused certificate or redirect, a
 // time-out or stall, a body beyond the maximum, or `stop` requested
-// meanwhile). Blocks;
-// safe from any thread.
+// meanwhile). Blocks; safe from any thread.
 std::optional<HttpsResponse> httpsGet(const HttpsGetRequest& request, std::stop_token stop = {});
 
 // How a streamed exchange ended.

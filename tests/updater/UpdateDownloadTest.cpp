@@ -314,8 +314,8 @@ TEST_F(UpdateDownload, ADownloadGoesOnWhileBytesComeAndFailsOnceNoneHaveComeForT
     EXPECT_FALSE(thrown.stopped);
 }
 
-// A stop ends a download that still receives at once: the server sees the
-// client leave long before the body is through.
+// A stop ends a download at once, however steadily its bytes keep coming:
+// the server sees the client leave long before the body is through.
 TEST_F(UpdateDownload, AStopEndsATricklingDownloadAtOnce) {
     publish(release);
     ScriptedResponse slow{200, std::string(3000, 'x')};
@@ -328,7 +328,7 @@ TEST_F(UpdateDownload, AStopEndsATricklingDownloadAtOnce) {
         const auto received = [&] {
             std::error_code missing;
             const auto size = std::filesystem::file_size(work() / "update.zip", missing);
-            return missing ? 0 : size;
+            return missing ? std::uintmax_t{0} : size;
         };
         while (received() == 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(5ms);
