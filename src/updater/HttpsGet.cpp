@@ -20,29 +20,28 @@ void initialiseOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+using Clock = std::chrono::steady_clock;
+
 // What the transfer callbacks share.
 struct Transfer {
     const std::function<bool(std::string_view)>& receive;
     std::size_t maximum = 0;
+    std::chrono::milliseconds stallTimeout{0};
     std::size_t received = 0;
     bool tooLarge = false;
     bool refused = false;
-    bool late = false;
+    bool stalled = false;
     std::stop_token stop;
-    const std::function<std::chrono::milliseconds(std::uint64_t)>* timeoutForLength = nullptr;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    Clock::time_point lastArrival = Clock::now();
 
-    // Past the time limit of the length the current response announced.
-    bool pastLimitFor(curl_off_t length) const {
-        if (timeoutForLength == nullptr || !*timeoutForLength || length <= 0) return false;
-        return std::chrono::steady_clock::now() - started >
-               (*timeoutForLength)(static_cast<std::uint64_t>(length));
-    }
+    void arrived() { lastArrival = Clock::now(); }
+    bool silentTooLong() const { return Clock::now() - lastArrival > stallTimeout; }
 };
 
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* context) {
     auto& transfer = *static_cast<Transfer*>(context);
     const std::size_t length = size * count;
+    transfer.arrived();
     // Returning less than given ends the transfer with an error.
     if (length > transfer.maximum - transfer.received) {
         transfer.tooLarge = true;
@@ -56,11 +55,18 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
     return length;
 }
 
-int progress(void* context, curl_off_t announced, curl_off_t, curl_off_t, curl_off_t) {
+// A response's head counts as arrival as much as its body does.
+std::size_t receiveHead(char*, std::size_t size, std::size_t count, void* context) {
+    static_cast<Transfer*>(context)->arrived();
+    return size * count;
+}
+
+// Called often while data flows and about once a second while none does.
+int progress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(context);
     if (transfer.stop.stop_requested()) return 1;
-    if (!transfer.pastLimitFor(announced)) return 0;
-    transfer.late = true;
+    if (!transfer.silentTooLong()) return 0;
+    transfer.stalled = true;
     return 1;
 }
 
@@ -75,14 +81,15 @@ bool configure(CURL* handle, const HttpsGetRequest& request, Transfer& transfer)
            ok(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L)) &&
            ok(curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L)) &&
            ok(curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()))) &&
-           ok(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L)) &&
-           ok(curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
+           ok(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                                static_cast<long>(request.stallTimeout.count()))) &&
            ok(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L)) &&
            ok(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                                static_cast<curl_off_t>(request.maximumBodySize))) &&
            ok(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive)) &&
            ok(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, receiveHead)) &&
+           ok(curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer)) &&
            ok(curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L)) &&
            ok(curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, progress)) &&
            ok(curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer)) &&
@@ -102,14 +109,13 @@ HttpsTransfer httpsStream(const HttpsGetRequest& request,
     if (stop.stop_requested()) return failed("stopped");
     const EasyHandle handle(curl_easy_init());
     if (!handle) return failed("no transfer handle");
-    Transfer transfer{receiver, request.maximumBodySize};
+    Transfer transfer{receiver, request.maximumBodySize, request.stallTimeout};
     transfer.stop = std::move(stop);
-    transfer.timeoutForLength = &request.timeoutForLength;
     if (!configure(handle.get(), request, transfer)) return failed("a transfer option was refused");
     const CURLcode code = curl_easy_perform(handle.get());
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return {HttpsTransfer::Outcome::tooLarge, 0, {}};
-    if (transfer.late) return failed(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+    if (transfer.stalled) return failed(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
     if (code != CURLE_OK) return failed(curl_easy_strerror(code));
     HttpsTransfer done{HttpsTransfer::Outcome::completed, 0, {}};
     if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &done.status) != CURLE_OK)

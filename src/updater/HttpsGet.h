@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -12,21 +11,25 @@
 
 namespace norvo::updater {
 
+// How long an exchange may go without receiving anything, as the system's
+// own network stack allows by default.
+inline constexpr std::chrono::milliseconds defaultStallTimeout{60'000};
+
 // One GET over HTTPS.
 struct HttpsGetRequest {
     std::string url;
-    // For the whole exchange, redirects included; zero for no limit (a
-    // download still fails once nothing has arrived for `stallTimeout`).
+    // For the whole exchange, redirects included; zero for none, so that an
+    // exchange goes on as long as data keeps arriving.
     std::chrono::milliseconds timeout{12'000};
     std::size_t maximumBodySize = 64 * 1024;
     // A PEM file of the certificate authorities to trust instead of the
     // system's; peers are always verified.
     std::optional<std::string> trustedCertificates;
-    std::chrono::seconds stallTimeout{30};
-    // When set, a response that announces its length must also be through
-    // within the time this gives for that length (from the exchange's
-    // start), which may be far less than `timeout`, set for the largest body.
-    std::function<std::chrono::milliseconds(std::uint64_t length)> timeoutForLength;
+    // The exchange fails once nothing has arrived for this long (above zero):
+    // counted from its start and from each byte of a response's head or body
+    // since, so a slow but live link is never cut off. Opening a connection
+    // may take no longer either.
+    std::chrono::milliseconds stallTimeout = defaultStallTimeout;
 };
 
 struct HttpsResponse {
@@ -36,9 +39,9 @@ struct HttpsResponse {
 
 // Performs the request: https only, redirects followed to https addresses
 // only, the peer's certificate and name verified, nothing cached. None when
-// the exchange fails (no connection, a refused certificate or redirect, the
-// time-out, a body beyond the maximum, or `stop` requested meanwhile). Blocks;
-// safe from any thread.
+// the exchange fails (no connection, a refused certificate or redirect, a
+// time-out or stall, a body beyond the maximum, or `stop` requested
+// meanwhile). Blocks; safe from any thread.
 std::optional<HttpsResponse> httpsGet(const HttpsGetRequest& request, std::stop_token stop = {});
 
 // How a streamed exchange ended.

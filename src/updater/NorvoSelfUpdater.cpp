@@ -27,16 +27,11 @@ void checkStop(const std::stop_token& stop) {
     if (stop.stop_requested()) throw InstallStopped();
 }
 
-// The request refers to `settings`, which must outlive it.
 HttpsGetRequest requestFor(const std::string& url, std::uint64_t maximum, const InstallSettings& settings) {
     HttpsGetRequest request;
     request.url = url;
-    // The limit of the largest allowed file holds until the server announces
-    // the file's own length; from then on the limit of that length.
-    request.timeout = settings.downloadTimeLimit(maximum);
-    request.timeoutForLength = [&settings](std::uint64_t length) {
-        return settings.downloadTimeLimit(length);
-    };
+    request.timeout = std::chrono::milliseconds::zero();
+    request.stallTimeout = settings.downloadStallLimit;
     request.maximumBodySize = static_cast<std::size_t>(maximum);
     request.trustedCertificates = settings.trustedCertificates;
     return request;
@@ -93,12 +88,6 @@ std::filesystem::path scriptPath(const InstallSettings& settings, const std::str
 }
 
 } // namespace
-
-std::chrono::milliseconds InstallSettings::downloadTimeLimit(std::uint64_t maximumSize) const {
-    const std::uint64_t rate = std::max<std::uint64_t>(slowestAverageRate, 1);
-    const auto capped = std::min<std::uint64_t>(maximumSize / rate, std::uint64_t{1} << 40);
-    return downloadAllowance + std::chrono::seconds(static_cast<std::chrono::seconds::rep>(capped));
-}
 
 struct StartedSwap::State {
     State(WorkFolder work, std::filesystem::path scriptFile, pid_t pid)

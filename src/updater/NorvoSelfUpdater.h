@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/updates/WebAddress.h"
+#include "updater/HttpsGet.h"
 #include "updater/InstallLocation.h"
 #include "updater/WorkFolder.h"
 #include "updater/ZipUnpacker.h"
@@ -41,17 +42,12 @@ struct InstallSettings {
     // Certificate authorities to trust instead of the system's (tests).
     std::optional<std::string> trustedCertificates;
     std::uint64_t maximumArchiveSize = std::uint64_t{1} << 30;
-    // Each download must end within `downloadAllowance` plus the time its
-    // size takes at `slowestAverageRate` bytes a second, whatever else (the
-    // stall rule: under 1 byte a second for 30 s): the size the server
-    // announces, or without one the size cap.
-    std::chrono::milliseconds downloadAllowance{60'000};
-    std::uint64_t slowestAverageRate = 64 * 1024;
+    // A download fails once nothing has arrived for this long; one that
+    // keeps receiving goes on however slowly, up to its size cap, until it
+    // ends or is stopped.
+    std::chrono::milliseconds downloadStallLimit = defaultStallTimeout;
     UnpackLimits unpackLimits;
     InstallSystem system = InstallSystem::real();
-
-    // The time limit of a download of at most `maximumSize` bytes.
-    std::chrono::milliseconds downloadTimeLimit(std::uint64_t maximumSize) const;
 };
 
 // The swap script an install started, waiting for the application to quit.

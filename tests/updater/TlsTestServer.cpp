@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,11 @@ std::vector<std::string> TlsTestServer::lastHeaders() const {
     return lastHeaders_;
 }
 
+std::vector<std::size_t> TlsTestServer::bodyBytesSent() const {
+    const std::lock_guard lock(mutex_);
+    return bodyBytesSent_;
+}
+
 void TlsTestServer::serve() {
     while (!stopping_) {
         pollfd waiting{listener_, POLLIN, 0};
@@ -198,8 +204,7 @@ void TlsTestServer::answer(int client) {
         if (const auto found = routes_.find(path); found != routes_.end()) response = found->second;
     }
     if (response.stall) {
-        while (!stopping_ && SSL_read(ssl.get(), buffer, sizeof buffer) > 0) {
-        }
+        holdUntilClientLeaves(client, ssl.get());
         return;
     }
     std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " Scripted\r\nConnection: close\r\n";
@@ -209,19 +214,40 @@ void TlsTestServer::answer(int client) {
     for (const std::string& header : response.headers)
         reply += header + "\r\n";
     reply += "\r\n";
+    const std::size_t bodyEnd =
+        std::min(response.silentAfter.value_or(response.body.size()), response.body.size());
     const bool trickles = response.trickle.count() > 0;
-    if (!trickles) reply += response.body;
+    if (!trickles) reply.append(response.body, 0, bodyEnd);
     bool open = true;
     for (std::size_t sent = 0; open && sent < reply.size();) {
         const int written = SSL_write(ssl.get(), reply.data() + sent, static_cast<int>(reply.size() - sent));
         open = written > 0;
         if (open) sent += static_cast<std::size_t>(written);
     }
-    for (std::size_t sent = 0; trickles && open && !stopping_ && sent < response.body.size(); ++sent) {
+    std::size_t bodySent = open && !trickles ? bodyEnd : 0;
+    while (trickles && open && !stopping_ && bodySent < bodyEnd) {
         std::this_thread::sleep_for(response.trickle);
-        open = SSL_write(ssl.get(), response.body.data() + sent, 1) == 1;
+        open = SSL_write(ssl.get(), response.body.data() + bodySent, 1) == 1;
+        if (open) ++bodySent;
+    }
+    if (open && response.silentAfter) holdUntilClientLeaves(client, ssl.get());
+    {
+        const std::lock_guard lock(mutex_);
+        bodyBytesSent_.push_back(bodySent);
     }
     SSL_shutdown(ssl.get());
+}
+
+void TlsTestServer::holdUntilClientLeaves(int client, SSL* ssl) const {
+    char buffer[4096];
+    while (!stopping_) {
+        pollfd waiting{client, POLLIN, 0};
+        if (::poll(&waiting, 1, 20) <= 0) continue;
+        if (SSL_read(ssl, buffer, sizeof buffer) <= 0) {
+            ERR_clear_error();
+            return;
+        }
+    }
 }
 
 } // namespace norvo::testing

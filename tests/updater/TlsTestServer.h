@@ -32,6 +32,9 @@ struct ScriptedResponse {
     bool sendsLength = true;
     // Above zero: the body is sent one byte at a time, this long apart.
     std::chrono::milliseconds trickle{0};
+    // Only this many bytes of the body are sent; then nothing more, the
+    // connection held open until the client hangs up.
+    std::optional<std::size_t> silentAfter;
 };
 
 class TlsTestServer {
@@ -54,10 +57,14 @@ public:
     std::vector<std::string> requestLines() const;
     // The header lines of the last request.
     std::vector<std::string> lastHeaders() const;
+    // How many body bytes each answer wrote before it ended (the client
+    // hanging up ends it), in the order the answers ended.
+    std::vector<std::size_t> bodyBytesSent() const;
 
 private:
     void serve();
     void answer(int client);
+    void holdUntilClientLeaves(int client, SSL* ssl) const;
 
     struct Keys;
     std::unique_ptr<Keys> keys_;
@@ -69,6 +76,7 @@ private:
     std::map<std::string, ScriptedResponse> routes_;
     std::vector<std::string> requestLines_;
     std::vector<std::string> lastHeaders_;
+    std::vector<std::size_t> bodyBytesSent_;
     std::thread thread_;
 };
 

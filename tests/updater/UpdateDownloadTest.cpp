@@ -12,10 +12,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace norvo::updater {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ScriptedResponse;
 using testing::SigningKey;
 using testing::TemporaryFolder;
@@ -28,19 +31,23 @@ std::string statement(const std::string& version, const std::string& sha256) {
     return testing::releaseStatementText(version, sha256);
 }
 
-// What a call threw: an installer error, a transfer error, or nothing.
+// What a call threw: an installer error, a transfer error, the stop, or
+// nothing.
 struct Thrown {
     std::optional<Error> error;
     bool transfer = false;
+    bool stopped = false;
 };
 
 Thrown thrownBy(const std::function<void()>& call) {
     try {
         call();
     } catch (const NorvoSelfUpdaterFailure& failure) {
-        return {failure.error(), false};
+        return {failure.error()};
     } catch (const TransferError&) {
         return {std::nullopt, true};
+    } catch (const InstallStopped&) {
+        return {std::nullopt, false, true};
     }
     return {};
 }
@@ -57,15 +64,28 @@ protected:
 
     // Fetches the archive at `url` into a fresh work folder.
     std::filesystem::path fetch(const std::optional<std::string>& sha256, const std::string& version = "1.2",
-                                std::optional<std::string> url = std::nullopt) {
+                                std::optional<std::string> url = std::nullopt, std::stop_token stop = {}) {
         std::filesystem::remove_all(work());
         std::filesystem::create_directory(work());
         const auto address = WebAddress::parse(url.value_or(server.url(archivePath)));
-        return NorvoSelfUpdater::fetchVerifiedApp(version, *address, sha256, work(), settings);
+        return NorvoSelfUpdater::fetchVerifiedApp(version, *address, sha256, work(), settings,
+                                                  std::move(stop));
     }
 
     Thrown refusal(const std::optional<std::string>& sha256, const std::string& version = "1.2") {
         return thrownBy([&] { fetch(sha256, version); });
+    }
+
+    // What fetching the archive at `url` threw, stopped once `stop` is
+    // requested or, should it still run, after a minute: a download that
+    // hangs shows as stopped instead of holding the test.
+    Thrown refusalUnless(std::stop_source stop, const std::optional<std::string>& sha256,
+                         std::optional<std::string> url = std::nullopt) {
+        auto outcome = std::async(std::launch::async, [&] {
+            return thrownBy([&] { fetch(sha256, "1.2", url, stop.get_token()); });
+        });
+        if (outcome.wait_for(60s) == std::future_status::timeout) stop.request_stop();
+        return outcome.get();
     }
 
     TemporaryFolder folder;
@@ -244,28 +264,83 @@ TEST_F(UpdateDownload, TheAppMustBeAtTheTopNamedForThisApplicationAndVersion) {
     EXPECT_NE(std::string(errorDescription(Error::wrongVersion)).find("another version"), std::string::npos);
 }
 
-// A trickle of about 12 s at one byte every 20 ms: never a stall, but past the
-// limit. The limit is the allowance (1 s here) plus the size at the slowest
-// average rate: the size cap's, which a rate this high makes nothing; or, at
-// the usual rate, the length the server announced, where the cap's would give
-// hours.
-TEST_F(UpdateDownload, ADownloadThatKeepsTricklingEndsAtItsTimeLimit) {
+// The stall limit is 2 s here. A download goes on as long as bytes keep
+// coming, however slowly: the archive, a byte every 5 ms, takes longer than
+// the limit. Once nothing has come for the limit it fails with the
+// transport's time-out: a server gone silent before its head, after it or in
+// the middle of the body, or one that never completes the connection. The
+// size cap holds however slowly the bytes come.
+TEST_F(UpdateDownload, ADownloadGoesOnWhileBytesComeAndFailsOnceNoneHaveComeForTheStallLimit) {
+    settings.downloadStallLimit = 2s;
     publish(release);
-    ScriptedResponse trickling{200, release};
-    trickling.trickle = std::chrono::milliseconds(20);
-    server.respond(archivePath, trickling);
-    settings.downloadAllowance = std::chrono::seconds(1);
-    const InstallSettings defaults;
-    ASSERT_GT(defaults.downloadTimeLimit(settings.maximumArchiveSize), std::chrono::hours(1));
-    for (const std::uint64_t rate : {std::uint64_t{1} << 40, defaults.slowestAverageRate}) {
-        settings.slowestAverageRate = rate;
-        const Thrown thrown = refusal(testing::sha256Hex(release));
-        EXPECT_TRUE(thrown.transfer) << rate;
-        EXPECT_FALSE(std::filesystem::exists(work() / "unpacked")) << rate;
+    ScriptedResponse slow{200, release};
+    slow.trickle = 5ms;
+    ScriptedResponse slowPastTheCap{200, std::string(3000, 'x'), {}, false, {}, false};
+    slowPastTheCap.trickle = 10ms;
+    const auto silentAfter = [&](std::size_t bytes) {
+        ScriptedResponse silent{200, release};
+        silent.silentAfter = bytes;
+        return silent;
+    };
+    const auto timedOut = Thrown{std::nullopt, true};
+    struct Case {
+        const char* what;
+        ScriptedResponse response;
+        std::uint64_t cap;
+        Thrown expected;
+    };
+    const std::vector<Case> cases = {
+        {"a slow archive", slow, settings.maximumArchiveSize, {}},
+        {"silent after half the archive", silentAfter(release.size() / 2), settings.maximumArchiveSize,
+         timedOut},
+        {"silent after the head", silentAfter(0), settings.maximumArchiveSize, timedOut},
+        {"no answer to the request", {200, "", {}, true}, settings.maximumArchiveSize, timedOut},
+        {"slow bytes past the cap, no length announced", slowPastTheCap, 100, {Error::download}},
+    };
+    for (const Case& c : cases) {
+        server.respond(archivePath, c.response);
+        settings.maximumArchiveSize = c.cap;
+        const Thrown thrown = refusalUnless(std::stop_source(), testing::sha256Hex(release));
+        EXPECT_EQ(thrown.error, c.expected.error) << c.what;
+        EXPECT_EQ(thrown.transfer, c.expected.transfer) << c.what;
+        EXPECT_FALSE(thrown.stopped) << c.what;
     }
-    // The limit grows with what a download may bring.
-    EXPECT_GT(defaults.downloadTimeLimit(std::uint64_t{1} << 30), std::chrono::hours(1));
-    EXPECT_LT(defaults.downloadTimeLimit(NorvoSelfUpdater::maximumSignatureSize), std::chrono::minutes(2));
+
+    // A server that takes the connection and never answers the handshake.
+    const testing::LoopbackListener mute;
+    const Thrown thrown = refusalUnless(std::stop_source(), testing::sha256Hex(release),
+                                        "https://127.0.0.1:" + std::to_string(mute.port()) + archivePath);
+    EXPECT_TRUE(thrown.transfer);
+    EXPECT_FALSE(thrown.stopped);
+}
+
+// A stop ends a download at once, however steadily its bytes keep coming:
+// the server sees the client leave long before the body is through.
+TEST_F(UpdateDownload, AStopEndsATricklingDownloadAtOnce) {
+    publish(release);
+    ScriptedResponse slow{200, std::string(3000, 'x')};
+    slow.trickle = 20ms;
+    server.respond(archivePath, slow);
+    std::stop_source stop;
+    // Stops once part of the body is in the archive's file.
+    std::jthread stopper([&] {
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        const auto received = [&] {
+            std::error_code missing;
+            const auto size = std::filesystem::file_size(work() / "update.zip", missing);
+            return missing ? std::uintmax_t{0} : size;
+        };
+        while (received() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        stop.request_stop();
+    });
+    EXPECT_TRUE(refusalUnless(stop, testing::sha256Hex(slow.body)).stopped);
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (server.bodyBytesSent().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(server.bodyBytesSent().size(), 1u);
+    EXPECT_GT(server.bodyBytesSent().front(), 0u);
+    EXPECT_LT(server.bodyBytesSent().front(), slow.body.size() / 2);
 }
 
 TEST(UpdateSignatureAddress, SigIsAddedToThePath) {
