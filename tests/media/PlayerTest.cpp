@@ -363,9 +363,9 @@ TEST_F(PlayerTest, ANewSeekEndsThePendingOneAndACancelLeavesTheLandingAlone) {
     sources.waitUntilHeld(reads + 1); // the frame at 1 s is done; the one at 3 s waits
     while (clock->runRequestedTick()) {
     }
-    // The overtaken seek's frame shows meanwhile; it lands nothing.
+    // The overtaken exact seek lands nothing, and its frame never shows.
     EXPECT_EQ(results, (std::vector<std::pair<int, bool>>{{1, false}}));
-    EXPECT_EQ(frameOnScreen(), at(1));
+    EXPECT_EQ(frameOnScreen(), MediaTime::zero());
     EXPECT_EQ(player.currentTime(), at(3));
     sources.openGate();
     settle();
@@ -403,6 +403,22 @@ TEST_F(PlayerTest, ScrubbingWhileAFrameRendersKeepsOnlyTheLatestSeek) {
     EXPECT_EQ(frameOnScreen(), at(2));
     // The held frame, then the last seek's frame and one ahead.
     EXPECT_EQ(sources.readCount() - reads, 3u);
+
+    // While the hand moves on, an overtaken scrub's frame shows until the
+    // newest seek lands.
+    sources.closeGate();
+    player.seek(at(3), MediaTime(1, fps), MediaTime(1, fps));
+    sources.waitUntilHeld();
+    const std::size_t held = sources.readCount();
+    player.seek(at(4), MediaTime(1, fps), MediaTime(1, fps));
+    sources.openGate(1);
+    sources.waitUntilHeld(held + 1); // the frame at 3 s is done; the one at 4 s waits
+    while (clock->runRequestedTick()) {
+    }
+    EXPECT_EQ(frameOnScreen(), at(3));
+    sources.openGate();
+    settle();
+    EXPECT_EQ(frameOnScreen(), at(4));
 }
 
 TEST_F(PlayerTest, PlaysBackwardsToTheStart) {

@@ -64,7 +64,11 @@ struct PlayerOptions {
 // A seek lands on the picture at exactly its time (zero tolerances) or on a
 // frame within its tolerances that is at hand or cheapest to make; while a
 // seek is pending the time stands at its target and playback waits for it. A
-// new seek ends the pending one, whose completion then reports false.
+// new seek ends the pending one, whose completion then reports false. The
+// picture of an exact seek that another seek overtook never goes on screen;
+// while tolerant seeks follow each other (a scrub), the frame of an
+// overtaken one shows until the newest lands. The last seek ends on its own
+// picture.
 //
 // The player, its completions, time observers and signals belong to the GUI
 // thread; `currentFrame()` may be read from any thread.

@@ -26,6 +26,12 @@ MediaTime distance(MediaTime a, MediaTime b) {
     return a < b ? b - a : a - b;
 }
 
+// A seek within tolerances, as a scrub asks for while the hand moves.
+bool isScrub(const RenderRequest& request) {
+    return request.seek &&
+           (request.toleranceBefore > MediaTime::zero() || request.toleranceAfter > MediaTime::zero());
+}
+
 void copyPicture(const QImage& from, QImage& to) {
     if (to.size() != from.size() || to.format() != from.format()) to = QImage(from.size(), from.format());
     if (to.isNull()) throw std::bad_alloc();
@@ -123,6 +129,7 @@ void VideoRenderAhead::waitUntilIdle() {
 void VideoRenderAhead::adopt() {
     const RenderRequest& request = request_;
     adopted_ = generation_;
+    const bool wasScrubbing = std::exchange(scrubbing_, isScrub(request));
     const bool sameItem = request.item == item_;
     const int oldDirection = direction_;
     item_ = request.item;
@@ -146,9 +153,11 @@ void VideoRenderAhead::adopt() {
         releaseSpareBuffers();
     }
     if (!item_) return;
-    // The frame of an overtaken seek that never went on screen.
+    // The frame of an overtaken scrub seek that never went on screen, shown
+    // while the next scrub seek renders. No frame of an earlier seek shows
+    // once an exact seek is asked for, nor that of an overtaken exact seek.
     std::optional<Entry> overtaken;
-    if (sameItem)
+    if (sameItem && wasScrubbing && scrubbing_)
         for (const Entry& entry : old)
             if (entry.landing && entry.frame) overtaken = entry;
 
@@ -219,6 +228,7 @@ void VideoRenderAhead::landOnFrameAtHand(std::deque<Entry> old, int oldDirection
     for (Entry& entry : old) {
         if (!entry.frame || entry.landing || !expected || entry.time != *expected) continue;
         entry.generation = adopted_;
+        entry.interim = false; // a frame ahead now, shown only when its time comes
         queue_.push_back(std::move(entry));
         expected = grid_.next(queue_.back().time, direction_);
     }

@@ -64,8 +64,11 @@ struct Presentation {
 // starts in the request's direction, a few ahead while playing and one while
 // paused, skipping frames whose time has passed. A request made while a frame
 // renders is taken up once that frame is done, and that frame still serves a
-// seek that accepts it, so a run of seeks never queues up work; otherwise it
-// goes on screen in the meantime, so that a scrub keeps moving the picture.
+// seek that accepts it, so a run of seeks never queues up work. Otherwise,
+// when both seeks are tolerant (a scrub), it goes on screen until the new one
+// lands, so that a scrub keeps moving the picture. A frame made for an exact
+// seek never goes on screen once another seek was asked for, and once a seek
+// has landed no frame of an earlier one replaces its picture.
 // The frames of the item rendered lately are kept within a budget: a seek or
 // a frame ahead that one of them serves takes it instead of rendering.
 //
@@ -111,7 +114,7 @@ private:
         std::uint64_t generation = 0;
         bool landing = false;
         MediaTime landingTime;
-        // A frame of an overtaken seek, shown until the new seek lands.
+        // A frame of an overtaken scrub seek, shown until the new one lands.
         bool interim = false;
     };
     struct Job {
@@ -157,6 +160,7 @@ private:
     FrameGrid grid_;
     std::int64_t framesAhead_ = 2; // while playing
     int direction_ = 1;
+    bool scrubbing_ = false;         // the adopted request seeks within tolerances
     std::optional<Landing> landing_; // still to be rendered
     MediaTime cursor_;               // time of the last frame queued
     std::deque<Entry> queue_;        // in playing order
