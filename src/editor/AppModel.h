@@ -136,9 +136,9 @@ public:
     // paused preview shows the edit without Play; the player keeps its item
     // until the rebuilt one replaces it.
     void commitLiveEdit();
-    // Restores the newest project of the undo or redo history; nothing happens
-    // while exporting, when that history is empty, or when called while a
-    // commit runs.
+    // Restores the newest project of the undo or redo history and schedules
+    // the autosave of it as a commit does; nothing happens while exporting,
+    // when that history is empty, or when called while a commit runs.
     void undo();
     void redo();
 

@@ -66,10 +66,13 @@ void AppModel::redo() {
     }
 }
 
+// The recovery file follows the history as it follows commits, so that a
+// crash brings back what the window showed, not what was undone.
 void AppModel::afterHistoryStep() {
     selection_.repairSelection();
     document_.isDirty.set(true);
     missingMedia_.refreshMissingMedia();
+    recovery_.scheduleAutosave(document_.project());
     analysis_.loadMusicAnalysis();
     analysis_.loadAudioAnalysis();
     analysis_.loadSceneAnalysis();

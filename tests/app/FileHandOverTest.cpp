@@ -114,6 +114,30 @@ TEST_F(FileHandOverTest, AProjectWinsOverMediaAndTheFirstProjectOverTheRest) {
     }
 }
 
+// A project handed over by a second launch is named while it is read; an
+// edit made before it lands is asked about, and "Cancel" keeps it.
+TEST_F(FileHandOverTest, AnEditMadeWhileAHandedOverProjectIsReadIsAskedAbout) {
+    handOver.attach(*model);
+    const QString project = file("P.norvoframbly");
+    handOver.handOver({project});
+    EXPECT_TRUE(environment.alerts->requests.empty()) << "nothing was unsaved";
+    EXPECT_EQ(model->document().openingFile(), project);
+
+    FramblyProject edited = model->document().project();
+    edited.beatMarkers = {1.5};
+    editableDocument(*model).project.set(edited);
+    model->commit(false);
+    environment.alerts->answers.push_back(AlertResponse{1, {}});
+    editor::test::runJobs(environment);
+
+    ASSERT_EQ(environment.alerts->requests.size(), 1u);
+    EXPECT_EQ(environment.alerts->requests.front().message, "Save changes to Untitled?");
+    EXPECT_EQ(model->document().project(), edited);
+    EXPECT_TRUE(model->document().isDirty());
+    EXPECT_FALSE(model->document().projectURL());
+    EXPECT_FALSE(model->document().openingFile());
+}
+
 TEST_F(FileHandOverTest, MediaAloneAreAddedInOneGoAtTheEnd) {
     handOver.attach(*model);
     handOver.handOver({file("a.png"), file("b.png")});

@@ -146,8 +146,9 @@ TEST_F(AppModelCommit, UndoThenRedoGivesTheSameProject) {
     ASSERT_EQ(model->document().history().redoProjects().size(), 1u);
     EXPECT_EQ(model->document().history().redoProjects().back(), after);
     EXPECT_TRUE(model->document().isDirty());
-    // Undo restarts the missing-media check, the analyses and the preview,
-    // but schedules no autosave.
+    // Undo restarts the missing-media check, the analyses and the preview;
+    // the recovery write still pending takes the restored project, without
+    // waiting longer.
     EXPECT_TRUE(restarted(jobs.missingMedia, model->missingMedia().missingMediaTask()));
     EXPECT_TRUE(restarted(jobs.audioAnalysis, model->analysis().audioAnalysisTask()));
     EXPECT_TRUE(restarted(jobs.sceneAnalysis, model->analysis().sceneAnalysisTask()));

@@ -1,6 +1,7 @@
 #include "editor/commands/session/ProjectFiles.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
+#include "editor/commands/edits/Arrangement.h"
 #include "editor/commands/work/VoiceOverRecording.h"
 
 #include "core/files/JsonText.h"
@@ -637,6 +638,136 @@ TEST(ProjectFilesOpen, AFileReadInTheBackgroundIsPutInPlaceUnlessANewerRequestCa
         EXPECT_EQ(h.document().project().name, c.opened);
         EXPECT_EQ(h.document().projectURL() == good, c.fileKept);
         EXPECT_EQ(h.model->status().errorMessage().has_value(), c.said);
+    }
+}
+
+// The window stays usable while the file is read. What the user does to the
+// open project meanwhile is not dropped without the question, asked again
+// with its own words when the file lands; "Cancel" keeps the project and
+// drops the file. Nothing is asked when nothing was done since the first
+// answer, or what was done is undone or saved.
+TEST(ProjectFilesOpen, AnEditMadeWhileTheFileIsReadIsAskedAboutBeforeTheProjectGoes) {
+    enum class Meanwhile { nothing, duplicate, duplicateAndUndo, duplicateAndSave };
+    struct Case {
+        const char* name;
+        bool unsavedBefore; // the first question was answered "Don't Save"
+        Meanwhile meanwhile;
+        std::optional<int> answer; // to the question asked on landing; none: not asked
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"nothing done, nothing asked", true, Meanwhile::nothing, std::nullopt, true},
+        {"an edit of unsaved changes, Cancel keeps it", true, Meanwhile::duplicate, cancelButton, false},
+        {"an edit of unsaved changes, Don't Save drops it", true, Meanwhile::duplicate, dontSaveButton, true},
+        {"an edit of unsaved changes, Save writes it first", true, Meanwhile::duplicate, saveButton, true},
+        {"an edit of a clean project, Cancel keeps it", false, Meanwhile::duplicate, cancelButton, false},
+        {"an edit undone, nothing asked", true, Meanwhile::duplicateAndUndo, std::nullopt, true},
+        {"an edit saved, nothing asked", false, Meanwhile::duplicateAndSave, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHarness h;
+        const QString keptFile = h.folder.writeProject(namedProject("Kept"), "Kept.norvoframbly");
+        h.files().loadProject(keptFile);
+        if (c.unsavedBefore) commitProject(*h.model, namedProject("Kept", {photo(4), photo(6)}));
+        h.model->selection().selectedSceneID.set(h.document().project().scenes.front().id);
+        const FramblyProject agreed = h.document().project();
+        const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        if (c.unsavedBefore) h.environment.alerts->answers.push_back({dontSaveButton, {}});
+        h.environment.panels->openAnswers.push_back({other});
+        h.files().openProject();
+        ASSERT_EQ(h.environment.alerts->requests.size(), c.unsavedBefore ? 1u : 0u);
+
+        if (c.meanwhile != Meanwhile::nothing) Arrangement(*h.model).duplicateSelection();
+        if (c.meanwhile == Meanwhile::duplicateAndUndo) h.model->undo();
+        if (c.meanwhile == Meanwhile::duplicateAndSave) h.files().saveProject();
+        const FramblyProject edited = h.document().project();
+        ASSERT_EQ(edited != agreed,
+                  c.meanwhile == Meanwhile::duplicate || c.meanwhile == Meanwhile::duplicateAndSave);
+        if (c.answer) h.environment.alerts->answers.push_back({*c.answer, {}});
+        runJobs(h.environment);
+
+        const std::vector<AlertRequest>& asked = h.environment.alerts->requests;
+        ASSERT_EQ(asked.size(), (c.unsavedBefore ? 1u : 0u) + (c.answer ? 1u : 0u));
+        if (c.answer) {
+            EXPECT_EQ(asked.back().message, "Save changes to Kept?");
+            EXPECT_EQ(asked.back().buttons, (QStringList{"Save", "Cancel", "Don't Save"}));
+        }
+        EXPECT_FALSE(h.model->status().errorMessage());
+        if (c.replaced) {
+            EXPECT_EQ(h.document().project().name, "Other");
+            EXPECT_EQ(h.document().projectURL(), other);
+            EXPECT_FALSE(h.document().isDirty());
+        } else {
+            EXPECT_EQ(h.document().project(), edited);
+            EXPECT_EQ(h.document().projectURL(), keptFile);
+            EXPECT_TRUE(h.document().isDirty());
+            EXPECT_EQ(h.document().history().lastProjectState(), edited) << "the edit can still be undone";
+        }
+        if (c.answer == saveButton) {
+            EXPECT_EQ(readProjectFile(keptFile), edited) << "saved before the project went";
+        }
+        EXPECT_FALSE(h.document().openingFile());
+    }
+}
+
+// A recording started while the file is read belongs to the open project: it
+// is finished into it and asked about with it.
+TEST(ProjectFilesOpen, ARecordingStartedWhileTheFileIsReadIsAddedAndAskedAbout) {
+    FileHarness h;
+    const QString keptFile = h.folder.writeProject(namedProject("Kept"), "Kept.norvoframbly");
+    h.files().loadProject(keptFile);
+    const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+    h.files().openProjectFile(other);
+    const std::string voice = h.folder.touch("voice.wav");
+    h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
+    VoiceOverRecording(*h.model).toggleVoiceOver();
+    h.environment.mainExecutor->runUntilIdle();
+    ASSERT_TRUE(h.model->voiceOver().isRecordingVoice());
+    h.environment.alerts->answers.push_back({cancelButton, {}});
+    runJobs(h.environment);
+
+    EXPECT_EQ(h.environment.alerts->requests.size(), 1u);
+    EXPECT_FALSE(h.model->voiceOver().isRecordingVoice());
+    EXPECT_EQ(h.document().project().name, "Kept");
+    ASSERT_EQ(h.document().project().audioClips.size(), 1u);
+    EXPECT_EQ(h.document().project().audioClips.front().path, voice);
+}
+
+// While the file is read the document names it, for the window to show;
+// the name goes when the read lands, fails, or is overtaken.
+TEST(ProjectFilesOpen, TheFileBeingReadIsNamedUntilItsReadEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(FileHarness&, const QString& good, const QString& bad)> then;
+        std::optional<const char*> pending; // the file named afterwards, before the jobs run
+    };
+    const Case cases[] = {
+        {"the read lands", [](FileHarness&, const QString&, const QString&) {}, "Other.norvoframbly"},
+        {"another file overtakes it",
+         [](FileHarness& h, const QString&, const QString& bad) { h.files().openProjectFile(bad); },
+         "Bad.norvoframbly"},
+        {"New overtakes it", [](FileHarness& h, const QString&, const QString&) { h.files().newProject(); },
+         std::nullopt},
+        {"an open in place overtakes it",
+         [](FileHarness& h, const QString& good, const QString&) { h.files().loadProject(good); },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHarness h;
+        const QString good = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        h.folder.writeText("Bad.norvoframbly", R"({"formatVersion": 10, "name": )");
+        const QString bad = h.folder.qPath("Bad.norvoframbly");
+        EXPECT_FALSE(h.document().openingFile());
+
+        h.files().openProjectFile(good);
+        EXPECT_EQ(h.document().openingFile(), good);
+        c.then(h, good, bad);
+        EXPECT_EQ(h.document().openingFile(),
+                  c.pending ? std::optional(h.folder.qPath(*c.pending)) : std::nullopt);
+        runJobs(h.environment);
+        EXPECT_FALSE(h.document().openingFile()) << "landed or failed, nothing is pending";
     }
 }
 

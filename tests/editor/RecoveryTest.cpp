@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace norvo::editor {
 namespace {
@@ -145,6 +146,59 @@ TEST(Autosave, EditsEveryTenthOfASecondForAMinuteKeepTheFileAtMostHalfASecondBeh
     h.environment.advance(Recovery::autosaveDelay);
     runJobs(h.environment);
     EXPECT_EQ(readBack(file), namedProject("Edit " + std::to_string(commits - 1), 0));
+}
+
+// Undo and redo reach the recovery file as a commit does, at most half a
+// second after the first change it does not hold, so that a crash brings back
+// what the window showed: the scene deleted and brought back by Undo is there.
+TEST(Autosave, UndoAndRedoAreWrittenAtMostHalfASecondAfterTheFirstChangeNotYetWritten) {
+    const FramblyProject all = namedProject("Scenes", 1000);
+    FramblyProject deleted = all;
+    deleted.scenes.erase(deleted.scenes.begin() + 500);
+    enum class Step { undo, redo };
+    const struct {
+        const char* label;
+        double afterDelete; // seconds from the Delete to the first step
+        std::vector<Step> steps;
+        const FramblyProject& shown;
+    } cases[] = {
+        {"Undo", 1, {Step::undo}, all},
+        {"Undo, Redo", 1, {Step::undo, Step::redo}, deleted},
+        {"Undo, Redo, Undo", 1, {Step::undo, Step::redo, Step::undo}, all},
+        {"Undo while the Delete waits to be written", 0.3, {Step::undo}, all},
+        {"Undo, Redo while the Delete waits to be written", 0.1, {Step::undo, Step::redo}, deleted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FileHarness h;
+        testing::TestEnvironment& environment = h.environment;
+        const QString file = h.model->recovery().recoveryFile();
+        double now = 0;
+        const auto advanceTo = [&](double time) {
+            environment.advance(time - now);
+            now = time;
+            runJobs(environment);
+        };
+        commitProject(*h.model, all);
+        advanceTo(Recovery::autosaveDelay);
+        ASSERT_EQ(readBack(file), all);
+
+        const double deletedAt = now;
+        commitProject(*h.model, deleted);
+        advanceTo(deletedAt + c.afterDelete);
+        // The first change the file does not hold: the Delete, or the first step.
+        const double firstUnwritten = c.afterDelete < Recovery::autosaveDelay ? deletedAt : now;
+        for (const Step step : c.steps) {
+            if (step == Step::undo) h.model->undo();
+            if (step == Step::redo) h.model->redo();
+            advanceTo(now + 0.1);
+        }
+        ASSERT_EQ(h.model->document().project(), c.shown);
+        advanceTo(firstUnwritten + Recovery::autosaveDelay);
+        EXPECT_EQ(readBack(file), c.shown);
+        advanceTo(now + 3);
+        EXPECT_EQ(readBack(file), c.shown);
+    }
 }
 
 TEST(Autosave, AWriteThatFailsKeepsTheOldFileAndRemovingTheFileDropsAPendingWrite) {

@@ -3,6 +3,7 @@
 
 #include "CanvasFixture.h"
 
+#include "editor/commands/session/ProjectFiles.h"
 #include "editor/commands/work/VoiceOverRecording.h"
 #include "engine/build/BuiltVideo.h"
 #include "support/ui/Mouse.h"
@@ -153,6 +154,37 @@ TEST_F(StatusStripTest, TheStatusMessageShowsAsTyped) {
 
     model->status().statusMessage.set(std::nullopt);
     EXPECT_EQ(strip()->line(), StatusStripLine::none);
+}
+
+// A project file being read shows until the read ends, over everything but
+// an export, its name on one line however it is spelt.
+TEST_F(StatusStripTest, AProjectBeingOpenedShowsItsFileUntilTheReadEnds) {
+    const QString path = QStringLiteral("/nowhere/Long\nTrip <b>2.norvoframbly");
+    buildWithItem();
+    model->status().statusMessage.set(QStringLiteral("Saved"));
+    editor::ProjectFiles(*model).openProjectFile(path);
+    settleLayout();
+    EXPECT_EQ(strip()->line(), StatusStripLine::openingProject);
+    EXPECT_TRUE(shows("canvas.status-strip.opening"));
+    EXPECT_EQ(lines(), (std::array<bool, 4>{false, false, false, false}));
+    auto* label = part<QLabel>("canvas.status-strip.opening.label");
+    EXPECT_EQ(label->text(), QStringLiteral("Opening \u201CLong Trip <b>2.norvoframbly\u201D\u2026"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(openingProjectLabel(QStringLiteral("/a/Trip.norvoframbly")),
+              QStringLiteral("Opening \u201CTrip.norvoframbly\u201D\u2026"));
+
+    export_(ExportPhase::preparing, 0);
+    EXPECT_EQ(strip()->line(), StatusStripLine::exporting);
+    EXPECT_FALSE(shows("canvas.status-strip.opening"));
+    model->exportState().isExporting.set(false);
+    EXPECT_EQ(strip()->line(), StatusStripLine::openingProject);
+
+    // The read fails: the line goes, the alert tells why.
+    while (environment.backgroundExecutor->runUntilIdle() + environment.mainExecutor->runUntilIdle() > 0) {
+    }
+    EXPECT_TRUE(model->status().errorMessage());
+    EXPECT_FALSE(shows("canvas.status-strip.opening"));
+    EXPECT_EQ(strip()->line(), StatusStripLine::updatingPreview);
 }
 
 TEST(WholePercent, RoundsToWholePercentsInTheLocalesDigitsAndSign) {

@@ -31,10 +31,24 @@ public:
     const Uuid& projectGeneration() const { return projectGeneration_; }
     void renewGeneration() { projectGeneration_ = Uuid::random(); }
 
+    // The project file being read to take the open project's place; none
+    // while no open is pending. The windows show it.
+    Observed<std::optional<QString>> openingFile;
+
     // Renewed by each project file asked for and by New, so that a file read
     // for an older request is not put in place of the newer one.
     const Uuid& openingRequest() const { return openingRequest_; }
-    void renewOpeningRequest() { openingRequest_ = Uuid::random(); }
+    // A read of `path` begins: it overtakes any open still pending.
+    void beginOpening(const QString& path) {
+        openingRequest_ = Uuid::random();
+        openingFile.set(path);
+    }
+    // No open is pending any more: the read ended, or New or an open in place
+    // overtook it.
+    void endOpening() {
+        openingRequest_ = Uuid::random();
+        openingFile.set(std::nullopt);
+    }
 
     History& history() { return history_; }
     const History& history() const { return history_; }

@@ -16,8 +16,8 @@ class Clock;
 class JobRunner;
 class RecoveryWrites;
 
-// The recovery file: written a moment after each commit, offered once at the
-// next start after a crash, removed on a clean quit.
+// The recovery file: written a moment after each commit, undo and redo,
+// offered once at the next start after a crash, removed on a clean quit.
 class Recovery {
 public:
     // `testRecoveryFile` is where the tests' environment variable asks the

@@ -9,6 +9,7 @@
 #include "ui/widgets/TimeText.h"
 #include "ui/widgets/ValueRow.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -76,6 +77,7 @@ protected:
 
 StatusStripLine statusStripLine(const editor::AppModel& model) {
     if (model.exportState().isExporting()) return StatusStripLine::exporting;
+    if (model.document().openingFile()) return StatusStripLine::openingProject;
     if (model.preview().isBuildingPreview() && model.player().hasCurrentItem())
         return StatusStripLine::updatingPreview;
     if (model.voiceOver().isRecordingVoice()) return StatusStripLine::recordingVoice;
@@ -99,12 +101,23 @@ QString exportPhaseLabel(editor::ExportPhase phase) {
     return {};
 }
 
+// A file name may hold line breaks: the strip keeps to one line.
+QString openingProjectLabel(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    for (QChar& character : name)
+        if (character.category() == QChar::Other_Control || character.category() == QChar::Separator_Line ||
+            character.category() == QChar::Separator_Paragraph)
+            character = QLatin1Char(' ');
+    return QStringLiteral("Opening \u201C%1\u201D\u2026").arg(name);
+}
+
 StatusStrip::StatusStrip(editor::AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("canvas.status-strip"));
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(0);
     lines->addWidget(exportLine_ = buildExportLine());
+    lines->addWidget(openingLine_ = buildOpeningLine());
     lines->addWidget(previewLine_ = buildPreviewLine());
     lines->addWidget(recordingLine_ = buildRecordingLine());
     lines->addWidget(messageLine_ = buildMessageLine());
@@ -129,6 +142,18 @@ QWidget* StatusStrip::buildExportLine() {
     row->addWidget(exportPercent_ =
                        makeLabel(QStringLiteral("canvas.status-strip.export.percent"), caption, true));
     stack->addLayout(row);
+    return line;
+}
+
+QWidget* StatusStrip::buildOpeningLine() {
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("canvas.status-strip.opening"));
+    auto* row = paddedLayout<QHBoxLayout>(line, linePadding, lineSpacing);
+    row->addWidget(new ActivitySpinner(ActivitySpinner::Size::small));
+    openingLabel_ = makeLabel(QStringLiteral("canvas.status-strip.opening.label"), captionFont(font()), true);
+    // A long name is cut at the column's edge rather than widening the window.
+    openingLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(openingLabel_, 1);
     return line;
 }
 
@@ -183,6 +208,7 @@ void StatusStrip::follow() {
     exporting.isExporting.observe(this, refresher);
     exporting.exportPhase.observe(this, refresher);
     exporting.exportProgress.observe(this, refresher);
+    model_.document().openingFile.observe(this, refresher);
     model_.preview().isBuildingPreview.observe(this, refresher);
     const editor::VoiceOver& voice = model_.voiceOver();
     voice.isRecordingVoice.observe(this, refresher);
@@ -200,10 +226,13 @@ void StatusStrip::follow() {
 void StatusStrip::refresh() {
     line_ = statusStripLine(model_);
     exportLine_->setVisible(line_ == StatusStripLine::exporting);
+    openingLine_->setVisible(line_ == StatusStripLine::openingProject);
     previewLine_->setVisible(line_ == StatusStripLine::updatingPreview);
     recordingLine_->setVisible(line_ == StatusStripLine::recordingVoice);
     messageLine_->setVisible(line_ == StatusStripLine::statusMessage);
     if (line_ == StatusStripLine::exporting) showExport();
+    if (line_ == StatusStripLine::openingProject)
+        openingLabel_->setText(openingProjectLabel(*model_.document().openingFile()));
     if (line_ == StatusStripLine::recordingVoice) showRecording();
     if (line_ == StatusStripLine::statusMessage) message_->setText(*model_.status().statusMessage());
 }

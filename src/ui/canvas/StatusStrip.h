@@ -20,6 +20,8 @@ enum class StatusStripLine {
     none,
     // An export runs.
     exporting,
+    // A project file is being read to replace the open project.
+    openingProject,
     // A preview builds while the player plays the previous build.
     updatingPreview,
     // A voice-over is being recorded.
@@ -33,9 +35,14 @@ StatusStripLine statusStripLine(const editor::AppModel& model);
 // The strip's words for an export phase ("Rendering video…").
 QString exportPhaseLabel(editor::ExportPhase phase);
 
+// The strip's words for the project file at `path` being opened.
+QString openingProjectLabel(const QString& path);
+
 // One line of status under the canvas, of no height while nothing applies:
 // - the export: while rendering a progress bar above the phase and the
 //   percentage, in any other phase a spinner and the phase;
+// - a project being opened: a spinner and "Opening “name”…", the name of its
+//   file on one line, cut where the strip ends;
 // - a background preview build: a spinner and "Updating playback effects in
 //   the background…";
 // - a voice-over recording: a red dot, "Recording voice-over  " and the time,
@@ -57,6 +64,7 @@ public:
 
 private:
     QWidget* buildExportLine();
+    QWidget* buildOpeningLine();
     QWidget* buildPreviewLine();
     QWidget* buildRecordingLine();
     QWidget* buildMessageLine();
@@ -74,6 +82,8 @@ private:
     QWidget* exportSpinner_ = nullptr;
     QLabel* exportPhase_ = nullptr;
     QLabel* exportPercent_ = nullptr;
+    QWidget* openingLine_ = nullptr;
+    QLabel* openingLabel_ = nullptr;
     QWidget* previewLine_ = nullptr;
     QWidget* recordingLine_ = nullptr;
     QLabel* recordingTime_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace norvo::editor {
@@ -64,7 +65,7 @@ void ProjectFiles::newProject() {
 
     Document& document = editableDocument(model_);
     document.renewGeneration();
-    document.renewOpeningRequest();
+    document.endOpening();
     model_.status().saidMediaFailures().forget();
     model_.captions().showsCaptionEditor.set(false);
     Transport(model_).stop();
@@ -104,7 +105,7 @@ void ProjectFiles::openProject() {
 }
 
 void ProjectFiles::loadProject(const QString& path) {
-    editableDocument(model_).renewOpeningRequest();
+    editableDocument(model_).endOpening();
     takeOpened(
         [&] {
             try {
@@ -118,13 +119,32 @@ void ProjectFiles::loadProject(const QString& path) {
 
 void ProjectFiles::openProjectFile(const QString& path) {
     Document& document = editableDocument(model_);
-    document.renewOpeningRequest();
-    model_.jobs().inBackground(
-        [path] { return readOpenedProject(path); },
-        [&model = model_, path, request = document.openingRequest()](JobOutcome<FramblyProject> read) {
-            if (model.document().openingRequest() == request)
-                ProjectFiles(model).takeOpened(std::move(read), path);
-        });
+    document.beginOpening(path);
+    // The project as the user agreed to give it up; what is done to it while
+    // the file is read is asked about before it goes.
+    auto agreed = std::make_shared<const FramblyProject>(document.project());
+    auto land = [&model = model_, path, request = document.openingRequest(),
+                 agreed](JobOutcome<FramblyProject> read) {
+        if (model.document().openingRequest() == request)
+            ProjectFiles(model).finishOpening(std::move(read), path, *agreed);
+    };
+    model_.jobs().inBackground([path] { return readOpenedProject(path); }, std::move(land));
+}
+
+void ProjectFiles::finishOpening(JobOutcome<FramblyProject> read, const QString& path,
+                                 const FramblyProject& agreed) {
+    editableDocument(model_).endOpening();
+    if (read.succeeded() && !confirmDiscardOfChangesSince(agreed)) return;
+    takeOpened(std::move(read), path);
+}
+
+bool ProjectFiles::confirmDiscardOfChangesSince(const FramblyProject& agreed) {
+    const Document& document = model_.document();
+    const bool editedSince = document.isDirty() && document.project() != agreed;
+    // A recording under way began after the question; it goes into the
+    // project and is asked about with it.
+    if (!editedSince && !model_.voiceOver().isRecordingVoice()) return true;
+    return confirmDiscardIfNeeded();
 }
 
 FramblyProject ProjectFiles::readOpenedProject(const QString& path) {

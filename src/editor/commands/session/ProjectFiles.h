@@ -31,8 +31,11 @@ public:
     void loadProject(const QString& path);
     // As `loadProject`, with the file read on a background thread, so that a
     // big project keeps the window answering; the project is put in place on
-    // the GUI thread afterwards. New, or another file asked for meanwhile,
-    // wins: this one is then dropped.
+    // the GUI thread afterwards. The caller has asked about unsaved changes:
+    // the open project as it is now may go. When it was edited while the file
+    // was read, the question is asked again before it is replaced, and
+    // "Cancel" keeps it. The document names the file while it is read. New,
+    // or another file asked for meanwhile, wins: this one is then dropped.
     void openProjectFile(const QString& path);
     // Save: writes to the project's file, asking for one the first time.
     void saveProject();
@@ -55,6 +58,14 @@ private:
     // The project in the file at `path`, its missing media paths repaired
     // from beside it; throws as the reader does. Touches no model.
     static FramblyProject readOpenedProject(const QString& path);
+    // Ends the open of `path` whose read gave `read`: puts the project in
+    // place unless the user keeps the open one, edited since agreeing to give
+    // up `agreed`; or tells why the file could not be opened.
+    void finishOpening(JobOutcome<FramblyProject> read, const QString& path, const FramblyProject& agreed);
+    // As `confirmDiscardIfNeeded`, asking only when the project has unsaved
+    // changes that `agreed`, the project the user already agreed to give up,
+    // does not hold, or a recording runs.
+    bool confirmDiscardOfChangesSince(const FramblyProject& agreed);
     // Puts the project read from `path` in place, or tells why it could not be.
     void takeOpened(JobOutcome<FramblyProject> read, const QString& path);
     // Puts an opened project in place of the open one.
