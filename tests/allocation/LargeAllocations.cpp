@@ -35,14 +35,13 @@ thread_local Watch watch;
 // the first one's caller printed.
 bool refuses(std::size_t size) {
     if (!watch.open || size < watch.threshold) return false;
-    static const bool recordOnly = std::getenv("NORVO_WATCH_RECORD_ONLY") != nullptr; // EXPLORATION
-    if (watch.refused++ == 0 || (recordOnly && watch.refused < 60)) {
+    if (watch.refused++ == 0) {
         std::fprintf(stderr, "A watched thread asked for %zu bytes here:\n", size);
         void* frames[64];
         backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
     }
     if (size > watch.largest) watch.largest = size;
-    return !recordOnly;
+    return true;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "core/files/ProjectJson.h"
 #include "core/project/Timeline.h"
+#include "editor/EditableDocument.h"
 #include "editor/PreviewBuilds.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/playback/Transport.h"
@@ -103,6 +104,41 @@ TEST_F(LongMediaPath, IsMissingMediaWithoutACopy) {
     EXPECT_EQ(editor::nearby(project.scenes[0].path, projectFolder), (folder.path() / "clip.mov").string());
     EXPECT_EQ(editor::nearby(project.scenes[1].path, projectFolder), std::nullopt);
     EXPECT_FALSE(editor::replacesOneOf(folder.path() / "Export.mp4", editor::projectOwnFiles(project, {})));
+    EXPECT_EQ(watch.refused(), 0u) << "the largest: " << watch.largestRefused() << " bytes";
+}
+
+// The canvas's still of a selected scene whose path is 100 MB: nothing can be
+// decoded, and following the playhead, painting and refreshing never copy
+// the path nor ask for a still.
+TEST_F(LongMediaPath, TheSceneStillAsksForNothingAndCopiesNoPath) {
+    norvo::testing::ensureWidgetApplication();
+    editor::testing::TestEnvironment environment;
+    std::unique_ptr<editor::AppModel> model = environment.makeModel();
+    editor::test::runJobs(environment);
+    FramblyProject project;
+    project.scenes = {editor::test::video(4)};
+    project.scenes[0].path = longPath("clip.mov");
+    editableDocument(*model).project.set(project);
+    model->selection().selectedSceneID.set(project.scenes[0].id);
+    int asked = 0;
+    ui::EditableScenePreview preview(*model, [&](const fs::path&, MediaKind, double, int, std::stop_token) {
+        ++asked;
+        return QImage(16, 9, QImage::Format_ARGB32_Premultiplied);
+    });
+    preview.resize(540, 960);
+    preview.show();
+    editor::test::runJobs(environment);
+    norvo::testing::settle();
+
+    const testing::LargeAllocationWatch watch = LongMediaPath::watch();
+    for (int step = 0; step < 5; ++step) {
+        editor::Transport(*model).stepFrames(10);
+        editor::test::runJobs(environment);
+        preview.grab();
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(preview.sourceImage().isNull());
+    EXPECT_GT(model->playback().playhead(), 0);
     EXPECT_EQ(watch.refused(), 0u) << "the largest: " << watch.largestRefused() << " bytes";
 }
 

@@ -14,11 +14,12 @@ namespace {
 // The path with what lies behind it now: nothing, or one version of a file.
 QString fileState(const QString& path) {
     // Each UTF-16 unit takes at least one byte: a path this long names no
-    // file whatever its characters, and is not converted to find that out.
-    const QByteArray native = path.size() < PATH_MAX ? path.toLocal8Bit() : QByteArray();
+    // file whatever its characters. It is always missing, and stands for
+    // itself, shared rather than converted or copied.
+    if (path.size() >= PATH_MAX) return path;
+    const QByteArray native = path.toLocal8Bit();
     struct stat info {};
-    if (native.isEmpty() ||
-        !media::isNameablePath({native.constData(), static_cast<std::size_t>(native.size())}) ||
+    if (!media::isNameablePath({native.constData(), static_cast<std::size_t>(native.size())}) ||
         ::stat(native.constData(), &info) != 0)
         return path + QStringLiteral("\n(missing)");
     return path + QStringLiteral("\n%1:%2:%3:%4.%5")
