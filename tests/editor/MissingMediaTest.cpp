@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <climits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -252,6 +254,49 @@ TEST(MissingMediaFiles, AFolderThatCannotBeListedGivesNoFiles) {
     f.touch("plain.mov");
     EXPECT_TRUE(allFiles(f.qPath("gone")).empty());
     EXPECT_TRUE(allFiles(f.qPath("plain.mov")).empty());
+}
+
+} // namespace
+} // namespace norvo::editor
+
+namespace norvo::editor {
+namespace {
+
+// A path the system cannot name names no file, whatever a shortened reading
+// of it would find: too long a path, too long a component, a NUL byte. Its
+// element is missing where it points; a file of its name beside the project
+// is still found on opening.
+TEST(MissingMediaCheck, APathTheSystemCannotNameIsMissing) {
+    test::FileFolder f;
+    const std::string there = f.touch("project/a.png");
+    std::string folders = f.path("project");
+    while (folders.size() < PATH_MAX)
+        folders += "/folder";
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::optional<std::string> nearby; // what opening finds for it
+    };
+    const Case cases[] = {
+        // Read up to its NUL byte it would name the file that is there.
+        {"a NUL byte", there + std::string(1, '\0') + "/gone.png", std::nullopt},
+        {"a component longer than a name can be", f.path("project/") + std::string(NAME_MAX + 1, 'n'),
+         std::nullopt},
+        {"longer than a path can be, ending in a name beside the project", folders + "/a.png", there},
+        {"100 MB, ending in a name beside the project", "/" + std::string(100'000'000, 'x') + "/a.png",
+         there},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(mediaExists(c.stored));
+        FramblyProject project;
+        project.scenes = {sceneAt(c.stored)};
+        EXPECT_EQ(findMissingMedia(project).sceneIDs, std::set<Uuid>{project.scenes[0].id});
+        EXPECT_EQ(nearby(c.stored, f.qPath("project")), c.nearby);
+    }
+    // At the limits themselves a path is looked for as any other.
+    const std::string longest = f.touch("project/" + std::string(NAME_MAX, 'n'));
+    EXPECT_TRUE(mediaExists(longest));
 }
 
 } // namespace

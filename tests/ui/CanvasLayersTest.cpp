@@ -128,8 +128,8 @@ TEST_F(CanvasLayerPlaces, OnlyOneSelectedSceneOnTheSceneTabWhilePausedAndUnscrub
         model->playback().isPlaying.set(c.playing);
         model->playback().isTimelineScrubbing.set(c.scrubbing);
 
-        const std::optional<Scene> scene = editableScene(*model);
-        EXPECT_EQ(scene.has_value(), c.editable) << c.what;
+        const Scene* scene = editableScene(*model);
+        EXPECT_EQ(scene != nullptr, c.editable) << c.what;
         if (scene) {
             EXPECT_EQ(scene->id, sceneID(*model, 1)) << c.what;
         }

@@ -54,7 +54,7 @@ bool SceneClipboardGroup::valid(const Scene& scene) {
         return false;
     if (!rateIsValid(scene.playbackRate)) return false;
     if (scene.kind == MediaKind::image) return true;
-    return scene.window().span() >= minimumVisibleSource;
+    return scene.timing().span() >= minimumVisibleSource;
 }
 
 namespace {
@@ -79,7 +79,7 @@ bool groupIsValid(const SceneClipboardGroup& group, const FramblyProject& projec
         if (!linked(clip.linkedSceneID) || !isFiniteAtLeast(clip.start, 0) ||
             !isFiniteAtLeast(clip.duration(), SourceWindow::shortestLength) || !(clip.trimStart >= 0) ||
             !(clip.trimEnd >= 0) || !std::isfinite(clip.sourceDuration) ||
-            !(clip.window().span() >= minimumVisibleSource) || !rateIsValid(clip.playbackRate))
+            !(clip.timing().span() >= minimumVisibleSource) || !rateIsValid(clip.playbackRate))
             return false;
     for (const auto& overlay : group.overlays) {
         if (!linked(overlay.linkedSceneID) || !isFiniteAtLeast(overlay.start, 0) ||

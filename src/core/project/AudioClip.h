@@ -33,8 +33,10 @@ struct AudioClip {
     // 0, clamps rate and volume, then `clamp()`. No linked scene.
     static AudioClip make(AudioClip fields);
 
-    double duration() const { return window().playedLength(); }
+    double duration() const { return timing().playedLength(); }
     SourceWindow window() const { return {path, sourceDuration, trimStart, trimEnd, playbackRate}; }
+    // The window without the file: the one to compute lengths from.
+    SourceTiming timing() const { return {sourceDuration, trimStart, trimEnd, playbackRate}; }
     double end() const { return start + duration(); }
     // What a fade set by hand may be: 0 up to half the clip, at most
     // `longestEditedFade`.
@@ -46,8 +48,9 @@ struct AudioClip {
     void clamp();
 
     // Cuts the clip at an offset from its start; none when either piece would
-    // be shorter than 0.05 s (Cuts.cpp).
+    // be shorter than 0.05 s (Cuts.cpp); `canSplit` tells whether it would.
     std::optional<CutPieces<AudioClip>> split(double offset) const;
+    bool canSplit(double offset) const;
 
     friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };

@@ -65,10 +65,14 @@ void splitKeyframes(const Scene& scene, double f, Scene& leading, Scene& trailin
 
 } // namespace
 
-std::optional<CutPieces<Scene>> Scene::split(double offset) const {
+bool Scene::canSplit(double offset) const {
     const double minimum = kind == MediaKind::image ? minimumImageDuration : SourceWindow::shortestLength;
+    return !(!std::isfinite(offset) || offset < minimum || duration() - offset < minimum);
+}
+
+std::optional<CutPieces<Scene>> Scene::split(double offset) const {
+    if (!canSplit(offset)) return std::nullopt;
     const double length = duration();
-    if (!std::isfinite(offset) || offset < minimum || length - offset < minimum) return std::nullopt;
 
     CutPieces<Scene> pieces{*this, *this};
     Scene& leading = pieces.leading;
@@ -79,7 +83,7 @@ std::optional<CutPieces<Scene>> Scene::split(double offset) const {
         leading.imageDuration = offset;
         trailing.imageDuration = length - offset;
     } else {
-        leading.trimEnd = trimEnd + window().length() - playbackRate * offset;
+        leading.trimEnd = trimEnd + timing().length() - playbackRate * offset;
         trailing.trimStart = trimStart + playbackRate * offset;
     }
     if (!transformKeyframes.empty()) splitKeyframes(*this, clamped(offset / length, 0, 1), leading, trailing);
@@ -90,16 +94,19 @@ std::optional<CutPieces<Scene>> Scene::split(double offset) const {
     return pieces;
 }
 
+bool Scene::canSlice(double from, double length, std::optional<double> animationDuration) const {
+    if (!std::isfinite(from) || !std::isfinite(length) || from < 0 || length < minimumSlice) return false;
+    if (animationDuration && !std::isfinite(*animationDuration)) return false;
+    return kind == MediaKind::image || !(from + length > duration() + sliceTolerance);
+}
+
 std::optional<Scene> Scene::slice(double from, double length, std::optional<double> animationDuration) const {
-    if (!std::isfinite(from) || !std::isfinite(length) || from < 0 || length < minimumSlice)
-        return std::nullopt;
-    if (animationDuration && !std::isfinite(*animationDuration)) return std::nullopt;
+    if (!canSlice(from, length, animationDuration)) return std::nullopt;
     const double sceneLength = duration();
     Scene result = *this;
     if (kind == MediaKind::image) {
         result.imageDuration = length;
     } else {
-        if (from + length > sceneLength + sliceTolerance) return std::nullopt;
         result.trimStart = trimStart + from * playbackRate;
         result.trimEnd = trimEnd + std::max(sceneLength - from - length, 0.0) * playbackRate;
     }
@@ -120,9 +127,12 @@ std::optional<Scene> Scene::slice(double from, double length, std::optional<doub
     return result;
 }
 
+bool TextOverlay::canSplit(double offset) const {
+    return !(!std::isfinite(offset) || offset < minimumDuration || duration - offset < minimumDuration);
+}
+
 std::optional<CutPieces<TextOverlay>> TextOverlay::split(double offset) const {
-    if (!std::isfinite(offset) || offset < minimumDuration || duration - offset < minimumDuration)
-        return std::nullopt;
+    if (!canSplit(offset)) return std::nullopt;
     CutPieces<TextOverlay> pieces{*this, *this};
     pieces.leading.duration = offset;
     pieces.trailing.id = Uuid::random();
@@ -131,11 +141,15 @@ std::optional<CutPieces<TextOverlay>> TextOverlay::split(double offset) const {
     return pieces;
 }
 
+bool AudioClip::canSplit(double offset) const {
+    if (!std::isfinite(offset) || offset < SourceWindow::shortestLength) return false;
+    return !(duration() - offset < SourceWindow::shortestLength);
+}
+
 std::optional<CutPieces<AudioClip>> AudioClip::split(double offset) const {
-    if (!std::isfinite(offset) || offset < SourceWindow::shortestLength) return std::nullopt;
+    if (!canSplit(offset)) return std::nullopt;
     const double rate = playbackRate;
     const double rest = duration() - offset;
-    if (rest < SourceWindow::shortestLength) return std::nullopt;
     CutPieces<AudioClip> pieces{*this, *this};
     pieces.leading.trimEnd = trimEnd + rest * rate;
     pieces.leading.fadeOut = 0;
@@ -148,9 +162,14 @@ std::optional<CutPieces<AudioClip>> AudioClip::split(double offset) const {
     return pieces;
 }
 
-std::optional<CutPieces<VisualOverlay>> VisualOverlay::split(double offset) const {
+bool VisualOverlay::canSplit(double offset) const {
     if (!std::isfinite(offset) || offset < minimumDuration || duration - offset < minimumDuration)
-        return std::nullopt;
+        return false;
+    return scene.canSlice(0, offset, duration) && scene.canSlice(offset, duration - offset, duration);
+}
+
+std::optional<CutPieces<VisualOverlay>> VisualOverlay::split(double offset) const {
+    if (!canSplit(offset)) return std::nullopt;
     std::optional<Scene> first = scene.slice(0, offset, duration);
     std::optional<Scene> second = scene.slice(offset, duration - offset, duration);
     if (!first || !second) return std::nullopt;

@@ -18,7 +18,7 @@ MusicTrack MusicTrack::make(MusicTrack m) {
 double MusicTrack::timelineDuration(double projectDuration) const {
     const double remaining = atLeast(projectDuration - start, 0);
     // An empty source plays nothing: its span, not its window's length.
-    return loop ? remaining : std::min(remaining, atLeast(window().span(), 0));
+    return loop ? remaining : std::min(remaining, atLeast(timing().span(), 0));
 }
 
 void MusicTrack::clampTrims() {

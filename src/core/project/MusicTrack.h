@@ -36,6 +36,8 @@ struct MusicTrack {
 
     // The stretch of its file the music plays, always at rate 1.
     SourceWindow window() const { return {path, sourceDuration, trimStart, trimEnd, 1}; }
+    // The window without the file: the one to compute lengths from.
+    SourceTiming timing() const { return {sourceDuration, trimStart, trimEnd, 1}; }
     // How long the music plays in a project of the given length.
     double timelineDuration(double projectDuration) const;
     // Leaves at least 0.05 s of a non-empty source between the trims.

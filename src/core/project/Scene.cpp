@@ -36,7 +36,7 @@ Scene Scene::make(Scene s) {
 
 double Scene::duration() const {
     if (kind == MediaKind::image) return std::max(imageDuration, minimumImageDuration);
-    return window().playedLength();
+    return timing().playedLength();
 }
 
 double Scene::longestTrimStart() const {

@@ -88,8 +88,10 @@ struct Scene {
     // Seconds on the timeline: a photo lasts at least 0.25 s; a video plays
     // the length of its window at its rate.
     double duration() const;
-    // The stretch of its file the scene plays (a photo's says nothing).
+    // The stretch of its file the scene plays (a photo's says nothing), and
+    // the same without the file: the one to compute lengths from.
     SourceWindow window() const { return {path, sourceDuration, trimStart, trimEnd, playbackRate}; }
+    SourceTiming timing() const { return {sourceDuration, trimStart, trimEnd, playbackRate}; }
 
     bool hasCustomCrop() const;
     void resetCrop();
@@ -120,13 +122,17 @@ struct Scene {
     // non-finite deltas change nothing.
     void slip(double delta, double from, double originalEnd);
     // Cuts the scene at an offset from its start; none when either piece would
-    // be shorter than 0.05 s (video) or 0.25 s (photo).
+    // be shorter than 0.05 s (video) or 0.25 s (photo). `canSplit` tells
+    // whether it would cut, without making the pieces.
     std::optional<CutPieces<Scene>> split(double offset) const;
+    bool canSplit(double offset) const;
     // The stretch [from, from + duration] as a scene of its own, its motion
     // (run over `animationDuration`, by default the scene's length) baked into
-    // keyframes; none when the stretch cannot be cut.
+    // keyframes; none when the stretch cannot be cut, which `canSlice` tells
+    // without making the scene.
     std::optional<Scene> slice(double from, double duration,
                                std::optional<double> animationDuration = std::nullopt) const;
+    bool canSlice(double from, double duration, std::optional<double> animationDuration = std::nullopt) const;
 
     friend bool operator==(const Scene&, const Scene&) = default;
 };

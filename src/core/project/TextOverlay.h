@@ -59,8 +59,9 @@ struct TextOverlay {
     void apply(TextStylePreset preset);
 
     // Cuts the block at an offset from its start; none when either piece would
-    // be shorter than 0.1 s (Cuts.cpp).
+    // be shorter than 0.1 s (Cuts.cpp); `canSplit` tells whether it would.
     std::optional<CutPieces<TextOverlay>> split(double offset) const;
+    bool canSplit(double offset) const;
 
     friend bool operator==(const TextOverlay&, const TextOverlay&) = default;
 };

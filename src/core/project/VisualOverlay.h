@@ -39,7 +39,9 @@ struct VisualOverlay {
 
     // Cuts the overlay at an offset from its start, slicing its scene; none
     // when either piece would be shorter than 0.1 s (Cuts.cpp).
+    // `canSplit` tells whether it would cut, without slicing.
     std::optional<CutPieces<VisualOverlay>> split(double offset) const;
+    bool canSplit(double offset) const;
     // Moves the head (`leading`) or the tail by `delta` seconds within the
     // room the media and the project leave, keeping the picture's motion in
     // the kept stretch. Unchanged for non-finite input or an overlay that

@@ -1,5 +1,7 @@
 #include "editor/analysis/FileResults.h"
 
+#include "media/files/StoredPaths.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -38,6 +40,8 @@ struct Store {
     // The entry of `path` brought to the front, emptied when the file
     // changed; none (and nothing kept) when it is no regular file.
     Entry* use(const std::string& path) {
+        // A path the system cannot name has no file and no entry.
+        if (!media::isNameablePath(path)) return nullptr;
         const QFileInfo file(QString::fromStdString(path));
         auto found =
             std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });

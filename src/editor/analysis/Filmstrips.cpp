@@ -38,7 +38,7 @@ std::optional<QImage> DecodingFrameGrabber::image(double seconds) {
 std::vector<double> filmstripTimes(const Scene& scene, int count) {
     std::vector<double> times;
     if (count < 1) return times;
-    const double span = scene.window().length();
+    const double span = scene.timing().length();
     times.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         times.push_back(span * (i + 0.5) / count + scene.trimStart);

@@ -1,5 +1,7 @@
 #include "editor/files/MediaLocations.h"
 
+#include "media/files/StoredPaths.h"
+
 #include <algorithm>
 #include <system_error>
 #include <unordered_map>
@@ -40,6 +42,7 @@ std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
 } // namespace
 
 bool mediaExists(const std::string& path) {
+    if (!media::isNameablePath(path)) return false;
     const fs::path stored(path);
     return stored.is_absolute() && existsAt(stored);
 }
@@ -47,6 +50,7 @@ bool mediaExists(const std::string& path) {
 MissingMediaFindings findMissingMedia(const FramblyProject& project) {
     std::unordered_map<std::string, bool> missingByPath;
     const auto isMissing = [&](const std::string& path) {
+        if (!media::isNameablePath(path)) return true;
         const auto [known, isNew] = missingByPath.try_emplace(path, false);
         if (isNew) known->second = !mediaExists(path);
         return known->second;
@@ -64,11 +68,17 @@ MissingMediaFindings findMissingMedia(const FramblyProject& project) {
 
 std::optional<std::string> nearby(const std::string& path, const QString& projectFolder) {
     const fs::path folder = folderPath(projectFolder);
-    const fs::path stored(path);
-    if (stored.is_absolute() && existsAt(stored)) return path;
-    if (!stored.empty() && stored.is_relative() && existsAt(folder / stored))
-        return (folder / stored).lexically_normal().string();
-    const fs::path name = stored.filename();
+    if (media::isNameablePath(path)) {
+        const fs::path stored(path);
+        if (stored.is_absolute() && existsAt(stored)) return path;
+        if (!stored.empty() && stored.is_relative() && existsAt(folder / stored))
+            return (folder / stored).lexically_normal().string();
+    }
+    // A path the system cannot name is missing where it points; a file of its
+    // name may still lie near the project.
+    const std::string_view storedName = media::storedFileName(path);
+    if (!media::isNameablePath(storedName)) return std::nullopt;
+    const fs::path name(storedName);
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     for (const fs::path& candidate : {folder / name, folder / "Media" / name})
         if (existsAt(candidate)) return candidate.string();
@@ -80,6 +90,12 @@ void resolveNearbyMedia(FramblyProject& project, const QString& projectFolder) {
     // from a few files, and this runs as the project opens.
     std::unordered_map<std::string, std::optional<std::string>> foundByPath;
     const auto repair = [&](std::string& path) {
+        if (!media::isNameablePath(path)) {
+            // Only its file name is looked for: too cheap to remember, and
+            // such a path is not copied as a key.
+            if (std::optional<std::string> found = nearby(path, projectFolder)) path = std::move(*found);
+            return;
+        }
         auto [known, isNew] = foundByPath.try_emplace(path);
         if (isNew) known->second = nearby(path, projectFolder);
         if (known->second) path = *known->second;

@@ -16,7 +16,9 @@ namespace norvo::editor {
 // Where a project's media files are, or were. A stored media path counts as
 // present when something (a folder too) exists there. A relative path is
 // never taken relative to the working directory: opening a project takes it
-// relative to the project file's folder, and anywhere else it is missing.
+// relative to the project file's folder, and anywhere else it is missing. A
+// path the system cannot name (`media::isNameablePath`) is missing without
+// asking the system, and is never copied to be looked at.
 
 // Whether the media file of a stored path is there.
 bool mediaExists(const std::string& path);

@@ -8,6 +8,7 @@
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 #include "editor/ports/AppFolders.h"
+#include "media/files/StoredPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ namespace norvo::editor {
 namespace {
 
 bool fileExists(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).isFile();
+    return media::isNameablePath(path) && QFileInfo(QString::fromStdString(path)).isFile();
 }
 
 // The frames of `png` at `times`, decoded; bytes shared by several times are
@@ -210,7 +211,7 @@ void MediaAnalysis::analyseScenes(JobHandle job, std::vector<Scene> scenes) {
     std::vector<std::shared_ptr<SceneRun>> files;
     std::map<std::string, std::shared_ptr<SceneRun>> byPath;
     for (Scene& scene : scenes) {
-        if (scene.kind == MediaKind::image) continue;
+        if (scene.kind == MediaKind::image || !media::isNameablePath(scene.path)) continue;
         std::shared_ptr<SceneRun>& file = byPath[scene.path];
         if (!file) {
             if (!fileExists(scene.path)) continue;
@@ -287,8 +288,9 @@ void MediaAnalysis::loadThumbnails(std::function<void()> then) {
     auto run = std::make_shared<ThumbnailRun>();
     run->generation = document_.projectGeneration();
     run->then = std::move(then);
+    // A path the system cannot name shows no picture: it is not listed.
     for (const Scene& scene : document_.project().scenes)
-        run->items.push_back({scene.id, scene.path, scene.kind});
+        if (media::isNameablePath(scene.path)) run->items.push_back({scene.id, scene.path, scene.kind});
     makeNextThumbnail(std::move(run));
 }
 
@@ -297,7 +299,8 @@ void MediaAnalysis::makeNextThumbnail(std::shared_ptr<ThumbnailRun> run) {
         // The overlays as they are once the scenes are done.
         run->overlaysListed = true;
         for (const VisualOverlay& overlay : document_.project().overlays)
-            run->items.push_back({overlay.scene.id, overlay.scene.path, overlay.scene.kind});
+            if (media::isNameablePath(overlay.scene.path))
+                run->items.push_back({overlay.scene.id, overlay.scene.path, overlay.scene.kind});
     }
     if (run->next == run->items.size()) {
         if (run->then) run->then();

@@ -4,7 +4,6 @@
 #include "media/decode/MediaInput.h"
 #include "media/decode/SourceReadError.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include <cmath>
@@ -112,7 +111,10 @@ QString itemsUsing(const QString& path, const FramblyProject& project) {
 }
 
 QString namedFile(const QString& path, const FramblyProject& project) {
-    QString named = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(path).fileName());
+    // The text after the last slash, not QFileInfo's file name: QFileInfo
+    // keeps where the name starts in 16 bits and misnames the file of a path
+    // longer than 32767 characters.
+    QString named = QStringLiteral("\u201C%1\u201D").arg(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     if (const QString items = itemsUsing(path, project); !items.isEmpty())
         named += QStringLiteral(" (%1)").arg(items);
     return named;

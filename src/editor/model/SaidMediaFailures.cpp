@@ -1,6 +1,9 @@
 #include "editor/model/SaidMediaFailures.h"
 
 #include "editor/model/MediaFailure.h"
+#include "media/files/StoredPaths.h"
+
+#include <climits>
 
 #include <sys/stat.h>
 
@@ -10,9 +13,15 @@ namespace {
 
 // The path with what lies behind it now: nothing, or one version of a file.
 QString fileState(const QString& path) {
-    struct stat info {};
+    // Each UTF-16 unit takes at least one byte: a path this long names no
+    // file whatever its characters. It is always missing, and stands for
+    // itself, shared rather than converted or copied.
+    if (path.size() >= PATH_MAX) return path;
     const QByteArray native = path.toLocal8Bit();
-    if (::stat(native.constData(), &info) != 0) return path + QStringLiteral("\n(missing)");
+    struct stat info {};
+    if (!media::isNameablePath({native.constData(), static_cast<std::size_t>(native.size())}) ||
+        ::stat(native.constData(), &info) != 0)
+        return path + QStringLiteral("\n(missing)");
     return path + QStringLiteral("\n%1:%2:%3:%4.%5")
                       .arg(info.st_dev)
                       .arg(info.st_ino)

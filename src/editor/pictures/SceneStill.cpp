@@ -2,6 +2,7 @@
 
 #include "editor/analysis/UprightFrames.h"
 #include "media/decode/ImageFile.h"
+#include "media/files/StoredPaths.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -12,7 +13,8 @@ namespace {
 
 bool isRegularFile(const std::filesystem::path& path) {
     struct stat facts {};
-    return ::stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
+    return media::isNameablePath(path.native()) && ::stat(path.c_str(), &facts) == 0 &&
+           S_ISREG(facts.st_mode);
 }
 
 QImage videoFrame(const std::filesystem::path& path, double seconds, int bound, std::stop_token stop) {
@@ -28,7 +30,7 @@ QImage videoFrame(const std::filesystem::path& path, double seconds, int bound, 
 } // namespace
 
 double stillSourceTime(const Scene& scene, double progress) {
-    return scene.trimStart + scene.window().length() * progress;
+    return scene.trimStart + scene.timing().length() * progress;
 }
 
 QImage sceneStill(const std::filesystem::path& path, MediaKind kind, double seconds, int bound,

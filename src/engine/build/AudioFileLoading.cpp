@@ -6,6 +6,7 @@
 #include "media/audio/AudioSourceReader.h"
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
+#include "media/files/StoredPaths.h"
 
 #include <array>
 #include <filesystem>
@@ -14,7 +15,8 @@ namespace norvo::engine {
 
 std::optional<LoadedAudio> loadSound(const std::string& path, std::stop_token stop) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) throw VideoComposerError::missingFile(path);
+    if (!media::isNameablePath(path) || !std::filesystem::exists(path, error))
+        throw VideoComposerError::missingFile(path);
     media::InputFormatPtr input = openSourceFile(path, stop);
     const int stream = media::firstAudioStream(*input);
     if (stream < 0) return std::nullopt;

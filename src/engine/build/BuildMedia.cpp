@@ -8,6 +8,7 @@
 #include "media/decode/MediaFacts.h"
 #include "media/decode/MediaInput.h"
 #include "media/files/HiddenWorkFile.h"
+#include "media/files/StoredPaths.h"
 #include "media/jobs/UsableCores.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ VideoSource probedVideo(const fs::path& file, const std::stop_token& stop) {
 class FileBuildMedia final : public BuildMedia {
 public:
     bool exists(const std::string& path) const override {
+        if (!media::isNameablePath(path)) return false;
         std::error_code error;
         return fs::exists(path, error);
     }

@@ -139,7 +139,7 @@ private:
             track.insertTimeRange({MediaTime::zero(), length}, source.track, start);
             if (length != duration) track.scaleTimeRange({start, length}, duration);
         } else {
-            const MediaTime length = mediaTime(scene.window().length());
+            const MediaTime length = mediaTime(scene.timing().length());
             track.insertTimeRange({mediaTime(scene.trimStart), length}, source.track, start);
             if (length != duration) track.scaleTimeRange({start, length}, duration);
         }
@@ -255,7 +255,7 @@ private:
         CompositionTrack& track = composition_.addTrack(media::MediaType::video);
 
         const double span =
-            photo ? overlay.duration : std::min(scene.window().playedLength(), overlay.duration);
+            photo ? overlay.duration : std::min(scene.timing().playedLength(), overlay.duration);
         const double visible = std::min(totalSeconds - overlay.start, span);
         const auto [start, duration] = gridSpan(overlay.start, overlay.start + visible);
         const MediaTime length =

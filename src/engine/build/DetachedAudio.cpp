@@ -17,7 +17,7 @@ std::optional<DuckingRange> addDetachedAudio(const AudioClip& clip, const Loaded
                                              media::Composition& composition, MediaTime duration,
                                              std::vector<media::AudioMixInputParameters>& parameters) {
     const MediaTime at = MediaTime::seconds(std::min(duration.seconds(), std::max(clip.start, 0.0)));
-    const double clipLength = clip.window().playedLength();
+    const double clipLength = clip.timing().playedLength();
     const double room = std::max((duration - at).seconds(), 0.0);
     const double length = std::min(room, clipLength);
     const MediaTime played = MediaTime::seconds(length);

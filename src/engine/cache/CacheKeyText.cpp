@@ -1,6 +1,7 @@
 #include "engine/cache/CacheKeyText.h"
 
 #include "media/files/Sha256.h"
+#include "media/files/StoredPaths.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,7 @@ std::string numberText(double value) {
 
 FileFacts fileFacts(const std::filesystem::path& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return {};
+    if (!media::isNameablePath(path.native()) || ::stat(path.c_str(), &status) != 0) return {};
     return {static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9,
             static_cast<std::int64_t>(status.st_size)};
 }

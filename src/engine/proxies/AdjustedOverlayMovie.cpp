@@ -120,7 +120,7 @@ void writeAdjustedOverlayMovie(const Scene& scene, const fs::path& destination, 
 
     // The scene's source range placed at zero and stretched to its duration,
     // as the composition plays it: this applies the playback rate.
-    const MediaTime length = MediaTime::seconds(scene.window().length());
+    const MediaTime length = MediaTime::seconds(scene.timing().length());
     const MediaTime total = MediaTime::seconds(scene.duration());
     media::CompositionTrack track(1, media::MediaType::video);
     track.insertTimeRange({MediaTime::seconds(scene.trimStart), length}, {scene.path, facts.streamIndex},

@@ -1,6 +1,7 @@
 #include "media/decode/MediaInput.h"
 
 #include "media/ffmpeg/FFmpegLog.h"
+#include "media/files/StoredPaths.h"
 #include "media/jobs/Cancellation.h"
 
 extern "C" {
@@ -73,7 +74,7 @@ void throwIfFailed(int result, const std::stop_token& stop, const char* what) {
 
 void checkRegularFile(const std::filesystem::path& path) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+    if (path.empty() || !isNameablePath(path.native()) || ::stat(path.c_str(), &info) != 0)
         throw MediaPathError(MediaPathError::Reason::missingFile, path);
     if (!S_ISREG(info.st_mode)) throw MediaPathError(MediaPathError::Reason::unsupported, path);
 }

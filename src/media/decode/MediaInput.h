@@ -47,7 +47,9 @@ private:
     double dataEnd_;
 };
 
-// Refuses, without opening anything, a path that is not an existing regular file.
+// Refuses, without opening anything, a path that is not an existing regular
+// file; one the system cannot name (see `isNameablePath`) is missing without
+// asking the system.
 void checkRegularFile(const std::filesystem::path& path);
 
 // Opens a local media file for demuxing with its stream information read.

@@ -14,10 +14,10 @@ std::optional<std::size_t> editableSceneIndex(const editor::AppModel& model) {
     return selection.selectedSceneIndex();
 }
 
-std::optional<Scene> editableScene(const editor::AppModel& model) {
+const Scene* editableScene(const editor::AppModel& model) {
     const std::optional<std::size_t> index = editableSceneIndex(model);
-    if (!index) return std::nullopt;
-    return model.document().project().scenes[*index];
+    if (!index) return nullptr;
+    return &model.document().project().scenes[*index];
 }
 
 double editableSceneProgress(editor::AppModel& model) {

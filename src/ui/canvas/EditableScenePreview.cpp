@@ -4,6 +4,7 @@
 #include "editor/commands/edits/Framing.h"
 #include "editor/pictures/SceneStill.h"
 #include "engine/color/VisualRenderer.h"
+#include "media/files/StoredPaths.h"
 #include "ui/canvas/CanvasMoveMonitor.h"
 #include "ui/canvas/EditableScene.h"
 #include "ui/widgets/CanvasRect.h"
@@ -39,11 +40,12 @@ QString number(double value) {
     return QString::number(value, 'g', 17);
 }
 
-// Everything that changes the prepared picture besides the source frame.
+// Everything that changes the prepared picture besides the source frame. The
+// file is not named: another file is another source frame, and with it
+// another source revision.
 QString preparedIdentity(const Scene& scene, const QString& framePart) {
     const VisualAdjustments& a = scene.adjustments;
     const QStringList parts{
-        QString::fromStdString(scene.path),
         QString::number(scene.rotation),
         scene.flippedHorizontally ? QStringLiteral("true") : QStringLiteral("false"),
         scene.flippedVertically ? QStringLiteral("true") : QStringLiteral("false"),
@@ -131,9 +133,9 @@ QString EditableScenePreview::sourceFrameIdentity(const Scene& scene, double pro
 }
 
 std::optional<EditableScenePreview::Editing> EditableScenePreview::editing() const {
-    std::optional<Scene> scene = editableScene(model_);
-    if (!scene) return std::nullopt;
-    return Editing{std::move(*scene), editableSceneProgress(model_)};
+    const Scene* scene = editableScene(model_);
+    if (scene == nullptr) return std::nullopt;
+    return Editing{scene, editableSceneProgress(model_)};
 }
 
 // --- Following the model -----------------------------------------------------------
@@ -156,16 +158,16 @@ void EditableScenePreview::refresh() {
         withdraw();
         return;
     }
-    const Scene& scene = now->scene;
-    const QString sourceIdentity =
-        QString::fromStdString(scene.path) + QLatin1Char('|') + framePart(scene, now->progress);
-    if (sourceIdentity != sourceImageIdentity_) {
+    const Scene& scene = *now->scene;
+    if (!media::isNameablePath(scene.path)) {
+        // No file can be behind the path: nothing to decode, and the player
+        // shows.
+        dropSource();
+    } else if (QString frame = framePart(scene, now->progress);
+               !sourceKey_ || sourceKey_->path != scene.path || sourceKey_->frame != frame) {
         // Another frame: the player shows until it is ready.
-        sourceImageIdentity_ = sourceIdentity;
-        renderJob_.cancel();
-        renderIdentity_.clear();
-        sourceImage_ = {};
-        image_ = {};
+        dropSource();
+        sourceKey_ = SourceKey{scene.path, std::move(frame)};
         startDecode(*now);
     }
     if (!sourceImage_.isNull()) {
@@ -185,16 +187,22 @@ void EditableScenePreview::refresh() {
 // Leaves nothing behind: the next showing starts afresh.
 void EditableScenePreview::withdraw() {
     cutGestureShort();
-    decodeJob_.cancel();
-    renderJob_.cancel();
-    sourceImageIdentity_.clear();
-    renderIdentity_.clear();
-    sourceImage_ = {};
-    image_ = {};
+    dropSource();
     backdrop_ = {};
     backdropKey_.clear();
     placeControls();
     update();
+}
+
+// Forgets the source frame and the picture made from it, and any run making
+// either.
+void EditableScenePreview::dropSource() {
+    decodeJob_.cancel();
+    renderJob_.cancel();
+    sourceKey_.reset();
+    renderIdentity_.clear();
+    sourceImage_ = {};
+    image_ = {};
 }
 
 // --- The two stages ------------------------------------------------------------------
@@ -203,9 +211,9 @@ void EditableScenePreview::startDecode(const Editing& editing) {
     decodeJob_.cancel();
     const editor::JobHandle job;
     decodeJob_ = job;
-    const std::filesystem::path path(editing.scene.path);
-    const MediaKind kind = editing.scene.kind;
-    const double seconds = editor::stillSourceTime(editing.scene, editing.progress);
+    const std::filesystem::path path(editing.scene->path);
+    const MediaKind kind = editing.scene->kind;
+    const double seconds = editor::stillSourceTime(*editing.scene, editing.progress);
     jobs_.inBackground(
         [source = source_, path, kind, seconds, stop = job.stopToken()] {
             return source(path, kind, seconds, editor::sceneStillBound, stop);
@@ -223,7 +231,7 @@ void EditableScenePreview::startRender(const Editing& editing) {
     const editor::JobHandle job;
     renderJob_ = job;
     jobs_.inBackground(
-        [source = sourceImage_, scene = editing.scene, stop = job.stopToken()] {
+        [source = sourceImage_, scene = *editing.scene, stop = job.stopToken()] {
             if (stop.stop_requested()) return QImage();
             return engine::VisualRenderer::preparedSource(source, scene);
         },
@@ -237,7 +245,7 @@ void EditableScenePreview::startRender(const Editing& editing) {
 // The blurred backdrop of a fitted picture, made once per picture, size and
 // blur rather than at every paint.
 void EditableScenePreview::prepareBackdrop(const Editing& editing) {
-    const Scene& scene = editing.scene;
+    const Scene& scene = *editing.scene;
     if (image_.isNull() || !blursBackdrop(scene)) {
         backdrop_ = {};
         backdropKey_.clear();
@@ -275,9 +283,9 @@ void EditableScenePreview::moveScene(QSizeF translation, bool commit) {
     if (!now) return;
     const QRectF r = stillRect();
     if (!dragOrigin_) {
-        const VisualTransform v = now->scene.visualTransform(now->progress);
+        const VisualTransform v = now->scene->visualTransform(now->progress);
         dragOrigin_ = QPointF(v.x, v.y);
-        beginGesture(now->scene.id);
+        beginGesture(now->scene->id);
     }
     const double x = snappedOffset(dragOrigin_->x() + 2 * translation.width() / r.width());
     const double y = snappedOffset(dragOrigin_->y() + 2 * translation.height() / r.height());
@@ -289,8 +297,8 @@ void EditableScenePreview::resizeScene(QSizeF translation, bool commit) {
     if (!now) return;
     const QRectF r = stillRect();
     if (!scaleOrigin_) {
-        scaleOrigin_ = now->scene.visualTransform(now->progress).scale;
-        beginGesture(now->scene.id);
+        scaleOrigin_ = now->scene->visualTransform(now->progress).scale;
+        beginGesture(now->scene->id);
     }
     const double d = (translation.width() + translation.height()) /
                      std::max(std::min(r.width(), r.height()), minimumResizeSpan);
@@ -301,8 +309,8 @@ void EditableScenePreview::pinchChanged(double magnification) {
     const std::optional<Editing> now = editing();
     if (!now) return;
     if (!scaleOrigin_) {
-        scaleOrigin_ = now->scene.visualTransform(now->progress).scale;
-        beginGesture(now->scene.id);
+        scaleOrigin_ = now->scene->visualTransform(now->progress).scale;
+        beginGesture(now->scene->id);
     }
     scale(magnification * *scaleOrigin_, false);
 }
@@ -313,8 +321,8 @@ void EditableScenePreview::pinchEnded(double magnification) {
         cutGestureShort();
         return;
     }
-    const double origin = scaleOrigin_ ? *scaleOrigin_ : now->scene.visualTransform(now->progress).scale;
-    if (!gestureScene_) beginGesture(now->scene.id);
+    const double origin = scaleOrigin_ ? *scaleOrigin_ : now->scene->visualTransform(now->progress).scale;
+    if (!gestureScene_) beginGesture(now->scene->id);
     scale(magnification * origin, true);
 }
 
@@ -408,7 +416,7 @@ void EditableScenePreview::hideEvent(QHideEvent*) {
 void EditableScenePreview::paintEvent(QPaintEvent*) {
     const std::optional<Editing> now = editing();
     if (image_.isNull() || !now) return;
-    const Scene& scene = now->scene;
+    const Scene& scene = *now->scene;
     const VisualTransform v = scene.visualTransform(now->progress);
     const QRectF r = stillRect();
     QPainter painter(this);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <string>
 
 namespace norvo::editor {
 class AppModel;
@@ -88,15 +89,25 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The scene being edited, as the project holds it (valid until the
+    // project changes), and how far the playhead lies into it.
     struct Editing {
-        Scene scene;
+        const Scene* scene = nullptr;
         double progress = 0;
+    };
+    // What the decoded frame shows: the file, as the decode was asked for,
+    // and the frame (`sourceFrameIdentity`, or "image" for a photo). The path
+    // is compared in place and copied only when another frame is decoded.
+    struct SourceKey {
+        std::string path;
+        QString frame;
     };
     std::optional<Editing> editing() const;
 
     void follow();
     void refresh();
     void withdraw();
+    void dropSource();
     void startDecode(const Editing& editing);
     void startRender(const Editing& editing);
     void prepareBackdrop(const Editing& editing);
@@ -116,7 +127,7 @@ private:
     editor::JobRunner jobs_;
     editor::JobHandle decodeJob_;
     editor::JobHandle renderJob_;
-    QString sourceImageIdentity_;
+    std::optional<SourceKey> sourceKey_;
     QString renderIdentity_;
     QImage sourceImage_;
     QImage image_;

@@ -2,6 +2,7 @@
 
 #include "core/project/Timeline.h"
 #include "editor/AppModel.h"
+#include "media/files/StoredPaths.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SystemColors.h"
 
@@ -35,9 +36,12 @@ std::optional<QString> unavailablePictureText(const editor::AppModel& model) {
     if (!unreadable && missing.empty()) return std::nullopt;
     const Scene* scene = sceneAtPlayhead(model);
     // The player stopped at the playhead; without an item the build failed
-    // on the file, which only the scenes that use it cannot show.
-    if (unreadable && (model.player().hasCurrentItem() ||
-                       (scene != nullptr && QString::fromStdString(scene->path) == *unreadable)))
+    // on the file, which only the scenes that use it cannot show. A file that
+    // was read names a path the system can name: another is not converted to
+    // be compared.
+    if (unreadable &&
+        (model.player().hasCurrentItem() || (scene != nullptr && media::isNameablePath(scene->path) &&
+                                             QString::fromStdString(scene->path) == *unreadable)))
         return QStringLiteral("\u201C%1\u201D could not be read").arg(QFileInfo(*unreadable).fileName());
     if (scene != nullptr && missing.contains(scene->id)) return QStringLiteral("Media file is missing");
     return std::nullopt;

@@ -129,8 +129,10 @@ Binding<T> InspectorBindings::multiSceneBinding(const editor::EditedField<Scene,
     const editor::Selection& selection = model_.selection();
     return Binding<T>(
         [model, field, fallback] {
-            const std::optional<Scene> primary = model->selection().selectedScene();
-            return primary ? field.field.read(*primary) : fallback;
+            // Read in place: a copy of the scene would copy its path at every
+            // step of a drag.
+            const std::optional<std::size_t> primary = model->selection().selectedSceneIndex();
+            return primary ? field.field.read(model->document().project().scenes[*primary]) : fallback;
         },
         [model, field](const T& value) { return editor::FieldEdits(*model).writeSelected(field, value); },
         [model, field] { editor::FieldEdits(*model).end(field); },

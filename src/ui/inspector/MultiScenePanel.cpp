@@ -110,9 +110,10 @@ void MultiScenePanel::refresh() {
     title_->setText(title(count));
     title_->parentWidget()->setAccessibleName(title(count));
     remove_->setText(removeTitle(count));
-    const std::optional<Scene> primary = model_.selection().selectedScene();
+    const std::optional<std::size_t> primary = model_.selection().selectedSceneIndex();
     primaryRows_->setVisible(primary.has_value());
-    if (primary) scaleRow_->setValueText(wholePercent(primary->scale, locale()));
+    if (primary)
+        scaleRow_->setValueText(wholePercent(model_.document().project().scenes[*primary].scale, locale()));
 }
 
 QString MultiScenePanel::title(std::size_t count) {

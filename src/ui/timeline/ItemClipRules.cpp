@@ -41,7 +41,7 @@ QRectF centredBar(const QRectF& area, QSizeF size) {
 
 int musicRepetitions(const MusicTrack& music, double width, double scale) {
     if (!music.loop) return 1;
-    const double available = music.window().span();
+    const double available = music.timing().span();
     if (!(available > 0) || !(scale > 0)) return 1;
     const double copies = std::ceil(width / scale / available);
     // Clamped before it becomes a whole number: a tiny source under a long
@@ -57,7 +57,7 @@ PlacedWaveform musicWaveform(const MusicTrack& music, const std::vector<float>& 
         samples,
         WaveformDrawing::trimmedRange(music.sourceDuration, music.trimStart, music.trimEnd, samples.size()),
         copies};
-    const double copyWidth = music.window().span() * scale;
+    const double copyWidth = music.timing().span() * scale;
     if (!(copyWidth > 0) || !std::isfinite(copyWidth) || copies >= maximumRepetitions)
         return {waveform, 0, width};
     return {waveform, 0, copyWidth * copies};

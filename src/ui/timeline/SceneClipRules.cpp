@@ -1,11 +1,20 @@
 #include "ui/timeline/SceneClipRules.h"
 
+#include "media/files/StoredPaths.h"
+#include "ui/widgets/MediaNames.h"
 #include "ui/widgets/SecondsInput.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace norvo::ui::SceneClipRules {
+namespace norvo::ui {
+
+SceneClipScene::SceneClipScene(const Scene& scene)
+    : id(scene.id), name(media::shownFileName(scene.path)), kind(scene.kind),
+      sourceDuration(scene.sourceDuration), trimStart(scene.trimStart), trimEnd(scene.trimEnd),
+      imageDuration(scene.imageDuration), playbackRate(scene.playbackRate), muted(scene.muted) {}
+
+namespace SceneClipRules {
 
 double displayWidth(double width, const std::optional<TrimPreview>& preview) {
     if (!preview) return width;
@@ -25,7 +34,7 @@ double clickTime(double areaX, double displayWidth, double scale, double visible
     return std::min(t, visibleDuration);
 }
 
-SampleRange trimmedWaveform(const Scene& scene, std::size_t sampleCount) {
+SampleRange trimmedWaveform(const SceneClipScene& scene, std::size_t sampleCount) {
     return WaveformDrawing::trimmedRange(scene.sourceDuration, scene.trimStart, scene.trimEnd, sampleCount)
         .value_or(SampleRange{0, sampleCount});
 }
@@ -55,4 +64,5 @@ QString helpText(MediaKind kind) {
     return QStringLiteral("Click to seek. Hold T and drag to slip the source without moving the clip.");
 }
 
-} // namespace norvo::ui::SceneClipRules
+} // namespace SceneClipRules
+} // namespace norvo::ui

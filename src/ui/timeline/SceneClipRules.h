@@ -9,9 +9,31 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace norvo::ui {
+
+// What a scene clip shows of its scene. Of the file it keeps the name alone:
+// the clip's inputs are made at every layout, and a path may be as long as a
+// project file holds.
+struct SceneClipScene {
+    SceneClipScene() = default;
+    // Not explicit: wherever a clip takes a scene, the scene's view will do.
+    SceneClipScene(const Scene& scene);
+
+    Uuid id;
+    std::string name; // the file's name as shown (`media::shownFileName`)
+    MediaKind kind = MediaKind::video;
+    double sourceDuration = 0;
+    double trimStart = 0;
+    double trimEnd = 0;
+    double imageDuration = 0;
+    double playbackRate = 1;
+    bool muted = false;
+
+    friend bool operator==(const SceneClipScene&, const SceneClipScene&) = default;
+};
 
 // The trim handle being dragged and how far, in points.
 struct TrimPreview {
@@ -65,7 +87,7 @@ double clickTime(double areaX, double displayWidth, double scale, double visible
 // The bins of a scene's waveform (`sampleCount` over its whole source) that
 // cover its trimmed source window: always at least one. The playback rate
 // does not enter.
-SampleRange trimmedWaveform(const Scene& scene, std::size_t sampleCount);
+SampleRange trimmedWaveform(const SceneClipScene& scene, std::size_t sampleCount);
 
 // The filmstrip's tiles in a clip `displayWidth` wide: `shown` tiles of
 // `frameCount` equal shares, 1 point apart, at least 1 point wide each, the

@@ -64,15 +64,15 @@ void SceneTimelineClip::setInputs(Inputs inputs) {
     // Names and help change only with the scene's file; most new inputs
     // are a new result or selection.
     const bool newFile = !hasInputs_ || inputs.scene.id != inputs_.scene.id ||
-                         inputs.scene.path != inputs_.scene.path || inputs.scene.kind != inputs_.scene.kind;
+                         inputs.scene.name != inputs_.scene.name || inputs.scene.kind != inputs_.scene.kind;
     hasInputs_ = true;
     inputs_ = std::move(inputs);
-    const Scene& scene = inputs_.scene;
+    const SceneClipScene& scene = inputs_.scene;
 
     if (newFile) {
         setObjectName(QStringLiteral("timeline.scene.") +
                       QString::fromStdString(scene.id.toString()).toLower());
-        setAccessibleName(mediaFileName(scene.path));
+        setAccessibleName(mediaFileName(scene.name));
         setToolTip(rules::helpText(scene.kind));
         endHandle_->setToolTip(scene.kind == MediaKind::image ? QStringLiteral("Change photo duration")
                                                               : QStringLiteral("Trim the end"));
@@ -188,7 +188,7 @@ void SceneTimelineClip::trimEnded(bool leading, double dx) {
     trimPreview_.reset();
     applyFrame();
     update();
-    const Scene& scene = inputs_.scene;
+    const SceneClipScene& scene = inputs_.scene;
     if (const auto call = actions_.onTrim)
         call(leading, secondsFor(dx), scene.trimStart, scene.trimEnd, scene.imageDuration);
 }
@@ -255,7 +255,7 @@ void SceneTimelineClip::paintLabelRow(QPainter& painter) {
     double right = width() - rules::labelPadding;
     if (right <= left) return;
 
-    const Scene& scene = inputs_.scene;
+    const SceneClipScene& scene = inputs_.scene;
     const QFont markFont = caption2Font(nameFont);
     const QFontMetricsF markMetrics(markFont);
     bool hasMarks = false;
@@ -282,7 +282,7 @@ void SceneTimelineClip::paintLabelRow(QPainter& painter) {
     // The flexible space keeps its own spacing from the name.
     const double available = right - left - (hasMarks ? 0 : rules::labelSpacing);
     if (available <= 0) return;
-    const QString name = QFontMetrics(nameFont).elidedText(mediaBaseName(scene.path), Qt::ElideRight,
+    const QString name = QFontMetrics(nameFont).elidedText(mediaBaseName(scene.name), Qt::ElideRight,
                                                            static_cast<int>(std::floor(available)));
     name_.paint(painter, left, 0, name, nameFont, devicePixelRatioF());
 }

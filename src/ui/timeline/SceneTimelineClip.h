@@ -22,7 +22,7 @@ class ClipTrimHandle;
 class TimelineScrubSurface;
 
 struct SceneClipInputs {
-    Scene scene;
+    SceneClipScene scene;
     std::optional<editor::Picture> thumbnailData;
     std::vector<editor::Picture> filmstripData;
     std::vector<float> waveformSamples;

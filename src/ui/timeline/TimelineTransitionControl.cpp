@@ -1,5 +1,6 @@
 #include "ui/timeline/TimelineTransitionControl.h"
 
+#include "media/files/StoredPaths.h"
 #include "ui/widgets/EnumText.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/MediaNames.h"
@@ -52,8 +53,11 @@ void TimelineTransitionControl::setInputs(Inputs inputs) {
     update();
 }
 
-QString TimelineTransitionControl::helpText(const Scene& scene) {
-    return QStringLiteral("Transition into ") + mediaBaseName(scene.path) + QStringLiteral(": ") +
+TransitionControlScene::TransitionControlScene(const Scene& scene)
+    : id(scene.id), name(media::shownFileName(scene.path)), transition(scene.transition) {}
+
+QString TimelineTransitionControl::helpText(const TransitionControlScene& scene) {
+    return QStringLiteral("Transition into ") + mediaBaseName(scene.name) + QStringLiteral(": ") +
            displayText(scene.transition);
 }
 

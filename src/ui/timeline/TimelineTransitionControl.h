@@ -5,13 +5,28 @@
 #include <QToolButton>
 
 #include <functional>
+#include <string>
 
 class QMenu;
 
 namespace norvo::ui {
 
+// What a transition control shows of its scene: of the file, the name alone
+// (the inputs are made at every layout, and a path may be very long).
+struct TransitionControlScene {
+    TransitionControlScene() = default;
+    // Not explicit: wherever a control takes a scene, the scene's view will do.
+    TransitionControlScene(const Scene& scene);
+
+    Uuid id;
+    std::string name; // the file's name as shown (`media::shownFileName`)
+    TransitionKind transition = TransitionKind::dissolve;
+
+    friend bool operator==(const TransitionControlScene&, const TransitionControlScene&) = default;
+};
+
 struct TransitionControlInputs {
-    Scene scene;
+    TransitionControlScene scene;
 
     friend bool operator==(const TransitionControlInputs&, const TransitionControlInputs&) = default;
 };
@@ -35,7 +50,7 @@ public:
     void setOnSelect(std::function<void(TransitionKind)> select) { select_ = std::move(select); }
 
     // The help text of a scene's control.
-    static QString helpText(const Scene& scene);
+    static QString helpText(const TransitionControlScene& scene);
     // The ring's width for a kind.
     static double ringWidth(TransitionKind kind);
 

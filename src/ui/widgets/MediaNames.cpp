@@ -1,15 +1,19 @@
 #include "ui/widgets/MediaNames.h"
 
-#include <QFileInfo>
+#include "media/files/StoredPaths.h"
 
 namespace norvo::ui {
 
+// Only the name is converted, however long the folders before it are, and a
+// name no file can have is shown shortened.
 QString mediaFileName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
+    return QString::fromStdString(media::shownFileName(path));
 }
 
 QString mediaBaseName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).completeBaseName();
+    const QString name = mediaFileName(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
 }
 
 } // namespace norvo::ui

@@ -10,10 +10,16 @@ namespace norvo::editor {
 
 namespace {
 
+// The project's item at `index`, not a copy: the predicates run at every
+// change of the playhead, and an item may hold a long path or text.
+template <class Item> const Item* itemAt(const std::vector<Item>& items, std::optional<std::size_t> index) {
+    return index ? &items[*index] : nullptr;
+}
+
 // Whether the item would split at the playhead, the offset being taken from
 // the item's own timeline start.
-template <class Item> bool splitsAt(const std::optional<Item>& item, double playhead) {
-    return item && item->split(playhead - item->start).has_value();
+template <class Item> bool splitsAt(const Item* item, double playhead) {
+    return item != nullptr && item->canSplit(playhead - item->start);
 }
 
 } // namespace
@@ -49,8 +55,9 @@ bool Predicates::canChooseTextFont() const {
 }
 
 bool Predicates::canDetachAudio() const {
-    const std::optional<Scene> scene = model_.selection().selectedScene();
-    if (!scene || scene->kind != MediaKind::video || model_.exportState().isExporting()) return false;
+    const Scene* scene = itemAt(model_.document().project().scenes, model_.selection().selectedSceneIndex());
+    if (scene == nullptr || scene->kind != MediaKind::video || model_.exportState().isExporting())
+        return false;
     const std::vector<AudioClip>& clips = model_.document().project().audioClips;
     return std::none_of(clips.begin(), clips.end(),
                         [&](const AudioClip& clip) { return clip.sourceSceneID == scene->id; });
@@ -62,7 +69,7 @@ bool Predicates::canSplitScene(const Uuid& id) const {
     const std::optional<std::size_t> index = indexByID(scenes, id);
     if (!index) return false;
     const double start = Timeline::placements(scenes)[*index].start;
-    return scenes[*index].split(model_.playback().playhead() - start).has_value();
+    return scenes[*index].canSplit(model_.playback().playhead() - start);
 }
 
 bool Predicates::canSplitSelection() const {
@@ -70,16 +77,17 @@ bool Predicates::canSplitSelection() const {
         model_.voiceOver().isRecordingVoice())
         return false;
     const Selection& selection = model_.selection();
+    const FramblyProject& project = model_.document().project();
     const double playhead = model_.playback().playhead();
     switch (selection.inspector()) {
     case Inspector::scene:
         return selection.selectedSceneID() && canSplitScene(*selection.selectedSceneID());
     case Inspector::overlay:
-        return splitsAt(selection.selectedOverlay(), playhead);
+        return splitsAt(itemAt(project.overlays, selection.selectedOverlayIndex()), playhead);
     case Inspector::text:
-        return splitsAt(selection.selectedText(), playhead);
+        return splitsAt(itemAt(project.texts, selection.selectedTextIndex()), playhead);
     case Inspector::audio:
-        return splitsAt(selection.selectedAudio(), playhead);
+        return splitsAt(itemAt(project.audioClips, selection.selectedAudioIndex()), playhead);
     case Inspector::music:
     case Inspector::output:
         return false;
@@ -94,8 +102,8 @@ bool Predicates::canTrimSelectionAtPlayhead() const {
 }
 
 bool Predicates::canFreezeFrame() const {
-    const std::optional<Scene> scene = model_.selection().selectedScene();
-    return scene && scene->kind == MediaKind::video && !model_.status().isLoading() &&
+    const Scene* scene = itemAt(model_.document().project().scenes, model_.selection().selectedSceneIndex());
+    return scene != nullptr && scene->kind == MediaKind::video && !model_.status().isLoading() &&
            !model_.exportState().isExporting();
 }
 
@@ -112,7 +120,7 @@ bool Predicates::canFreezeFrame(const Uuid& id) const {
 }
 
 bool Predicates::canCopySceneAttributes() const {
-    return model_.selection().selectedScene() && !model_.exportState().isExporting();
+    return model_.selection().selectedSceneIndex() && !model_.exportState().isExporting();
 }
 
 bool Predicates::canPasteSceneAttributes() const {

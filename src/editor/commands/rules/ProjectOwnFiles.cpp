@@ -1,5 +1,7 @@
 #include "editor/commands/rules/ProjectOwnFiles.h"
 
+#include "media/files/StoredPaths.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -36,8 +38,10 @@ fs::path resolved(const fs::path& path) {
 std::vector<fs::path> projectOwnFiles(const FramblyProject& project,
                                       const std::optional<fs::path>& projectFile) {
     std::vector<fs::path> files;
+    // A path the system cannot name is no file that a write could replace;
+    // left out, it is neither copied nor resolved folder by folder.
     const auto add = [&](const std::string& path) {
-        if (!path.empty()) files.emplace_back(path);
+        if (!path.empty() && media::isNameablePath(path)) files.emplace_back(path);
     };
     for (const Scene& scene : project.scenes)
         add(scene.path);

@@ -9,7 +9,8 @@
 namespace norvo::editor {
 
 // The files a project reads: the media of its scenes, overlays, audio clips
-// and music, and its own project file when it has one.
+// and music (those whose paths the system can name), and its own project file
+// when it has one.
 std::vector<std::filesystem::path> projectOwnFiles(const FramblyProject& project,
                                                    const std::optional<std::filesystem::path>& projectFile);
 

@@ -44,7 +44,7 @@ std::vector<Source> audibleSources(const FramblyProject& project) {
         const Scene& scene = project.scenes[i];
         if (scene.kind != MediaKind::video || scene.muted || !(scene.volume > 0)) continue;
         sources.push_back({scene.path,
-                           {scene.trimStart, scene.window().end(), placements[i].start, scene.playbackRate},
+                           {scene.trimStart, scene.timing().end(), placements[i].start, scene.playbackRate},
                            placements[i].end(),
                            false,
                            scene.id});
@@ -52,7 +52,7 @@ std::vector<Source> audibleSources(const FramblyProject& project) {
     for (const AudioClip& clip : project.audioClips) {
         if (!(clip.volume > 0)) continue;
         sources.push_back({clip.path,
-                           {clip.trimStart, clip.window().end(), clip.start, clip.playbackRate},
+                           {clip.trimStart, clip.timing().end(), clip.start, clip.playbackRate},
                            clip.end(),
                            true,
                            clip.linkedSceneID});
