@@ -95,7 +95,7 @@ TEST(MediaFailureText, ManyItemsAndLongNamesAreNamedInAFewWords) {
         {"200,000 scenes", 200'000, "/gone/clip.mp4",
          "\u201Cclip.mp4\u201D (scenes 1, 2, 3, 4, 5 and 199995 more)"},
         {"a name of a million characters", 1, "/gone/" + longName,
-         "\u201CHoliday " + QString(32, u'x') + QStringLiteral("\u2026") + QString(28, u'x') +
+         "\u201CHoliday " + QString(22, u'x') + QStringLiteral("\u2026") + QString(18, u'x') +
              " take 2.mp4\u201D (scene 1)"},
     };
     for (const Case& c : cases) {

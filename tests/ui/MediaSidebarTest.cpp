@@ -172,6 +172,28 @@ TEST_F(MediaSidebarTest, RowsNameTheirSceneNumberKindAndLength) {
     EXPECT_EQ(rowData(0, Qt::DisplayRole).toString(), QStringLiteral("<b>bold.mov"));
 }
 
+// A path stored in a project can be of any length: its row names the file in
+// a row's length, with the beginning and the end of the name.
+TEST_F(MediaSidebarTest, AFileNameOfTwentyMegabytesShowsInARowsLength) {
+    addThreeScenes();
+    std::string name = "Harbour at dawn ";
+    name.reserve(20u << 20);
+    while (name.size() < (20u << 20))
+        name += "take ";
+    FramblyProject project = model->document().project();
+    project.scenes[1].path = "/media/" + name + "final.mov";
+    editableDocument(*model).project.set(project);
+    settle();
+    for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+        const QString shown = rowData(1, role).toString();
+        EXPECT_LE(shown.size(), 120);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Harbour at dawn take take"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("take take final.mov"))) << shown.toStdString();
+    }
+    EXPECT_EQ(model->document().project().scenes[1].path, "/media/" + name + "final.mov");
+    list()->repaint();
+}
+
 // Results and marks that name their scenes redraw only those rows, and a
 // row shows the very image the analysis made: no row decodes a picture.
 TEST_F(MediaSidebarTest, ANewThumbnailOrMarkRedrawsOnlyTheRowsItConcerns) {

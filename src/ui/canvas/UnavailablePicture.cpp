@@ -3,9 +3,9 @@
 #include "core/project/Timeline.h"
 #include "editor/AppModel.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/MediaNames.h"
 #include "ui/widgets/SystemColors.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 namespace norvo::ui {
@@ -38,7 +38,8 @@ std::optional<QString> unavailablePictureText(const editor::AppModel& model) {
     // on the file, which only the scenes that use it cannot show.
     if (unreadable && (model.player().hasCurrentItem() ||
                        (scene != nullptr && QString::fromStdString(scene->path) == *unreadable)))
-        return QStringLiteral("\u201C%1\u201D could not be read").arg(QFileInfo(*unreadable).fileName());
+        return QStringLiteral("\u201C%1\u201D could not be read")
+            .arg(mediaFileName(unreadable->toStdString()));
     if (scene != nullptr && missing.contains(scene->id)) return QStringLiteral("Media file is missing");
     return std::nullopt;
 }

@@ -1,15 +1,26 @@
 #include "ui/widgets/MediaNames.h"
 
-#include <QFileInfo>
+#include "ui/widgets/ShownText.h"
+
+#include <string_view>
 
 namespace norvo::ui {
 
+namespace {
+
+std::string_view fileNameOf(std::string_view path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+} // namespace
+
 QString mediaFileName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).fileName();
+    return shownText(fileNameOf(path));
 }
 
 QString mediaBaseName(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).completeBaseName();
+    const std::string_view name = fileNameOf(path);
+    return shownText(name.substr(0, name.rfind('.')));
 }
 
 } // namespace norvo::ui

@@ -6,7 +6,9 @@
 
 namespace norvo::ui {
 
-// The names the interface gives a scene or item after its media file.
+// The names the interface gives a scene or item after its media file. A path
+// stored in a project can be of any length: a name longer than a row shows is
+// elided in its middle.
 
 // The file name with its extension: "beach.mov".
 QString mediaFileName(const std::string& path);
