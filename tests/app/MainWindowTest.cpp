@@ -5,6 +5,7 @@
 #include "app/DesktopFilePanels.h"
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
+#include "support/LongText.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
@@ -107,11 +108,8 @@ TEST_F(MainWindowTest, TitleIsTheProjectsNameMarkedWhileEdited) {
 // its end: the window system refuses a title of megabytes, which ended the
 // editor.
 TEST_F(MainWindowTest, ANameOfTwentyMegabytesGivesATitleOfATitlesLength) {
-    std::string name = "Summer trip ";
-    name.reserve(20u << 20);
-    while (name.size() < (20u << 20))
-        name += "day by day ";
-    name += "final cut";
+    const std::string name =
+        norvo::testing::longText("Summer trip ", "day by day ", "final cut", norvo::testing::twentyMegabytes);
     FramblyProject project = model->document().project();
     project.name = name;
     editableDocument(*model).project.set(project);

@@ -1,4 +1,5 @@
 #include "core/values/UnicodeText.h"
+#include "support/LongText.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,8 @@ TEST(UnicodeText, ElidingUtf16NeverSplitsASurrogatePair) {
 }
 
 TEST(UnicodeText, ATwentyMegabyteTextIsShownWithTheBoundsCharacters) {
-    std::string text = "My trip ";
-    text.reserve(20u << 20);
-    while (text.size() < (20u << 20))
-        text += "\u00E9t\u00E9 \U0001F600 ";
-    text += "the end";
+    const std::string text = norvo::testing::longText("My trip ", "\u00E9t\u00E9 \U0001F600 ", "the end",
+                                                      norvo::testing::twentyMegabytes);
     const std::string shown = elidedInMiddle(text, 100);
     EXPECT_TRUE(isValidUtf8(shown));
     EXPECT_EQ(shown.substr(0, 8), "My trip ");

@@ -6,6 +6,7 @@
 #include "core/files/JsonText.h"
 #include "editor/EditableDocument.h"
 #include "support/FileSizeLimit.h"
+#include "support/LongText.h"
 
 #include <QDir>
 
@@ -209,11 +210,8 @@ TEST(ProjectFilesSave, SaveAsRenamesTheProjectEverywhereItsNameShows) {
 // question, the name a save panel offers) a long one is elided in its middle;
 // the project keeps it whole and saves it back unchanged.
 TEST(ProjectFilesSave, ANameOfTwentyMegabytesIsShownShortenedAndSavedWhole) {
-    std::string name = "Summer trip ";
-    name.reserve(20u << 20);
-    while (name.size() < (20u << 20))
-        name += "\u00E9t\u00E9 \U0001F3AC ";
-    name += "final cut";
+    const std::string name = norvo::testing::longText("Summer trip ", "\u00E9t\u00E9 \U0001F3AC ",
+                                                      "final cut", norvo::testing::twentyMegabytes);
     FileHarness h;
     const QString file =
         h.folder.writeProject(namedProject(name, {sceneAt(h.folder.touch("a.png"))}), "Long.norvoframbly");

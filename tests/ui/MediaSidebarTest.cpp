@@ -5,6 +5,7 @@
 #include "ui/sidebar/MediaSidebar.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/edits/Arrangement.h"
+#include "support/LongText.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Drops.h"
 #include "support/ui/Mouse.h"
@@ -176,12 +177,10 @@ TEST_F(MediaSidebarTest, RowsNameTheirSceneNumberKindAndLength) {
 // a row's length, with the beginning and the end of the name.
 TEST_F(MediaSidebarTest, AFileNameOfTwentyMegabytesShowsInARowsLength) {
     addThreeScenes();
-    std::string name = "Harbour at dawn ";
-    name.reserve(20u << 20);
-    while (name.size() < (20u << 20))
-        name += "take ";
+    const std::string path = norvo::testing::longText("/media/Harbour at dawn ", "take ", "final.mov",
+                                                      norvo::testing::twentyMegabytes);
     FramblyProject project = model->document().project();
-    project.scenes[1].path = "/media/" + name + "final.mov";
+    project.scenes[1].path = path;
     editableDocument(*model).project.set(project);
     settle();
     for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
@@ -190,7 +189,7 @@ TEST_F(MediaSidebarTest, AFileNameOfTwentyMegabytesShowsInARowsLength) {
         EXPECT_TRUE(shown.contains(QStringLiteral("Harbour at dawn take take"))) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QStringLiteral("take take final.mov"))) << shown.toStdString();
     }
-    EXPECT_EQ(model->document().project().scenes[1].path, "/media/" + name + "final.mov");
+    EXPECT_EQ(model->document().project().scenes[1].path, path);
     list()->repaint();
 }
 
