@@ -47,6 +47,7 @@ TEST(ShownText, AlertTextsKeepTheirLinesShortAndFew) {
         QStringLiteral("The file \u201C") + QString(5'000'000, u'a') + QStringLiteral("\u201D");
     const QString shownLine = QStringLiteral("The file \u201C") + QString(34, u'a') +
                               QStringLiteral("\u2026") + QString(33, u'a') + QStringLiteral("\u201D");
+    const QString words = QStringLiteral("word ").repeated(70);
     struct Case {
         const char* name;
         QString text;
@@ -59,6 +60,12 @@ TEST(ShownText, AlertTextsKeepTheirLinesShortAndFew) {
         {"forty lines", many.join(u'\n'), kept.join(u'\n')},
         {"a line of five million characters", QStringLiteral("Not read:\n") + longLine,
          QStringLiteral("Not read:\n") + shownLine},
+        {"lines that together are too long", QStringList(5, words).join(u'\n'),
+         QStringList{words, words, words,
+                     QStringLiteral("word ").repeated(15) + QStringLiteral("\u2026ord ") +
+                         QStringLiteral("word ").repeated(14),
+                     QStringLiteral("(1 more line)")}
+             .join(u'\n')},
         {"empty", QString(), QString()},
     };
     for (const Case& c : cases) {

@@ -19,11 +19,13 @@ inline constexpr std::size_t longestShownRow = 100;
 inline constexpr std::size_t longestShownWords = 400;
 // A name quoted in an alert's sentence.
 inline constexpr std::size_t longestNameInAlert = 60;
-// Any one line of an alert, any one word of it (an alert breaks its lines
-// between words only, and cuts off a word wider than itself), and how many
-// lines an alert shows.
+// An alert's text: any one line of it, any one word (an alert breaks its
+// lines between words only, and cuts off a word wider than itself), all of
+// it, and how many lines it shows. An alert wraps its lines at about 60
+// characters: its whole text then takes at most some 30 lines on the screen.
 inline constexpr std::size_t longestAlertLine = 400;
 inline constexpr std::size_t longestAlertWord = 70;
+inline constexpr std::size_t longestAlertText = 1200;
 inline constexpr std::size_t mostAlertLines = 12;
 // A file name offered in a save panel, without its extension: 60 characters
 // take at most 240 bytes, so that with an extension the name stays within the

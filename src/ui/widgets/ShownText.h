@@ -15,10 +15,10 @@ namespace norvo::ui {
 QString shownText(std::string_view utf8, std::size_t longest = longestShownRow);
 QString shownText(QStringView text, std::size_t longest = longestShownRow);
 
-// An alert's text with each line elided to `longestAlertLine` characters and
-// each word in it to `longestAlertWord`, and at most `mostAlertLines` lines,
-// the last of them saying how many more there were, so that the alert fits
-// the screen whatever it quotes.
+// An alert's text with each line elided to `longestAlertLine` characters,
+// each word in it to `longestAlertWord` and the whole to `longestAlertText`,
+// in at most `mostAlertLines` lines, the last of them saying how many more
+// there were, so that the alert fits the screen whatever it quotes.
 QString shownAlertText(const QString& text);
 
 } // namespace norvo::ui
