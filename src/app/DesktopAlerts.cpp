@@ -1,5 +1,6 @@
 #include "app/DesktopAlerts.h"
 
+#include "ui/widgets/ShownText.h"
 #include "ui/window/WindowTitles.h"
 
 #include <QDialog>
@@ -66,9 +67,10 @@ private:
 
 editor::AlertResponse DesktopAlerts::run(const editor::AlertRequest& request) {
     if (request.textField) return runWithTextField(request);
-    QMessageBox box(icon(request.style), QString(), request.message, QMessageBox::NoButton, parent_);
+    QMessageBox box(icon(request.style), QString(), ui::shownAlertText(request.message),
+                    QMessageBox::NoButton, parent_);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(request.informativeText);
+    box.setInformativeText(ui::shownAlertText(request.informativeText));
     box.setWindowModality(Qt::ApplicationModal);
     ui::titleAlert(box);
     std::vector<QPushButton*> buttons;
@@ -93,14 +95,14 @@ editor::AlertResponse DesktopAlerts::runWithTextField(const editor::AlertRequest
     TextFieldAlert dialog(escape.has_value(), parent_);
     dialog.setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* message = new QLabel(request.message, &dialog);
+    auto* message = new QLabel(ui::shownAlertText(request.message), &dialog);
     message->setTextFormat(Qt::PlainText);
     QFont bold = message->font();
     bold.setBold(true);
     message->setFont(bold);
     layout->addWidget(message);
     if (!request.informativeText.isEmpty()) {
-        auto* informative = new QLabel(request.informativeText, &dialog);
+        auto* informative = new QLabel(ui::shownAlertText(request.informativeText), &dialog);
         informative->setTextFormat(Qt::PlainText);
         informative->setWordWrap(true);
         layout->addWidget(informative);

@@ -10,7 +10,8 @@ namespace norvo::app {
 // Modal alerts over `parent`: a message box, or a small dialog when the alert
 // asks for a line of text. Return presses the first button; Escape and the
 // close button give the alert's escape answer, and do nothing when it has
-// none.
+// none. Their texts are bounded, so that they fit the screen whatever they
+// quote.
 class DesktopAlerts final : public editor::Alerts {
 public:
     explicit DesktopAlerts(QWidget* parent = nullptr) : parent_(parent) {}

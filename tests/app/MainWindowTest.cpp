@@ -5,6 +5,7 @@
 #include "app/DesktopFilePanels.h"
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
+#include "support/LongText.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -100,6 +102,26 @@ TEST_F(MainWindowTest, TitleIsTheProjectsNameMarkedWhileEdited) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Beach day"));
     editableDocument(*model).isDirty.set(true);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Beach day \u2014 Edited"));
+}
+
+// A name of any length gives a title of a title's length, its beginning and
+// its end: the window system refuses a title of megabytes, which ended the
+// editor.
+TEST_F(MainWindowTest, ANameOfTwentyMegabytesGivesATitleOfATitlesLength) {
+    const std::string name =
+        norvo::testing::longText("Summer trip ", "day by day ", "final cut", norvo::testing::twentyMegabytes);
+    FramblyProject project = model->document().project();
+    project.name = name;
+    editableDocument(*model).project.set(project);
+    editableDocument(*model).isDirty.set(true);
+    window->show();
+    settle();
+    const QString title = window->windowTitle();
+    EXPECT_LE(title.size(), 120);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Summer trip day by day"))) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QStringLiteral("day by day final cut \u2014 Edited"))) << title.toStdString();
+    EXPECT_EQ(window->contentView()->findChild<QLabel*>(QStringLiteral("actionBar.title"))->text(), title);
+    EXPECT_EQ(model->document().project().name, name);
 }
 
 // Runs `open` while a timer, once the dialog it opens is up, notes that

@@ -465,6 +465,39 @@ TEST(ProjectJson, MessagesAreReadable) {
                  "The member \u201CformatVersion\u201D should be a whole number within range.");
 }
 
+// Text that does not parse is described in words: what is wrong with it and
+// where, never the bytes it holds there, which can be anything.
+TEST(ProjectJson, TextThatDoesNotParseIsDescribedInWords) {
+    const std::string valid = fixture("full.norvoframbly");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty", "", "The data is empty."},
+        {"only white space", " \n\t\r\n", "The data is empty."},
+        {"cut in half", valid.substr(0, valid.size() / 2), "The data ends too early: it was cut short."},
+        {"cut inside a character", "{\"name\": \"caf\xC3", "The data ends too early: it was cut short."},
+        {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20), "The data is not text."},
+        {"zero bytes", std::string(64, '\0'), "The data is not text."},
+        {"bytes that are no UTF-8", "{\"name\": \"\xC3\x28\"}", "The data is not text."},
+        {"a word where a value belongs", "{\n  \"name\": \"\u00E9t\u00E9\",\n  \"canvas\": portrait\n}",
+         "The data is not valid JSON (line 3, column 13)."},
+        {"more after the value", "{} trailing", "The data is not valid JSON (line 1, column 6)."},
+        {"a number out of range", "{\"formatVersion\": 1e400}", "The data holds a number too large to read."},
+    };
+    for (const Case& c : cases) {
+        try {
+            readProject(c.text);
+            ADD_FAILURE() << c.name;
+        } catch (const JsonCodingError& e) {
+            EXPECT_EQ(e.failure(), JsonFailure::malformed) << c.name;
+            EXPECT_STREQ(e.what(), c.said) << c.name;
+        }
+    }
+}
+
 TEST(ProjectJson, HostileTextGivesAClearErrorNeverACrash) {
     const auto failureOf = [](const std::string& text) -> std::optional<JsonFailure> {
         try {
@@ -511,7 +544,7 @@ TEST(ProjectJson, HostileTextGivesAClearErrorNeverACrash) {
     EXPECT_EQ(failureOf(manyObjects + "]"), JsonFailure::wrongType);
     EXPECT_EQ(failureOf(manyMembers + "}"), JsonFailure::missingMember);
     // Text beyond the size bound is refused before it is parsed; a parse
-    // error's message quotes a little of the failing token, not all of it.
+    // error's message says where the text fails, not what it holds there.
     {
         // Mapped but never touched, so the test costs no time.
         const std::size_t size = maximumJsonTextSize + 1;
@@ -535,9 +568,8 @@ TEST(ProjectJson, HostileTextGivesAClearErrorNeverACrash) {
             ADD_FAILURE();
         } catch (const JsonCodingError& e) {
             EXPECT_EQ(e.failure(), JsonFailure::malformed);
-            EXPECT_LT(std::string(e.what()).size(), 400u);
-            EXPECT_NE(std::string(e.what()).find(character + "\u2026"), std::string::npos) << e.what();
-            EXPECT_TRUE(isValidUtf8(e.what())) << "cut between characters";
+            EXPECT_STREQ(e.what(), "The data is not valid JSON (line 1, column 50011).")
+                << "where, in characters, and nothing of the failing token";
         }
     }
 

@@ -78,6 +78,40 @@ TEST(MediaFailureText, NamesTheFileAndTheItemsThatUseIt) {
         EXPECT_EQ(mediaFailureText(row.failure, project), row.text) << row.text.toStdString();
 }
 
+// However many items use a file and however long its name, an alert names it
+// in a line that fits: the first few items and how many more, the name with
+// its middle elided.
+TEST(MediaFailureText, ManyItemsAndLongNamesAreNamedInAFewWords) {
+    const std::string longName = "Holiday " + std::string(1'000'000, 'x') + " take 2.mp4";
+    struct Case {
+        const char* name;
+        int scenes;
+        std::string path;
+        QString named;
+    };
+    const Case cases[] = {
+        {"five scenes", 5, "/gone/clip.mp4", "\u201Cclip.mp4\u201D (scenes 1, 2, 3, 4 and 5)"},
+        {"six scenes", 6, "/gone/clip.mp4", "\u201Cclip.mp4\u201D (scenes 1, 2, 3, 4, 5 and 1 more)"},
+        {"200,000 scenes", 200'000, "/gone/clip.mp4",
+         "\u201Cclip.mp4\u201D (scenes 1, 2, 3, 4, 5 and 199995 more)"},
+        {"a name of a million characters", 1, "/gone/" + longName,
+         "\u201CHoliday " + QString(22, u'x') + QStringLiteral("\u2026") + QString(18, u'x') +
+             " take 2.mp4\u201D (scene 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramblyProject project = AppModel::emptyProject();
+        project.scenes.assign(static_cast<std::size_t>(c.scenes), clipOf(2, c.path));
+        const QString path = QString::fromStdString(c.path);
+        EXPECT_EQ(namedFile(path, project), c.named);
+        EXPECT_EQ(namedFiles(std::vector<QString>(static_cast<std::size_t>(c.scenes), path), project),
+                  c.named)
+            << "each file once";
+        EXPECT_EQ(mediaFailureText({MediaFailure::Kind::missing, path, std::nullopt, {}}, project),
+                  "The source file " + c.named + " could not be found.");
+    }
+}
+
 TEST(MediaFailureOf, FindsTheFileThroughWhatWrapsIt) {
     const std::exception_ptr read = readFailure("/m/a.mp4", 2.5, "read: End of file");
     const std::exception_ptr wrapped = [] {

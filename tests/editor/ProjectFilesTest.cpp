@@ -7,6 +7,7 @@
 #include "core/files/JsonText.h"
 #include "editor/EditableDocument.h"
 #include "support/FileSizeLimit.h"
+#include "support/LongText.h"
 
 #include <QDir>
 
@@ -204,6 +205,49 @@ TEST(ProjectFilesSave, SaveAsRenamesTheProjectEverywhereItsNameShows) {
     }
     h.model->redo();
     EXPECT_EQ(h.document().project().name, "walk2");
+}
+
+// A name of any length opens. Where it shows (the title, the unsaved-changes
+// question, the name a save panel offers) a long one is elided in its middle;
+// the project keeps it whole and saves it back unchanged.
+TEST(ProjectFilesSave, ANameOfTwentyMegabytesIsShownShortenedAndSavedWhole) {
+    const std::string name = norvo::testing::longText("Summer trip ", "\u00E9t\u00E9 \U0001F3AC ",
+                                                      "final cut", norvo::testing::twentyMegabytes);
+    FileHarness h;
+    const QString file =
+        h.folder.writeProject(namedProject(name, {sceneAt(h.folder.touch("a.png"))}), "Long.norvoframbly");
+    h.files().loadProject(file);
+    runJobs(h.environment);
+    ASSERT_EQ(h.document().project().name, name);
+
+    // The beginning and the end of the name, as many characters as a title has.
+    const auto isShortened = [](const QString& text, const QString& before, const QString& after) {
+        if (!text.startsWith(before + QStringLiteral("Summer trip ")) ||
+            !text.endsWith(QStringLiteral("final cut") + after) || !text.contains(u'\u2026'))
+            return false;
+        const QString shown = text.sliced(before.size(), text.size() - before.size() - after.size());
+        return shown.toUcs4().size() <= 100;
+    };
+    EXPECT_TRUE(isShortened(h.model->document().title(), {}, {}));
+    h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(2)); });
+    h.model->commit(false);
+    EXPECT_TRUE(isShortened(h.model->document().title(), {}, QStringLiteral(" \u2014 Edited")));
+
+    h.environment.alerts->answers.push_back({1, {}}); // Cancel
+    EXPECT_FALSE(h.files().confirmDiscardIfNeeded());
+    ASSERT_EQ(h.environment.alerts->requests.size(), 1u);
+    EXPECT_TRUE(isShortened(h.environment.alerts->requests.back().message, QStringLiteral("Save changes to "),
+                            QStringLiteral("?")));
+
+    h.files().saveProject(true); // the panel is cancelled
+    ASSERT_EQ(h.environment.panels->saveRequests.size(), 1u);
+    const QString offered = h.environment.panels->saveRequests.back().suggestedName;
+    EXPECT_TRUE(isShortened(offered, {}, QStringLiteral(".norvoframbly")));
+    EXPECT_LE(offered.toUtf8().size(), 255) << "more than a file name can hold";
+
+    h.files().saveProject();
+    EXPECT_EQ(readProjectFile(file).name, name);
+    EXPECT_EQ(h.document().project().name, name);
 }
 
 TEST(ProjectFilesSave, AFailedSaveKeepsTheOldFileTheUnsavedChangesAndTheRecoveryFile) {
@@ -410,6 +454,31 @@ TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
         EXPECT_EQ(h.document().projectGeneration(), generation);
         EXPECT_EQ(h.environment.player->currentItem(), item);
         EXPECT_EQ(h.model->playback().playhead(), 1);
+    }
+}
+
+// A damaged file is described in words, without quoting what it holds.
+TEST(ProjectFilesOpen, ADamagedFileIsDescribedInWords) {
+    const std::string whole = projectFileText(namedProject("Trip"));
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"cut short", whole.substr(0, whole.size() - 40), "The data ends too early: it was cut short."},
+        {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xD8", 18), "The data is not text."},
+        {"a letter", "Dear reader,\nthis is no project.\n", "The data is not valid JSON (line 1, column 1)."},
+        {"empty", "", "The data is empty."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHarness h;
+        h.folder.writeText("A.norvoframbly", c.text);
+        h.files().loadProject(h.folder.qPath("A.norvoframbly"));
+        EXPECT_EQ(h.model->status().errorMessage(),
+                  QStringLiteral("\u201CA.norvoframbly\u201D is not a Norvo Video Frambly project.\n") +
+                      QString::fromUtf8(c.said));
     }
 }
 

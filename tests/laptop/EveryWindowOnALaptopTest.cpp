@@ -17,6 +17,7 @@
 #include "editor/commands/session/UpdateChecks.h"
 #include "editor/commands/work/AutomaticCaptions.h"
 #include "editor/files/ProjectFile.h"
+#include "editor/model/MediaFailure.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
@@ -254,6 +255,52 @@ TEST_F(EveryWindowOnALaptopTest, TheErrorAlert) {
     openAndEscape(
         [&] { model->status().errorMessage.set(QStringLiteral("The project could not be opened: ")); });
     EXPECT_EQ(model->status().errorMessage(), std::nullopt);
+}
+
+// Alerts that quote what files hold fit the screen with every button in
+// reach however much they quote: the missing-media alert of a project of
+// 200,000 scenes on one missing file, an alert quoting a name of 20 MB, one
+// of ten thousand lines, and the unsaved-changes question of a project whose
+// name is 20 MB long.
+TEST_F(EveryWindowOnALaptopTest, AlertsWhateverTheyQuote) {
+    FramblyProject many;
+    Scene gone = editor::test::video(2);
+    gone.path = "/gone/clip.mp4";
+    many.scenes.assign(200'000, gone);
+    const QString longName = QStringLiteral("Summer trip ") + QString(20 << 20, u'x');
+    QStringList lines;
+    for (int i = 0; i < 10'000; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    struct Case {
+        const char* what;
+        QString message;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {"200,000 scenes on one missing file",
+         editor::ProjectFiles::missingMediaMessage(200'000) + QLatin1Char('\n') +
+             editor::namedFiles({QStringLiteral("/gone/clip.mp4")}, many),
+         "laptop-missing-media-alert"},
+        {"a name of 20 MB", QStringLiteral("The project could not be collected: ") + longName,
+         "laptop-long-name-alert"},
+        {"ten thousand lines", lines.join(QLatin1Char('\n')), "laptop-many-lines-alert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openAndEscape(
+            [&] { model->status().errorMessage.set(c.message); },
+            [&](QWidget& alert) { testing::saveScreenshot(&alert, QString::fromLatin1(c.screenshot)); });
+        EXPECT_EQ(model->status().errorMessage(), std::nullopt);
+    }
+
+    FramblyProject named = model->document().project();
+    named.name = longName.toStdString();
+    editableDocument(*model).project.set(named);
+    editableDocument(*model).isDirty.set(true);
+    const AlertRequest question = askedBy(1, [&] { editor::ProjectFiles(*model).newProject(); });
+    DesktopAlerts alerts(&main());
+    openAndEscape([&] { alerts.run(question); });
+    editableDocument(*model).isDirty.set(false);
 }
 
 // The caption editor's ideal height is more than the screen has: it shrinks

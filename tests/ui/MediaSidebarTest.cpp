@@ -5,6 +5,7 @@
 #include "ui/sidebar/MediaSidebar.h"
 #include "editor/TestScenes.h"
 #include "editor/commands/edits/Arrangement.h"
+#include "support/LongText.h"
 #include "support/editor/TestEnvironment.h"
 #include "support/ui/Drops.h"
 #include "support/ui/Mouse.h"
@@ -170,6 +171,26 @@ TEST_F(MediaSidebarTest, RowsNameTheirSceneNumberKindAndLength) {
     project.scenes[0].path = "/media/<b>bold.mov";
     editableDocument(*model).project.set(project);
     EXPECT_EQ(rowData(0, Qt::DisplayRole).toString(), QStringLiteral("<b>bold.mov"));
+}
+
+// A path stored in a project can be of any length: its row names the file in
+// a row's length, with the beginning and the end of the name.
+TEST_F(MediaSidebarTest, AFileNameOfTwentyMegabytesShowsInARowsLength) {
+    addThreeScenes();
+    const std::string path = norvo::testing::longText("/media/Harbour at dawn ", "take ", "final.mov",
+                                                      norvo::testing::twentyMegabytes);
+    FramblyProject project = model->document().project();
+    project.scenes[1].path = path;
+    editableDocument(*model).project.set(project);
+    settle();
+    for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+        const QString shown = rowData(1, role).toString();
+        EXPECT_LE(shown.size(), 120);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Harbour at dawn take take"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("take take final.mov"))) << shown.toStdString();
+    }
+    EXPECT_EQ(model->document().project().scenes[1].path, path);
+    list()->repaint();
 }
 
 // Results and marks that name their scenes redraw only those rows, and a

@@ -11,7 +11,7 @@ std::string subject(const std::string& path) {
 std::string describe(JsonFailure failure, const std::string& path, std::string_view detail) {
     switch (failure) {
     case JsonFailure::malformed:
-        return "The data is not valid JSON (" + std::string(detail) + ").";
+        return detail.empty() ? std::string("The data is not valid JSON.") : std::string(detail);
     case JsonFailure::tooDeep:
         return "The data is nested too deeply.";
     case JsonFailure::tooLarge:

@@ -21,7 +21,9 @@ enum class JsonFailure {
 };
 
 // A failure with the path of members that led to it ("scenes[2].volume"; empty
-// for the top-level value). `what()` is the user-facing description.
+// for the top-level value). `what()` is the user-facing description; for
+// `malformed`, `detail` is that description, saying in words what is wrong
+// (empty, cut short, not text), never quoting the data.
 class JsonCodingError : public std::runtime_error {
 public:
     JsonCodingError(JsonFailure failure, std::string path, std::string_view detail = {});

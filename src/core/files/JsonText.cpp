@@ -3,31 +3,47 @@
 #include "core/files/JsonCodingError.h"
 #include "core/values/UnicodeText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace norvo {
 
 namespace {
 
-// The most characters of a parse error's own description kept in the
-// message; it quotes the token that failed, which can be the whole input.
-constexpr std::size_t longestParseErrorDetail = 240;
+bool isTextCharacter(char32_t c) {
+    return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-// nlohmann's parse errors begin with "[json.exception.parse_error.101] ".
-std::string parseErrorDetail(const char* what) {
-    std::string text(what);
-    if (!text.empty() && text.front() == '[') {
-        const auto close = text.find("] ");
-        if (close != std::string::npos) text.erase(0, close + 2);
+bool isJsonWhitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// "line 3, column 14" of the character at `offset` of valid UTF-8 text,
+// counted in characters from 1.
+std::string lineAndColumn(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (const char c : text.substr(0, offset)) {
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }
     }
-    if (text.size() > longestParseErrorDetail) {
-        std::size_t cut = longestParseErrorDetail;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut; // not inside a UTF-8 sequence
-        text.resize(cut);
-        text += "\u2026";
-    }
-    return text;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// What is wrong with text that did not parse, in words. The parser's own
+// message quotes the bytes it read last, which can be anything a file holds.
+// `bytesRead` counts the end of the text as one more byte when the parser
+// reached it.
+std::string malformedDescription(std::string_view text, std::size_t bytesRead) {
+    if (std::all_of(text.begin(), text.end(), isJsonWhitespace)) return "The data is empty.";
+    if (bytesRead > text.size()) return "The data ends too early: it was cut short.";
+    if (!everyCharacter(text, isTextCharacter)) return "The data is not text.";
+    const std::size_t offset = bytesRead == 0 ? 0 : bytesRead - 1;
+    return "The data is not valid JSON (" + lineAndColumn(text, offset) + ").";
 }
 
 std::string memberPath(const std::string& parent, const std::string& key) {
@@ -94,8 +110,12 @@ nlohmann::json parseJson(std::string_view text) {
     if (nestingExceeds(text, maximumJsonDepth)) throw JsonCodingError(JsonFailure::tooDeep, {});
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonCodingError(JsonFailure::malformed, {}, parseErrorDetail(e.what()));
+    } catch (const nlohmann::json::parse_error& e) {
+        throw JsonCodingError(JsonFailure::malformed, {}, malformedDescription(text, e.byte));
+    } catch (const nlohmann::json::out_of_range&) {
+        throw JsonCodingError(JsonFailure::malformed, {}, "The data holds a number too large to read.");
+    } catch (const nlohmann::json::exception&) {
+        throw JsonCodingError(JsonFailure::malformed, {});
     }
 }
 

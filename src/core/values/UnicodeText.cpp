@@ -1,5 +1,6 @@
 #include "core/values/UnicodeText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace norvo {
@@ -51,6 +52,38 @@ std::size_t previousStart(std::string_view text, std::size_t end) {
         if (d.length == length && (d.codePoint != invalidCodePoint || length == 1)) return end - length;
     }
     return end - 1;
+}
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The text cut to `longest` characters, given how to step over one character
+// forwards (the end of the one that starts at an offset) and backwards (the
+// start of the one that ends at an offset).
+template <class Char, class Next, class Previous>
+std::basic_string<Char> elided(std::basic_string_view<Char> text, std::size_t longest,
+                               std::basic_string_view<Char> ellipsis, Next next, Previous previous) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size() && characters <= longest; ++characters)
+        at = next(at);
+    if (characters <= longest) return std::basic_string<Char>(text);
+    if (longest == 0) return {};
+    const std::size_t kept = longest - 1;
+    std::size_t headEnd = 0;
+    for (std::size_t i = 0; i < (kept + 1) / 2; ++i)
+        headEnd = next(headEnd);
+    std::size_t tailStart = text.size();
+    for (std::size_t i = 0; i < kept / 2 && tailStart > headEnd; ++i)
+        tailStart = previous(tailStart);
+    std::basic_string<Char> result(text.substr(0, headEnd));
+    result += ellipsis;
+    result += text.substr(std::max(tailStart, headEnd));
+    return result;
 }
 
 template <class Predicate> std::string_view trimmed(std::string_view text, Predicate matches) {
@@ -111,6 +144,26 @@ bool isValidUtf8(std::string_view bytes) {
         i += d.length;
     }
     return true;
+}
+
+std::string elidedInMiddle(std::string_view text, std::size_t longest) {
+    return elided<char>(
+        text, longest, "\u2026", [&](std::size_t at) { return at + decodeAt(text, at).length; },
+        [&](std::size_t end) { return previousStart(text, end); });
+}
+
+std::u16string elidedInMiddle(std::u16string_view text, std::size_t longest) {
+    return elided<char16_t>(
+        text, longest, u"\u2026",
+        [&](std::size_t at) {
+            return at + (isHighSurrogate(text[at]) && at + 1 < text.size() && isLowSurrogate(text[at + 1])
+                             ? 2
+                             : 1);
+        },
+        [&](std::size_t end) {
+            return end -
+                   (end >= 2 && isLowSurrogate(text[end - 1]) && isHighSurrogate(text[end - 2]) ? 2 : 1);
+        });
 }
 
 bool everyCharacter(std::string_view text, bool (*matches)(char32_t)) {

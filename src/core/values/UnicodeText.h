@@ -28,4 +28,15 @@ bool isValidUtf8(std::string_view bytes);
 // (so an empty text is true).
 bool everyCharacter(std::string_view text, bool (*matches)(char32_t));
 
+// The text kept to at most `longest` characters for showing it: a longer one
+// keeps its beginning and its end, with "…" in place of its middle, and
+// then has exactly `longest` characters. Cuts fall between characters, never
+// inside a UTF-8 sequence; bytes that are not valid UTF-8 count as one
+// character each. Only the characters kept are looked at, so a text of any
+// length takes the same time.
+std::string elidedInMiddle(std::string_view text, std::size_t longest);
+// The same for UTF-16 text, where a surrogate pair is one character and is
+// never split.
+std::u16string elidedInMiddle(std::u16string_view text, std::size_t longest);
+
 } // namespace norvo

@@ -5,6 +5,8 @@
 #include "core/files/JsonText.h"
 #include "core/files/ProjectJson.h"
 #include "core/project/ProjectError.h"
+#include "core/values/ShownLengths.h"
+#include "core/values/UnicodeText.h"
 #include "editor/files/FileDescriptor.h"
 
 #include <QFile>
@@ -29,7 +31,9 @@ constexpr int oldestFormatVersion = 1;
 constexpr int lastVersionWithoutLinks = 7;
 
 QString describe(ProjectFileFailure failure, const QString& path, const QString& reason) {
-    const QString name = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(path).fileName());
+    const std::string fileName = QFileInfo(path).fileName().toStdString();
+    const QString name = QStringLiteral("\u201C%1\u201D")
+                             .arg(QString::fromStdString(elidedInMiddle(fileName, longestNameInAlert)));
     switch (failure) {
     case ProjectFileFailure::notAFile:
         return name + QStringLiteral(" is not a file.");
@@ -130,6 +134,11 @@ void writeProjectFile(const FramblyProject& project, const QString& path) {
 
 void writeRecoveryFile(const FramblyProject& project, const QString& path) {
     writeProjectText(recoveryFileText(project), path);
+}
+
+QString suggestedFileName(const std::string& name, const char* extension) {
+    return QString::fromStdString(elidedInMiddle(name, longestSuggestedFileName)) + QLatin1Char('.') +
+           QString::fromLatin1(extension);
 }
 
 std::string projectNameForFile(const QString& path) {

@@ -62,4 +62,9 @@ void writeProjectText(const std::string& text, const QString& path);
 // its extension.
 std::string projectNameForFile(const QString& path);
 
+// The file name a save panel offers for the project named `name`, followed by
+// "." and `extension`; a name longer than a file name may be is elided in its
+// middle.
+QString suggestedFileName(const std::string& name, const char* extension);
+
 } // namespace norvo::editor

@@ -1,6 +1,8 @@
 #include "editor/model/Document.h"
 
 #include "core/editing/SceneConnections.h"
+#include "core/values/ShownLengths.h"
+#include "core/values/UnicodeText.h"
 
 namespace norvo::editor {
 
@@ -23,7 +25,7 @@ FramblyProject Document::emptyProject() {
 }
 
 QString Document::title() const {
-    QString title = QString::fromStdString(project().name);
+    QString title = QString::fromStdString(elidedInMiddle(project().name, longestShownTitle));
     if (isDirty()) title += QStringLiteral(" \u2014 Edited");
     return title;
 }

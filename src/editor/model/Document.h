@@ -23,7 +23,8 @@ public:
     Observed<std::optional<QString>> projectURL;
     Observed<bool> isDirty{false};
 
-    // The project's name, marked while it has unsaved changes.
+    // The project's name, marked while it has unsaved changes. A name longer
+    // than a title shows is elided in its middle; the project keeps it whole.
     QString title() const;
 
     // Renewed by New and Open, so that results of work started for another

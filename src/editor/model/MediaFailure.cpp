@@ -1,9 +1,12 @@
 #include "editor/model/MediaFailure.h"
 
+#include "core/values/ShownLengths.h"
+#include "core/values/UnicodeText.h"
 #include "engine/errors/VideoComposerError.h"
 #include "media/decode/MediaInput.h"
 #include "media/decode/SourceReadError.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -52,13 +55,23 @@ QString listed(QStringList texts) {
     return texts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
-// "scene 4", "scenes 1 and 4", "scenes 1, 2 and 4".
+// "scene 4", "scenes 1 and 4", "scenes 1, 2 and 4"; beyond the first few,
+// how many more: "scenes 1, 2, 3, 4, 5 and 199995 more".
 QString numbered(const QString& noun, const std::vector<int>& numbers) {
+    constexpr std::size_t shown = 5;
     if (numbers.empty()) return {};
     QStringList texts;
-    for (int number : numbers)
-        texts << QString::number(number);
-    return noun + (texts.size() == 1 ? QStringLiteral(" ") : QStringLiteral("s ")) + listed(texts);
+    for (std::size_t i = 0; i < numbers.size() && i < shown; ++i)
+        texts << QString::number(numbers[i]);
+    if (numbers.size() > shown) texts << QStringLiteral("%1 more").arg(numbers.size() - shown);
+    return noun + (numbers.size() == 1 ? QStringLiteral(" ") : QStringLiteral("s ")) + listed(texts);
+}
+
+// The name of the file at `path`, as an alert quotes it.
+QString shownFileName(const QString& path) {
+    const std::string whole = path.toStdString();
+    const std::string_view name = std::string_view(whole).substr(whole.rfind('/') + 1);
+    return QString::fromStdString(elidedInMiddle(name, longestNameInAlert));
 }
 
 template <class Items, class PathOf>
@@ -111,10 +124,7 @@ QString itemsUsing(const QString& path, const FramblyProject& project) {
 }
 
 QString namedFile(const QString& path, const FramblyProject& project) {
-    // The text after the last slash, not QFileInfo's file name: QFileInfo
-    // keeps where the name starts in 16 bits and misnames the file of a path
-    // longer than 32767 characters.
-    QString named = QStringLiteral("\u201C%1\u201D").arg(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    QString named = QStringLiteral("\u201C%1\u201D").arg(shownFileName(path));
     if (const QString items = itemsUsing(path, project); !items.isEmpty())
         named += QStringLiteral(" (%1)").arg(items);
     return named;
@@ -123,8 +133,12 @@ QString namedFile(const QString& path, const FramblyProject& project) {
 QString namedFiles(const std::vector<QString>& paths, const FramblyProject& project) {
     constexpr qsizetype shown = 3;
     QStringList files;
-    for (const QString& path : paths)
-        if (!files.contains(path)) files << path;
+    QSet<QString> seen;
+    for (const QString& path : paths) {
+        if (seen.contains(path)) continue;
+        seen.insert(path);
+        files << path;
+    }
     QStringList names;
     for (qsizetype i = 0; i < files.size() && i < shown; ++i)
         names << namedFile(files[i], project);

@@ -42,7 +42,8 @@ std::optional<MediaFailure> mediaFailureOf(const std::exception_ptr& error);
 QString mediaFailureText(const MediaFailure& failure, const FramblyProject& project);
 
 // The file at `path` by name, with the items of `project` that use it:
-// "“clip.mp4” (scenes 2 and 6)".
+// "“clip.mp4” (scenes 2 and 6)". A name too long for an alert's line is
+// elided in its middle.
 QString namedFile(const QString& path, const FramblyProject& project);
 
 // The files at `paths`, each once, named as `namedFile` does: the first
@@ -52,6 +53,8 @@ QString namedFiles(const std::vector<QString>& paths, const FramblyProject& proj
 
 // Which items of `project` use the file at `path`: "scene 6", "scenes 2 and
 // 5", "overlay 1", "audio clip 3", "music", joined by ", "; empty when none.
+// Of many items of one kind the first five are named, then how many more:
+// "scenes 1, 2, 3, 4, 5 and 199995 more".
 QString itemsUsing(const QString& path, const FramblyProject& project);
 
 } // namespace norvo::editor

@@ -4,6 +4,9 @@
 #include "editor/jobs/JobRunner.h"
 #include "editor/model/Document.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace norvo::editor {
 
 MissingMedia::MissingMedia(const Document& document, JobRunner& jobs) : document_(document), jobs_(jobs) {}
@@ -40,7 +43,10 @@ int MissingMedia::missingMediaCount() const {
 
 std::vector<QString> MissingMedia::missingPaths(const FramblyProject& project) const {
     std::vector<QString> paths;
-    const auto add = [&](const std::string& path) { paths.push_back(QString::fromStdString(path)); };
+    std::unordered_set<std::string_view> seen;
+    const auto add = [&](const std::string& path) {
+        if (seen.insert(path).second) paths.push_back(QString::fromStdString(path));
+    };
     for (const Scene& scene : project.scenes)
         if (missingSceneIDs().contains(scene.id)) add(scene.path);
     for (const VisualOverlay& overlay : project.overlays)

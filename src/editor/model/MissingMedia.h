@@ -42,7 +42,8 @@ public:
 
     // Missing elements, the music counting as one.
     int missingMediaCount() const;
-    // The paths of `project`'s elements that the last check found missing.
+    // The paths of `project`'s elements that the last check found missing,
+    // each once, in the order the elements come.
     std::vector<QString> missingPaths(const FramblyProject& project) const;
 
     const std::optional<JobHandle>& missingMediaTask() const { return missingMediaTask_; }

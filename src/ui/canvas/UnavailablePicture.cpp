@@ -4,9 +4,9 @@
 #include "editor/AppModel.h"
 #include "media/files/StoredPaths.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/MediaNames.h"
 #include "ui/widgets/SystemColors.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 namespace norvo::ui {
@@ -42,7 +42,8 @@ std::optional<QString> unavailablePictureText(const editor::AppModel& model) {
     if (unreadable &&
         (model.player().hasCurrentItem() || (scene != nullptr && media::isNameablePath(scene->path) &&
                                              QString::fromStdString(scene->path) == *unreadable)))
-        return QStringLiteral("\u201C%1\u201D could not be read").arg(QFileInfo(*unreadable).fileName());
+        return QStringLiteral("\u201C%1\u201D could not be read")
+            .arg(mediaFileName(unreadable->toStdString()));
     if (scene != nullptr && missing.contains(scene->id)) return QStringLiteral("Media file is missing");
     return std::nullopt;
 }

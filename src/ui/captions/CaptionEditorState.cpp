@@ -6,6 +6,7 @@
 #include "core/project/Timeline.h"
 #include "editor/AppModel.h"
 #include "editor/commands/edits/CaptionCommands.h"
+#include "ui/widgets/ShownText.h"
 
 #include <algorithm>
 
@@ -88,7 +89,7 @@ std::vector<CaptionEditorState::LanguageEntry> CaptionEditorState::languageEntri
         entries.push_back({each.id, QString::fromStdString(each.name)});
         offered = offered || each.id == language();
     }
-    if (!offered) entries.push_back({language(), QString::fromStdString(language())});
+    if (!offered) entries.push_back({language(), shownText(language())});
     return entries;
 }
 

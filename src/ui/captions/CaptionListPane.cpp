@@ -3,6 +3,7 @@
 #include "editor/AppModel.h"
 #include "ui/captions/CaptionEditorState.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/ShownText.h"
 #include "ui/widgets/SystemColors.h"
 #include "ui/widgets/SystemFonts.h"
 #include "ui/widgets/ValueRow.h"
@@ -193,7 +194,7 @@ void CaptionListPane::refreshRows() {
         QListWidgetItem* item = sameRows ? list_->item(static_cast<int>(i)) : new QListWidgetItem(list_);
         item->setData(idRole, QString::fromStdString(caption.id.toString()));
         item->setData(rangeRole, rangeText(caption.start, caption.duration, locale()));
-        item->setText(QString::fromStdString(caption.text));
+        item->setText(shownText(caption.text, longestShownWords));
     }
     count_->setText(CaptionEditorState::countText(state_.captions().size()));
     placeholder_->setVisible(state_.captions().empty());

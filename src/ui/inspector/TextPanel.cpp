@@ -21,6 +21,7 @@
 #include "ui/widgets/EditableNumberField.h"
 #include "ui/widgets/PercentText.h"
 #include "ui/widgets/SecondsInput.h"
+#include "ui/widgets/ShownText.h"
 #include "ui/widgets/TextBlockEditor.h"
 #include "ui/widgets/ValueRow.h"
 
@@ -247,8 +248,8 @@ bool TextPanel::isAtStartingPosition(const TextOverlay& block) {
 QString TextPanel::fontTitle(const editor::AppModel& model) {
     const std::optional<TextOverlay> block = model.selection().selectedText();
     if (!block) return QStringLiteral("Font");
-    return editor::FontPanelController::displayName(QString::fromStdString(block->fontName), block->fontSize,
-                                                    block->weight);
+    return shownText(editor::FontPanelController::displayName(QString::fromStdString(block->fontName),
+                                                              block->fontSize, block->weight));
 }
 
 void TextPanel::changeEvent(QEvent* event) {

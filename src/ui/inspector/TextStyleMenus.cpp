@@ -7,6 +7,7 @@
 #include "editor/commands/edits/TextStyles.h"
 #include "ui/widgets/EnumText.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/ShownText.h"
 
 #include <QMenu>
 
@@ -40,7 +41,7 @@ bool hasCaption(const editor::AppModel& model) {
 } // namespace
 
 QString itemTitle(const std::string& name) {
-    QString title = QString::fromStdString(name);
+    QString title = shownText(name);
     title.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return title;
 }

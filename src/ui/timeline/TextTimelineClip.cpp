@@ -3,6 +3,7 @@
 #include "ui/timeline/ClipTrimHandle.h"
 #include "ui/timeline/ItemClipRules.h"
 #include "ui/widgets/AccessibleRole.h"
+#include "ui/widgets/ShownText.h"
 #include "ui/widgets/SystemColors.h"
 
 #include <QPainter>
@@ -33,7 +34,7 @@ TextTimelineClip::TextTimelineClip(QWidget* parent) : ItemTimelineClip(parent) {
 }
 
 void TextTimelineClip::inputsChanged() {
-    label_->setAccessibleName(QString::fromStdString(inputs_.text.text));
+    label_->setAccessibleName(shownText(inputs_.text.text, longestShownWords));
     layOutChildren();
 }
 
@@ -62,7 +63,7 @@ void TextTimelineClip::paintEvent(QPaintEvent*) {
         painter, rect(), selected ? accentColor(palette()) : withOpacity(systemPurple(), rules::hueOpacity));
     const QRectF label = rules::textLabelRegion(width());
     ItemClipDrawing::paintLine(painter, label.adjusted(rules::textLabelInset, 0, 0, 0),
-                               QString::fromStdString(inputs_.text.text), font());
+                               shownText(inputs_.text.text, longestShownWords), font());
     ItemClipDrawing::paintGripBar(painter, rules::textGrip(width()), rules::textGripBar,
                                   selected ? rules::selectedGripOpacity : rules::unselectedTextGripOpacity);
 }

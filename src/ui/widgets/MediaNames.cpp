@@ -1,19 +1,20 @@
 #include "ui/widgets/MediaNames.h"
 
 #include "media/files/StoredPaths.h"
+#include "ui/widgets/ShownText.h"
+
+#include <string_view>
 
 namespace norvo::ui {
 
-// Only the name is converted, however long the folders before it are, and a
-// name no file can have is shown shortened.
+// Only the part shown is converted, however long the path is.
 QString mediaFileName(const std::string& path) {
-    return QString::fromStdString(media::shownFileName(path));
+    return shownText(media::storedFileName(path));
 }
 
 QString mediaBaseName(const std::string& path) {
-    const QString name = mediaFileName(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
+    const std::string_view name = media::storedFileName(path);
+    return shownText(name.substr(0, name.rfind('.')));
 }
 
 } // namespace norvo::ui

@@ -7,9 +7,9 @@
 namespace norvo::ui {
 
 // The names the interface gives a scene or item after its media file. Only
-// the path's last component is read, and a name longer than any file's can be
-// is shortened (`media::shownFileName`): a project file may hold a path of
-// any length, and these names are drawn at every paint.
+// the path's last component is read, and a path stored in a project can be of
+// any length: a name longer than a row shows is elided in its middle. These
+// names are drawn at every paint.
 
 // The file name with its extension: "beach.mov".
 QString mediaFileName(const std::string& path);

@@ -1,7 +1,9 @@
 #include "ui/widgets/SelectionSummary.h"
 
+#include "core/values/UnicodeText.h"
 #include "editor/AppModel.h"
 #include "ui/widgets/MediaNames.h"
+#include "ui/widgets/ShownText.h"
 
 #include <vector>
 
@@ -24,7 +26,7 @@ std::optional<SelectionSummary> summaryOf(const char* kind, std::optional<std::s
 }
 
 QString textDetail(const TextOverlay& text) {
-    const QString trimmed = QString::fromStdString(text.text).trimmed();
+    const QString trimmed = shownText(trimmedWhitespaceAndNewlines(text.text), longestShownWords);
     return trimmed.isEmpty() ? QStringLiteral("Empty text block") : trimmed;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/window/ErrorAlert.h"
 
+#include "ui/widgets/ShownText.h"
 #include "ui/window/WindowTitles.h"
 
 #include <QMessageBox>
@@ -40,7 +41,7 @@ void ErrorAlert::follow() {
         // "OK", Escape and the window's close button all end here.
         connect(box_, &QDialog::finished, this, [this] { status_.errorMessage.set(std::nullopt); });
     }
-    box_->setText(*message);
+    box_->setText(shownAlertText(*message));
     if (!box_->isVisible()) box_->open();
 }
 

@@ -12,7 +12,8 @@ class QWidget;
 namespace norvo::ui {
 
 // The window's error alert, titled with the application's name: shown while
-// the model holds an error message, with that message as its text (a newer
+// the model holds an error message, with that message as its text (bounded,
+// so that the alert fits the screen whatever the message quotes; a newer
 // message replaces the text of the alert already shown) and one button, "OK".
 // Closing it in any way clears the message. It opens without a local event
 // loop, window-modal over `window`. While `heldBack` is true (a sheet that

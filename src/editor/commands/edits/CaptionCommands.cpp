@@ -9,6 +9,7 @@
 #include "editor/AppModel.h"
 #include "editor/EditableDocument.h"
 #include "editor/commands/rules/CaptionFit.h"
+#include "editor/files/ProjectFile.h"
 #include "editor/files/TextFiles.h"
 
 #include <QFileInfo>
@@ -98,7 +99,7 @@ void CaptionCommands::exportCaptionsSRT() {
     const std::optional<QString> destination = model_.services().panels->chooseSaveLocation({
         .title = QStringLiteral("Export Subtitles"),
         .prompt = QStringLiteral("Export"),
-        .suggestedName = QString::fromStdString(project.name) + QStringLiteral(".srt"),
+        .suggestedName = suggestedFileName(project.name, subtitleFileType),
         .fileTypes = {QString::fromLatin1(subtitleFileType)},
         .folder = PanelFolder::subtitles,
     });

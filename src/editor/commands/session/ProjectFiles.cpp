@@ -1,6 +1,8 @@
 #include "editor/commands/session/ProjectFiles.h"
 
 #include "core/files/JsonCodingError.h"
+#include "core/values/ShownLengths.h"
+#include "core/values/UnicodeText.h"
 #include "editor/AppModel.h"
 #include "editor/EditableDocument.h"
 #include "editor/commands/playback/Transport.h"
@@ -43,7 +45,8 @@ bool ProjectFiles::confirmDiscardIfNeeded() {
     Document& document = editableDocument(model_);
     if (!document.isDirty()) return true;
     AlertRequest question;
-    question.message = QStringLiteral("Save changes to ") + QString::fromStdString(document.project().name) +
+    question.message = QStringLiteral("Save changes to ") +
+                       QString::fromStdString(elidedInMiddle(document.project().name, longestNameInAlert)) +
                        QStringLiteral("?");
     question.informativeText =
         QStringLiteral("Your project changes will be lost if you continue without saving.");
@@ -244,8 +247,7 @@ void ProjectFiles::saveProject(bool asNew) {
         SavePanelRequest request;
         request.title = QStringLiteral("Save Frambly Project");
         request.prompt = QStringLiteral("Save");
-        request.suggestedName = QString::fromStdString(document.project().name) + QStringLiteral(".") +
-                                QString::fromLatin1(projectFileExtension);
+        request.suggestedName = suggestedFileName(document.project().name, projectFileExtension);
         request.fileTypes = {QString::fromLatin1(projectFileExtension)};
         request.folder = PanelFolder::projects;
         target = model_.services().panels->chooseSaveLocation(request);

@@ -7,6 +7,7 @@
 #include "editor/commands/queries/Predicates.h"
 #include "editor/commands/rules/ExportFiles.h"
 #include "editor/commands/rules/ProjectOwnFiles.h"
+#include "editor/files/ProjectFile.h"
 #include "editor/files/UnfinishedExport.h"
 #include "editor/jobs/ProgressRelay.h"
 #include "editor/model/MediaFailure.h"
@@ -113,12 +114,12 @@ void ExportRun::exportVideo() {
         return;
     }
 
-    const std::optional<QString> chosen = model_.services().panels->chooseSaveLocation(
-        {.title = QStringLiteral("Export Video"),
-         .prompt = QStringLiteral("Export"),
-         .suggestedName = QString::fromStdString(project.name) + QStringLiteral(".mp4"),
-         .fileTypes = {QStringLiteral("mp4")},
-         .folder = PanelFolder::exports});
+    const std::optional<QString> chosen =
+        model_.services().panels->chooseSaveLocation({.title = QStringLiteral("Export Video"),
+                                                      .prompt = QStringLiteral("Export"),
+                                                      .suggestedName = suggestedFileName(project.name, "mp4"),
+                                                      .fileTypes = {QStringLiteral("mp4")},
+                                                      .folder = PanelFolder::exports});
     if (!chosen || chosen->isEmpty()) return;
     const fs::path destination = localPath(*chosen);
     if (replacesOneOf(destination,
