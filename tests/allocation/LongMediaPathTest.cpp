@@ -17,6 +17,8 @@
 #include "editor/commands/rules/ProjectOwnFiles.h"
 #include "editor/commands/session/ProjectFiles.h"
 #include "editor/files/MediaLocations.h"
+#include "editor/model/MediaFailure.h"
+#include "editor/model/MissingMedia.h"
 #include "editor/pictures/SceneStill.h"
 #include "support/MediaFixtures.h"
 #include "support/editor/TestEnvironment.h"
@@ -104,6 +106,25 @@ TEST_F(LongMediaPath, IsMissingMediaWithoutACopy) {
     EXPECT_EQ(editor::nearby(project.scenes[0].path, projectFolder), (folder.path() / "clip.mov").string());
     EXPECT_EQ(editor::nearby(project.scenes[1].path, projectFolder), std::nullopt);
     EXPECT_FALSE(editor::replacesOneOf(folder.path() / "Export.mp4", editor::projectOwnFiles(project, {})));
+    EXPECT_EQ(watch.refused(), 0u) << "the largest: " << watch.largestRefused() << " bytes";
+}
+
+// The missing-media alert that opening such a project brings names the file
+// by its last name and the scenes that use it, from the project's own path:
+// neither converted for the text nor copied.
+TEST_F(LongMediaPath, TheMissingMediaAlertNamesItWithoutACopy) {
+    editor::testing::TestEnvironment environment;
+    std::unique_ptr<editor::AppModel> model = environment.makeModel();
+    FramblyProject project;
+    project.scenes = {editor::test::video(4), editor::test::sceneAt(longPath("clip.mov"))};
+    editableDocument(*model).project.set(project);
+    model->missingMedia().missingSceneIDs.set({project.scenes[1].id});
+    const FramblyProject& opened = model->document().project();
+
+    const testing::LargeAllocationWatch watch = LongMediaPath::watch();
+    const std::vector<std::string_view> paths = model->missingMedia().missingPaths(opened);
+    EXPECT_EQ(paths.size(), 1u);
+    EXPECT_EQ(editor::namedFiles(paths, opened), QStringLiteral("\u201Cclip.mov\u201D (scene 2)"));
     EXPECT_EQ(watch.refused(), 0u) << "the largest: " << watch.largestRefused() << " bytes";
 }
 

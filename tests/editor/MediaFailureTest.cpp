@@ -103,9 +103,10 @@ TEST(MediaFailureText, ManyItemsAndLongNamesAreNamedInAFewWords) {
         FramblyProject project = AppModel::emptyProject();
         project.scenes.assign(static_cast<std::size_t>(c.scenes), clipOf(2, c.path));
         const QString path = QString::fromStdString(c.path);
-        EXPECT_EQ(namedFile(path, project), c.named);
-        EXPECT_EQ(namedFiles(std::vector<QString>(static_cast<std::size_t>(c.scenes), path), project),
-                  c.named)
+        EXPECT_EQ(namedFile(c.path, project), c.named);
+        EXPECT_EQ(
+            namedFiles(std::vector<std::string_view>(static_cast<std::size_t>(c.scenes), c.path), project),
+            c.named)
             << "each file once";
         EXPECT_EQ(mediaFailureText({MediaFailure::Kind::missing, path, std::nullopt, {}}, project),
                   "The source file " + c.named + " could not be found.");

@@ -279,7 +279,7 @@ TEST_F(EveryWindowOnALaptopTest, AlertsWhateverTheyQuote) {
     const Case cases[] = {
         {"200,000 scenes on one missing file",
          editor::ProjectFiles::missingMediaMessage(200'000) + QLatin1Char('\n') +
-             editor::namedFiles({QStringLiteral("/gone/clip.mp4")}, many),
+             editor::namedFiles({"/gone/clip.mp4"}, many),
          "laptop-missing-media-alert"},
         {"a name of 20 MB", QStringLiteral("The project could not be collected: ") + longName,
          "laptop-long-name-alert"},

@@ -205,12 +205,12 @@ void MediaAnalysis::loadSceneAnalysis() {
     analyseScenes(restart(sceneAnalysisTask_), document_.project().scenes);
 }
 
-void MediaAnalysis::analyseScenes(JobHandle job, std::vector<Scene> scenes) {
+void MediaAnalysis::analyseScenes(JobHandle job, const std::vector<Scene>& scenes) {
     // The video scenes by file, files in the order they first appear; the
-    // files are read side by side.
+    // files are read side by side. Only the scenes read are copied.
     std::vector<std::shared_ptr<SceneRun>> files;
     std::map<std::string, std::shared_ptr<SceneRun>> byPath;
-    for (Scene& scene : scenes) {
+    for (const Scene& scene : scenes) {
         if (scene.kind == MediaKind::image || !media::isNameablePath(scene.path)) continue;
         std::shared_ptr<SceneRun>& file = byPath[scene.path];
         if (!file) {
@@ -223,7 +223,7 @@ void MediaAnalysis::analyseScenes(JobHandle job, std::vector<Scene> scenes) {
         }
         for (const double time : filmstripTimes(scene, filmstripFrameCount))
             file->times.push_back(time);
-        file->scenes.push_back(std::move(scene));
+        file->scenes.push_back(scene);
     }
     for (std::shared_ptr<SceneRun>& file : files)
         analyseNextScene(std::move(file));

@@ -130,7 +130,7 @@ private:
     void applyMusicWaveform(const std::string& path, const Waveform& waveform);
     void analyseAudioClips(JobHandle job, std::vector<AudioClip> clips);
     void analyseNextAudioClip(std::shared_ptr<AudioRun> run);
-    void analyseScenes(JobHandle job, std::vector<Scene> scenes);
+    void analyseScenes(JobHandle job, const std::vector<Scene>& scenes);
     void analyseNextScene(std::shared_ptr<SceneRun> run);
     void storeSceneResults(std::shared_ptr<SceneRun> run);
     void makeNextThumbnail(std::shared_ptr<ThumbnailRun> run);

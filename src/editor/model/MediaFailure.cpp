@@ -6,10 +6,10 @@
 #include "media/decode/MediaInput.h"
 #include "media/decode/SourceReadError.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace norvo::editor {
@@ -68,14 +68,13 @@ QString numbered(const QString& noun, const std::vector<int>& numbers) {
 }
 
 // The name of the file at `path`, as an alert quotes it.
-QString shownFileName(const QString& path) {
-    const std::string whole = path.toStdString();
-    const std::string_view name = std::string_view(whole).substr(whole.rfind('/') + 1);
+QString shownFileName(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
     return QString::fromStdString(elidedInMiddle(name, longestNameInAlert));
 }
 
 template <class Items, class PathOf>
-std::vector<int> numbersUsing(const Items& items, const std::string& path, PathOf pathOf) {
+std::vector<int> numbersUsing(const Items& items, std::string_view path, PathOf pathOf) {
     std::vector<int> numbers;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (pathOf(items[i]) == path) numbers.push_back(static_cast<int>(i) + 1);
@@ -106,48 +105,47 @@ std::optional<MediaFailure> mediaFailureOf(const std::exception_ptr& error) {
     return std::nullopt;
 }
 
-QString itemsUsing(const QString& path, const FramblyProject& project) {
-    const std::string file = path.toStdString();
+QString itemsUsing(std::string_view file, const FramblyProject& project) {
     QStringList items;
     const auto add = [&](const QString& text) {
         if (!text.isEmpty()) items << text;
     };
     add(numbered(QStringLiteral("scene"),
-                 numbersUsing(project.scenes, file, [](const Scene& scene) { return scene.path; })));
+                 numbersUsing(
+                     project.scenes, file, [](const Scene& scene) -> auto& { return scene.path; })));
     add(numbered(QStringLiteral("overlay"),
-                 numbersUsing(project.overlays, file,
-                              [](const VisualOverlay& overlay) { return overlay.scene.path; })));
+                 numbersUsing(
+                     project.overlays, file,
+                     [](const VisualOverlay& overlay) -> auto& { return overlay.scene.path; })));
     add(numbered(QStringLiteral("audio clip"),
-                 numbersUsing(project.audioClips, file, [](const AudioClip& clip) { return clip.path; })));
+                 numbersUsing(
+                     project.audioClips, file, [](const AudioClip& clip) -> auto& { return clip.path; })));
     if (project.music && project.music->path == file) add(QStringLiteral("music"));
     return items.join(QStringLiteral(", "));
 }
 
-QString namedFile(const QString& path, const FramblyProject& project) {
+QString namedFile(std::string_view path, const FramblyProject& project) {
     QString named = QStringLiteral("\u201C%1\u201D").arg(shownFileName(path));
     if (const QString items = itemsUsing(path, project); !items.isEmpty())
         named += QStringLiteral(" (%1)").arg(items);
     return named;
 }
 
-QString namedFiles(const std::vector<QString>& paths, const FramblyProject& project) {
-    constexpr qsizetype shown = 3;
-    QStringList files;
-    QSet<QString> seen;
-    for (const QString& path : paths) {
-        if (seen.contains(path)) continue;
-        seen.insert(path);
-        files << path;
-    }
+QString namedFiles(const std::vector<std::string_view>& paths, const FramblyProject& project) {
+    constexpr std::size_t shown = 3;
+    std::vector<std::string_view> files;
+    std::unordered_set<std::string_view> seen;
+    for (const std::string_view path : paths)
+        if (seen.insert(path).second) files.push_back(path);
     QStringList names;
-    for (qsizetype i = 0; i < files.size() && i < shown; ++i)
+    for (std::size_t i = 0; i < files.size() && i < shown; ++i)
         names << namedFile(files[i], project);
     if (files.size() > shown) names << QStringLiteral("%1 more").arg(files.size() - shown);
     return listed(names);
 }
 
 QString mediaFailureText(const MediaFailure& failure, const FramblyProject& project) {
-    const QString named = namedFile(failure.path, project);
+    const QString named = namedFile(failure.path.toStdString(), project);
     QString text;
     switch (failure.kind) {
     case Kind::missing:

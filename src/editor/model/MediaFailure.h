@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace norvo::editor {
@@ -41,20 +42,20 @@ std::optional<MediaFailure> mediaFailureOf(const std::exception_ptr& error);
 // library's detail, when there is one, follows as a second line.
 QString mediaFailureText(const MediaFailure& failure, const FramblyProject& project);
 
-// The file at `path` by name, with the items of `project` that use it:
+// The file at `path` (UTF-8, as the project stores it) by name, with the items of `project` that use it:
 // "“clip.mp4” (scenes 2 and 6)". A name too long for an alert's line is
 // elided in its middle.
-QString namedFile(const QString& path, const FramblyProject& project);
+QString namedFile(std::string_view path, const FramblyProject& project);
 
 // The files at `paths`, each once, named as `namedFile` does: the first
 // three, then how many more ("“a.mp4” (scene 1), “b.png” (overlay 2), “c.m4a”
 // (music) and 2 more").
-QString namedFiles(const std::vector<QString>& paths, const FramblyProject& project);
+QString namedFiles(const std::vector<std::string_view>& paths, const FramblyProject& project);
 
 // Which items of `project` use the file at `path`: "scene 6", "scenes 2 and
 // 5", "overlay 1", "audio clip 3", "music", joined by ", "; empty when none.
 // Of many items of one kind the first five are named, then how many more:
 // "scenes 1, 2, 3, 4, 5 and 199995 more".
-QString itemsUsing(const QString& path, const FramblyProject& project);
+QString itemsUsing(std::string_view path, const FramblyProject& project);
 
 } // namespace norvo::editor

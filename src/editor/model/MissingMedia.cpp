@@ -41,11 +41,11 @@ int MissingMedia::missingMediaCount() const {
            (isMusicMissing() ? 1 : 0);
 }
 
-std::vector<QString> MissingMedia::missingPaths(const FramblyProject& project) const {
-    std::vector<QString> paths;
+std::vector<std::string_view> MissingMedia::missingPaths(const FramblyProject& project) const {
+    std::vector<std::string_view> paths;
     std::unordered_set<std::string_view> seen;
     const auto add = [&](const std::string& path) {
-        if (seen.insert(path).second) paths.push_back(QString::fromStdString(path));
+        if (seen.insert(path).second) paths.push_back(path);
     };
     for (const Scene& scene : project.scenes)
         if (missingSceneIDs().contains(scene.id)) add(scene.path);

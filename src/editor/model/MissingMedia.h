@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace norvo::editor {
@@ -43,8 +44,10 @@ public:
     // Missing elements, the music counting as one.
     int missingMediaCount() const;
     // The paths of `project`'s elements that the last check found missing,
-    // each once, in the order the elements come.
-    std::vector<QString> missingPaths(const FramblyProject& project) const;
+    // each once, in the order the elements come: views of `project`'s own
+    // strings, valid while it is unchanged. A path can be as long as the file
+    // it came from, so none is copied.
+    std::vector<std::string_view> missingPaths(const FramblyProject& project) const;
 
     const std::optional<JobHandle>& missingMediaTask() const { return missingMediaTask_; }
 

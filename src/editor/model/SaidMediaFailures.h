@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
-
+#include <functional>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace norvo::editor {
 
@@ -19,12 +20,13 @@ public:
     bool tellOnce(const MediaFailure& failure);
     // Counts the file at `path` as told missing, when it was said otherwise
     // (as on opening a project).
-    void noteMissing(const QString& path);
+    void noteMissing(std::string_view path);
     // Forgets everything told, for another project.
     void forget();
 
 private:
-    std::set<QString> told_;
+    // Each file as told: its UTF-8 path and what was behind it then.
+    std::set<std::string, std::less<>> told_;
 };
 
 } // namespace norvo::editor

@@ -213,13 +213,13 @@ void ProjectFiles::checkOpenedProjectMedia() {
         if (missing > 0) {
             model.player().replaceCurrentItem(nullptr);
             const FramblyProject& project = model.document().project();
-            const std::vector<QString> files = model.missingMedia().missingPaths(project);
+            const std::vector<std::string_view> files = model.missingMedia().missingPaths(project);
             // The count, then which files they are.
             model.status().errorMessage.set(missingMediaMessage(missing) + QLatin1Char('\n') +
                                             namedFiles(files, project));
             // Said here for all of them: a preview build that fails on one of
             // them says nothing more.
-            for (const QString& file : files)
+            for (const std::string_view file : files)
                 model.status().saidMediaFailures().noteMissing(file);
         } else {
             model.preview().schedulePreview();
