@@ -50,6 +50,18 @@ function(norvo_layer name)
   norvo_precompile(norvo_${name} ${ARG_PRECOMPILE})
 endfunction()
 
+# Test programs compile their files in batches, each batch as one file: the
+# tests spend most of their compile time in the same headers and templates
+# (GoogleTest, Qt, the editor's model), which a batch compiles once. The
+# layers themselves are compiled file by file, as the editor ships. Names a
+# test file keeps to itself must therefore not clash with another's.
+set(NORVO_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled as one (0: a whole suite; 1: one by one)")
+function(norvo_unity_build target)
+  if(NOT NORVO_TEST_BATCH_SIZE EQUAL 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NORVO_TEST_BATCH_SIZE})
+  endif()
+endfunction()
+
 # norvo_test_suite(<name> [LINK libs...] [PRECOMPILE sets...]) makes one
 # GoogleTest executable from every .cpp under tests/<name>/ and registers its
 # tests with CTest; it precompiles GoogleTest and the named header sets.
@@ -66,6 +78,7 @@ function(norvo_test_suite name)
   norvo_warnings(${name}_tests)
   norvo_sanitize_layer(${name} ${name}_tests)
   norvo_precompile(${name}_tests TESTS ${ARG_PRECOMPILE})
+  norvo_unity_build(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
 endfunction()
