@@ -20,7 +20,10 @@
 
 namespace norvo::testing {
 
-namespace {
+// Owners of the OpenSSL objects, each freed by its own function; outside the
+// unnamed namespace, since the keys the server (a class of the header) holds
+// are made of them.
+namespace tls {
 
 struct KeyFree {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -36,6 +39,15 @@ struct SslFree {
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Certificate = std::unique_ptr<X509, CertificateFree>;
+using Context = std::unique_ptr<SSL_CTX, ContextFree>;
+using Connection = std::unique_ptr<SSL, SslFree>;
+
+} // namespace tls
+
+namespace {
+
+using tls::Certificate;
+using tls::Key;
 
 void requireForServer(bool condition, const char* what) {
     if (!condition) throw std::runtime_error(std::string("TLS test server: ") + what);
@@ -95,7 +107,7 @@ struct TlsTestServer::Keys {
     Key serverKey = makeKey();
     Certificate server =
         makeCertificate("127.0.0.1", serverKey.get(), authority.get(), authorityKey.get(), 2);
-    std::unique_ptr<SSL_CTX, ContextFree> context{SSL_CTX_new(TLS_server_method())};
+    tls::Context context{SSL_CTX_new(TLS_server_method())};
 };
 
 TlsTestServer::TlsTestServer() : keys_(std::make_unique<Keys>()) {
@@ -175,7 +187,7 @@ void TlsTestServer::answer(int client) {
     // A client that stops talking never holds the server past a few seconds.
     const timeval limit{5, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    std::unique_ptr<SSL, SslFree> ssl(SSL_new(keys_->context.get()));
+    tls::Connection ssl(SSL_new(keys_->context.get()));
     SSL_set_fd(ssl.get(), client);
     if (SSL_accept(ssl.get()) != 1) {
         ERR_clear_error();
