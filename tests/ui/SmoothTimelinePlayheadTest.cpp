@@ -7,6 +7,7 @@
 #include "ui/TimelinePaneFixture.h"
 #include "ui/timeline/SceneTimelineClip.h"
 #include "ui/timeline/TimelineTrack.h"
+#include "ui/NonFiniteNumbers.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -17,8 +18,6 @@
 namespace norvo::ui::test {
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 TEST(SmoothTimelinePlayheadLine, StaysWithinTheRuler) {
     struct Case {
