@@ -3,13 +3,13 @@
 // without extensions, the overlay's thumbnail, the text clip's regions,
 // colours, grips, help texts and accessibility.
 
+#include "support/NonFiniteNumbers.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/TestPictures.h"
 #include "ui/ItemClipBench.h"
 #include "ui/timeline/ClipTrimHandle.h"
 #include "ui/timeline/ItemClipRules.h"
 #include "ui/widgets/SystemColors.h"
-#include "ui/NonFiniteNumbers.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -21,8 +21,10 @@
 namespace norvo::ui::test {
 namespace {
 
-namespace itemRules = ItemClipRules;
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
+namespace itemRules = ItemClipRules;
 
 MusicTrack music(double source, double trimStart, double trimEnd, bool loop = true) {
     MusicTrack bed;
@@ -49,7 +51,8 @@ TEST(ItemClipRules, MusicRepeatsItsTrimmedSourceToCoverTheClip) {
         {"no source left", music(10, 6, 4), 25 * 40, 40, 1},
         {"trims past the source", music(10, 8, 8), 25 * 40, 40, 1},
         {"no source length", music(0, 0, 0), 25 * 40, 40, 1},
-        {"a tiny source under an enormous clip", music(1e-300, 0, 0), 16e6, 36, itemRules::maximumRepetitions},
+        {"a tiny source under an enormous clip", music(1e-300, 0, 0), 16e6, 36,
+         itemRules::maximumRepetitions},
         {"an infinite width", music(10, 0, 0), infinity, 40, itemRules::maximumRepetitions},
         {"an undefined width", music(10, 0, 0), notANumber, 40, 1},
         {"an undefined trim", music(10, notANumber, 0), 25 * 40, 40, 1},
@@ -68,7 +71,8 @@ TEST(ItemClipRules, EachCopyOfTheMusicIsItsTrimmedSourceAtTheTimelinesScale) {
     // points a copy at 12 points a second; a 25-second clip shows two copies
     // and half of a third.
     const MusicTrack bed = music(32, 10, 12);
-    const itemRules::PlacedWaveform placed = itemRules::musicWaveform(bed, std::vector<float>(320, 0.5f), 300, 12);
+    const itemRules::PlacedWaveform placed =
+        itemRules::musicWaveform(bed, std::vector<float>(320, 0.5f), 300, 12);
     ASSERT_EQ(placed.waveform.repetitions, 3);
     EXPECT_DOUBLE_EQ(placed.left, 0);
     EXPECT_DOUBLE_EQ(placed.width, 360);
@@ -84,7 +88,8 @@ TEST(ItemClipRules, EachCopyOfTheMusicIsItsTrimmedSourceAtTheTimelinesScale) {
     EXPECT_DOUBLE_EQ(cut.width, 120);
     EXPECT_EQ(WaveformDrawing::columnBins(cut.waveform, 120)[59], 149u);
     // Without a source length the bins spread over the clip.
-    EXPECT_DOUBLE_EQ(itemRules::musicWaveform(music(0, 0, 0), std::vector<float>(320, 0.5f), 300, 12).width, 300);
+    EXPECT_DOUBLE_EQ(itemRules::musicWaveform(music(0, 0, 0), std::vector<float>(320, 0.5f), 300, 12).width,
+                     300);
 }
 
 // The audio clip draws the source it plays where it is heard: one bin of
@@ -130,9 +135,11 @@ TEST(ItemClipRules, AudioDrawsTheSourceThatPlaysAtTheTimelinesScale) {
 TEST(ItemClipRules, AudioThatDoesNotPlayOrIsNotReadDrawsNothing) {
     AudioClip clip;
     clip.sourceDuration = 40;
-    EXPECT_TRUE(itemRules::audioWaveform(clip, std::vector<float>(320, 0.5f), 0, 42, 8).waveform.samples.empty())
+    EXPECT_TRUE(
+        itemRules::audioWaveform(clip, std::vector<float>(320, 0.5f), 0, 42, 8).waveform.samples.empty())
         << "a clip that starts after the project's end";
-    EXPECT_TRUE(itemRules::audioWaveform(clip, {}, 40, 320, 8).waveform.samples.empty()) << "not analysed yet";
+    EXPECT_TRUE(itemRules::audioWaveform(clip, {}, 40, 320, 8).waveform.samples.empty())
+        << "not analysed yet";
 }
 
 // The clip drawn over the window's background, as it shows on its track.

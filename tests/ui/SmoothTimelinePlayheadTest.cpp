@@ -3,11 +3,11 @@
 // play redraws the line alone.
 
 #include "ui/timeline/SmoothTimelinePlayhead.h"
+#include "support/NonFiniteNumbers.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/TimelinePaneFixture.h"
 #include "ui/timeline/SceneTimelineClip.h"
 #include "ui/timeline/TimelineTrack.h"
-#include "ui/NonFiniteNumbers.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -18,6 +18,8 @@
 namespace norvo::ui::test {
 namespace {
 
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
 TEST(SmoothTimelinePlayheadLine, StaysWithinTheRuler) {
     struct Case {

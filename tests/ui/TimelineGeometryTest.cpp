@@ -1,7 +1,7 @@
 // Where the timeline puts its content and each kind of clip, as pure rules.
 
 #include "ui/timeline/TimelineGeometry.h"
-#include "ui/NonFiniteNumbers.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <QWidget>
 
@@ -12,6 +12,8 @@
 
 namespace norvo::ui {
 namespace {
+
+using norvo::testing::infinity;
 
 namespace geometry = TimelineGeometry;
 
@@ -32,7 +34,7 @@ TEST(TimelineGeometry, ContentSpansTheProjectOrTheVisibleWidth) {
              Case{"an undefined duration", std::nan(""), 72, 600, 572},
              Case{"a corrupt duration stops at the widest content", 1e300, 72, 600,
                   geometry::maximumContentWidth},
-             Case{"an infinite duration too", test::infinity, 240, 600, geometry::maximumContentWidth},
+             Case{"an infinite duration too", infinity, 240, 600, geometry::maximumContentWidth},
          })
         EXPECT_DOUBLE_EQ(geometry::contentWidth(c.duration, c.scale, c.viewport), c.width) << c.what;
     EXPECT_LT(geometry::maximumContentWidth + 28, QWIDGETSIZE_MAX);
@@ -114,9 +116,9 @@ TEST(TimelineGeometry, WidgetRectanglesMeetWithoutGapsAndStayBounded) {
 
     const int widest = static_cast<int>(geometry::maximumContentWidth);
     EXPECT_EQ(geometry::widgetRect(1e300, 0, 52, 30), QRect(widest, 0, 0, 30));
-    EXPECT_EQ(geometry::widgetRect(0, 0, test::infinity, 30), QRect(0, 0, widest, 30));
+    EXPECT_EQ(geometry::widgetRect(0, 0, infinity, 30), QRect(0, 0, widest, 30));
     EXPECT_EQ(geometry::widgetRect(std::nan(""), std::nan(""), std::nan(""), 30), QRect(0, 0, 0, 30));
-    EXPECT_EQ(geometry::widgetRect(-test::infinity, 0, 10, 30).left(), -widest);
+    EXPECT_EQ(geometry::widgetRect(-infinity, 0, 10, 30).left(), -widest);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The pure layout and formatting rules of the timeline pane and the numeric
 // fields, checked against worked examples.
 
+#include "support/NonFiniteNumbers.h"
 #include "ui/timeline/RulerTicks.h"
 #include "ui/timeline/TimelineDropLayout.h"
 #include "ui/timeline/TimelineLanes.h"
@@ -8,7 +9,6 @@
 #include "ui/timeline/TimelineZoom.h"
 #include "ui/widgets/SecondsInput.h"
 #include "ui/widgets/TimeText.h"
-#include "ui/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 namespace norvo::ui {
 namespace {
 
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
 TextOverlay text(double start, double end) {
     TextOverlay block;
@@ -56,7 +58,7 @@ TEST(TimelineLanes, SpreadsTextsFirstFitWithASlackOfOneMillisecond) {
         // tighter lane 1.
         {"first fit, not best fit", {text(0, 10), text(1, 5), text(12, 13)}, {0, 1, 0}},
         {"an undefined start never breaks the order",
-         {text(test::notANumber, 1), text(0, 1), text(0.5, 2)},
+         {text(notANumber, 1), text(0, 1), text(0.5, 2)},
          {0, 1, 2}},
     };
     for (const Case& c : cases)
@@ -165,9 +167,9 @@ TEST(TimelineDropLayout, InsertsBeforeTheSceneWhoseVisibleMiddleLiesAfterTheDrop
         {"on the second middle", 60, scale, &twoCuts, 2},
         {"past the end", 500, scale, &twoCuts, 2},
         {"scale 0 appends", 0, 0, &twoCuts, 2},
-        {"an undefined scale appends", 0, test::notANumber, &twoCuts, 2},
+        {"an undefined scale appends", 0, notANumber, &twoCuts, 2},
         {"no scenes", 40, scale, &none, 0},
-        {"an undefined drop point counts as 0", test::notANumber, scale, &twoCuts, 0},
+        {"an undefined drop point counts as 0", notANumber, scale, &twoCuts, 0},
         {"just before the midpoint after a transition", 54.9, scale, &withTransition, 1},
         {"on the midpoint after a transition", 55, scale, &withTransition, 2},
     };
@@ -188,10 +190,10 @@ TEST(TimelineZoom, FitsTheDurationIntoTheViewportWithinTheZoomBounds) {
         {40.5, 10, 36},
         {1000, 0, std::nullopt},
         {0, 10, std::nullopt},
-        {test::notANumber, 10, std::nullopt},
-        {1000, test::notANumber, std::nullopt},
-        {1000, test::infinity, 36},
-        {test::infinity, test::infinity, std::nullopt},
+        {notANumber, 10, std::nullopt},
+        {1000, notANumber, std::nullopt},
+        {1000, infinity, 36},
+        {infinity, infinity, std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<double> scale = TimelineZoom::fittedScale(c.viewport, c.duration);
@@ -216,7 +218,7 @@ TEST(RulerTicks, StepsLastTickAndLabels) {
         {121, 10, 13, 120, {0, 50, 100}},
         {0, 1, 1, 0, {0}},
         {-3, 1, 1, 0, {0}},
-        {test::notANumber, 1, 1, 0, {0}},
+        {notANumber, 1, 1, 0, {0}},
     };
     for (const Case& c : cases) {
         const std::vector<RulerTick> ticks = RulerTicks::ticks(c.duration);
@@ -231,7 +233,7 @@ TEST(RulerTicks, StepsLastTickAndLabels) {
         EXPECT_EQ(labelled, c.labelled) << c.duration;
     }
     // An endless duration stays a bounded ruler.
-    EXPECT_LE(RulerTicks::ticks(test::infinity).size(), 40000u);
+    EXPECT_LE(RulerTicks::ticks(infinity).size(), 40000u);
 }
 
 TEST(TimeText, RoundsHalfAwayFromZeroToMinutesAndSeconds) {
@@ -244,9 +246,9 @@ TEST(TimeText, RoundsHalfAwayFromZeroToMinutesAndSeconds) {
         {59.5, "1:00"},
         {-0.4, "0:00"},
         {-3, "0:00"},
-        {test::infinity, "0:00"},
-        {-test::infinity, "0:00"},
-        {test::notANumber, "0:00"},
+        {infinity, "0:00"},
+        {-infinity, "0:00"},
+        {notANumber, "0:00"},
         {3725, "62:05"},
         {600, "10:00"},
         {0.5, "0:01"},
