@@ -12,7 +12,6 @@
 #include "ui/window/ActionBar.h"
 #include "ui/window/ContentView.h"
 
-
 #include <gtest/gtest.h>
 
 namespace norvo::ui {

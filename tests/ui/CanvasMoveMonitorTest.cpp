@@ -98,10 +98,10 @@ TEST_F(CanvasMoveMonitorTest, ReportsTheTranslationSinceThePressWithYDownwards) 
     drag({70, 45});
     release({70, 45});
     EXPECT_EQ(reports, (std::vector<MoveMonitorReport>{{"move", {5, 2}},
-                                            {"move", {10, 5}},
-                                            {"move", {10, -20}},
-                                            {"move", {10, 5}},
-                                            {"move", {10, 5}, true}}));
+                                                       {"move", {10, 5}},
+                                                       {"move", {10, -20}},
+                                                       {"move", {10, 5}},
+                                                       {"move", {10, 5}, true}}));
     // An open hand while the pointer stays over the picture; the usual cursor
     // once it leaves.
     EXPECT_EQ(overrideCursor(), Qt::OpenHandCursor);
@@ -117,8 +117,8 @@ TEST_F(CanvasMoveMonitorTest, AResizeKeepsTheCursorUntilItsRelease) {
     drag({200, 95});
     drag({220, 70});
     release({220, 70});
-    EXPECT_EQ(reports,
-              (std::vector<MoveMonitorReport>{{"resize", {10, 5}}, {"resize", {30, -20}}, {"resize", {30, -20}, true}}));
+    EXPECT_EQ(reports, (std::vector<MoveMonitorReport>{
+                           {"resize", {10, 5}}, {"resize", {30, -20}}, {"resize", {30, -20}, true}}));
     EXPECT_EQ(overrideCursor(), Qt::OpenHandCursor);
     testing::moveMouse(monitor, {-20, 50}, Qt::NoButton);
     EXPECT_EQ(overrideCursor(), std::nullopt);

@@ -11,7 +11,6 @@
 #include "ui/widgets/ContentViewState.h"
 #include "ui/window/ContentView.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cmath>

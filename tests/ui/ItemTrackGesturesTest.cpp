@@ -90,7 +90,8 @@ protected:
         QWidget* area = clip(kind);
         if (kind == ItemKind::text) area = view->textClip(project().texts[0].id)->labelRegion();
         // The music's long clip runs out of sight: it is held near its start.
-        const QPoint inside = kind == ItemKind::music ? QPoint(40, area->height() / 2) : area->rect().center();
+        const QPoint inside =
+            kind == ItemKind::music ? QPoint(40, area->height() / 2) : area->rect().center();
         return area->mapTo(view->content(), inside);
     }
     static QPoint gripPoint(ClipTrimHandle* grip, QWidget* content) {
@@ -449,8 +450,9 @@ TEST_F(ItemTrackGestures, EachMenuSelectsItsItemAndActsOnIt) {
         ItemKind kind;
         const char* remove;
     };
-    const Case cases[] = {
-        {ItemKind::overlay, "Remove Overlay"}, {ItemKind::text, "Remove Text"}, {ItemKind::audio, "Remove Audio"}};
+    const Case cases[] = {{ItemKind::overlay, "Remove Overlay"},
+                          {ItemKind::text, "Remove Text"},
+                          {ItemKind::audio, "Remove Audio"}};
     const FramblyProject original = project();
     const auto count = [this](ItemKind kind) {
         switch (kind) {

@@ -361,7 +361,8 @@ TEST(SceneClipRules, SpeedMarksAndPreviewWidths) {
     EXPECT_EQ(sceneRules::speedMark(1.5, english), QStringLiteral("1.5\u00D7"));
     EXPECT_EQ(sceneRules::speedMark(0.75, english), QStringLiteral("0.75\u00D7"));
     EXPECT_EQ(sceneRules::speedMark(2, english), QStringLiteral("2\u00D7"));
-    EXPECT_EQ(sceneRules::speedMark(1.5, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1,5\u00D7"));
+    EXPECT_EQ(sceneRules::speedMark(1.5, QLocale(QLocale::German, QLocale::Germany)),
+              QStringLiteral("1,5\u00D7"));
     EXPECT_EQ(sceneRules::speedMark(1, english), std::nullopt);
 
     EXPECT_EQ(sceneRules::displayWidth(200, std::nullopt), 200);
