@@ -1,10 +1,11 @@
 # Shared build settings for every target of the project.
 function(norvo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
-  # GCC 12 reports impossible overlaps inside libstdc++'s string concatenation
-  # in optimised builds (GCC bug 105329); later compilers do not.
+  # GCC 12 reports impossible overlaps and sizes inside libstdc++'s string
+  # concatenation in optimised builds (GCC bug 105329; the sizes once the
+  # library's headers come precompiled); later compilers do not.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow)
   endif()
 endfunction()
 
@@ -31,10 +32,11 @@ function(norvo_include_root target scope layer)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# norvo_layer(<name> [LINK libs...]) makes the static library norvo_<name> from
-# every .cpp under src/<name>/ (new files are picked up on the next build).
+# norvo_layer(<name> [LINK libs...] [PRECOMPILE sets...]) makes the static
+# library norvo_<name> from every .cpp under src/<name>/ (new files are picked
+# up on the next build); PRECOMPILE names the header sets of norvo_precompile.
 function(norvo_layer name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;PRECOMPILE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources MATCHES "\\.cpp")
@@ -45,12 +47,26 @@ function(norvo_layer name)
   target_link_libraries(norvo_${name} PUBLIC ${ARG_LINK})
   norvo_warnings(norvo_${name})
   norvo_sanitize_layer(${name} norvo_${name})
+  norvo_precompile(norvo_${name} ${ARG_PRECOMPILE})
 endfunction()
 
-# norvo_test_suite(<name> [LINK libs...]) makes one GoogleTest executable from
-# every .cpp under tests/<name>/ and registers its tests with CTest.
+# Test programs compile their files in batches, each batch as one file: the
+# tests spend most of their compile time in the same headers and templates
+# (GoogleTest, Qt, the editor's model), which a batch compiles once. The
+# layers themselves are compiled file by file, as the editor ships. Names a
+# test file keeps to itself must therefore not clash with another's.
+set(NORVO_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled as one (0: a whole suite; 1: one by one)")
+function(norvo_unity_build target)
+  if(NOT NORVO_TEST_BATCH_SIZE EQUAL 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NORVO_TEST_BATCH_SIZE})
+  endif()
+endfunction()
+
+# norvo_test_suite(<name> [LINK libs...] [PRECOMPILE sets...]) makes one
+# GoogleTest executable from every .cpp under tests/<name>/ and registers its
+# tests with CTest; it precompiles GoogleTest and the named header sets.
 function(norvo_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LINK;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;PROPERTIES;PRECOMPILE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -61,6 +77,8 @@ function(norvo_test_suite name)
   target_compile_definitions(${name}_tests PRIVATE NORVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   norvo_warnings(${name}_tests)
   norvo_sanitize_layer(${name} ${name}_tests)
+  norvo_precompile(${name}_tests TESTS ${ARG_PRECOMPILE})
+  norvo_unity_build(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
 endfunction()

@@ -3,7 +3,8 @@
 #
 #   bash scripts/fuzz.sh [seconds] [target...]
 #       The short run (CI): each target for the given seconds (default 30),
-#       inputs up to 64 KiB, seeded from the test fixtures.
+#       inputs up to 64 KiB, seeded from the test fixtures; as many targets at
+#       once as there are cores, each printing its output when it ends.
 #   bash scripts/fuzz.sh --long [seconds] [target...]
 #       The long run, for a quiet machine: each target for the given seconds
 #       (default 3600) with inputs up to 4 MiB of any length from the start.
@@ -46,7 +47,10 @@ targets=(
 names=()
 for entry in "${targets[@]}"; do names+=("${entry%% *}"); done
 if $long; then names+=(LongSeeds); fi
+# Line tables are all a finding's stack needs; full debug information made
+# the build a fifth slower.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DNORVO_CORE_ONLY=OFF -DNORVO_FUZZ=ON -DNORVO_BUILD_TESTS=OFF -DNORVO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
@@ -60,6 +64,15 @@ if $long; then
   rm -rf "$seeds/ProjectBuildFuzz"
   cp -r "$seeds/ProjectReaderFuzz" "$seeds/ProjectBuildFuzz"
 fi
+
+# A short run's targets run side by side, one a core; each writes its output
+# and then its exit status to files of its own, printed in order at the end.
+logs="$build/short-run"
+if ! $long; then
+  rm -rf "$logs"
+  mkdir -p "$logs"
+fi
+ran=()
 
 for entry in "${targets[@]}"; do
   read -r name fixtures dict <<<"$entry"
@@ -79,7 +92,24 @@ for entry in "${targets[@]}"; do
     "${run[@]}" -max_total_time="$((seconds - seeded))" "$build/corpus-long/$name" "$fixtures"
   else
     mkdir -p "$build/corpus/$name"
-    echo "== fuzzing $name for $seconds s"
-    "${run[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$build/corpus/$name" "$fixtures"
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 1; done
+    (
+      status=0
+      "${run[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$build/corpus/$name" "$fixtures" \
+        >"$logs/$name.log" 2>&1 || status=$?
+      echo "$status" >"$logs/$name.status"
+    ) &
+    ran+=("$name")
   fi
 done
+
+if ! $long; then
+  wait
+  failed=0
+  for name in "${ran[@]}"; do
+    echo "== fuzzing $name for $seconds s"
+    cat "$logs/$name.log"
+    if [ "$(cat "$logs/$name.status")" != 0 ]; then failed=1; fi
+  done
+  exit "$failed"
+fi

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format git
+  build-essential cmake ninja-build pkg-config clang clang-format git mold
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libx264-dev libheif-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libarchive-dev

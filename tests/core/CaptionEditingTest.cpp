@@ -88,7 +88,7 @@ TEST(CaptionEditing, MergeJoinsTextsAndExtendsToTheLaterEnd) {
 
 namespace {
 
-struct ValidationCase {
+struct CaptionValidationCase {
     const char* name;
     std::vector<TextOverlay> texts;
     double duration;
@@ -104,7 +104,7 @@ TEST(CaptionEditing, ValidationReportsTheFirstProblemNumberedInStartOrder) {
     plain.isCaption = false;
     TextOverlay twin = caption("Twin", 3, 1);
     twin.id = valid.id;
-    const std::vector<ValidationCase> cases{
+    const std::vector<CaptionValidationCase> cases{
         {"empty list", {}, 10, std::nullopt},
         {"duration 0 passes", {}, 0, std::nullopt},
         {"duration not a number", {}, nan, "The video needs a valid duration."},

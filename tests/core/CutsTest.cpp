@@ -2,10 +2,10 @@
 #include "core/project/Scene.h"
 #include "core/project/TextOverlay.h"
 #include "core/project/VisualOverlay.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +14,10 @@ using namespace norvo;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
-Scene video(double sourceDuration, double trimStart = 0, double trimEnd = 0, double rate = 1) {
+Scene videoToCut(double sourceDuration, double trimStart = 0, double trimEnd = 0, double rate = 1) {
     Scene scene;
     scene.kind = MediaKind::video;
     scene.sourceDuration = sourceDuration;
@@ -27,7 +27,7 @@ Scene video(double sourceDuration, double trimStart = 0, double trimEnd = 0, dou
     return scene;
 }
 
-Scene photo(double duration, PhotoMotion motion = PhotoMotion::none) {
+Scene photoToCut(double duration, PhotoMotion motion = PhotoMotion::none) {
     Scene scene;
     scene.kind = MediaKind::image;
     scene.imageDuration = duration;
@@ -37,7 +37,7 @@ Scene photo(double duration, PhotoMotion motion = PhotoMotion::none) {
     return scene;
 }
 
-TextOverlay text(double start, double duration) {
+TextOverlay textToCut(double start, double duration) {
     TextOverlay t;
     t.text = "Hello";
     t.start = start;
@@ -45,7 +45,7 @@ TextOverlay text(double start, double duration) {
     return t;
 }
 
-AudioClip audio(double sourceDuration, double trimStart = 0, double trimEnd = 0, double rate = 1) {
+AudioClip audioToCut(double sourceDuration, double trimStart = 0, double trimEnd = 0, double rate = 1) {
     AudioClip clip;
     clip.path = "/media/voice.m4a";
     clip.sourceDuration = sourceDuration;
@@ -55,7 +55,7 @@ AudioClip audio(double sourceDuration, double trimStart = 0, double trimEnd = 0,
     return clip;
 }
 
-VisualOverlay overlay(Scene scene, double start, double duration) {
+VisualOverlay overlayToCut(Scene scene, double start, double duration) {
     VisualOverlay o;
     o.scene = std::move(scene);
     o.start = start;
@@ -63,7 +63,8 @@ VisualOverlay overlay(Scene scene, double start, double duration) {
     return o;
 }
 
-TransformKeyframe keyframe(double progress, double scale, double x, double rotation, double opacity = 1) {
+TransformKeyframe keyframeToCut(double progress, double scale, double x, double rotation,
+                                double opacity = 1) {
     return TransformKeyframe::make({Uuid::random(), progress, scale, x, 0, rotation, opacity});
 }
 
@@ -117,13 +118,13 @@ TEST(Splits, PiecesOfExactlyTheMinimumAreAllowedAndShorterOnesRefused) {
         bool splits;
     };
     // Durations twice the minimum make both pieces exactly the minimum in binary.
-    const Scene shortVideo = video(0.1);
-    const Scene shortPhoto = photo(0.5);
-    const Scene onePhoto = photo(1);
-    const TextOverlay shortText = text(2, 0.2);
-    const TextOverlay oneText = text(2, 1);
-    const AudioClip shortClip = audio(0.1);
-    const VisualOverlay shortOverlay = overlay(photo(3), 1, 0.2);
+    const Scene shortVideo = videoToCut(0.1);
+    const Scene shortPhoto = photoToCut(0.5);
+    const Scene onePhoto = photoToCut(1);
+    const TextOverlay shortText = textToCut(2, 0.2);
+    const TextOverlay oneText = textToCut(2, 1);
+    const AudioClip shortClip = audioToCut(0.1);
+    const VisualOverlay shortOverlay = overlayToCut(photoToCut(3), 1, 0.2);
     const auto splits = [&](const std::string& what, double o) {
         if (what == "video 0.1") return shortVideo.split(o).has_value();
         if (what == "photo 0.5") return shortPhoto.split(o).has_value();
@@ -147,20 +148,20 @@ TEST(Splits, PiecesOfExactlyTheMinimumAreAllowedAndShorterOnesRefused) {
         SCOPED_TRACE(c.what + " at " + std::to_string(c.offset));
         EXPECT_EQ(splits(c.what, c.offset), c.splits);
     }
-    EXPECT_FALSE(video(0.09).split(0.045)); // both pieces would be 0.045 s
+    EXPECT_FALSE(videoToCut(0.09).split(0.045)); // both pieces would be 0.045 s
     for (double o : {notANumber, infinity, -infinity}) {
-        EXPECT_FALSE(video(10).split(o));
-        EXPECT_FALSE(photo(10).split(o));
-        EXPECT_FALSE(text(0, 10).split(o));
-        EXPECT_FALSE(audio(10).split(o));
-        EXPECT_FALSE(overlay(photo(10), 0, 10).split(o));
+        EXPECT_FALSE(videoToCut(10).split(o));
+        EXPECT_FALSE(photoToCut(10).split(o));
+        EXPECT_FALSE(textToCut(0, 10).split(o));
+        EXPECT_FALSE(audioToCut(10).split(o));
+        EXPECT_FALSE(overlayToCut(photoToCut(10), 0, 10).split(o));
     }
 }
 
 // --- Scenes -----------------------------------------------------------------
 
 TEST(SceneSplit, VideoPiecesKeepIdentityTransitionTrimsAndFadesAsRequired) {
-    Scene scene = video(10, 1, 1, 2); // 8 s of source at rate 2: 4 s
+    Scene scene = videoToCut(10, 1, 1, 2); // 8 s of source at rate 2: 4 s
     scene.transition = TransitionKind::dissolve;
     scene.transitionDuration = 0.5;
     scene.audioFadeIn = 0.75;
@@ -190,7 +191,7 @@ TEST(SceneSplit, VideoPiecesKeepIdentityTransitionTrimsAndFadesAsRequired) {
 }
 
 TEST(SceneSplit, PhotoPiecesShareTheLengthAndEachRunsTheWholeMotion) {
-    Scene scene = photo(1, PhotoMotion::zoomIn);
+    Scene scene = photoToCut(1, PhotoMotion::zoomIn);
     scene.scale = 2;
     const auto pieces = scene.split(0.25);
     ASSERT_TRUE(pieces);
@@ -205,9 +206,9 @@ TEST(SceneSplit, PhotoPiecesShareTheLengthAndEachRunsTheWholeMotion) {
 }
 
 TEST(SceneSplit, KeyframeAtTheCutIsReplacedByTheMeetingKeyframes) {
-    Scene scene = video(4);
-    scene.transformKeyframes = {keyframe(0, 1, -0.5, 0), keyframe(0.5, 2, 0, 20, 0.5),
-                                keyframe(1, 4, 0.5, 40, 0)};
+    Scene scene = videoToCut(4);
+    scene.transformKeyframes = {keyframeToCut(0, 1, -0.5, 0), keyframeToCut(0.5, 2, 0, 20, 0.5),
+                                keyframeToCut(1, 4, 0.5, 40, 0)};
     const auto pieces = scene.split(2);
     ASSERT_TRUE(pieces);
     EXPECT_EQ(progresses(pieces->leading), (std::vector<double>{0, 1}));
@@ -219,9 +220,9 @@ TEST(SceneSplit, KeyframeAtTheCutIsReplacedByTheMeetingKeyframes) {
 }
 
 TEST(SceneSplit, KeyframedSceneShowsTheSameTransformOnBothSidesOfTheCut) {
-    Scene scene = video(4);
-    scene.transformKeyframes = {keyframe(0, 1, -0.5, 0), keyframe(0.5, 2, 0, 20, 0.5),
-                                keyframe(1, 4, 0.5, 40, 0)};
+    Scene scene = videoToCut(4);
+    scene.transformKeyframes = {keyframeToCut(0, 1, -0.5, 0), keyframeToCut(0.5, 2, 0, 20, 0.5),
+                                keyframeToCut(1, 4, 0.5, 40, 0)};
     const auto pieces = scene.split(1); // at progress 0.25
     ASSERT_TRUE(pieces);
     EXPECT_EQ(progresses(pieces->leading), (std::vector<double>{0, 1}));
@@ -235,7 +236,7 @@ TEST(SceneSplit, KeyframedSceneShowsTheSameTransformOnBothSidesOfTheCut) {
 // --- Text blocks, audio clips, overlays ---------------------------------------
 
 TEST(TextSplit, TrailingPieceIsACopyWithNewIdentityAfterTheCut) {
-    TextOverlay block = text(2, 1);
+    TextOverlay block = textToCut(2, 1);
     block.isCaption = true;
     block.linkedSceneID = Uuid::random();
     const auto pieces = block.split(0.25);
@@ -252,7 +253,7 @@ TEST(TextSplit, TrailingPieceIsACopyWithNewIdentityAfterTheCut) {
 }
 
 TEST(AudioSplit, PiecesShareTheSourceAndLoseTheInnerFades) {
-    AudioClip clip = audio(10, 1, 1, 2); // 8 s of source at rate 2: 4 s
+    AudioClip clip = audioToCut(10, 1, 1, 2); // 8 s of source at rate 2: 4 s
     clip.start = 3;
     clip.fadeIn = 0.75;
     clip.fadeOut = 0.75;
@@ -282,8 +283,8 @@ TEST(AudioSplit, PiecesShareTheSourceAndLoseTheInnerFades) {
 }
 
 TEST(OverlaySplit, PiecesSliceTheSceneAndKeepItsMotion) {
-    Scene media = photo(3, PhotoMotion::zoomIn);
-    const VisualOverlay whole = overlay(media, 1, 2);
+    Scene media = photoToCut(3, PhotoMotion::zoomIn);
+    const VisualOverlay whole = overlayToCut(media, 1, 2);
     const auto pieces = whole.split(0.5);
     ASSERT_TRUE(pieces);
     const VisualOverlay& leading = pieces->leading;
@@ -305,14 +306,14 @@ TEST(OverlaySplit, PiecesSliceTheSceneAndKeepItsMotion) {
 }
 
 TEST(OverlaySplit, NoResultWhenTheVideoCannotBeSliced) {
-    EXPECT_FALSE(overlay(video(1), 0, 2).split(1)); // shows longer than its media
-    EXPECT_TRUE(overlay(video(2), 0, 2).split(1));
+    EXPECT_FALSE(overlayToCut(videoToCut(1), 0, 2).split(1)); // shows longer than its media
+    EXPECT_TRUE(overlayToCut(videoToCut(2), 0, 2).split(1));
 }
 
 // --- Slices -----------------------------------------------------------------
 
 TEST(Slice, PhotoWithMotionBecomesKeyframesOverTheWindow) {
-    Scene scene = photo(4, PhotoMotion::zoomOut);
+    Scene scene = photoToCut(4, PhotoMotion::zoomOut);
     scene.scale = 2;
     const auto whole = scene.slice(0, 4);
     ASSERT_TRUE(whole);
@@ -335,8 +336,9 @@ TEST(Slice, PhotoWithMotionBecomesKeyframesOverTheWindow) {
 }
 
 TEST(Slice, KeyframesInsideTheWindowAreKeptAsSamples) {
-    Scene scene = video(8);
-    scene.transformKeyframes = {keyframe(0, 1, -1, 0), keyframe(0.5, 2, 0, 30), keyframe(1, 4, 1, 60)};
+    Scene scene = videoToCut(8);
+    scene.transformKeyframes = {keyframeToCut(0, 1, -1, 0), keyframeToCut(0.5, 2, 0, 30),
+                                keyframeToCut(1, 4, 1, 60)};
     const auto sliced = scene.slice(2, 4); // progresses 0.25 … 0.75
     ASSERT_TRUE(sliced);
     EXPECT_EQ(progresses(*sliced), (std::vector<double>{0, 0.5, 1}));
@@ -348,7 +350,7 @@ TEST(Slice, KeyframesInsideTheWindowAreKeptAsSamples) {
 }
 
 TEST(Slice, VideoBoundsAndTrimsAtTheRate) {
-    const Scene scene = video(10, 1, 1, 2); // 4 s
+    const Scene scene = videoToCut(10, 1, 1, 2); // 4 s
     const auto middle = scene.slice(1, 2);
     ASSERT_TRUE(middle);
     EXPECT_DOUBLE_EQ(middle->trimStart, 3);
@@ -366,7 +368,7 @@ TEST(Slice, VideoBoundsAndTrimsAtTheRate) {
 }
 
 TEST(Slice, FadesSurviveOnlyAtTheScenesOwnEnds) {
-    Scene scene = video(4);
+    Scene scene = videoToCut(4);
     scene.audioFadeIn = 1.5;
     scene.audioFadeOut = 1.5;
     struct Case {
@@ -393,7 +395,7 @@ TEST(Slice, FadesSurviveOnlyAtTheScenesOwnEnds) {
 // --- Overlay trims ------------------------------------------------------------
 
 TEST(OverlayTrim, HeadMovesWithinTheRoomBeforeAndKeepsTheMinimum) {
-    const VisualOverlay clip = overlay(video(10, 1, 0, 1), 2, 4);
+    const VisualOverlay clip = overlayToCut(videoToCut(10, 1, 0, 1), 2, 4);
     struct Case {
         double delta;
         double start;
@@ -414,7 +416,7 @@ TEST(OverlayTrim, HeadMovesWithinTheRoomBeforeAndKeepsTheMinimum) {
         EXPECT_NEAR(trimmed.scene.trimStart, c.trimStart, 1e-12);
         EXPECT_NEAR(trimmed.scene.trimEnd, 10 - c.trimStart - c.duration, 1e-12);
     }
-    const VisualOverlay still = overlay(photo(4), 0.5, 4);
+    const VisualOverlay still = overlayToCut(photoToCut(4), 0.5, 4);
     const VisualOverlay headOfPhoto = still.trimmed(true, -5, 20);
     EXPECT_DOUBLE_EQ(headOfPhoto.start, 0);
     EXPECT_DOUBLE_EQ(headOfPhoto.duration, 4.5);
@@ -430,11 +432,11 @@ TEST(OverlayTrim, TailStopsAtTheMinimumTheProjectEndAndTheMediaEnd) {
         double duration;
     };
     const Case cases[] = {
-        {"shortened", overlay(video(10), 2, 4), -1, 20, 3},
-        {"minimum", overlay(video(10), 2, 4), -5, 20, 0.1},
-        {"project end", overlay(photo(4), 2, 4), 10, 8, 6},
-        {"media end", overlay(video(10, 3), 2, 4), 10, 20, 7},
-        {"media left below the minimum", overlay(video(10, 9.9375), 2, 0.1), -1, 20, 0.0625},
+        {"shortened", overlayToCut(videoToCut(10), 2, 4), -1, 20, 3},
+        {"minimum", overlayToCut(videoToCut(10), 2, 4), -5, 20, 0.1},
+        {"project end", overlayToCut(photoToCut(4), 2, 4), 10, 8, 6},
+        {"media end", overlayToCut(videoToCut(10, 3), 2, 4), 10, 20, 7},
+        {"media left below the minimum", overlayToCut(videoToCut(10, 9.9375), 2, 0.1), -1, 20, 0.0625},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,7 +447,7 @@ TEST(OverlayTrim, TailStopsAtTheMinimumTheProjectEndAndTheMediaEnd) {
 }
 
 TEST(OverlayTrim, UnchangedBeyondTheProjectOrForNonFiniteInput) {
-    const VisualOverlay clip = overlay(video(10), 2, 4);
+    const VisualOverlay clip = overlayToCut(videoToCut(10), 2, 4);
     EXPECT_EQ(clip.trimmed(false, -1, 5.99), clip);
     EXPECT_NE(clip.trimmed(false, -1, 5.9995), clip); // within a millisecond of the end
     EXPECT_EQ(clip.trimmed(true, notANumber, 20), clip);
@@ -453,16 +455,16 @@ TEST(OverlayTrim, UnchangedBeyondTheProjectOrForNonFiniteInput) {
 }
 
 TEST(OverlayTrim, MotionInTheKeptStretchIsUnchanged) {
-    const Scene media = photo(4, PhotoMotion::panLeft);
-    const VisualOverlay clip = overlay(media, 2, 4);
+    const Scene media = photoToCut(4, PhotoMotion::panLeft);
+    const VisualOverlay clip = overlayToCut(media, 2, 4);
     const VisualOverlay head = clip.trimmed(true, 1, 20);
     EXPECT_EQ(head.scene.photoMotion, PhotoMotion::none);
     EXPECT_EQ(progresses(head.scene), (std::vector<double>{0, 1}));
     expectSameMotion(head.scene, media, 0.25, 1);
 
-    Scene keyframed = video(10, 1);
-    keyframed.transformKeyframes = {keyframe(0.5, 2, 0, 30)};
-    const VisualOverlay longer = overlay(keyframed, 2, 4).trimmed(true, -1, 20);
+    Scene keyframed = videoToCut(10, 1);
+    keyframed.transformKeyframes = {keyframeToCut(0.5, 2, 0, 30)};
+    const VisualOverlay longer = overlayToCut(keyframed, 2, 4).trimmed(true, -1, 20);
     // The new stretch runs from progress −0.25 to 1 of the old length; 0 and
     // the keyframe at 0.5 lie inside it and are sampled too.
     EXPECT_EQ(progresses(longer.scene), (std::vector<double>{0, 0.2, 0.6, 1}));

@@ -9,7 +9,7 @@ using namespace norvo;
 
 namespace {
 
-Scene photo(double seconds) {
+Scene photoLasting(double seconds) {
     Scene scene;
     scene.kind = MediaKind::image;
     scene.imageDuration = seconds;
@@ -48,13 +48,13 @@ TEST(ExportSize, EstimatedBytes) {
         FramblyProject project;
         project.exportPreset = c.preset;
         project.frameRate = c.rate;
-        if (c.seconds > 0) project.scenes = {photo(c.seconds)};
+        if (c.seconds > 0) project.scenes = {photoLasting(c.seconds)};
         EXPECT_EQ(estimatedExportBytes(project), c.bytes);
     }
 
     // A length whose estimate leaves the 64-bit range gives the largest value.
     FramblyProject endless;
-    endless.scenes = {photo(1e300)};
+    endless.scenes = {photoLasting(1e300)};
     EXPECT_EQ(estimatedExportBytes(endless), std::numeric_limits<std::int64_t>::max());
     endless.scenes[0].imageDuration = std::numeric_limits<double>::infinity();
     EXPECT_EQ(estimatedExportBytes(endless), std::numeric_limits<std::int64_t>::max());

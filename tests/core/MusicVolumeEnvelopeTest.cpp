@@ -1,9 +1,9 @@
 #include "core/project/MusicVolumeEnvelope.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,8 @@ using namespace norvo;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
 struct Input {
     double start;

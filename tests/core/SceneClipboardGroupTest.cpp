@@ -3,6 +3,7 @@
 #include "core/files/SceneClipboardGroupJson.h"
 #include "core/project/ProjectError.h"
 #include "core/project/Timeline.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@ using namespace norvo;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::notANumber;
 
-Scene video(double length, TransitionKind transition = TransitionKind::dissolve,
-            double transitionLength = 0.5) {
+Scene clipboardVideo(double length, TransitionKind transition = TransitionKind::dissolve,
+                     double transitionLength = 0.5) {
     Scene scene;
     scene.path = "/media/clip.mov";
     scene.sourceDuration = length;
@@ -56,7 +57,7 @@ VisualOverlay overlayOn(const Scene& scene, double start, double duration, Scene
 // Scenes of 5, 4 and 3 s with 0.5 s dissolves: starts 0, 4.5 and 8.
 FramblyProject threeScenes() {
     FramblyProject project;
-    project.scenes = {video(5), video(4), video(3)};
+    project.scenes = {clipboardVideo(5), clipboardVideo(4), clipboardVideo(3)};
     return project;
 }
 
@@ -86,7 +87,7 @@ TEST(SceneClipboardGroup, BuildsFromTheSelectionWithStartsAndLinkedItems) {
     free.text = "free";
     project.texts = {textOn(project.scenes[0], 1, 1), textOn(second, 5, 1), free};
     project.audioClips = {audioOn(second, 5, 2), audioOn(project.scenes[2], 9, 1)};
-    project.overlays = {overlayOn(second, 5, 1, video(2))};
+    project.overlays = {overlayOn(second, 5, 1, clipboardVideo(2))};
 
     const SceneClipboardGroup group(project, {second.id, project.scenes[2].id, Uuid::random()});
     ASSERT_EQ(group.scenes.size(), 2u);
@@ -193,7 +194,7 @@ TEST(SceneClipboardGroup, DetachedAudioFollowsTheCopyOfItsSource) {
 TEST(SceneClipboardGroup, OverlaysAreSlicedAndGetNewIdentities) {
     FramblyProject project = threeScenes();
     const Scene second = project.scenes[1];
-    Scene media = video(10);
+    Scene media = clipboardVideo(10);
     media.path = "/media/broll.mov";
     project.overlays = {overlayOn(second, 4.0, 3, media)};
     const SceneClipboardGroup group(project, {second.id});
@@ -224,7 +225,7 @@ TEST(SceneClipboardGroup, InsertIsAllOrNothing) {
     const Scene& second = source.scenes[1];
     source.texts = {textOn(second, 5, 1)};
     source.audioClips = {audioOn(second, 5, 2)};
-    source.overlays = {overlayOn(second, 5, 1, video(2))};
+    source.overlays = {overlayOn(second, 5, 1, clipboardVideo(2))};
     const SceneClipboardGroup valid(source, {second.id, source.scenes[2].id});
     const Uuid firstID = valid.scenes[0].id;
 
@@ -309,7 +310,7 @@ TEST(SceneClipboardGroup, AnInfiniteTimelineIsRefused) {
     FramblyProject source = threeScenes();
     const SceneClipboardGroup group(source, {source.scenes[0].id});
     FramblyProject target;
-    Scene endless = video(1);
+    Scene endless = clipboardVideo(1);
     endless.kind = MediaKind::image;
     endless.imageDuration = std::numeric_limits<double>::infinity();
     target.scenes = {endless};
@@ -325,7 +326,7 @@ TEST(SceneClipboardGroup, JsonRoundTripInsertsTheSame) {
     AudioClip clip = audioOn(second, 4, 3, 0.5);
     clip.sourceSceneID = second.id;
     project.audioClips = {clip};
-    project.overlays = {overlayOn(second, 6, 1, video(2))};
+    project.overlays = {overlayOn(second, 6, 1, clipboardVideo(2))};
     const SceneClipboardGroup group(project, {second.id, project.scenes[2].id});
 
     const std::string text = clipboardText(group);

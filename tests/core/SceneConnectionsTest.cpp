@@ -14,7 +14,7 @@ using namespace norvo;
 
 namespace {
 
-Scene video(const std::string& path, double sourceDuration, double trimStart = 0, double trimEnd = 0) {
+Scene videoFrom(const std::string& path, double sourceDuration, double trimStart = 0, double trimEnd = 0) {
     Scene scene;
     scene.path = path;
     scene.kind = MediaKind::video;
@@ -25,7 +25,7 @@ Scene video(const std::string& path, double sourceDuration, double trimStart = 0
     return scene;
 }
 
-Scene photo(const std::string& path, double duration) {
+Scene photoFrom(const std::string& path, double duration) {
     Scene scene;
     scene.path = path;
     scene.kind = MediaKind::image;
@@ -34,7 +34,7 @@ Scene photo(const std::string& path, double duration) {
     return scene;
 }
 
-TextOverlay text(double start, double duration, std::optional<Uuid> link) {
+TextOverlay linkedText(double start, double duration, std::optional<Uuid> link) {
     TextOverlay t;
     t.text = "Title";
     t.start = start;
@@ -43,8 +43,8 @@ TextOverlay text(double start, double duration, std::optional<Uuid> link) {
     return t;
 }
 
-AudioClip clip(double start, double sourceDuration, std::optional<Uuid> link,
-               std::optional<Uuid> source = {}) {
+AudioClip linkedClip(double start, double sourceDuration, std::optional<Uuid> link,
+                     std::optional<Uuid> source = {}) {
     AudioClip c;
     c.path = "/media/sound.m4a";
     c.start = start;
@@ -54,8 +54,8 @@ AudioClip clip(double start, double sourceDuration, std::optional<Uuid> link,
     return c;
 }
 
-VisualOverlay overlay(double start, double duration, std::optional<Uuid> link,
-                      Scene media = photo("/media/logo.png", 10)) {
+VisualOverlay linkedOverlay(double start, double duration, std::optional<Uuid> link,
+                            Scene media = photoFrom("/media/logo.png", 10)) {
     VisualOverlay o;
     o.scene = std::move(media);
     o.start = start;
@@ -113,17 +113,17 @@ struct Story {
     Uuid b;
 
     Story() {
-        project.scenes = {video("/media/a.mov", 20, 4, 8), video("/media/b.mov", 4)};
+        project.scenes = {videoFrom("/media/a.mov", 20, 4, 8), videoFrom("/media/b.mov", 4)};
         a = project.scenes[0].id;
         b = project.scenes[1].id;
-        add("text", text(2, 2, a));
-        add("long text", text(6, 4, a)); // runs past its scene
-        add("early text", text(0.5, 2, a));
-        add("clip", clip(2, 2, a));
-        add("detached", clip(2, 2, a, a));
-        add("overlay", overlay(2, 2, a));
-        add("b text", text(9, 1, b));
-        add("free text", text(1, 1, std::nullopt));
+        add("text", linkedText(2, 2, a));
+        add("long text", linkedText(6, 4, a)); // runs past its scene
+        add("early text", linkedText(0.5, 2, a));
+        add("clip", linkedClip(2, 2, a));
+        add("detached", linkedClip(2, 2, a, a));
+        add("overlay", linkedOverlay(2, 2, a));
+        add("b text", linkedText(9, 1, b));
+        add("free text", linkedText(1, 1, std::nullopt));
     }
 
     void add(const std::string& label, const TextOverlay& t) {
@@ -149,7 +149,7 @@ using Spans = std::map<std::string, std::optional<Span>>;
 TEST(SceneConnections, SceneUnderATimeTakesTheLaterSceneAtBoundariesAndInTransitions) {
     FramblyProject project;
     EXPECT_FALSE(SceneConnections::sceneID(0, project));
-    project.scenes = {video("/a.mov", 4), video("/b.mov", 4), video("/c.mov", 4)};
+    project.scenes = {videoFrom("/a.mov", 4), videoFrom("/b.mov", 4), videoFrom("/c.mov", 4)};
     project.scenes[2].transition = TransitionKind::dissolve;
     project.scenes[2].transitionDuration = 1; // C runs 7–11 over the end of B (4–8)
     const Uuid a = project.scenes[0].id, b = project.scenes[1].id, c = project.scenes[2].id;
@@ -181,18 +181,18 @@ TEST(SceneConnections, SceneUnderATimeTakesTheLaterSceneAtBoundariesAndInTransit
 
 TEST(SceneConnections, NewItemsAreLinkedToTheSceneUnderTheirStartOrTheirSourceScene) {
     FramblyProject previous;
-    previous.scenes = {video("/a.mov", 4), video("/b.mov", 4)};
+    previous.scenes = {videoFrom("/a.mov", 4), videoFrom("/b.mov", 4)};
     const Uuid a = previous.scenes[0].id, b = previous.scenes[1].id;
     const Uuid elsewhere = Uuid::random();
-    previous.texts = {text(1, 1, std::nullopt)}; // existed before: stays free
+    previous.texts = {linkedText(1, 1, std::nullopt)}; // existed before: stays free
 
     FramblyProject project = previous;
-    project.texts.push_back(text(5, 1, std::nullopt));
-    project.texts.push_back(text(9, 1, std::nullopt)); // beyond the last scene
-    project.texts.push_back(text(1, 1, elsewhere));    // already linked
-    project.audioClips = {clip(1, 1, std::nullopt, b), clip(1, 1, std::nullopt, Uuid::random()),
-                          clip(6, 1, std::nullopt)};
-    project.overlays = {overlay(4, 1, std::nullopt)};
+    project.texts.push_back(linkedText(5, 1, std::nullopt));
+    project.texts.push_back(linkedText(9, 1, std::nullopt)); // beyond the last scene
+    project.texts.push_back(linkedText(1, 1, elsewhere));    // already linked
+    project.audioClips = {linkedClip(1, 1, std::nullopt, b), linkedClip(1, 1, std::nullopt, Uuid::random()),
+                          linkedClip(6, 1, std::nullopt)};
+    project.overlays = {linkedOverlay(4, 1, std::nullopt)};
 
     SceneConnections::linkNewItems(project, previous);
     EXPECT_EQ(project.texts[0].linkedSceneID, std::nullopt);
@@ -210,7 +210,7 @@ TEST(SceneConnections, LinkAllLinksEveryFreeItemAndLeavesLinkedOnes) {
     FramblyProject project = story.project;
     SceneConnections::linkAll(project);
     EXPECT_EQ(find(project.texts, story.items["free text"]).linkedSceneID, story.a);
-    project.texts.push_back(text(9, 1, story.a)); // linked, though under B
+    project.texts.push_back(linkedText(9, 1, story.a)); // linked, though under B
     const FramblyProject linked = project;
     SceneConnections::linkAll(project);
     EXPECT_EQ(project, linked);
@@ -227,11 +227,11 @@ TEST(SceneConnections, MovedItemsFollowTheSceneUnderTheirNewStartWhileScenesStay
         for (TextOverlay& t : texts)
             if (t.id == story.items[label]) t.start = start;
     };
-    moveText("text", 9);                          // onto B
-    moveText("long text", 6.00005);               // too little to count
-    moveText("early text", 12);                   // past the end
-    moveText("free text", 9);                     // free items stay free
-    project.texts.push_back(text(9, 1, story.a)); // new: keeps its link
+    moveText("text", 9);                                // onto B
+    moveText("long text", 6.00005);                     // too little to count
+    moveText("early text", 12);                         // past the end
+    moveText("free text", 9);                           // free items stay free
+    project.texts.push_back(linkedText(9, 1, story.a)); // new: keeps its link
 
     SceneConnections::relinkMovedItems(project, previous);
     EXPECT_EQ(find(texts, story.items["text"]).linkedSceneID, story.b);
@@ -272,7 +272,7 @@ TEST(SceneConnections, SynchronizeMovesRetimesClipsAndRemovesLinkedItems) {
     };
     const Case cases[] = {
         {"moved: a 2 s photo inserted in front",
-         [](FramblyProject& p) { p.scenes.insert(p.scenes.begin(), photo("/n.jpg", 2)); },
+         [](FramblyProject& p) { p.scenes.insert(p.scenes.begin(), photoFrom("/n.jpg", 2)); },
          spans({Span{4, 2}, Span{8, 4}, Span{2.5, 2}, Span{4, 2}, Span{4, 2}, Span{4, 2}, Span{11, 1},
                 Span{1, 1}})},
         {"sped up: rate 2", [](FramblyProject& p) { p.scenes[0].playbackRate = 2; },
@@ -362,7 +362,7 @@ TEST(SceneConnections, SynchronizedAudioNeverOutrunsItsRateLimit) {
     // cut to its new length instead of running past its scene.
     Story story;
     FramblyProject previous = story.project;
-    AudioClip fast = clip(2, 8, story.a, story.a);
+    AudioClip fast = linkedClip(2, 8, story.a, story.a);
     fast.playbackRate = 2; // 4 s
     previous.audioClips.push_back(fast);
     FramblyProject project = previous;
@@ -378,10 +378,10 @@ TEST(SceneConnections, SynchronizedAudioNeverOutrunsItsRateLimit) {
 TEST(SceneConnections, SynchronizedOverlaysKeepTheirPictureInTheKeptStretch) {
     Story story;
     FramblyProject previous = story.project;
-    Scene zooming = photo("/media/zoom.jpg", 4);
+    Scene zooming = photoFrom("/media/zoom.jpg", 4);
     zooming.photoMotion = PhotoMotion::zoomIn;
     zooming.motionAmount = 0.5;
-    const VisualOverlay moving = overlay(0.5, 2, story.a, zooming);
+    const VisualOverlay moving = linkedOverlay(0.5, 2, story.a, zooming);
     previous.overlays.push_back(moving);
     FramblyProject project = previous;
     project.scenes[0].trimStart = 5; // the overlay now starts 0.5 s before its scene
@@ -401,9 +401,9 @@ TEST(SceneConnections, SynchronizedOverlaysKeepTheirPictureInTheKeptStretch) {
 
 TEST(SceneConnections, PhotoHeadTrimsMoveItemsLeftByTheRemovedSeconds) {
     FramblyProject previous;
-    previous.scenes = {photo("/p.jpg", 4), video("/b.mov", 4)};
+    previous.scenes = {photoFrom("/p.jpg", 4), videoFrom("/b.mov", 4)};
     const Uuid p = previous.scenes[0].id;
-    previous.texts = {text(2, 1, p), text(3.5, 0.5, p)};
+    previous.texts = {linkedText(2, 1, p), linkedText(3.5, 0.5, p)};
     FramblyProject project = previous;
     project.scenes[0].imageDuration = 3; // its first second cut away at the playhead
 
@@ -424,10 +424,10 @@ TEST(SceneConnections, LinksToUnknownScenesNeverMoveItems) {
     Story story;
     FramblyProject previous = story.project;
     const Uuid gone = Uuid::random();
-    previous.texts.push_back(text(3, 1, gone));
+    previous.texts.push_back(linkedText(3, 1, gone));
     FramblyProject project = previous;
-    project.scenes.insert(project.scenes.begin(), photo("/n.jpg", 2));
-    project.texts.push_back(text(5, 1, project.scenes[0].id)); // a scene the previous project lacks
+    project.scenes.insert(project.scenes.begin(), photoFrom("/n.jpg", 2));
+    project.texts.push_back(linkedText(5, 1, project.scenes[0].id)); // a scene the previous project lacks
     const TextOverlay unknown = project.texts[project.texts.size() - 2];
     const TextOverlay newer = project.texts.back();
     SceneConnections::synchronize(project, previous, {});
@@ -445,7 +445,7 @@ TEST(SceneConnections, LinksToUnknownScenesNeverMoveItems) {
 
 TEST(SceneConnections, SplitConnectionsHandsItemsToThePieceTheyBelongTo) {
     FramblyProject project;
-    project.scenes = {video("/s.mov", 8)};
+    project.scenes = {videoFrom("/s.mov", 8)};
     const Uuid s = project.scenes[0].id;
     const Uuid other = Uuid::random();
     const Uuid trailing = Uuid::random();
@@ -453,7 +453,7 @@ TEST(SceneConnections, SplitConnectionsHandsItemsToThePieceTheyBelongTo) {
     const double gap = 1.5; // a freeze frame now sits between the pieces
     Items items;
     const auto addText = [&](const std::string& label, double start, double duration, Uuid link) {
-        TextOverlay t = text(start, duration, link);
+        TextOverlay t = linkedText(start, duration, link);
         items.add(label, t.id);
         project.texts.push_back(t);
     };
@@ -490,15 +490,16 @@ TEST(SceneConnections, SplitConnectionsHandsItemsToThePieceTheyBelongTo) {
 
 TEST(SceneConnections, SplitConnectionsCutsAudioAndOverlaysAsTheirOwnKinds) {
     FramblyProject project;
-    project.scenes = {video("/s.mov", 8)};
+    project.scenes = {videoFrom("/s.mov", 8)};
     const Uuid s = project.scenes[0].id;
     const Uuid trailing = Uuid::random();
-    AudioClip spanning = clip(3, 2, s, s);
-    AudioClip mostlyAfter = clip(3.96875, 1, s, s); // 0.03125 s before the cut: too short to keep
+    AudioClip spanning = linkedClip(3, 2, s, s);
+    AudioClip mostlyAfter = linkedClip(3.96875, 1, s, s); // 0.03125 s before the cut: too short to keep
     mostlyAfter.fadeIn = 0.25;
-    Scene shortVideo = video("/v.mov", 0.5);
+    Scene shortVideo = videoFrom("/v.mov", 0.5);
     project.audioClips = {spanning, mostlyAfter};
-    project.overlays = {overlay(3, 2, s), overlay(3.9375, 1, s), overlay(3.9375, 1, s, shortVideo)};
+    project.overlays = {linkedOverlay(3, 2, s), linkedOverlay(3.9375, 1, s),
+                        linkedOverlay(3.9375, 1, s, shortVideo)};
     const FramblyProject original = project;
 
     SceneConnections::splitConnections(project, s, 4, trailing, 0);

@@ -1,4 +1,5 @@
 #include "core/project/Scene.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ using namespace norvo;
 
 namespace {
 
-TransformKeyframe keyframe(double progress, double scale, double x, double y, double rotation,
-                           double opacity) {
+TransformKeyframe motionKeyframe(double progress, double scale, double x, double y, double rotation,
+                                 double opacity) {
     return TransformKeyframe::make({Uuid::random(), progress, scale, x, y, rotation, opacity});
 }
 
@@ -24,7 +25,7 @@ Scene keyframedScene(std::vector<TransformKeyframe> keyframes) {
     return scene;
 }
 
-Scene photo(PhotoMotion motion, double amount, double offsetX) {
+Scene movingPhoto(PhotoMotion motion, double amount, double offsetX) {
     Scene scene;
     scene.kind = MediaKind::image;
     scene.imageDuration = 4;
@@ -46,13 +47,13 @@ void expectTransform(const VisualTransform& actual, const VisualTransform& expec
     EXPECT_DOUBLE_EQ(actual.opacity, expected.opacity);
 }
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::notANumber;
 
 } // namespace
 
 TEST(VisualTransform, KeyframesHoldBeforeTheFirstAndAfterTheLastAndInterpolateBetween) {
-    const Scene scene =
-        keyframedScene({keyframe(0.25, 1, -0.5, 0.25, 10, 1), keyframe(0.75, 3, 0.5, -0.75, 30, 0.5)});
+    const Scene scene = keyframedScene(
+        {motionKeyframe(0.25, 1, -0.5, 0.25, 10, 1), motionKeyframe(0.75, 3, 0.5, -0.75, 30, 0.5)});
     const VisualTransform first{1, -0.5, 0.25, 10, 1};
     const VisualTransform last{3, 0.5, -0.75, 30, 0.5};
     struct Case {
@@ -77,14 +78,15 @@ TEST(VisualTransform, KeyframesHoldBeforeTheFirstAndAfterTheLastAndInterpolateBe
 }
 
 TEST(VisualTransform, KeyframesCloserThanTheSmallestSpanAreBlendedOverThatSpan) {
-    const Scene scene = keyframedScene(
-        {keyframe(0.5, 1, 0, 0, 0, 1), keyframe(0.50005, 2, 0, 0, 0, 1), keyframe(0.8, 4, 0, 0, 0, 1)});
+    const Scene scene =
+        keyframedScene({motionKeyframe(0.5, 1, 0, 0, 0, 1), motionKeyframe(0.50005, 2, 0, 0, 0, 1),
+                        motionKeyframe(0.8, 4, 0, 0, 0, 1)});
     EXPECT_NEAR(scene.visualTransform(0.50005).scale, 1.5, 1e-9);
 }
 
 TEST(VisualTransform, StoredOrderOfKeyframesDoesNotMatterAndIsKept) {
-    const TransformKeyframe a = keyframe(0.25, 1, -0.5, 0, 0, 1);
-    const TransformKeyframe b = keyframe(0.75, 3, 0.5, 0, 40, 0);
+    const TransformKeyframe a = motionKeyframe(0.25, 1, -0.5, 0, 0, 1);
+    const TransformKeyframe b = motionKeyframe(0.75, 3, 0.5, 0, 40, 0);
     const Scene ordered = keyframedScene({a, b});
     const Scene reversed = keyframedScene({b, a});
     for (double p : {0.0, 0.375, 0.5, 0.625, 1.0})
@@ -102,7 +104,7 @@ TEST(VisualTransform, RotationIsTheScenesOwnWithoutKeyframesAndTheKeyframesWithT
     for (double p : {0.0, 0.5, 1.0})
         expectTransform(scene.visualTransform(p), {1.5, 0.25, -0.25, 90, 0.5});
 
-    scene.transformKeyframes = {keyframe(0.5, 2, 0, 0, 15, 1)};
+    scene.transformKeyframes = {motionKeyframe(0.5, 2, 0, 0, 15, 1)};
     for (double p : {0.0, 0.5, 1.0})
         expectTransform(scene.visualTransform(p), {2, 0, 0, 15, 1});
 }
@@ -136,8 +138,8 @@ TEST(VisualTransform, PhotoMotionOfEachKindWithThePanLimits) {
         {PhotoMotion::zoomIn, 0.25, 7, 3, 0.25},      // progress limited to 1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << rawValue(c.motion) << " at " << c.progress);
-        const Scene scene = photo(c.motion, 0.5, c.offsetX);
+        SCOPED_TRACE(::testing::Message() << rawValue(c.motion) << " at " << c.progress);
+        const Scene scene = movingPhoto(c.motion, 0.5, c.offsetX);
         expectTransform(scene.visualTransform(c.progress), {c.scale, c.x, -0.5, 30, 0.75});
         EXPECT_EQ(scene.framing(c.progress), (OverlayFraming{c.scale, c.x, -0.5}));
     }

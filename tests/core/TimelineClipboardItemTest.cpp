@@ -14,7 +14,7 @@ using nlohmann::json;
 
 namespace {
 
-Scene clip(double length) {
+Scene copiedScene(double length) {
     Scene scene;
     scene.path = "/media/clip.mov";
     scene.sourceDuration = length;
@@ -40,7 +40,7 @@ AudioClip voice() {
 
 VisualOverlay logo() {
     VisualOverlay overlay;
-    overlay.scene = clip(3);
+    overlay.scene = copiedScene(3);
     overlay.start = 0.5;
     overlay.duration = 2;
     return overlay;
@@ -48,7 +48,7 @@ VisualOverlay logo() {
 
 SceneClipboardGroup groupWithAText() {
     FramblyProject project;
-    project.scenes = {clip(2), clip(3)};
+    project.scenes = {copiedScene(2), copiedScene(3)};
     TextOverlay text = title();
     text.linkedSceneID = project.scenes[1].id;
     text.start = 2.5;
@@ -70,8 +70,8 @@ std::optional<std::pair<JsonFailure, std::string>> readingFailure(const std::str
 
 TEST(TimelineClipboardItem, EveryCaseWritesItsNamedFormAndReadsBack) {
     const std::vector<std::pair<std::string, TimelineClipboardItem>> cases = {
-        {"scene", clip(2)},
-        {"scenes", std::vector<Scene>{clip(2), clip(3)}},
+        {"scene", copiedScene(2)},
+        {"scenes", std::vector<Scene>{copiedScene(2), copiedScene(3)}},
         {"connectedScenes", groupWithAText()},
         {"text", title()},
         {"audio", voice()},
@@ -161,10 +161,10 @@ TEST(TimelineClipboardItem, PayloadsGetTheirReadersRepairs) {
 }
 
 TEST(TimelineClipboardItem, LooseScenesBecomeAGroupOnATimelineOfTheirOwn) {
-    Scene first = clip(2);
+    Scene first = copiedScene(2);
     first.transition = TransitionKind::dissolve;
     first.transitionDuration = 0.5;
-    Scene second = clip(3);
+    Scene second = copiedScene(3);
     second.transition = TransitionKind::dissolve;
     second.transitionDuration = 0.5;
 

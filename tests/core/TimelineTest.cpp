@@ -1,22 +1,22 @@
 #include "core/project/Timeline.h"
 #include "core/project/ProjectError.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <optional>
 
 using namespace norvo;
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
-Scene video(double length, TransitionKind transition = TransitionKind::dissolve,
-            double transitionLength = 0.5) {
+Scene timelineVideo(double length, TransitionKind transition = TransitionKind::dissolve,
+                    double transitionLength = 0.5) {
     Scene scene;
     scene.kind = MediaKind::video;
     scene.sourceDuration = length;
@@ -25,7 +25,7 @@ Scene video(double length, TransitionKind transition = TransitionKind::dissolve,
     return scene;
 }
 
-Scene photo(double length, double transitionLength = 0.5) {
+Scene timelinePhoto(double length, double transitionLength = 0.5) {
     Scene scene;
     scene.kind = MediaKind::image;
     scene.imageDuration = length;
@@ -50,14 +50,29 @@ struct PlacementCase {
 
 TEST(Timeline, PlacementsOverlapByTheLimitedTransition) {
     const std::vector<PlacementCase> cases{
-        {"dissolve of 0.5 s", {video(4), video(4)}, {0, 3.5}, {0, 0.5}},
-        {"cut ignores its length", {video(4), video(4, TransitionKind::cut, 0.5)}, {0, 4}, {0, 0}},
-        {"first scene's transition is ignored", {video(4, TransitionKind::dissolve, 1)}, {0}, {0}},
-        {"half of the later scene", {video(10), video(2, TransitionKind::wipe, 3)}, {0, 9}, {0, 1}},
-        {"half of the earlier photo", {photo(1), video(2, TransitionKind::wipe, 3)}, {0, 0.5}, {0, 0.5}},
-        {"negative length", {video(4), video(4, TransitionKind::dissolve, -1)}, {0, 4}, {0, 0}},
-        {"not-a-number length", {video(4), video(4, TransitionKind::dissolve, notANumber)}, {0, 4}, {0, 0}},
-        {"photo shorter than 0.25 s", {photo(0.1), photo(1, 0)}, {0, 0.25}, {0, 0}},
+        {"dissolve of 0.5 s", {timelineVideo(4), timelineVideo(4)}, {0, 3.5}, {0, 0.5}},
+        {"cut ignores its length",
+         {timelineVideo(4), timelineVideo(4, TransitionKind::cut, 0.5)},
+         {0, 4},
+         {0, 0}},
+        {"first scene's transition is ignored", {timelineVideo(4, TransitionKind::dissolve, 1)}, {0}, {0}},
+        {"half of the later scene",
+         {timelineVideo(10), timelineVideo(2, TransitionKind::wipe, 3)},
+         {0, 9},
+         {0, 1}},
+        {"half of the earlier photo",
+         {timelinePhoto(1), timelineVideo(2, TransitionKind::wipe, 3)},
+         {0, 0.5},
+         {0, 0.5}},
+        {"negative length",
+         {timelineVideo(4), timelineVideo(4, TransitionKind::dissolve, -1)},
+         {0, 4},
+         {0, 0}},
+        {"not-a-number length",
+         {timelineVideo(4), timelineVideo(4, TransitionKind::dissolve, notANumber)},
+         {0, 4},
+         {0, 0}},
+        {"photo shorter than 0.25 s", {timelinePhoto(0.1), timelinePhoto(1, 0)}, {0, 0.25}, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +90,7 @@ TEST(Timeline, PlacementsOverlapByTheLimitedTransition) {
 }
 
 TEST(Timeline, DurationAndBoundaries) {
-    const auto project = projectWith({video(4), video(4)});
+    const auto project = projectWith({timelineVideo(4), timelineVideo(4)});
     EXPECT_DOUBLE_EQ(Timeline::duration(project), 7.5);
     EXPECT_EQ(Timeline::boundaries(project), (std::vector<double>{0, 3.5, 4, 7.5}));
 }
@@ -121,7 +136,7 @@ std::optional<ProjectError> validationError(const FramblyProject& project) {
     }
 }
 
-TextOverlay text(std::string body, double start = 0, double length = 1) {
+TextOverlay timelineText(std::string body, double start = 0, double length = 1) {
     TextOverlay t;
     t.text = std::move(body);
     t.start = start;
@@ -129,21 +144,21 @@ TextOverlay text(std::string body, double start = 0, double length = 1) {
     return t;
 }
 
-AudioClip audio(double start, double sourceLength) {
+AudioClip timelineAudio(double start, double sourceLength) {
     AudioClip clip;
     clip.start = start;
     clip.sourceDuration = sourceLength;
     return clip;
 }
 
-VisualOverlay overlay(double start, double length) {
+VisualOverlay timelineOverlay(double start, double length) {
     VisualOverlay o;
     o.start = start;
     o.duration = length;
     return o;
 }
 
-struct ValidationCase {
+struct TimelineValidationCase {
     const char* name;
     std::function<void(FramblyProject&)> change;
     std::optional<ProjectError> expected;
@@ -153,59 +168,68 @@ struct ValidationCase {
 
 TEST(Timeline, ValidateChecksInOrderAndRaisesTheFirstFailure) {
     using E = ProjectError;
-    Scene shortFastVideo = video(0.09);
+    Scene shortFastVideo = timelineVideo(0.09);
     shortFastVideo.playbackRate = 2;
-    Scene brokenRate = video(4);
+    Scene brokenRate = timelineVideo(4);
     brokenRate.playbackRate = notANumber;
-    const std::vector<ValidationCase> cases{
+    const std::vector<TimelineValidationCase> cases{
         {"valid", [](FramblyProject&) {}, std::nullopt},
         {"version 11 without scenes", [](FramblyProject& p) { p.formatVersion = 11, p.scenes.clear(); },
          E::unsupportedVersion},
         {"version 0", [](FramblyProject& p) { p.formatVersion = 0; }, E::unsupportedVersion},
         {"version -3", [](FramblyProject& p) { p.formatVersion = -3; }, E::unsupportedVersion},
         {"version 1", [](FramblyProject& p) { p.formatVersion = 1; }, std::nullopt},
-        {"no scenes, bad text", [](FramblyProject& p) { p.scenes.clear(), p.texts = {text("")}; }, E::empty},
-        {"photo of infinite length", [](FramblyProject& p) { p.scenes.push_back(photo(infinity)); },
+        {"no scenes, bad text", [](FramblyProject& p) { p.scenes.clear(), p.texts = {timelineText("")}; },
+         E::empty},
+        {"photo of infinite length", [](FramblyProject& p) { p.scenes.push_back(timelinePhoto(infinity)); },
          E::invalidDuration},
-        {"photo of not-a-number length", [](FramblyProject& p) { p.scenes.push_back(photo(notANumber)); },
-         E::invalidDuration},
-        {"photo of negative length", [](FramblyProject& p) { p.scenes.push_back(photo(-5)); }, std::nullopt},
+        {"photo of not-a-number length",
+         [](FramblyProject& p) { p.scenes.push_back(timelinePhoto(notANumber)); }, E::invalidDuration},
+        {"photo of negative length", [](FramblyProject& p) { p.scenes.push_back(timelinePhoto(-5)); },
+         std::nullopt},
         {"video at rate 2 from 0.09 s", [=](FramblyProject& p) { p.scenes.push_back(shortFastVideo); },
          E::invalidDuration},
         {"video with broken rate", [=](FramblyProject& p) { p.scenes.push_back(brokenRate); },
          E::invalidDuration},
         {"bad scene before bad text",
-         [](FramblyProject& p) { p.scenes.push_back(photo(infinity)), p.texts = {text(" ")}; },
+         [](FramblyProject& p) {
+             p.scenes.push_back(timelinePhoto(infinity)), p.texts = {timelineText(" ")};
+         },
          E::invalidDuration},
-        {"text of spaces and a line break", [](FramblyProject& p) { p.texts = {text(" \n ")}; },
+        {"text of spaces and a line break", [](FramblyProject& p) { p.texts = {timelineText(" \n ")}; },
          E::invalidText},
-        {"text of no-break spaces", [](FramblyProject& p) { p.texts = {text("\u00A0\u3000")}; },
+        {"text of no-break spaces", [](FramblyProject& p) { p.texts = {timelineText("\u00A0\u3000")}; },
          E::invalidText},
-        {"text of 0.09 s", [](FramblyProject& p) { p.texts = {text("Hi", 0, 0.09)}; }, E::invalidText},
-        {"text at -0.01 s", [](FramblyProject& p) { p.texts = {text("Hi", -0.01)}; }, E::invalidText},
-        {"text at not-a-number", [](FramblyProject& p) { p.texts = {text("Hi", notANumber)}; },
+        {"text of 0.09 s", [](FramblyProject& p) { p.texts = {timelineText("Hi", 0, 0.09)}; },
          E::invalidText},
-        {"text beyond the end", [](FramblyProject& p) { p.texts = {text("Hi", 100, 1)}; }, std::nullopt},
+        {"text at -0.01 s", [](FramblyProject& p) { p.texts = {timelineText("Hi", -0.01)}; }, E::invalidText},
+        {"text at not-a-number", [](FramblyProject& p) { p.texts = {timelineText("Hi", notANumber)}; },
+         E::invalidText},
+        {"text beyond the end", [](FramblyProject& p) { p.texts = {timelineText("Hi", 100, 1)}; },
+         std::nullopt},
         {"bad text before bad audio",
-         [](FramblyProject& p) { p.texts = {text("")}, p.audioClips = {audio(-1, 1)}; }, E::invalidText},
-        {"audio at infinity", [](FramblyProject& p) { p.audioClips = {audio(infinity, 1)}; },
+         [](FramblyProject& p) { p.texts = {timelineText("")}, p.audioClips = {timelineAudio(-1, 1)}; },
+         E::invalidText},
+        {"audio at infinity", [](FramblyProject& p) { p.audioClips = {timelineAudio(infinity, 1)}; },
          E::invalidDuration},
-        {"audio of infinite source", [](FramblyProject& p) { p.audioClips = {audio(0, infinity)}; },
+        {"audio of infinite source", [](FramblyProject& p) { p.audioClips = {timelineAudio(0, infinity)}; },
          E::invalidDuration},
-        {"audio of no source (0.05 s)", [](FramblyProject& p) { p.audioClips = {audio(0, 0)}; },
+        {"audio of no source (0.05 s)", [](FramblyProject& p) { p.audioClips = {timelineAudio(0, 0)}; },
          std::nullopt},
-        {"overlay 0.0005 s past the end", [](FramblyProject& p) { p.overlays = {overlay(3, 1.0005)}; },
-         std::nullopt},
-        {"overlay 0.002 s past the end", [](FramblyProject& p) { p.overlays = {overlay(3, 1.002)}; },
+        {"overlay 0.0005 s past the end",
+         [](FramblyProject& p) { p.overlays = {timelineOverlay(3, 1.0005)}; }, std::nullopt},
+        {"overlay 0.002 s past the end", [](FramblyProject& p) { p.overlays = {timelineOverlay(3, 1.002)}; },
          E::invalidDuration},
-        {"overlay of 0.09 s", [](FramblyProject& p) { p.overlays = {overlay(0, 0.09)}; }, E::invalidDuration},
-        {"overlay at -1", [](FramblyProject& p) { p.overlays = {overlay(-1, 1)}; }, E::invalidDuration},
-        {"overlay at not-a-number", [](FramblyProject& p) { p.overlays = {overlay(notANumber, 1)}; },
+        {"overlay of 0.09 s", [](FramblyProject& p) { p.overlays = {timelineOverlay(0, 0.09)}; },
+         E::invalidDuration},
+        {"overlay at -1", [](FramblyProject& p) { p.overlays = {timelineOverlay(-1, 1)}; },
+         E::invalidDuration},
+        {"overlay at not-a-number", [](FramblyProject& p) { p.overlays = {timelineOverlay(notANumber, 1)}; },
          E::invalidDuration},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto project = projectWith({video(4)});
+        auto project = projectWith({timelineVideo(4)});
         c.change(project);
         EXPECT_EQ(validationError(project), c.expected);
     }

@@ -5,19 +5,19 @@
 #include "core/project/TextOverlay.h"
 #include "core/project/Trims.h"
 #include "core/project/VisualOverlay.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <set>
 
 using namespace norvo;
 
 namespace {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::notANumber;
 
-Scene photo(double imageDuration) {
+Scene madePhoto(double imageDuration) {
     return Scene::make({.kind = MediaKind::image, .imageDuration = imageDuration});
 }
 } // namespace
@@ -114,8 +114,8 @@ TEST(Scene, FadesAreLimitedToHalfTheScene) {
 TEST(Scene, Durations) {
     Scene video = Scene::make({.sourceDuration = 10, .trimStart = 4, .trimEnd = 5.99, .playbackRate = 0.5});
     EXPECT_NEAR(video.duration(), 0.1, 1e-12);
-    EXPECT_EQ(photo(0.1).duration(), 0.25);
-    EXPECT_EQ(photo(2.5).duration(), 2.5);
+    EXPECT_EQ(madePhoto(0.1).duration(), 0.25);
+    EXPECT_EQ(madePhoto(2.5).duration(), 2.5);
     EXPECT_EQ(Scene::make({.sourceDuration = 6, .trimStart = 1, .trimEnd = 1, .playbackRate = 2}).duration(),
               2);
     // The photo's own duration does not count for a video, nor the trims for a photo's length.
@@ -175,7 +175,7 @@ TEST(TransformKeyframe, Clamps) {
 }
 
 TEST(VisualOverlay, DurationComesFromTheSceneAndHasAMinimum) {
-    Scene s = photo(2);
+    Scene s = madePhoto(2);
     EXPECT_EQ(VisualOverlay::make(Uuid::random(), s, 1, 0.05).duration, 0.1);
     EXPECT_EQ(VisualOverlay::make(Uuid::random(), s, 1).duration, 2);
     VisualOverlay o = VisualOverlay::make(Uuid::random(), s, -4, 3);
@@ -315,7 +315,7 @@ TEST(VisualOverlay, TimingIsKeptOnTheTimeline) {
 
 TEST(FramblyProject, WholeValueEquality) {
     FramblyProject a;
-    a.scenes.push_back(photo(3));
+    a.scenes.push_back(madePhoto(3));
     FramblyProject b = a;
     EXPECT_EQ(a, b);
     b.music = MusicTrack{};

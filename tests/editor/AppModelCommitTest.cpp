@@ -21,7 +21,7 @@ using test::SignalCounter;
 using test::video;
 using testing::TestEnvironment;
 
-TextOverlay text(double start, double duration) {
+TextOverlay textToCommit(double start, double duration) {
     TextOverlay block;
     block.text = "Hello";
     block.start = start;
@@ -29,7 +29,7 @@ TextOverlay text(double start, double duration) {
     return block;
 }
 
-AudioClip clip(const std::string& path, double start = 0) {
+AudioClip clipToCommit(const std::string& path, double start = 0) {
     AudioClip audio;
     audio.path = path;
     audio.sourceDuration = 2;
@@ -37,7 +37,7 @@ AudioClip clip(const std::string& path, double start = 0) {
     return audio;
 }
 
-VisualOverlay overlay(const std::string& path) {
+VisualOverlay overlayToCommit(const std::string& path) {
     Scene scene = photo(2);
     scene.path = path;
     return VisualOverlay::make(Uuid::random(), scene, 0);
@@ -131,7 +131,7 @@ TEST_F(AppModelCommit, UndoThenRedoGivesTheSameProject) {
     editableDocument(*model).project.edit([](FramblyProject& project) {
         project.scenes[0].volume = 0.25;
         project.scenes.pop_back();
-        project.texts.push_back(text(1, 1));
+        project.texts.push_back(textToCommit(1, 1));
     });
     model->commit(true);
     const FramblyProject after = model->document().project();
@@ -207,7 +207,7 @@ TEST_F(AppModelCommit, TheCommitLinksNewItemsAndRelinksMovedOnes) {
     const Uuid second = model->document().project().scenes[1].id;
 
     editableDocument(*model).project.edit(
-        [](FramblyProject& project) { project.texts.push_back(text(4, 1)); });
+        [](FramblyProject& project) { project.texts.push_back(textToCommit(4, 1)); });
     model->commit(false);
     EXPECT_EQ(model->document().project().texts[0].linkedSceneID, second);
 
@@ -226,7 +226,7 @@ TEST_F(AppModelCommit, TheCommitLinksNewItemsAndRelinksMovedOnes) {
 TEST_F(AppModelCommit, AReplacedClipCountsAsTheSameSceneForItsLinkedItems) {
     FramblyProject project = AppModel::emptyProject();
     project.scenes = {video(5)};
-    project.texts = {text(1, 3)};
+    project.texts = {textToCommit(1, 3)};
     project.texts[0].linkedSceneID = project.scenes[0].id;
     open(project);
 
@@ -250,8 +250,8 @@ TEST_F(AppModelCommit, AReplacedClipCountsAsTheSameSceneForItsLinkedItems) {
 
 TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
     FramblyProject project = AppModel::emptyProject();
-    project.audioClips = {clip("/audio/a.wav"), clip("/audio/b.wav")};
-    project.overlays = {overlay("/media/logo.png")};
+    project.audioClips = {clipToCommit("/audio/a.wav"), clipToCommit("/audio/b.wav")};
+    project.overlays = {overlayToCommit("/media/logo.png")};
     open(project);
     const SoundShape samples{{0.25F, 1.0F}, 0.5F};
     model->analysis().audioWaveforms.set({{project.audioClips[0].id, samples}});
@@ -259,11 +259,11 @@ TEST_F(AppModelCommit, NewItemsOfAnAnalysedFileGetItsWaveformOrThumbnail) {
 
     SignalCounter waveforms(model->analysis().audioWaveforms);
     SignalCounter thumbnails(model->analysis().thumbnails);
-    const AudioClip pasted = clip("/audio/a.wav", 3);
-    const AudioClip withoutWaveform = clip("/audio/b.wav", 3);
-    const AudioClip newFile = clip("/audio/c.wav");
-    const AudioClip newFileAgain = clip("/audio/c.wav", 2);
-    const VisualOverlay sameLogo = overlay("/media/logo.png");
+    const AudioClip pasted = clipToCommit("/audio/a.wav", 3);
+    const AudioClip withoutWaveform = clipToCommit("/audio/b.wav", 3);
+    const AudioClip newFile = clipToCommit("/audio/c.wav");
+    const AudioClip newFileAgain = clipToCommit("/audio/c.wav", 2);
+    const VisualOverlay sameLogo = overlayToCommit("/media/logo.png");
     editableDocument(*model).project.edit([&](FramblyProject& value) {
         value.audioClips.insert(value.audioClips.end(), {pasted, withoutWaveform, newFile, newFileAgain});
         value.overlays.push_back(sameLogo);

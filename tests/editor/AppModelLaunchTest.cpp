@@ -1,3 +1,4 @@
+#include "NewerRelease.h"
 #include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using testing::TestEnvironment;
 
-const UpdateInfo newerVersion{"2.0", "https://example.com/VideoFrambly-2.0.zip", std::nullopt, std::nullopt};
+using test::newerVersion;
 
 // How often the user was offered an update.
 int updatePrompts(const TestEnvironment& environment) {

@@ -2,6 +2,7 @@
 #include "SignalCounter.h"
 #include "TestScenes.h"
 #include "editor/commands/playback/Transport.h"
+#include "support/NonFiniteNumbers.h"
 
 #include "editor/EditableDocument.h"
 #include "media/jobs/Cancellation.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace norvo::editor {
@@ -28,7 +28,7 @@ using test::runJobs;
 using test::SignalCounter;
 using testing::TestEnvironment;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::nan;
 
 class AppModelPreviewBuild : public ::testing::Test {
 protected:

@@ -21,14 +21,14 @@ constexpr Qt::KeyboardModifiers plain = Qt::NoModifier;
 constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
 
-TextOverlay text(double start) {
+TextOverlay selectableText(double start) {
     TextOverlay block;
     block.start = start;
     block.duration = 1;
     return block;
 }
 
-AudioClip audio(double start) {
+AudioClip selectableAudio(double start) {
     AudioClip clip;
     clip.path = "/audio/voice.wav";
     clip.sourceDuration = 1;
@@ -36,7 +36,7 @@ AudioClip audio(double start) {
     return clip;
 }
 
-VisualOverlay overlay(double start) {
+VisualOverlay selectableOverlay(double start) {
     return VisualOverlay::make(Uuid::random(), photo(1), start);
 }
 
@@ -50,9 +50,9 @@ protected:
         for (int i = 0; i < 8; ++i)
             project.scenes.push_back(photo(1));
         project.scenes.push_back(video(0.06));
-        project.texts = {text(0), text(2)};
-        project.audioClips = {audio(0), audio(2)};
-        project.overlays = {overlay(0), overlay(2)};
+        project.texts = {selectableText(0), selectableText(2)};
+        project.audioClips = {selectableAudio(0), selectableAudio(2)};
+        project.overlays = {selectableOverlay(0), selectableOverlay(2)};
         editableDocument(*model).project.set(project);
         editableDocument(*model).history().setLastProjectState(project);
     }
@@ -270,7 +270,7 @@ TEST_F(AppModelSelection, UndoKeepsSurvivingScenesAndSelectsTheFirstItemOfEachKi
 }
 
 TEST_F(AppModelSelection, UndoRepairsASelectionWhoseElementsVanished) {
-    const TextOverlay added = text(4);
+    const TextOverlay added = selectableText(4);
     editableDocument(*model).project.edit([&](FramblyProject& project) {
         project.texts.push_back(added);
         project.scenes.push_back(photo(1));

@@ -2,6 +2,7 @@
 #include "SignalCounter.h"
 #include "TestScenes.h"
 #include "editor/commands/playback/Transport.h"
+#include "support/NonFiniteNumbers.h"
 
 #include "editor/EditableDocument.h"
 #include "support/editor/TestEnvironment.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace norvo::editor {
@@ -21,8 +21,8 @@ using test::runJobs;
 using test::SignalCounter;
 using testing::TestEnvironment;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using norvo::testing::infinity;
+using norvo::testing::nan;
 
 class AppModelTransport : public ::testing::Test {
 protected:

@@ -25,7 +25,7 @@ using engine::VideoComposerErrorCase;
 // --- Beats ------------------------------------------------------------------------
 
 // 320 peaks at `level`, with the bins `loud` at 1.
-std::vector<float> peaks(float level, std::initializer_list<int> loud = {}) {
+std::vector<float> waveformPeaks(float level, std::initializer_list<int> loud = {}) {
     std::vector<float> list(320, level);
     for (const int bin : loud)
         list.at(static_cast<std::size_t>(bin)) = 1.0f;
@@ -45,20 +45,24 @@ TEST(DetectBeats, FindsLoudRisesSpacedApart) {
         std::vector<double> beats;
     };
     const std::vector<Case> cases{
-        {"one loud bin", peaks(0.2f, {100}), 32, 0, {binTime(100, 32)}},
-        {"the offset is added", peaks(0.2f, {100}), 32, 4, {binTime(100, 32) + 4}},
-        {"the next bin lies within the 0.22 s gap", peaks(0.2f, {100, 101}), 32, 0, {binTime(100, 32)}},
+        {"one loud bin", waveformPeaks(0.2f, {100}), 32, 0, {binTime(100, 32)}},
+        {"the offset is added", waveformPeaks(0.2f, {100}), 32, 4, {binTime(100, 32) + 4}},
+        {"the next bin lies within the 0.22 s gap",
+         waveformPeaks(0.2f, {100, 101}),
+         32,
+         0,
+         {binTime(100, 32)}},
         {"two bins apart is outside it",
-         peaks(0.2f, {100, 102}),
+         waveformPeaks(0.2f, {100, 102}),
          32,
          0,
          {binTime(100, 32), binTime(102, 32)}},
-        {"a flat list has no rise", peaks(0.5f), 32, 0, {}},
-        {"the first two and last two bins are never beats", peaks(0.2f, {0, 1, 318, 319}), 32, 0, {}},
+        {"a flat list has no rise", waveformPeaks(0.5f), 32, 0, {}},
+        {"the first two and last two bins are never beats", waveformPeaks(0.2f, {0, 1, 318, 319}), 32, 0, {}},
         {"four peaks are too few", {0.1f, 0.1f, 1.0f, 0.1f}, 1, 0, {}},
         {"five are enough", {0.1f, 0.1f, 1.0f, 0.1f, 0.1f}, 1, 0, {0.5}},
-        {"a duration that is not positive", peaks(0.2f, {100}), 0, 0, {}},
-        {"a duration that is not a number", peaks(0.2f, {100}), std::nan(""), 0, {}},
+        {"a duration that is not positive", waveformPeaks(0.2f, {100}), 0, 0, {}},
+        {"a duration that is not a number", waveformPeaks(0.2f, {100}), std::nan(""), 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +75,7 @@ TEST(DetectBeats, FindsLoudRisesSpacedApart) {
 
 TEST(DetectBeats, TimesAreTheBinsSpreadOverTheDuration) {
     // 100 / 319 × 31.9 is 10, so with the offset exactly 11.5.
-    const std::vector<double> beats = AudioWaveform::detectBeats(peaks(0.2f, {100}), 31.9, 1.5);
+    const std::vector<double> beats = AudioWaveform::detectBeats(waveformPeaks(0.2f, {100}), 31.9, 1.5);
     ASSERT_EQ(beats.size(), 1u);
     EXPECT_DOUBLE_EQ(beats[0], 11.5);
 }
@@ -86,9 +90,10 @@ TEST(DetectBeats, BeatsLieAtLeastTheBinsOfAFifthOfASecondApart) {
         const int second = std::min(100 + c.gap, 317);
         if (c.gap > 1) {
             const int within = std::min(100 + c.gap - 1, 317); // the last bins are never beats
-            EXPECT_EQ(AudioWaveform::detectBeats(peaks(0.2f, {100, within}), c.duration, 0).size(), 1u);
+            EXPECT_EQ(AudioWaveform::detectBeats(waveformPeaks(0.2f, {100, within}), c.duration, 0).size(),
+                      1u);
         }
-        EXPECT_EQ(AudioWaveform::detectBeats(peaks(0.2f, {100, second}), c.duration, 0).size(),
+        EXPECT_EQ(AudioWaveform::detectBeats(waveformPeaks(0.2f, {100, second}), c.duration, 0).size(),
                   second - 100 >= c.gap ? 2u : 1u);
     }
 }

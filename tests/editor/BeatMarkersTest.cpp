@@ -16,7 +16,7 @@ namespace {
 using test::video;
 
 // 320 peaks of 0.2 with a loud bin at each of `beats`.
-std::vector<float> peaks(std::initializer_list<int> beats) {
+std::vector<float> beatPeaks(std::initializer_list<int> beats) {
     std::vector<float> bins(320, 0.2f);
     for (int bin : beats)
         bins[static_cast<std::size_t>(bin)] = 1;
@@ -144,7 +144,7 @@ TEST_F(BeatDetection, BeatsFallWhereTheMusicPlaysAndReplaceEveryMarker) {
     // Loop off, a 30 s file trimmed by 5 s, starting at 10 s of 60: the
     // waveform spans the 25 s the music plays. Looped, it spans the 50 s to
     // the end.
-    model->analysis().musicWaveform.set({peaks({5, 100, 200, 310})});
+    model->analysis().musicWaveform.set({beatPeaks({5, 100, 200, 310})});
     openWithMusic(60, music(30, 10, 5, false));
     BeatMarkers(*model).detectBeatMarkers();
     ASSERT_EQ(markers().size(), 4u);
@@ -169,9 +169,9 @@ TEST_F(BeatDetection, TheCountIsToldInEnglish) {
         QString message;
     };
     const std::vector<Case> cases = {
-        {"one beat", peaks({100}), 0, 1, QStringLiteral("Found 1 beat marker")},
-        {"no beat in the sound", peaks({}), 0, 0, QStringLiteral("Found 0 beat markers")},
-        {"music starting at the end", peaks({100, 200}), 60, 0, QStringLiteral("Found 0 beat markers")},
+        {"one beat", beatPeaks({100}), 0, 1, QStringLiteral("Found 1 beat marker")},
+        {"no beat in the sound", beatPeaks({}), 0, 0, QStringLiteral("Found 0 beat markers")},
+        {"music starting at the end", beatPeaks({100, 200}), 60, 0, QStringLiteral("Found 0 beat markers")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST_F(BeatDetection, WithoutMusicOrItsWaveformNothingHappens) {
     EXPECT_FALSE(status());
     expectNoCommit("detectBeatMarkers before the waveform is read");
 
-    model->analysis().musicWaveform.set({peaks({100})});
+    model->analysis().musicWaveform.set({beatPeaks({100})});
     openWithMarkers({1.1});
     BeatMarkers(*model).detectBeatMarkers();
     EXPECT_EQ(markers(), std::vector<double>{1.1});

@@ -1,9 +1,9 @@
 #include "editor/commands/work/AutomaticCaptions.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,11 +12,11 @@ namespace {
 
 using Range = AutomaticCaptions::SourceRange;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using norvo::testing::infinity;
+using norvo::testing::nan;
 
 // "text@start+duration" for each word or caption, to compare with a case.
-std::string summary(const std::vector<CaptionSegment>& words) {
+std::string lineSummary(const std::vector<CaptionSegment>& words) {
     std::string text;
     for (const CaptionSegment& word : words) {
         char times[64];
@@ -26,11 +26,11 @@ std::string summary(const std::vector<CaptionSegment>& words) {
     return text;
 }
 
-std::string summary(const std::vector<TextOverlay>& captions) {
+std::string lineSummary(const std::vector<TextOverlay>& captions) {
     std::vector<CaptionSegment> lines;
     for (const TextOverlay& caption : captions)
         lines.push_back({caption.text, caption.start, caption.duration});
-    return summary(lines);
+    return lineSummary(lines);
 }
 
 // Words of 0.2 s each, `gap` apart, from `start` on.
@@ -68,7 +68,7 @@ TEST(CaptionLines, WordsMoveFromFileTimeToTheirSourcesPlaceAndRate) {
         {"a range without an end", {2, infinity, 10, 1}, {{"x", 3, 0.2}}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(summary(AutomaticCaptions::timelineWords(c.words, c.range)), c.expected) << c.name;
+        EXPECT_EQ(lineSummary(AutomaticCaptions::timelineWords(c.words, c.range)), c.expected) << c.name;
 }
 
 TEST(CaptionLines, WordsAreGroupedIntoShortLines) {
@@ -118,7 +118,7 @@ TEST(CaptionLines, WordsAreGroupedIntoShortLines) {
         {"no words", {}, 20, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(summary(AutomaticCaptions::captionOverlays(c.words, c.limit)), c.expected) << c.name;
+        EXPECT_EQ(lineSummary(AutomaticCaptions::captionOverlays(c.words, c.limit)), c.expected) << c.name;
 }
 
 TEST(CaptionLines, CaptionsHeardAtOnceTakeTurnsInStartOrder) {
@@ -147,7 +147,7 @@ TEST(CaptionLines, CaptionsHeardAtOnceTakeTurnsInStartOrder) {
             captions.push_back(TextOverlay::make(
                 {.text = line.text, .start = line.timestamp, .duration = line.duration, .isCaption = true}));
         AutomaticCaptions::endBeforeNext(captions);
-        EXPECT_EQ(summary(captions), c.expected) << c.name;
+        EXPECT_EQ(lineSummary(captions), c.expected) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "TextBlockFixture.h"
+#include "support/NonFiniteNumbers.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/commands/edits/TextStyles.h"
@@ -7,14 +8,12 @@
 
 #include <QFontDatabase>
 
-#include <limits>
-
 namespace norvo::editor {
 namespace {
 
 using test::textBlock;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::nan;
 
 // A font as the font panel hands it over: a face of an installed family.
 QFont picked(const QString& family, const QString& style, int points) {

@@ -1,16 +1,16 @@
 #include "editor/commands/edits/Framing.h"
 #include "SceneCommandFixture.h"
 #include "editor/commands/edits/TextBlocks.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <cmath>
-#include <limits>
 
 namespace norvo::editor {
 namespace {
 
 using Crop = AppModel::SceneCropComponent;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::nan;
 
 TransformKeyframe keyframe(double progress, double scale = 1, double x = 0, double y = 0,
                            double rotation = 0) {

@@ -154,7 +154,13 @@ TEST(JobRunnerOnQt, ResultsArriveOnTheGuiThreadAndWaitsEndOnTime) {
         waited = true;
         quitWhenAllArrived();
     });
-    QTimer::singleShot(5000, &application, &QCoreApplication::quit);
+    // Ends the loop should something never come. A timer of the test's own:
+    // a single shot would stay registered after the loop, and fire into a
+    // later test's loop once this application is gone.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &application, &QCoreApplication::quit);
+    guard.start(5000);
     QCoreApplication::exec();
 
     EXPECT_TRUE(waited);

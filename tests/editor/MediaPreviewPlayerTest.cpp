@@ -63,7 +63,8 @@ protected:
     }
 
     bool readersFail = false;
-    std::shared_ptr<testing::FakePlayerClock> clock = std::make_shared<testing::FakePlayerClock>();
+    std::shared_ptr<norvo::testing::FakePlayerClock> clock =
+        std::make_shared<norvo::testing::FakePlayerClock>();
     MediaPreviewPlayer player{options()};
 };
 

@@ -4,11 +4,11 @@
 #include "editor/commands/edits/OverlayTiming.h"
 #include "TestScenes.h"
 #include "TimingFixture.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +19,7 @@ namespace {
 using test::photoOverlay;
 using test::video;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::nan;
 
 // A 30 s clip under a photo overlay shown from 5 to 15 s, unedited, playing.
 class OverlayTimingCommands : public test::TimingTest {

@@ -39,17 +39,17 @@ constexpr int saveButton = 0;
 constexpr int cancelButton = 1;
 constexpr int dontSaveButton = 2;
 
-const QString newerVersion = QStringLiteral(
+const QString newerVersionRefusal = QStringLiteral(
     "The project could not be opened: This project was made by a newer version of Norvo Video Frambly.");
 
-FramblyProject namedProject(const std::string& name, std::vector<Scene> scenes = {photo(4)}) {
+FramblyProject namedProjectOf(const std::string& name, std::vector<Scene> scenes = {photo(4)}) {
     FramblyProject project;
     project.name = name;
     project.scenes = std::move(scenes);
     return project;
 }
 
-Scene sceneAt(const std::string& path, double seconds = 4) {
+Scene photoSceneAt(const std::string& path, double seconds = 4) {
     Scene scene = photo(seconds);
     scene.path = path;
     return scene;
@@ -99,7 +99,7 @@ TEST(ProjectFilesSave, AProjectSavedThroughThePanelTakesItsFilesName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " saved as " + c.file);
         FileHarness h;
-        commitProject(*h.model, namedProject(c.name));
+        commitProject(*h.model, namedProjectOf(c.name));
         makeRecoveryFile(*h.model);
         h.environment.panels->saveAnswers.push_back(h.folder.qPath(c.file));
 
@@ -144,8 +144,8 @@ TEST(ProjectFilesSave, LaterSavesWriteToTheProjectsFileAndSaveAsAsksAgain) {
     FileHarness h;
     // An opened project still named "Untitled" is named after its file on
     // the first save, which needs no panel.
-    const QString road = h.folder.writeProject(namedProject("Untitled", {sceneAt(h.folder.touch("a.png"))}),
-                                               "Road.norvoframbly");
+    const QString road = h.folder.writeProject(
+        namedProjectOf("Untitled", {photoSceneAt(h.folder.touch("a.png"))}), "Road.norvoframbly");
     h.files().loadProject(road);
     runJobs(h.environment);
     h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(2)); });
@@ -175,8 +175,8 @@ TEST(ProjectFilesSave, LaterSavesWriteToTheProjectsFileAndSaveAsAsksAgain) {
 // and redo.
 TEST(ProjectFilesSave, SaveAsRenamesTheProjectEverywhereItsNameShows) {
     FileHarness h;
-    const QString walk1 = h.folder.writeProject(namedProject("walk1", {sceneAt(h.folder.touch("a.png"))}),
-                                                "walk1.norvoframbly");
+    const QString walk1 = h.folder.writeProject(
+        namedProjectOf("walk1", {photoSceneAt(h.folder.touch("a.png"))}), "walk1.norvoframbly");
     h.files().loadProject(walk1);
     runJobs(h.environment);
     h.document().project.edit([](FramblyProject& project) { project.scenes.push_back(photo(2)); });
@@ -214,8 +214,8 @@ TEST(ProjectFilesSave, ANameOfTwentyMegabytesIsShownShortenedAndSavedWhole) {
     const std::string name = norvo::testing::longText("Summer trip ", "\u00E9t\u00E9 \U0001F3AC ",
                                                       "final cut", norvo::testing::twentyMegabytes);
     FileHarness h;
-    const QString file =
-        h.folder.writeProject(namedProject(name, {sceneAt(h.folder.touch("a.png"))}), "Long.norvoframbly");
+    const QString file = h.folder.writeProject(namedProjectOf(name, {photoSceneAt(h.folder.touch("a.png"))}),
+                                               "Long.norvoframbly");
     h.files().loadProject(file);
     runJobs(h.environment);
     ASSERT_EQ(h.document().project().name, name);
@@ -266,7 +266,7 @@ TEST(ProjectFilesSave, AFailedSaveKeepsTheOldFileTheUnsavedChangesAndTheRecovery
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileHarness h;
-        commitProject(*h.model, namedProject("Trip"));
+        commitProject(*h.model, namedProjectOf("Trip"));
         h.environment.panels->saveAnswers.push_back(h.folder.qPath("Trip.norvoframbly"));
         h.files().saveProject();
         const std::string saved = h.folder.readText("Trip.norvoframbly");
@@ -317,7 +317,7 @@ TEST(ProjectFilesSave, AFailedSaveKeepsTheOldFileTheUnsavedChangesAndTheRecovery
 
 TEST(ProjectFilesOpen, OpeningReplacesTheProjectAndItsStateAndThenBuildsThePreview) {
     FileHarness h;
-    commitProject(*h.model, namedProject("Old"));
+    commitProject(*h.model, namedProjectOf("Old"));
     h.model->selection().selectedTextID.set(Uuid::random());
     h.model->analysis().thumbnails.set({{Uuid::random(), QByteArray("png")}});
     h.model->analysis().audioWaveforms.set({{Uuid::random(), {{0.5f}}}});
@@ -328,8 +328,8 @@ TEST(ProjectFilesOpen, OpeningReplacesTheProjectAndItsStateAndThenBuildsThePrevi
     makeRecoveryFile(*h.model);
     const Uuid oldGeneration = h.document().projectGeneration();
 
-    const FramblyProject opened =
-        namedProject("Trip", {sceneAt(h.folder.touch("a.png")), sceneAt(h.folder.touch("b.png"))});
+    const FramblyProject opened = namedProjectOf(
+        "Trip", {photoSceneAt(h.folder.touch("a.png")), photoSceneAt(h.folder.touch("b.png"))});
     h.files().loadProject(h.folder.writeProject(opened, "Trip.norvoframbly"));
 
     EXPECT_EQ(h.document().project(), opened);
@@ -369,7 +369,7 @@ TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
         std::function<QString(const test::FileFolder&)> make;
         Said said;
     };
-    const FramblyProject project = namedProject("Other");
+    const FramblyProject project = namedProjectOf("Other");
     const Case cases[] = {
         {"version 11", [&](const auto& f) { return f.writeProject(project, "A.norvoframbly", 11); },
          Said::newerVersion},
@@ -420,7 +420,7 @@ TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileHarness h;
-        commitProject(*h.model, namedProject("Open"));
+        commitProject(*h.model, namedProjectOf("Open"));
         h.document().projectURL.set(h.folder.qPath("Open.norvoframbly"));
         const FramblyProject before = h.document().project();
         const Uuid generation = h.document().projectGeneration();
@@ -434,7 +434,7 @@ TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
         const std::optional<QString> message = h.model->status().errorMessage();
         switch (c.said) {
         case Said::newerVersion:
-            EXPECT_EQ(message, newerVersion);
+            EXPECT_EQ(message, newerVersionRefusal);
             break;
         case Said::noProject:
             EXPECT_TRUE(
@@ -444,7 +444,7 @@ TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
         case Said::notOpened:
             EXPECT_TRUE(startsWith(message, "The project could not be opened: "))
                 << message.value_or("none").toStdString();
-            EXPECT_NE(message, newerVersion);
+            EXPECT_NE(message, newerVersionRefusal);
             break;
         }
         EXPECT_EQ(h.document().project(), before);
@@ -459,7 +459,7 @@ TEST(ProjectFilesOpen, AFileThatCannotBeOpenedChangesNothing) {
 
 // A damaged file is described in words, without quoting what it holds.
 TEST(ProjectFilesOpen, ADamagedFileIsDescribedInWords) {
-    const std::string whole = projectFileText(namedProject("Trip"));
+    const std::string whole = projectFileText(namedProjectOf("Trip"));
     struct Case {
         const char* name;
         std::string text;
@@ -490,7 +490,7 @@ TEST(ProjectFilesOpen, AnOlderFileHasItsItemsLinkedToScenesAndIsSavedAsTheCurren
     for (const Case c : {Case{1, true}, Case{7, true}, Case{8, false}, Case{10, false}}) {
         SCOPED_TRACE(c.version);
         FileHarness h;
-        FramblyProject project = namedProject("Old", {sceneAt(h.folder.touch("a.png"), 5)});
+        FramblyProject project = namedProjectOf("Old", {photoSceneAt(h.folder.touch("a.png"), 5)});
         TextOverlay text;
         text.text = "Hello";
         text.start = 1;
@@ -517,9 +517,9 @@ TEST(ProjectFilesOpen, MediaMovedBesideTheProjectFileAreFoundBeforeTheFirstCheck
     // Each stored path names a place that is gone, except the last scene's.
     const std::string elsewhere = f.touch("elsewhere/a.png");
     FramblyProject project =
-        namedProject("Moved", {sceneAt("/gone/place/a.png"), sceneAt("/gone/place/b.png"), sceneAt("c.png"),
-                               sceneAt(elsewhere)});
-    project.overlays = {VisualOverlay::make(Uuid::random(), sceneAt("/gone/d.png"), 0, 2)};
+        namedProjectOf("Moved", {photoSceneAt("/gone/place/a.png"), photoSceneAt("/gone/place/b.png"),
+                                 photoSceneAt("c.png"), photoSceneAt(elsewhere)});
+    project.overlays = {VisualOverlay::make(Uuid::random(), photoSceneAt("/gone/d.png"), 0, 2)};
     AudioClip clip;
     clip.path = "/gone/voice.wav";
     clip.sourceDuration = 2;
@@ -574,9 +574,9 @@ TEST(ProjectFilesOpen, MissingFilesAreCountedAndNamedInTheMessageAndNothingIsBui
         SCOPED_TRACE(c.missing);
         FileHarness h;
         FramblyProject project =
-            namedProject("Gone", {sceneAt(h.folder.touch("here.png")), sceneAt("/gone/a.png")});
+            namedProjectOf("Gone", {photoSceneAt(h.folder.touch("here.png")), photoSceneAt("/gone/a.png")});
         if (c.missing >= 3) {
-            project.overlays = {VisualOverlay::make(Uuid::random(), sceneAt("/gone/b.png"), 0, 2)};
+            project.overlays = {VisualOverlay::make(Uuid::random(), photoSceneAt("/gone/b.png"), 0, 2)};
             MusicTrack music;
             music.path = "/gone/song.m4a";
             music.sourceDuration = 30;
@@ -610,7 +610,7 @@ TEST(ProjectFilesOpen, AnEditBeforeTheCheckEndsGetsNeitherTheMessageNorTheBuild)
         FileHarness h;
         const std::string media = missing ? "/gone/a.png" : h.folder.touch("a.png");
         h.files().loadProject(
-            h.folder.writeProject(namedProject("Trip", {sceneAt(media)}), "Trip.norvoframbly"));
+            h.folder.writeProject(namedProjectOf("Trip", {photoSceneAt(media)}), "Trip.norvoframbly"));
         h.document().project.edit([](FramblyProject& project) { project.name = "Renamed"; });
         runJobs(h.environment);
         h.environment.advance(1);
@@ -624,8 +624,8 @@ TEST(ProjectFilesOpen, AnEditBeforeTheCheckEndsGetsNeitherTheMessageNorTheBuild)
 
 TEST(ProjectFilesOpen, OpenAsksAboutUnsavedChangesBeforeItShowsItsPanel) {
     FileHarness h;
-    commitProject(*h.model, namedProject("Kept"));
-    const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+    commitProject(*h.model, namedProjectOf("Kept"));
+    const QString other = h.folder.writeProject(namedProjectOf("Other", {}), "Other.norvoframbly");
 
     h.environment.alerts->answers.push_back({cancelButton, {}});
     h.files().openProject();
@@ -695,9 +695,9 @@ TEST(ProjectFilesOpen, AFileReadInTheBackgroundIsPutInPlaceUnlessANewerRequestCa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileHarness h;
-        commitProject(*h.model, namedProject("Open"));
+        commitProject(*h.model, namedProjectOf("Open"));
         h.document().isDirty.set(false);
-        const QString good = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        const QString good = h.folder.writeProject(namedProjectOf("Other", {}), "Other.norvoframbly");
         h.folder.writeText("Bad.norvoframbly", R"({"formatVersion": 10, "name": )");
         const QString bad = h.folder.qPath("Bad.norvoframbly");
 
@@ -736,12 +736,12 @@ TEST(ProjectFilesOpen, AnEditMadeWhileTheFileIsReadIsAskedAboutBeforeTheProjectG
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileHarness h;
-        const QString keptFile = h.folder.writeProject(namedProject("Kept"), "Kept.norvoframbly");
+        const QString keptFile = h.folder.writeProject(namedProjectOf("Kept"), "Kept.norvoframbly");
         h.files().loadProject(keptFile);
-        if (c.unsavedBefore) commitProject(*h.model, namedProject("Kept", {photo(4), photo(6)}));
+        if (c.unsavedBefore) commitProject(*h.model, namedProjectOf("Kept", {photo(4), photo(6)}));
         h.model->selection().selectedSceneID.set(h.document().project().scenes.front().id);
         const FramblyProject agreed = h.document().project();
-        const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        const QString other = h.folder.writeProject(namedProjectOf("Other", {}), "Other.norvoframbly");
         if (c.unsavedBefore) h.environment.alerts->answers.push_back({dontSaveButton, {}});
         h.environment.panels->openAnswers.push_back({other});
         h.files().openProject();
@@ -784,9 +784,9 @@ TEST(ProjectFilesOpen, AnEditMadeWhileTheFileIsReadIsAskedAboutBeforeTheProjectG
 // is finished into it and asked about with it.
 TEST(ProjectFilesOpen, ARecordingStartedWhileTheFileIsReadIsAddedAndAskedAbout) {
     FileHarness h;
-    const QString keptFile = h.folder.writeProject(namedProject("Kept"), "Kept.norvoframbly");
+    const QString keptFile = h.folder.writeProject(namedProjectOf("Kept"), "Kept.norvoframbly");
     h.files().loadProject(keptFile);
-    const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+    const QString other = h.folder.writeProject(namedProjectOf("Other", {}), "Other.norvoframbly");
     h.files().openProjectFile(other);
     const std::string voice = h.folder.touch("voice.wav");
     h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
@@ -825,7 +825,7 @@ TEST(ProjectFilesOpen, TheFileBeingReadIsNamedUntilItsReadEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileHarness h;
-        const QString good = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        const QString good = h.folder.writeProject(namedProjectOf("Other", {}), "Other.norvoframbly");
         h.folder.writeText("Bad.norvoframbly", R"({"formatVersion": 10, "name": )");
         const QString bad = h.folder.qPath("Bad.norvoframbly");
         EXPECT_FALSE(h.document().openingFile());
@@ -861,9 +861,9 @@ TEST(ProjectFilesNew, TheDiscardQuestionDecidesWhetherNewGoesOn) {
         SCOPED_TRACE(c.name);
         FileHarness h;
         if (c.dirty) {
-            commitProject(*h.model, namedProject("Holiday"));
+            commitProject(*h.model, namedProjectOf("Holiday"));
         } else {
-            h.document().project.set(namedProject("Holiday"));
+            h.document().project.set(namedProjectOf("Holiday"));
         }
         if (c.answer) h.environment.alerts->answers.push_back({*c.answer, {}});
         if (c.saveAs) h.environment.panels->saveAnswers.push_back(h.folder.qPath(c.saveAs->toStdString()));
@@ -929,7 +929,7 @@ TEST(ProjectFilesVoiceOver, NewOpenAndAHandedOverFileFinishTheRecordingIntoItsOw
     for (const auto& command : commands) {
         SCOPED_TRACE(command.label);
         FileHarness h;
-        const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+        const QString other = h.folder.writeProject(namedProjectOf("Other", {}), "Other.norvoframbly");
         const std::string voice = h.folder.touch("Recordings/take.wav");
         h.environment.voiceRecorder->recording = {QString::fromStdString(voice), 2.5};
         h.model->playback().playhead.set(3);
@@ -959,7 +959,7 @@ TEST(ProjectFilesVoiceOver, NewOpenAndAHandedOverFileFinishTheRecordingIntoItsOw
 
 TEST(ProjectFilesVoiceOver, AStartStillUnderWayWhenAnotherProjectComesRecordsNothing) {
     FileHarness h;
-    const QString other = h.folder.writeProject(namedProject("Other", {}), "Other.norvoframbly");
+    const QString other = h.folder.writeProject(namedProjectOf("Other", {}), "Other.norvoframbly");
     const struct {
         const char* label;
         std::function<void()> replace;
@@ -990,7 +990,8 @@ TEST(ProjectFilesVoiceOver, AStartStillUnderWayWhenAnotherProjectComesRecordsNot
 TEST(ProjectFilesNew, NewStartsAnEmptyProjectAndForgetsEverythingOfTheOldOne) {
     FileHarness h;
     AppModel& model = *h.model;
-    FramblyProject old = namedProject("Old", {sceneAt("/gone/a.png"), sceneAt(h.folder.touch("b.png"))});
+    FramblyProject old =
+        namedProjectOf("Old", {photoSceneAt("/gone/a.png"), photoSceneAt(h.folder.touch("b.png"))});
     commitProject(model, old);
     old.scenes.push_back(photo(2));
     commitProject(model, old);
@@ -1055,7 +1056,7 @@ TEST(ProjectFilesNew, APreviewBuildOfTheOldProjectInstallsNothing) {
     for (const When when : {When::waiting, When::building}) {
         SCOPED_TRACE(when == When::waiting ? "New during the request's wait" : "New while the engine works");
         FileHarness h;
-        h.document().project.set(namedProject("Old"));
+        h.document().project.set(namedProjectOf("Old"));
         h.model->preview().schedulePreview();
         if (when == When::building) {
             h.environment.advance(Preview::requestDelay);

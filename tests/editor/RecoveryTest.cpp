@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 constexpr int recoverButton = 0;
 constexpr int discardButton = 1;
 
-FramblyProject namedProject(const std::string& name, int scenes = 1) {
+FramblyProject namedProjectOfPhotos(const std::string& name, int scenes = 1) {
     FramblyProject project;
     project.name = name;
     for (int index = 0; index < scenes; ++index)
@@ -94,8 +94,8 @@ struct OutsideFolder {
 TEST(Autosave, ABurstOfCommitsIsWrittenOnceHalfASecondAfterItsFirstCommit) {
     FileHarness h;
     const QString file = h.model->recovery().recoveryFile();
-    const FramblyProject three = namedProject("Three");
-    for (const FramblyProject& project : {namedProject("One"), namedProject("Two"), three}) {
+    const FramblyProject three = namedProjectOfPhotos("Three");
+    for (const FramblyProject& project : {namedProjectOfPhotos("One"), namedProjectOfPhotos("Two"), three}) {
         commitProject(*h.model, project);
         h.environment.advance(0.1);
     }
@@ -124,7 +124,7 @@ TEST(Autosave, EditsEveryTenthOfASecondForAMinuteKeepTheFileAtMostHalfASecondBeh
     int writes = 0;
     std::optional<int> lastWritten;
     for (int index = 0; index < commits; ++index) {
-        commitProject(*h.model, namedProject("Edit " + std::to_string(index), 0));
+        commitProject(*h.model, namedProjectOfPhotos("Edit " + std::to_string(index), 0));
         h.environment.advance(step);
         runJobs(h.environment);
         const double now = (index + 1) * step;
@@ -145,14 +145,14 @@ TEST(Autosave, EditsEveryTenthOfASecondForAMinuteKeepTheFileAtMostHalfASecondBeh
     EXPECT_LE(writes, 125);
     h.environment.advance(Recovery::autosaveDelay);
     runJobs(h.environment);
-    EXPECT_EQ(readBack(file), namedProject("Edit " + std::to_string(commits - 1), 0));
+    EXPECT_EQ(readBack(file), namedProjectOfPhotos("Edit " + std::to_string(commits - 1), 0));
 }
 
 // Undo and redo reach the recovery file as a commit does, at most half a
 // second after the first change it does not hold, so that a crash brings back
 // what the window showed: the scene deleted and brought back by Undo is there.
 TEST(Autosave, UndoAndRedoAreWrittenAtMostHalfASecondAfterTheFirstChangeNotYetWritten) {
-    const FramblyProject all = namedProject("Scenes", 1000);
+    const FramblyProject all = namedProjectOfPhotos("Scenes", 1000);
     FramblyProject deleted = all;
     deleted.scenes.erase(deleted.scenes.begin() + 500);
     enum class Step { undo, redo };
@@ -204,14 +204,14 @@ TEST(Autosave, UndoAndRedoAreWrittenAtMostHalfASecondAfterTheFirstChangeNotYetWr
 TEST(Autosave, AWriteThatFailsKeepsTheOldFileAndRemovingTheFileDropsAPendingWrite) {
     FileHarness h;
     const QString file = h.model->recovery().recoveryFile();
-    const FramblyProject saved = namedProject("Saved");
+    const FramblyProject saved = namedProjectOfPhotos("Saved");
     commitProject(*h.model, saved);
     h.environment.advance(Recovery::autosaveDelay);
     runJobs(h.environment);
     ASSERT_EQ(readBack(file), saved);
 
     // A number no file can hold makes the write fail, silently.
-    FramblyProject unwritable = namedProject("Unwritable");
+    FramblyProject unwritable = namedProjectOfPhotos("Unwritable");
     unwritable.scenes.front().volume = std::nan("");
     commitProject(*h.model, unwritable);
     h.environment.advance(Recovery::autosaveDelay);
@@ -219,7 +219,7 @@ TEST(Autosave, AWriteThatFailsKeepsTheOldFileAndRemovingTheFileDropsAPendingWrit
     EXPECT_EQ(readBack(file), saved);
     EXPECT_FALSE(h.model->status().errorMessage());
 
-    commitProject(*h.model, namedProject("Given up"));
+    commitProject(*h.model, namedProjectOfPhotos("Given up"));
     h.model->recovery().removeRecovery();
     h.environment.advance(1);
     runJobs(h.environment);
@@ -240,7 +240,7 @@ TEST(Autosave, ALargeProjectIsWrittenOffTheGuiThreadAndStillAtMostHalfASecondBeh
         runJobs(environment);
     };
 
-    const FramblyProject first = namedProject("First", 1000);
+    const FramblyProject first = namedProjectOfPhotos("First", 1000);
     commitProject(*h.model, first);
     environment.advance(Recovery::autosaveDelay);
     environment.settle();
@@ -248,7 +248,7 @@ TEST(Autosave, ALargeProjectIsWrittenOffTheGuiThreadAndStillAtMostHalfASecondBeh
     write();
     ASSERT_EQ(readBack(file), first);
 
-    const FramblyProject second = namedProject("Second", 1000);
+    const FramblyProject second = namedProjectOfPhotos("Second", 1000);
     commitProject(*h.model, second);
     environment.advance(Recovery::autosaveDelay - writeSeconds - 0.01);
     runJobs(environment);
@@ -265,21 +265,21 @@ TEST(Autosave, AnOlderWriteEndingLastOrAfterTheRemovalWritesNothing) {
     const test::FileFolder folder;
     const QString file = folder.qPath("Recovery.norvoframbly");
     RecoveryWrites writes;
-    const FramblyProject newer = namedProject("Newer");
+    const FramblyProject newer = namedProjectOfPhotos("Newer");
     writes.write(2, newer, file);
-    writes.write(1, namedProject("Older"), file);
+    writes.write(1, namedProjectOfPhotos("Older"), file);
     EXPECT_EQ(readBack(file), newer);
     writes.remove(3, file);
-    writes.write(3, namedProject("Given up"), file);
+    writes.write(3, namedProjectOfPhotos("Given up"), file);
     EXPECT_FALSE(QFile::exists(file));
-    const FramblyProject next = namedProject("Next");
+    const FramblyProject next = namedProjectOfPhotos("Next");
     writes.write(4, next, file);
     EXPECT_EQ(readBack(file), next);
 
     // Through the model: a write handed on before the removal writes nothing.
     FileHarness h;
     testing::TestEnvironment& environment = h.environment;
-    commitProject(*h.model, namedProject("Given up"));
+    commitProject(*h.model, namedProjectOfPhotos("Given up"));
     environment.advance(Recovery::autosaveDelay);
     environment.settle();
     ASSERT_GT(environment.backgroundExecutor->pendingCount(), 0u);
@@ -338,7 +338,7 @@ TEST(RecoveryLocation, TheVariableIsReadFromTheEnvironment) {
 TEST(RecoveryLocation, AVariableInANewTemporaryFolderIsWrittenAndOfferedAtTheNextStart) {
     norvo::testing::TemporaryFolder scratch;
     const QString file = QString::fromStdString((scratch / "new" / "Recovery.norvoframbly").string());
-    const FramblyProject project = namedProject("Trip");
+    const FramblyProject project = namedProjectOfPhotos("Trip");
     {
         RecoveryRun first(file);
         EXPECT_EQ(first.recoveryFile(), file);
@@ -356,7 +356,7 @@ TEST(RecoveryLocation, AVariableInANewTemporaryFolderIsWrittenAndOfferedAtTheNex
 TEST(RecoveryLocation, ARefusedVariableTouchesNothingThereAndTheUsualPlaceHolds) {
     norvo::testing::TemporaryFolder scratch;
     const OutsideFolder outside;
-    const std::string planted = recoveryFileText(namedProject("Planted"));
+    const std::string planted = recoveryFileText(namedProjectOfPhotos("Planted"));
     fs::create_directories(scratch / "real");
     fs::create_directory_symlink(scratch / "real", scratch / "linked");
     const struct {
@@ -380,7 +380,7 @@ TEST(RecoveryLocation, ARefusedVariableTouchesNothingThereAndTheUsualPlaceHolds)
         EXPECT_EQ(run.recoveryFile(), run.defaultRecoveryFile());
         Session(*run.model).offerRecoveryIfNeeded();
         EXPECT_TRUE(run.environment.alerts->requests.empty()) << "the planted file is not offered";
-        const FramblyProject mine = namedProject("Mine");
+        const FramblyProject mine = namedProjectOfPhotos("Mine");
         run.autosave(mine);
         EXPECT_EQ(readBack(run.defaultRecoveryFile()), mine);
         Session(*run.model).prepareForTermination();
@@ -399,7 +399,7 @@ TEST(RecoveryOffer, RecoverMakesTheFilesProjectTheOpenOneUnsavedAndWithoutAFile)
     for (const auto& name : names) {
         SCOPED_TRACE(name.stored);
         test::FileFolder media;
-        FramblyProject project = namedProject(name.stored, 2);
+        FramblyProject project = namedProjectOfPhotos(name.stored, 2);
         for (Scene& scene : project.scenes)
             scene.path = media.touch(scene.id.toString() + ".png");
         TextOverlay text;
@@ -448,7 +448,7 @@ TEST(RecoveryOffer, RecoverMakesTheFilesProjectTheOpenOneUnsavedAndWithoutAFile)
 TEST(RecoveryOffer, DiscardDeletesTheFileAndTheOfferIsMadeOncePerRun) {
     RecoveryRun run(std::nullopt);
     fs::create_directories(fs::path(run.recoveryFile().toStdString()).parent_path());
-    writeRecoveryFile(namedProject("Lost"), run.recoveryFile());
+    writeRecoveryFile(namedProjectOfPhotos("Lost"), run.recoveryFile());
     run.environment.alerts->answers.push_back({discardButton, {}});
     Session(*run.model).offerRecoveryIfNeeded();
     EXPECT_EQ(run.environment.alerts->requests.size(), 1u);
@@ -456,14 +456,14 @@ TEST(RecoveryOffer, DiscardDeletesTheFileAndTheOfferIsMadeOncePerRun) {
     EXPECT_EQ(run.model->document().project(), Document::emptyProject());
     EXPECT_FALSE(run.model->document().isDirty());
 
-    writeRecoveryFile(namedProject("Again"), run.recoveryFile());
+    writeRecoveryFile(namedProjectOfPhotos("Again"), run.recoveryFile());
     Session(*run.model).offerRecoveryIfNeeded();
     EXPECT_EQ(run.environment.alerts->requests.size(), 1u) << "a second offer does nothing";
     EXPECT_TRUE(recoveryFileExists(*run.model));
 }
 
 TEST(RecoveryOffer, AFileThatReadsAsNoProjectOfThisVersionIsNeitherOfferedNorDeleted) {
-    const std::string valid = recoveryFileText(namedProject("Trip"));
+    const std::string valid = recoveryFileText(namedProjectOfPhotos("Trip"));
     const auto withVersion = [&](int version) {
         nlohmann::json stored = nlohmann::json::parse(valid);
         stored["formatVersion"] = version;
@@ -497,13 +497,13 @@ TEST(RecoveryOffer, AFileThatReadsAsNoProjectOfThisVersionIsNeitherOfferedNorDel
 TEST(Termination, StopsEveryJobButTheExportAndDeletesThePreviewAndRecoveryFiles) {
     FileHarness h;
     AppModel& model = *h.model;
-    commitProject(model, namedProject("Trip"));
+    commitProject(model, namedProjectOfPhotos("Trip"));
     model.preview().schedulePreview();
     test::finishPreviewBuild(h.environment);
     ASSERT_TRUE(model.preview().previewFolder());
     const QString previewFolder = *model.preview().previewFolder();
     test::makeRecoveryFile(model);
-    FramblyProject withMusic = namedProject("Trip", 2);
+    FramblyProject withMusic = namedProjectOfPhotos("Trip", 2);
     MusicTrack music;
     music.path = h.folder.touch("song.m4a");
     music.sourceDuration = 30;
@@ -553,10 +553,10 @@ TEST(Termination, AQuitWithoutQuestionsKeepsTheRecoveryFileOfADirtyProject) {
         SCOPED_TRACE(c.label);
         FileHarness h;
         AppModel& model = *h.model;
-        commitProject(model, namedProject("Earlier"));
+        commitProject(model, namedProjectOfPhotos("Earlier"));
         h.environment.advance(Recovery::autosaveDelay);
         runJobs(h.environment);
-        const FramblyProject last = namedProject("Last");
+        const FramblyProject last = namedProjectOfPhotos("Last");
         commitProject(model, last);
         h.environment.advance(0.1);
         editableDocument(model).isDirty.set(c.dirty);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColorChecks.h"
 #include "MediaImportFixture.h"
 
 #include "support/MediaFixtures.h"
@@ -55,13 +56,5 @@ protected:
 
     static inline std::filesystem::path media_;
 };
-
-// Whether `color` is mostly red, or mostly blue.
-inline bool isRed(QColor color) {
-    return color.red() > 150 && color.green() < 100 && color.blue() < 100;
-}
-inline bool isBlue(QColor color) {
-    return color.blue() > 150 && color.red() < 100 && color.green() < 100;
-}
 
 } // namespace norvo::editor::test

@@ -3,6 +3,7 @@
 
 #include "editor/pictures/SceneStill.h"
 
+#include "editor/ColorChecks.h"
 #include "editor/TestScenes.h"
 #include "support/ImageFixtures.h"
 #include "support/MediaFixtures.h"
@@ -24,12 +25,8 @@ namespace {
 
 namespace fixtures = norvo::testing;
 
-bool isRed(QColor c) {
-    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
-}
-bool isBlue(QColor c) {
-    return c.blue() > 150 && c.red() < 100 && c.green() < 100;
-}
+using test::isBlue;
+using test::isRed;
 
 TEST(SceneStillTime, RunsThroughTheTrimmedWindowOfAtLeastFiveHundredths) {
     struct Case {

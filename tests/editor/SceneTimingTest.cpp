@@ -5,12 +5,12 @@
 #include "TestScenes.h"
 #include "TimingFixture.h"
 #include "editor/EditableDocument.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ using test::photo;
 using test::restarted;
 using test::video;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::nan;
 
 // Four 4 s video scenes joined by cuts, unedited, playing.
 class SceneTimingCommands : public test::TimingTest {
@@ -120,7 +120,7 @@ struct TrimCase {
 };
 
 // A video of a file of `seconds`, played at `rate`, trimmed.
-Scene clip(double seconds, double rate, double trimStart = 0, double trimEnd = 0) {
+Scene videoAtRate(double seconds, double rate, double trimStart = 0, double trimEnd = 0) {
     Scene scene = test::video(seconds);
     scene.playbackRate = rate;
     scene.trimStart = trimStart;
@@ -130,13 +130,13 @@ Scene clip(double seconds, double rate, double trimStart = 0, double trimEnd = 0
 
 TEST_F(SceneTimingCommands, AnEdgeDragTrimsFromWhereTheDragBegan) {
     const std::vector<TrimCase> cases = {
-        {"leading edge of a 10 s video at rate 2, 3 s right", clip(10, 2), true, 3, 6, 0, 3},
-        {"the same 6 s right: 0.1 s of source stays", clip(10, 2), true, 6, 9.9, 0, 3},
-        {"leading edge past the file's start", clip(10, 2, 1), true, -3, 0, 0, 3},
-        {"leading edge against a trimmed end", clip(10, 1, 0, 4), true, 8, 5.9, 4, 3},
-        {"trailing edge 2 s left", clip(10, 2), false, -2, 0, 4, 3},
-        {"trailing edge past the file's end", clip(10, 2, 0, 4), false, 5, 0, 0, 3},
-        {"trailing edge against a trimmed start", clip(10, 1, 3), false, -20, 3, 6.9, 3},
+        {"leading edge of a 10 s video at rate 2, 3 s right", videoAtRate(10, 2), true, 3, 6, 0, 3},
+        {"the same 6 s right: 0.1 s of source stays", videoAtRate(10, 2), true, 6, 9.9, 0, 3},
+        {"leading edge past the file's start", videoAtRate(10, 2, 1), true, -3, 0, 0, 3},
+        {"leading edge against a trimmed end", videoAtRate(10, 1, 0, 4), true, 8, 5.9, 4, 3},
+        {"trailing edge 2 s left", videoAtRate(10, 2), false, -2, 0, 4, 3},
+        {"trailing edge past the file's end", videoAtRate(10, 2, 0, 4), false, 5, 0, 0, 3},
+        {"trailing edge against a trimmed start", videoAtRate(10, 1, 3), false, -20, 3, 6.9, 3},
         {"a photo's trailing edge", photo(4), false, 1.5, 0, 0, 5.5},
         {"a photo shortened below a quarter second", photo(4), false, -10, 0, 0, 0.25},
         {"a photo lengthened past three minutes", photo(4), false, 500, 0, 0, 180},

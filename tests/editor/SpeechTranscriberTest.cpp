@@ -16,7 +16,7 @@ using norvo::editor::testing::summary;
 using norvo::editor::testing::TranscriberHarness;
 using Report = ScriptedSpeechRecognizer::Report;
 
-constexpr const char* clip = "/media/clip.mov";
+constexpr const char* clipPath = "/media/clip.mov";
 
 struct Transcription {
     std::shared_ptr<ScriptedSpeechRecognizer> recognizer = std::make_shared<ScriptedSpeechRecognizer>();
@@ -122,7 +122,7 @@ TEST(SpeechTranscriber, EndsOnceWithTheRecognisersFinalWordsOrTheRightError) {
          "cancelled",
          true},
         {"no final result: out of time after 120 s plus the file's length",
-         [](auto& t) { t.recognizer->durations[clip] = 30; },
+         [](auto& t) { t.recognizer->durations[clipPath] = 30; },
          [](auto& t) {
              t.harness.advance(149.9);
              ASSERT_EQ(t.call->completions, 0);
@@ -135,7 +135,7 @@ TEST(SpeechTranscriber, EndsOnceWithTheRecognisersFinalWordsOrTheRightError) {
         SCOPED_TRACE(c.name);
         Transcription t;
         if (c.script) c.script(t);
-        t.call = t.harness.start(clip, "en-US", t.job.get_token());
+        t.call = t.harness.start(clipPath, "en-US", t.job.get_token());
         const auto& call = t.call;
         t.harness.settle();
         if (c.drive) c.drive(t);
@@ -144,7 +144,7 @@ TEST(SpeechTranscriber, EndsOnceWithTheRecognisersFinalWordsOrTheRightError) {
         EXPECT_EQ(summary(*call->outcome), c.expected);
         if (const auto task = t.recognizer->lastTask()) {
             EXPECT_EQ(task->cancelled, c.taskCancelled);
-            EXPECT_EQ(task->request.path, clip);
+            EXPECT_EQ(task->request.path, clipPath);
             EXPECT_TRUE(task->request.requiresOnDeviceRecognition);
             EXPECT_FALSE(task->request.shouldReportPartialResults);
         }
@@ -159,15 +159,15 @@ TEST(SpeechTranscriber, EndsOnceWithTheRecognisersFinalWordsOrTheRightError) {
 
 TEST(SpeechTranscriber, AsksForAuthorisationOnEveryCallAndRefusesBeforeLookingForARecogniser) {
     Transcription t;
-    t.recognizer->reports[clip] = {ScriptedSpeechRecognizer::finalWords({})};
-    t.harness.start(clip, "en-US");
-    t.harness.start(clip, "en-US");
+    t.recognizer->reports[clipPath] = {ScriptedSpeechRecognizer::finalWords({})};
+    t.harness.start(clipPath, "en-US");
+    t.harness.start(clipPath, "en-US");
     t.harness.settle();
     EXPECT_EQ(t.recognizer->authorizationRequests, 2);
 
     Transcription refused;
     refused.recognizer->authorization = SpeechAuthorizationStatus::denied;
-    refused.harness.start(clip, "en-US");
+    refused.harness.start(clipPath, "en-US");
     refused.harness.settle();
     EXPECT_TRUE(refused.recognizer->requestedLocales.empty());
 }
@@ -177,8 +177,8 @@ TEST(SpeechTranscriber, AnEmptyLocaleIsTheUsersCurrentOne) {
     t.harness.currentLocale = "de_DE";
     t.recognizer->locales = {{"de_DE", {}}};
     t.recognizer->reportsOn = t.harness.background;
-    t.recognizer->reports[clip] = {ScriptedSpeechRecognizer::finalWords({{"hallo", 0.2, 0.4}})};
-    const auto call = t.harness.start(clip, "");
+    t.recognizer->reports[clipPath] = {ScriptedSpeechRecognizer::finalWords({{"hallo", 0.2, 0.4}})};
+    const auto call = t.harness.start(clipPath, "");
     t.harness.settle();
     EXPECT_EQ(summary(*call->outcome), "words: hallo@0.20+0.40");
     EXPECT_FALSE(t.recognizer->lastTask()->cancelled);
@@ -187,7 +187,7 @@ TEST(SpeechTranscriber, AnEmptyLocaleIsTheUsersCurrentOne) {
 
 TEST(SpeechTranscriber, ATranscriberThatGoesAwayStopsItsRecognitionsAndReportsNothing) {
     Transcription t;
-    const auto call = t.harness.start(clip, "en-US");
+    const auto call = t.harness.start(clipPath, "en-US");
     t.harness.settle();
     const auto task = t.recognizer->lastTask();
     ASSERT_NE(task, nullptr);

@@ -1,19 +1,19 @@
 #include "TextBlockFixture.h"
+#include "support/NonFiniteNumbers.h"
 
 #include "editor/EditableDocument.h"
 #include "editor/commands/edits/TextBlocks.h"
 #include "engine/text/TextRenderer.h"
 
 #include <cmath>
-#include <limits>
 
 namespace norvo::editor {
 namespace {
 
 using test::textBlock;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using norvo::testing::infinity;
+using norvo::testing::nan;
 
 QSizeF canvasSize(CanvasPreset canvas) {
     return QSizeF(width(canvas), height(canvas));

@@ -1,4 +1,5 @@
 #include "editor/commands/session/UpdateChecks.h"
+#include "NewerRelease.h"
 #include "ProjectFilesFixture.h"
 #include "TestScenes.h"
 #include "editor/commands/session/ProjectFiles.h"
@@ -17,7 +18,7 @@ namespace {
 
 using testing::TestEnvironment;
 
-const UpdateInfo newerVersion{"2.0", "https://example.com/VideoFrambly-2.0.zip", std::nullopt, std::nullopt};
+using test::newerVersion;
 const QString offer = QStringLiteral("A new version of Frambly is available");
 
 int alertsSaying(const TestEnvironment& environment, const QString& message) {

@@ -82,7 +82,7 @@ private:
     mutable bool stopSeen_ = false;
 };
 
-Scene photo(const std::string& path) {
+Scene photoSceneOf(const std::string& path) {
     Scene scene;
     scene.path = path;
     scene.kind = MediaKind::image;
@@ -91,7 +91,7 @@ Scene photo(const std::string& path) {
 
 FramblyProject threePhotosAndAClip() {
     FramblyProject project;
-    project.scenes = {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
+    project.scenes = {photoSceneOf("a.jpg"), photoSceneOf("b.jpg"), photoSceneOf("c.jpg")};
     Scene clip;
     clip.path = "clip.mp4";
     clip.sourceDuration = 4;

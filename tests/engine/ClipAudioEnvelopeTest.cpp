@@ -1,23 +1,18 @@
 #include "engine/build/ClipAudioEnvelope.h"
 
+#include "ScheduleCommands.h"
+
 #include <gtest/gtest.h>
 
 using namespace norvo;
 using engine::applyClipAudioEnvelope;
 using media::MediaTime;
-using Command = media::Schedule<float>::Command;
+using norvo::testing::at;
+using norvo::testing::Command;
+using norvo::testing::ramp;
+using norvo::testing::set;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-Command set(float value, double time) {
-    return {Command::Kind::set, value, value, {at(time), MediaTime::zero()}};
-}
-Command ramp(float from, float to, double start, double duration) {
-    return {Command::Kind::ramp, from, to, {at(start), at(duration)}};
-}
 
 struct Envelope {
     double start = 10;

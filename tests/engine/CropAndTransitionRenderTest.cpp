@@ -34,9 +34,9 @@ namespace {
 
 // The canvas: landscape at a tenth, 192 × 108, the size of every upright
 // picture, so a full-frame clip is drawn at its own scale.
-constexpr int canvasWidth = 192, canvasHeight = 108;
+constexpr int landscapeCanvasWidth = 192, landscapeCanvasHeight = 108;
 constexpr int fps = 30;
-const RGBAColor grey{0.5, 0.5, 0.5, 1};
+const RGBAColor backgroundGrey{0.5, 0.5, 0.5, 1};
 
 // How a clip stores its upright picture and what turns it back.
 struct Storage {
@@ -70,7 +70,7 @@ std::string quadrants() {
 }
 
 // The nearest of the colours the pictures use, by name.
-std::string colorName(const QColor& c) {
+std::string pictureColorName(const QColor& c) {
     static const std::pair<const char*, QColor> named[] = {
         {"red", QColor(255, 0, 0)},      {"lime", QColor(0, 255, 0)},      {"blue", QColor(0, 0, 255)},
         {"yellow", QColor(255, 255, 0)}, {"white", QColor(255, 255, 255)}, {"grey", QColor(128, 128, 128)},
@@ -85,8 +85,8 @@ std::string colorName(const QColor& c) {
     return nearest;
 }
 
-std::string colorAt(const QImage& frame, int x, int y) {
-    return colorName(frame.pixelColor(x, y));
+std::string pictureColorAt(const QImage& frame, int x, int y) {
+    return pictureColorName(frame.pixelColor(x, y));
 }
 
 // Compares a line of the canvas with what is expected at each position, except
@@ -101,7 +101,7 @@ std::string lineDifference(const QImage& frame, bool row, int at, const std::vec
         for (double b : boundaries)
             near = near || std::abs(centre - b) < 3;
         if (near) continue;
-        const std::string seen = row ? colorAt(frame, i, at) : colorAt(frame, at, i);
+        const std::string seen = row ? pictureColorAt(frame, i, at) : pictureColorAt(frame, at, i);
         if (seen != expected(centre))
             return (row ? "x " : "y ") + std::to_string(i) + ": " + seen + ", expected " + expected(centre);
     }
@@ -144,7 +144,7 @@ protected:
     static FramblyProject project(std::vector<Scene> scenes) {
         FramblyProject p;
         p.canvas = CanvasPreset::landscape;
-        p.background = grey;
+        p.background = backgroundGrey;
         p.scenes = std::move(scenes);
         return p;
     }
@@ -153,7 +153,8 @@ protected:
     static std::vector<QImage> render(const FramblyProject& p, const std::vector<double>& seconds) {
         const BuiltVideo built =
             buildComposition(RenderPlan::asIs(p, 0.1), *folder_ / "build", std::nullopt, {});
-        EXPECT_EQ(built.videoComposition.renderSize, (media::PixelSize{canvasWidth, canvasHeight}));
+        EXPECT_EQ(built.videoComposition.renderSize,
+                  (media::PixelSize{landscapeCanvasWidth, landscapeCanvasHeight}));
         media::VideoFrameRenderer renderer(built.composition, built.videoComposition,
                                            media::decodingFrameReaders(), 2);
         std::vector<QImage> frames;
@@ -201,7 +202,7 @@ TEST_F(CropAndTransitionRenderTest, CropsHideWhatTheyCrop) {
             s.scale = c.scale;
             const QImage frame = render(project({s}), {0.5}).front();
             for (const Probe& probe : c.probes)
-                EXPECT_EQ(colorAt(frame, probe.x, probe.y), probe.color)
+                EXPECT_EQ(pictureColorAt(frame, probe.x, probe.y), probe.color)
                     << c.what << ", " << storage.name << ", at " << probe.x << ", " << probe.y;
         }
 }
@@ -216,17 +217,17 @@ TEST_F(CropAndTransitionRenderTest, CroppedVideoOverlaysShowTheSceneAroundThem) 
         const QImage frame = render(p, {0.5}).front();
         for (const Probe& probe : {Probe{96, 27, "red"}, Probe{96, 81, "blue"}, Probe{24, 54, "white"},
                                    Probe{168, 27, "white"}, Probe{168, 81, "white"}})
-            EXPECT_EQ(colorAt(frame, probe.x, probe.y), probe.color)
+            EXPECT_EQ(pictureColorAt(frame, probe.x, probe.y), probe.color)
                 << storage.name << ", at " << probe.x << ", " << probe.y;
     }
 }
 
 // The overlap runs from 0.6 s to 1.0 s; probes at a quarter, half and three
 // quarters of it fall on frames 21, 24 and 27.
-const double quarters[] = {0.25, 0.5, 0.75};
+const double probedFractions[] = {0.25, 0.5, 0.75};
 std::vector<double> probeTimes() {
     std::vector<double> times;
-    for (double q : quarters)
+    for (double q : probedFractions)
         times.push_back(0.6 + 0.4 * q);
     return times;
 }
@@ -262,7 +263,7 @@ TEST_F(CropAndTransitionRenderTest, TransitionsIntoACroppedSceneStayInsideTheCro
             const std::vector<QImage> frames =
                 render(project({scene(clip("white", flat("white"), plain), plain), incoming}), probeTimes());
             for (std::size_t i = 0; i < frames.size(); ++i) {
-                const double q = quarters[i];
+                const double q = probedFractions[i];
                 const Span &in = c.incoming, &out = c.outgoing;
                 const auto expected = [&](double x) -> std::string {
                     if (x >= in.start(q) && x < in.end(q)) return "red";
@@ -289,9 +290,9 @@ TEST_F(CropAndTransitionRenderTest, APushedTiltedPictureShowsOnlyWhatItShowsAtRe
         incoming.transitionDuration = 0.4;
         const std::vector<QImage> frames = render(project({outgoing, incoming}), probeTimes());
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const double q = quarters[i];
+            const double q = probedFractions[i];
             // The incoming canvas's left edge moves from the right edge to 0.
-            const double edge = canvasWidth * (1 - q);
+            const double edge = landscapeCanvasWidth * (1 - q);
             for (const int row : {20, 54, 88}) {
                 // Tilted, the outgoing picture leaves the background in its
                 // corners: left of the edge nothing may be blue, right of it
@@ -300,11 +301,11 @@ TEST_F(CropAndTransitionRenderTest, APushedTiltedPictureShowsOnlyWhatItShowsAtRe
                     return x < edge ? (tiltIncoming ? "red" : "not blue")
                                     : (tiltIncoming ? "not red" : "blue");
                 };
-                const int length = canvasWidth;
+                const int length = landscapeCanvasWidth;
                 for (int x = 0; x < length; ++x) {
                     const double centre = x + 0.5;
                     if (std::abs(centre - edge) < 3) continue;
-                    const std::string seen = colorAt(frames[i], x, row);
+                    const std::string seen = pictureColorAt(frames[i], x, row);
                     const std::string want = expected(centre);
                     if (want == "not blue")
                         EXPECT_NE(seen, "blue") << "x " << x << " row " << row << " at " << q;
@@ -330,12 +331,12 @@ TEST_F(CropAndTransitionRenderTest, TransitionsMoveTheNamedWayOnTheCanvas) {
         const char* before;    // the colour before it (left of it, or above)
     };
     const Case cases[] = {
-        {TransitionKind::pushLeft, "push left", true, canvasWidth, -canvasWidth, "red"},
-        {TransitionKind::pushRight, "push right", true, 0, canvasWidth, "blue"},
+        {TransitionKind::pushLeft, "push left", true, landscapeCanvasWidth, -landscapeCanvasWidth, "red"},
+        {TransitionKind::pushRight, "push right", true, 0, landscapeCanvasWidth, "blue"},
         // A slide brings the new picture down from above the canvas.
-        {TransitionKind::slideUp, "slide up", false, 0, canvasHeight, "blue"},
+        {TransitionKind::slideUp, "slide up", false, 0, landscapeCanvasHeight, "blue"},
         // Uncovered from the left, from a one-pixel column.
-        {TransitionKind::wipe, "wipe", true, 1, canvasWidth - 1, "blue"},
+        {TransitionKind::wipe, "wipe", true, 1, landscapeCanvasWidth - 1, "blue"},
     };
     for (const Case& c : cases)
         for (const Storage& storage : storages)
@@ -348,11 +349,11 @@ TEST_F(CropAndTransitionRenderTest, TransitionsMoveTheNamedWayOnTheCanvas) {
                 incoming.transitionDuration = 0.4;
                 const std::vector<QImage> frames = render(project({outgoing, incoming}), probeTimes());
                 for (std::size_t i = 0; i < frames.size(); ++i) {
-                    const double q = quarters[i];
+                    const double q = probedFractions[i];
                     const double boundary = c.boundary + c.rate * q;
                     const std::string after = std::string(c.before) == "red" ? "blue" : "red";
                     const auto expected = [&](double at) { return at < boundary ? c.before : after; };
-                    const int middle = c.alongRow ? canvasHeight / 2 : canvasWidth / 2;
+                    const int middle = c.alongRow ? landscapeCanvasHeight / 2 : landscapeCanvasWidth / 2;
                     EXPECT_EQ(lineDifference(frames[i], c.alongRow, middle, {boundary}, expected), "")
                         << c.name << (into ? " into a " : " out of a ") << storage.name << " at " << q
                         << " of the overlap";

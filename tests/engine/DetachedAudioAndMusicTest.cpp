@@ -2,6 +2,8 @@
 #include "engine/build/MusicBed.h"
 #include "engine/errors/VideoComposerError.h"
 
+#include "ScheduleCommands.h"
+
 #include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +13,13 @@
 using namespace norvo;
 using engine::VideoComposerError;
 using media::MediaTime;
-using Command = media::Schedule<float>::Command;
+using norvo::testing::at;
+using norvo::testing::Command;
+using norvo::testing::ramp;
+using norvo::testing::set;
 namespace testing_ = norvo::testing;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-media::MediaTimeRange range(double start, double duration) {
-    return {at(start), at(duration)};
-}
-Command set(float value, double time) {
-    return {Command::Kind::set, value, value, {at(time), MediaTime::zero()}};
-}
-Command ramp(float from, float to, double start, double duration) {
-    return {Command::Kind::ramp, from, to, range(start, duration)};
-}
 
 class DetachedAudioAndMusicTest : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@ using media::MediaTime;
 
 namespace {
 
-const media::PixelSize portrait{1080, 1920};
+const media::PixelSize portraitCanvas{1080, 1920};
 const SourceGeometry landscapeSource{1920, 1080, AffineTransform::identity()};
 
 struct Point {
@@ -26,16 +26,16 @@ Scene video(FitMode fit = FitMode::fill) {
     return Scene::make({.path = "/v.mov", .kind = MediaKind::video, .sourceDuration = 10, .fit = fit});
 }
 
-Scene photo() {
+Scene zoomingPhoto() {
     return Scene::make(
         {.path = "/p.jpg", .kind = MediaKind::image, .imageDuration = 4, .photoMotion = PhotoMotion::zoomIn});
 }
 
-MediaTime at(double seconds) {
+MediaTime layerAt(double seconds) {
     return layerTime(seconds);
 }
 
-void expectNear(const AffineTransform& t, const AffineTransform& expected, double tolerance = 1e-9) {
+void expectTransformNear(const AffineTransform& t, const AffineTransform& expected, double tolerance = 1e-9) {
     EXPECT_NEAR(t.a, expected.a, tolerance);
     EXPECT_NEAR(t.b, expected.b, tolerance);
     EXPECT_NEAR(t.c, expected.c, tolerance);
@@ -53,10 +53,10 @@ TransformKeyframe keyframe(double progress, double scale = 1, double rotation = 
 
 TEST(LayerTransforms, FillAndFitPlaceALandscapeSourceInAPortraitCanvas) {
     const double k = 1920.0 / 1080.0;
-    expectNear(LayerTransformer(video(FitMode::fill), landscapeSource, portrait).at(0),
-               {k, 0, 0, k, (1080 - 1920 * k) / 2, 0});
-    const AffineTransform fit = LayerTransformer(video(FitMode::fit), landscapeSource, portrait).at(0);
-    expectNear(fit, {0.5625, 0, 0, 0.5625, 0, 656.25});
+    expectTransformNear(LayerTransformer(video(FitMode::fill), landscapeSource, portraitCanvas).at(0),
+                        {k, 0, 0, k, (1080 - 1920 * k) / 2, 0});
+    const AffineTransform fit = LayerTransformer(video(FitMode::fit), landscapeSource, portraitCanvas).at(0);
+    expectTransformNear(fit, {0.5625, 0, 0, 0.5625, 0, 656.25});
     const Point centre = apply(fit, 960, 540);
     EXPECT_NEAR(centre.x, 540, 1e-9);
     EXPECT_NEAR(centre.y, 960, 1e-9);
@@ -65,7 +65,7 @@ TEST(LayerTransforms, FillAndFitPlaceALandscapeSourceInAPortraitCanvas) {
 TEST(LayerTransforms, RotationNinetyFillsThePortraitCanvasExactly) {
     Scene s = video();
     s.rotation = 90;
-    const AffineTransform t = LayerTransformer(s, landscapeSource, portrait).at(0);
+    const AffineTransform t = LayerTransformer(s, landscapeSource, portraitCanvas).at(0);
     // The source's corners land on the canvas corners, turned clockwise.
     const Point topLeft = apply(t, 0, 0), bottomRight = apply(t, 1920, 1080);
     EXPECT_NEAR(topLeft.x, 1080, 1e-9);
@@ -75,7 +75,7 @@ TEST(LayerTransforms, RotationNinetyFillsThePortraitCanvasExactly) {
 
     // A phone's portrait clip: its display matrix turns it upright the same way.
     const SourceGeometry phone{1920, 1080, {0, 1, -1, 0, 0, 0}};
-    const AffineTransform upright = LayerTransformer(video(), phone, portrait).at(0);
+    const AffineTransform upright = LayerTransformer(video(), phone, portraitCanvas).at(0);
     EXPECT_NEAR(apply(upright, 0, 0).x, 1080, 1e-9);
     EXPECT_NEAR(apply(upright, 1920, 1080).y, 1920, 1e-9);
 }
@@ -95,7 +95,7 @@ TEST(LayerTransforms, FramingLimitsAndCropOrigins) {
         kf.scale = c.keyScale; // stored past its limits, as a file could hold it
         kf.x = c.keyX;
         s.transformKeyframes = {kf};
-        const AffineTransform t = LayerTransformer(s, landscapeSource, portrait).at(0);
+        const AffineTransform t = LayerTransformer(s, landscapeSource, portraitCanvas).at(0);
         EXPECT_NEAR(t.a, k * c.expectedScale, 1e-9) << c.what;
         const Point centre = apply(t, 960, 540);
         EXPECT_NEAR(centre.x, 540 + c.expectedX * 540, 1e-9) << c.what;
@@ -104,7 +104,7 @@ TEST(LayerTransforms, FramingLimitsAndCropOrigins) {
     Scene pastEdge = video(FitMode::fill);
     pastEdge.cropX = 1.2;
     pastEdge.cropWidth = 0.5;
-    const AffineTransform t = LayerTransformer(pastEdge, landscapeSource, portrait).at(0);
+    const AffineTransform t = LayerTransformer(pastEdge, landscapeSource, portraitCanvas).at(0);
     // The crop starts at 0.99 of the width and keeps its last 1 % (19.2 px): that strip fills the width.
     const double x0 = 0.99 * 1920, wc = 1920 - x0;
     EXPECT_NEAR(apply(t, x0, 0).x, 0, 1e-6);
@@ -112,26 +112,26 @@ TEST(LayerTransforms, FramingLimitsAndCropOrigins) {
 
     Scene negative = video(FitMode::fit);
     negative.cropX = -0.3;
-    expectNear(LayerTransformer(negative, landscapeSource, portrait).at(0),
-               LayerTransformer(video(FitMode::fit), landscapeSource, portrait).at(0));
+    expectTransformNear(LayerTransformer(negative, landscapeSource, portraitCanvas).at(0),
+                        LayerTransformer(video(FitMode::fit), landscapeSource, portraitCanvas).at(0));
 }
 
 TEST(LayerTransforms, PhotosIgnoreTheirOwnRotationFlipsAndCropButNotKeyframeRotation) {
-    Scene p = photo();
+    Scene p = zoomingPhoto();
     p.photoMotion = PhotoMotion::none;
     const SourceGeometry still{1080, 1920};
-    const AffineTransform plain = LayerTransformer(p, still, portrait).at(0);
+    const AffineTransform plain = LayerTransformer(p, still, portraitCanvas).at(0);
     Scene turned = p;
     turned.rotation = 90;
     turned.flippedHorizontally = true;
     turned.cropX = 0.25;
     turned.cropWidth = 0.5;
-    expectNear(LayerTransformer(turned, still, portrait).at(0), plain);
+    expectTransformNear(LayerTransformer(turned, still, portraitCanvas).at(0), plain);
     turned.transformKeyframes = {keyframe(0, 1, 44.5)};
-    const AffineTransform rotated = LayerTransformer(turned, still, portrait).at(0);
+    const AffineTransform rotated = LayerTransformer(turned, still, portraitCanvas).at(0);
     EXPECT_NEAR(std::atan2(rotated.b, rotated.a) * 180 / M_PI, 45, 1e-9) << "44.5 rounds away from zero";
     turned.transformKeyframes = {keyframe(0, 1, -44.5)};
-    const AffineTransform back = LayerTransformer(turned, still, portrait).at(0);
+    const AffineTransform back = LayerTransformer(turned, still, portraitCanvas).at(0);
     EXPECT_NEAR(std::atan2(back.b, back.a) * 180 / M_PI, -45, 1e-9);
 }
 
@@ -153,7 +153,7 @@ TEST(LayerTransforms, AKeyframeTiltTurnsTheFramedPictureClockwiseAboutItsCentre)
     Scene upsideDown = video(FitMode::fit);
     upsideDown.flippedVertically = true;
     upsideDown.rotation = 90;
-    Scene still = photo();
+    Scene still = zoomingPhoto();
     still.photoMotion = PhotoMotion::none;
     const Case cases[] = {{"fitted and cropped video", cropped, landscapeSource},
                           {"mirrored video", mirrored, landscapeSource},
@@ -168,8 +168,8 @@ TEST(LayerTransforms, AKeyframeTiltTurnsTheFramedPictureClockwiseAboutItsCentre)
             turned.rotation = 30;
             level.transformKeyframes = {flat};
             tilted.transformKeyframes = {turned};
-            const AffineTransform before = LayerTransformer(level, c.source, portrait).at(0.5);
-            const AffineTransform after = LayerTransformer(tilted, c.source, portrait).at(0.5);
+            const AffineTransform before = LayerTransformer(level, c.source, portraitCanvas).at(0.5);
+            const AffineTransform after = LayerTransformer(tilted, c.source, portraitCanvas).at(0.5);
             const Point centre{540 + x * 540, 960};
             const double radians = 30 * M_PI / 180;
             for (const Point p :
@@ -182,8 +182,8 @@ TEST(LayerTransforms, AKeyframeTiltTurnsTheFramedPictureClockwiseAboutItsCentre)
                 EXPECT_NEAR(actual.x, expected.x, 1e-6) << c.what << " at x " << x;
                 EXPECT_NEAR(actual.y, expected.y, 1e-6) << c.what << " at x " << x;
             }
-            EXPECT_EQ(LayerTransformer(tilted, c.source, portrait).crop(),
-                      LayerTransformer(level, c.source, portrait).crop())
+            EXPECT_EQ(LayerTransformer(tilted, c.source, portraitCanvas).crop(),
+                      LayerTransformer(level, c.source, portraitCanvas).crop())
                 << c.what;
         }
     }
@@ -215,7 +215,7 @@ TEST(LayerTransforms, CropsAreTakenAsShownAndMappedBackToTheSourcesPixels) {
         s.flippedHorizontally = c.flippedHorizontally;
         s.flippedVertically = c.flippedVertically;
         s.cropWidth = 0.5;
-        const VisibleSource visible = LayerTransformer(s, c.source, portrait).visibleSource();
+        const VisibleSource visible = LayerTransformer(s, c.source, portraitCanvas).visibleSource();
         EXPECT_EQ(visible.whole, c.whole) << c.what;
         EXPECT_EQ(visible.leftEdge, c.leftEdge) << c.what;
     }
@@ -223,7 +223,8 @@ TEST(LayerTransforms, CropsAreTakenAsShownAndMappedBackToTheSourcesPixels) {
     // Uncropped, every way shows the whole source.
     Scene whole = video();
     whole.rotation = 90;
-    EXPECT_EQ(LayerTransformer(whole, phone, portrait).crop(), (media::CropRectangle{0, 0, 1920, 1080}));
+    EXPECT_EQ(LayerTransformer(whole, phone, portraitCanvas).crop(),
+              (media::CropRectangle{0, 0, 1920, 1080}));
 }
 
 TEST(LayerTransforms, AtOtherAnglesTheCropKeepsAllItShows) {
@@ -233,7 +234,7 @@ TEST(LayerTransforms, AtOtherAnglesTheCropKeepsAllItShows) {
     s.rotation = 30;
     s.cropX = s.cropY = 0.25;
     s.cropWidth = s.cropHeight = 0.5;
-    const LayerTransformer transformer(s, landscapeSource, portrait);
+    const LayerTransformer transformer(s, landscapeSource, portraitCanvas);
     const AffineTransform t = transformer.at(0);
     const media::CropRectangle crop = transformer.crop();
     EXPECT_LT(crop.width * crop.height, 1920.0 * 1080 * 0.9) << "it still crops";
@@ -258,25 +259,25 @@ TEST(LayerSchedules, CropsHoldThroughTheLayerAndItsKeyframeTilt) {
 
     // A scene's crop holds from its start.
     LayerInstruction still;
-    applySceneTransformSchedule(still, LayerTransformer(s, landscapeSource, portrait),
+    applySceneTransformSchedule(still, LayerTransformer(s, landscapeSource, portraitCanvas),
                                 ScenePlacement{.start = 1, .duration = 2, .overlap = 0}, std::nullopt);
-    EXPECT_EQ(still.crop.valueAt(at(1)), (media::CropRectangle{0, 0, 960, 1080}));
-    EXPECT_EQ(still.crop.valueAt(at(2.9)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(still.crop.valueAt(layerAt(1)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(still.crop.valueAt(layerAt(2.9)), (media::CropRectangle{0, 0, 960, 1080}));
 
     // Tilted by keyframes from 0° to 90°, it shows the same half all along:
     // the tilt turns the cropped picture, it does not crop it again.
     s.transformKeyframes = {keyframe(0, 1, 0), keyframe(1, 1, 90)};
     LayerInstruction turning;
-    applySceneTransformSchedule(turning, LayerTransformer(s, landscapeSource, portrait),
+    applySceneTransformSchedule(turning, LayerTransformer(s, landscapeSource, portraitCanvas),
                                 ScenePlacement{.start = 1, .duration = 2, .overlap = 0}, std::nullopt);
-    EXPECT_EQ(turning.crop.valueAt(at(1)), (media::CropRectangle{0, 0, 960, 1080}));
-    EXPECT_EQ(turning.crop.valueAt(at(2)), (media::CropRectangle{0, 0, 960, 1080}));
-    EXPECT_EQ(turning.crop.valueAt(at(3)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(turning.crop.valueAt(layerAt(1)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(turning.crop.valueAt(layerAt(2)), (media::CropRectangle{0, 0, 960, 1080}));
+    EXPECT_EQ(turning.crop.valueAt(layerAt(3)), (media::CropRectangle{0, 0, 960, 1080}));
 
     // An overlay's crop too.
     LayerInstruction overlay;
-    applyOverlaySchedule(overlay, LayerTransformer(turned, landscapeSource, portrait), 1.5, 2);
-    EXPECT_EQ(overlay.crop.valueAt(at(2)), (media::CropRectangle{0, 540, 1920, 540}));
+    applyOverlaySchedule(overlay, LayerTransformer(turned, landscapeSource, portraitCanvas), 1.5, 2);
+    EXPECT_EQ(overlay.crop.valueAt(layerAt(2)), (media::CropRectangle{0, 540, 1920, 540}));
 }
 
 TEST(LayerSchedules, PushesTravelOneCanvasSizeAlongTheCanvasWhateverTheLayerScale) {
@@ -287,8 +288,9 @@ TEST(LayerSchedules, PushesTravelOneCanvasSizeAlongTheCanvasWhateverTheLayerScal
     Scene half = video(FitMode::fill);
     half.scale = 0.5;
     const SourceGeometry phone{1920, 1080, {0, 1, -1, 0, 0, 0}};
-    const AffineTransform small = LayerTransformer(half, phone, portrait).at(0);
-    const AffineTransform filled = LayerTransformer(video(FitMode::fill), landscapeSource, portrait).at(0);
+    const AffineTransform small = LayerTransformer(half, phone, portraitCanvas).at(0);
+    const AffineTransform filled =
+        LayerTransformer(video(FitMode::fill), landscapeSource, portraitCanvas).at(0);
     struct Case {
         TransitionKind transition;
         Point incomingShift, outgoingShift;
@@ -300,15 +302,16 @@ TEST(LayerSchedules, PushesTravelOneCanvasSizeAlongTheCanvasWhateverTheLayerScal
             SCOPED_TRACE(static_cast<int>(c.transition));
             LayerInstruction incoming, outgoing;
             const VisibleSource whole{};
-            applyMotionTransition(c.transition, incoming, &outgoing, t, t, whole, whole, at(2), 1, portrait);
+            applyMotionTransition(c.transition, incoming, &outgoing, t, t, whole, whole, layerAt(2), 1,
+                                  portraitCanvas);
             const Point centre = apply(t, 960, 540);
-            const Point entering = apply(incoming.transform.valueAt(at(2)), 960, 540);
-            const Point leaving = apply(outgoing.transform.valueAt(at(3)), 960, 540);
+            const Point entering = apply(incoming.transform.valueAt(layerAt(2)), 960, 540);
+            const Point leaving = apply(outgoing.transform.valueAt(layerAt(3)), 960, 540);
             EXPECT_NEAR(entering.x - centre.x, c.incomingShift.x, 1e-9);
             EXPECT_NEAR(entering.y - centre.y, c.incomingShift.y, 1e-9);
             EXPECT_NEAR(leaving.x - centre.x, c.outgoingShift.x, 1e-9);
             EXPECT_NEAR(leaving.y - centre.y, c.outgoingShift.y, 1e-9);
-            expectNear(incoming.transform.valueAt(at(3)), t);
+            expectTransformNear(incoming.transform.valueAt(layerAt(3)), t);
         }
 }
 
@@ -316,7 +319,7 @@ TEST(LayerSchedules, PushesTravelOneCanvasSizeAlongTheCanvasWhateverTheLayerScal
 // landscape clip in a portrait canvas keeps to its middle 607.5 source
 // columns, and the incoming one takes its whole crop back once it stands.
 TEST(LayerSchedules, MovingPicturesAreClippedToWhatTheCanvasShowsAtRest) {
-    const LayerTransformer transformer(video(FitMode::fill), landscapeSource, portrait);
+    const LayerTransformer transformer(video(FitMode::fill), landscapeSource, portraitCanvas);
     const AffineTransform t = transformer.at(0);
     const VisibleSource source = transformer.visibleSource();
     const media::CropRectangle atRest{656.25, 0, 607.5, 1080};
@@ -330,60 +333,62 @@ TEST(LayerSchedules, MovingPicturesAreClippedToWhatTheCanvasShowsAtRest) {
          {TransitionKind::pushLeft, TransitionKind::pushRight, TransitionKind::slideUp}) {
         SCOPED_TRACE(static_cast<int>(transition));
         LayerInstruction incoming, outgoing;
-        incoming.crop.set(source.whole, at(2));
-        outgoing.crop.set(source.whole, at(0));
-        applyMotionTransition(transition, incoming, &outgoing, t, t, source, source, at(2), 1, portrait);
+        incoming.crop.set(source.whole, layerAt(2));
+        outgoing.crop.set(source.whole, layerAt(0));
+        applyMotionTransition(transition, incoming, &outgoing, t, t, source, source, layerAt(2), 1,
+                              portraitCanvas);
         for (const double s : {2.0, 2.5, 2.99}) {
-            expectCrop(incoming.crop.valueAt(at(s)), atRest);
-            expectCrop(outgoing.crop.valueAt(at(s)), atRest);
+            expectCrop(incoming.crop.valueAt(layerAt(s)), atRest);
+            expectCrop(outgoing.crop.valueAt(layerAt(s)), atRest);
         }
-        expectCrop(outgoing.crop.valueAt(at(1.5)), source.whole);
-        expectCrop(incoming.crop.valueAt(at(3)), source.whole);
+        expectCrop(outgoing.crop.valueAt(layerAt(1.5)), source.whole);
+        expectCrop(incoming.crop.valueAt(layerAt(3)), source.whole);
     }
 }
 
 TEST(LayerSchedules, PhotoMotionIsOneRampOverThePlacement) {
-    const Scene p = photo();
-    LayerTransformer transformer(p, {1080, 1920}, portrait);
+    const Scene p = zoomingPhoto();
+    LayerTransformer transformer(p, {1080, 1920}, portraitCanvas);
     LayerInstruction layer;
     applySceneTransformSchedule(layer, transformer,
                                 ScenePlacement{.start = 3.5, .duration = 4, .overlap = 0.5}, 0.125);
     ASSERT_EQ(layer.transform.commands().size(), 1u);
     const auto& ramp = layer.transform.commands()[0];
     EXPECT_EQ(ramp.kind, media::Schedule<AffineTransform>::Command::Kind::ramp);
-    EXPECT_EQ(ramp.range.start, at(3.5));
-    EXPECT_EQ(ramp.range.duration, at(4));
-    expectNear(ramp.to, transformer.at(1));
+    EXPECT_EQ(ramp.range.start, layerAt(3.5));
+    EXPECT_EQ(ramp.range.duration, layerAt(4));
+    expectTransformNear(ramp.to, transformer.at(1));
 
     // A push into it adds its own ramp over the overlap; after the push the zoom goes on.
     LayerInstruction previous;
     applyMotionTransition(TransitionKind::pushLeft, layer, &previous, transformer.at(0.125),
-                          AffineTransform::identity(), {0, 0, 1080, 1920}, {0, 0, 1920, 1080}, at(3.5), 0.5,
-                          portrait);
-    expectNear(layer.transform.valueAt(at(5)), interpolate(transformer.at(0), transformer.at(1), 1.5 / 4),
-               1e-6);
-    expectNear(layer.transform.valueAt(at(3.5)), {transformer.at(0.125).a, 0, 0, transformer.at(0.125).d,
-                                                  transformer.at(0.125).tx + 1080, transformer.at(0.125).ty});
+                          AffineTransform::identity(), {0, 0, 1080, 1920}, {0, 0, 1920, 1080}, layerAt(3.5),
+                          0.5, portraitCanvas);
+    expectTransformNear(layer.transform.valueAt(layerAt(5)),
+                        interpolate(transformer.at(0), transformer.at(1), 1.5 / 4), 1e-6);
+    expectTransformNear(layer.transform.valueAt(layerAt(3.5)),
+                        {transformer.at(0.125).a, 0, 0, transformer.at(0.125).d,
+                         transformer.at(0.125).tx + 1080, transformer.at(0.125).ty});
 }
 
 TEST(LayerSchedules, PushWithKeyframesStartsItsOwnRampsAfterThePush) {
     Scene s = video();
     s.transformKeyframes = {keyframe(0.5, 2)};
-    LayerTransformer transformer(s, landscapeSource, portrait);
+    LayerTransformer transformer(s, landscapeSource, portraitCanvas);
     LayerInstruction layer;
     applySceneTransformSchedule(layer, transformer,
                                 ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, 0.25);
     const auto& commands = layer.transform.commands();
     ASSERT_EQ(commands.size(), 2u) << "0 to 0.25 belongs to the push";
-    EXPECT_EQ(commands[0].range.start, at(3.5) + at(0.5));
-    EXPECT_EQ(commands[0].range.duration, at(0.5));
-    EXPECT_EQ(commands[1].range.start, at(3.5) + at(1));
+    EXPECT_EQ(commands[0].range.start, layerAt(3.5) + layerAt(0.5));
+    EXPECT_EQ(commands[0].range.duration, layerAt(0.5));
+    EXPECT_EQ(commands[1].range.start, layerAt(3.5) + layerAt(1));
 
     // Its opacity is not skipped: a push is not a fade.
     LayerInstruction opacity;
     applyOpacity(opacity, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5},
                  TransitionKind::pushLeft);
-    EXPECT_EQ(opacity.opacity.commands().front().range.start, at(3.5));
+    EXPECT_EQ(opacity.opacity.commands().front().range.start, layerAt(3.5));
     EXPECT_EQ(opacity.opacity.commands().size(), 3u); // two ramps and the final 0
 }
 
@@ -395,16 +400,16 @@ TEST(LayerSchedules, DissolveWithKeyframesSkipsOpacityUntilTheFadeEnds) {
                  TransitionKind::dissolve);
     const auto& c = layer.opacity.commands();
     ASSERT_EQ(c.size(), 4u);
-    EXPECT_EQ(c[0].range.start, at(3.5) + at(0.5)); // 0.25 → 0.5
-    EXPECT_EQ(c[1].range.start, at(3.5) + at(1));   // 0.5 → 1
-    EXPECT_EQ(c[2].range, (media::MediaTimeRange{at(3.5), at(0.5)}));
+    EXPECT_EQ(c[0].range.start, layerAt(3.5) + layerAt(0.5)); // 0.25 → 0.5
+    EXPECT_EQ(c[1].range.start, layerAt(3.5) + layerAt(1));   // 0.5 → 1
+    EXPECT_EQ(c[2].range, (media::MediaTimeRange{layerAt(3.5), layerAt(0.5)}));
     EXPECT_EQ(c[2].from, 0.0f);
     EXPECT_NEAR(c[2].to, s.visualTransform(0.25).opacity, 1e-6);
-    EXPECT_EQ(c[3].range.start, at(5.5));
+    EXPECT_EQ(c[3].range.start, layerAt(5.5));
     EXPECT_EQ(c[3].to, 0.0f);
     // All transform pairs stay for a fade.
     LayerInstruction transforms;
-    applySceneTransformSchedule(transforms, LayerTransformer(s, landscapeSource, portrait),
+    applySceneTransformSchedule(transforms, LayerTransformer(s, landscapeSource, portraitCanvas),
                                 ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5}, std::nullopt);
     EXPECT_EQ(transforms.transform.commands().size(), 2u);
 }
@@ -415,33 +420,33 @@ TEST(LayerSchedules, FadeThroughBackgroundUsesHalves) {
     LayerInstruction incoming;
     applyOpacity(incoming, s, ScenePlacement{.start = 3.5, .duration = 2, .overlap = 0.5},
                  TransitionKind::fadeBlack);
-    EXPECT_EQ(incoming.opacity.valueAt(at(3.6)), 0.0f);
-    EXPECT_EQ(incoming.opacity.valueAt(at(3.74)), 0.0f) << "dark through the first half";
-    EXPECT_NEAR(incoming.opacity.valueAt(at(3.875)), 0.4f, 1e-6) << "half-way up in the second half";
-    EXPECT_NEAR(incoming.opacity.valueAt(at(4.0)), 0.8f, 1e-6);
-    EXPECT_EQ(incoming.opacity.valueAt(at(5.5)), 0.0f) << "hidden after its scene";
+    EXPECT_EQ(incoming.opacity.valueAt(layerAt(3.6)), 0.0f);
+    EXPECT_EQ(incoming.opacity.valueAt(layerAt(3.74)), 0.0f) << "dark through the first half";
+    EXPECT_NEAR(incoming.opacity.valueAt(layerAt(3.875)), 0.4f, 1e-6) << "half-way up in the second half";
+    EXPECT_NEAR(incoming.opacity.valueAt(layerAt(4.0)), 0.8f, 1e-6);
+    EXPECT_EQ(incoming.opacity.valueAt(layerAt(5.5)), 0.0f) << "hidden after its scene";
 
     LayerInstruction outgoing;
-    outgoing.opacity.set(0.8f, at(0));
+    outgoing.opacity.set(0.8f, layerAt(0));
     applyFadeToBlackOutgoing(outgoing, 3.5, 0.5);
-    EXPECT_EQ(outgoing.opacity.valueAt(at(3.5)), 1.0f) << "the ramp starts from 1";
-    EXPECT_NEAR(outgoing.opacity.valueAt(at(3.625)), 0.5f, 1e-6);
-    EXPECT_EQ(outgoing.opacity.valueAt(at(3.75)), 0.0f);
+    EXPECT_EQ(outgoing.opacity.valueAt(layerAt(3.5)), 1.0f) << "the ramp starts from 1";
+    EXPECT_NEAR(outgoing.opacity.valueAt(layerAt(3.625)), 0.5f, 1e-6);
+    EXPECT_EQ(outgoing.opacity.valueAt(layerAt(3.75)), 0.0f);
 }
 
 TEST(LayerSchedules, WipeRampsCropRectangles) {
     LayerInstruction incoming, outgoing;
-    const VisibleSource entering = LayerTransformer(video(), landscapeSource, portrait).visibleSource();
-    const VisibleSource leaving = LayerTransformer(video(), {1280, 720}, portrait).visibleSource();
-    applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, entering, leaving, at(2), 1,
-                          portrait);
-    const media::CropRectangle half = incoming.crop.valueAt(at(2.5));
+    const VisibleSource entering = LayerTransformer(video(), landscapeSource, portraitCanvas).visibleSource();
+    const VisibleSource leaving = LayerTransformer(video(), {1280, 720}, portraitCanvas).visibleSource();
+    applyMotionTransition(TransitionKind::wipe, incoming, &outgoing, {}, {}, entering, leaving, layerAt(2), 1,
+                          portraitCanvas);
+    const media::CropRectangle half = incoming.crop.valueAt(layerAt(2.5));
     EXPECT_NEAR(half.width, (1 + 1920) / 2.0, 1e-9);
     EXPECT_EQ(half.x, 0);
-    const media::CropRectangle out = outgoing.crop.valueAt(at(2.5));
+    const media::CropRectangle out = outgoing.crop.valueAt(layerAt(2.5));
     EXPECT_NEAR(out.x, 1279 / 2.0, 1e-9);
     EXPECT_NEAR(out.width, 1281 / 2.0, 1e-9);
-    EXPECT_EQ(outgoing.crop.valueAt(at(3)), (media::CropRectangle{1279, 0, 1, 720}));
+    EXPECT_EQ(outgoing.crop.valueAt(layerAt(3)), (media::CropRectangle{1279, 0, 1, 720}));
     EXPECT_TRUE(incoming.transform.empty());
 }
 
@@ -453,17 +458,17 @@ TEST(LayerSchedules, OverlayOpacityEndsAtItsEnd) {
                            .scale = 0.42,
                            .opacity = 0.7});
     LayerInstruction layer;
-    applyOverlaySchedule(layer, LayerTransformer(s, {400, 300}, portrait), 1.5, 2);
-    EXPECT_EQ(layer.opacity.valueAt(at(0)), 0.0f);
-    EXPECT_NEAR(layer.opacity.valueAt(at(2)), 0.7f, 1e-6);
-    EXPECT_EQ(layer.opacity.valueAt(at(3.5)), 0.0f);
+    applyOverlaySchedule(layer, LayerTransformer(s, {400, 300}, portraitCanvas), 1.5, 2);
+    EXPECT_EQ(layer.opacity.valueAt(layerAt(0)), 0.0f);
+    EXPECT_NEAR(layer.opacity.valueAt(layerAt(2)), 0.7f, 1e-6);
+    EXPECT_EQ(layer.opacity.valueAt(layerAt(3.5)), 0.0f);
     EXPECT_EQ(layer.transform.commands().size(), 1u);
 }
 
 TEST(LayerSchedules, KeyframeRotationTurnsRigidly) {
     Scene s = video();
     s.transformKeyframes = {keyframe(0, 1, 0), keyframe(1, 1, 90)};
-    LayerTransformer transformer(s, landscapeSource, portrait);
+    LayerTransformer transformer(s, landscapeSource, portraitCanvas);
     LayerInstruction layer;
     applySceneTransformSchedule(layer, transformer, ScenePlacement{.start = 0, .duration = 2, .overlap = 0},
                                 std::nullopt);
@@ -473,7 +478,7 @@ TEST(LayerSchedules, KeyframeRotationTurnsRigidly) {
     // shrink it to 71 % half-way).
     auto size = [](const AffineTransform& m) { return std::sqrt(std::abs(m.a * m.d - m.b * m.c)); };
     for (double t : {0.25, 0.5, 1.0, 1.5}) {
-        const AffineTransform m = layer.transform.valueAt(at(t));
+        const AffineTransform m = layer.transform.valueAt(layerAt(t));
         EXPECT_NEAR(m.a, m.d, 0.01 * size(m)) << t;
         EXPECT_NEAR(m.b, -m.c, 0.01 * size(m)) << t;
         EXPECT_NEAR(size(m) / size(transformer.at(t / 2)), 1, 0.01) << t;
@@ -482,14 +487,14 @@ TEST(LayerSchedules, KeyframeRotationTurnsRigidly) {
 
 TEST(LayerTransforms, ForegroundRectangle) {
     Scene s = video(FitMode::fit);
-    EXPECT_EQ(foregroundRect(landscapeSource, portrait, s), QRectF(0, 656.25, 1080, 607.5));
+    EXPECT_EQ(foregroundRect(landscapeSource, portraitCanvas, s), QRectF(0, 656.25, 1080, 607.5));
     s.rotation = 90;
-    EXPECT_EQ(foregroundRect(landscapeSource, portrait, s), QRectF(0, 0, 1080, 1920));
+    EXPECT_EQ(foregroundRect(landscapeSource, portraitCanvas, s), QRectF(0, 0, 1080, 1920));
     s.rotation = 0;
     s.offsetX = 1;
     s.offsetY = 0;
     s.scale = 0.5;
-    EXPECT_EQ(foregroundRect(landscapeSource, portrait, s), QRectF(810, 808.125, 270, 303.75));
+    EXPECT_EQ(foregroundRect(landscapeSource, portraitCanvas, s), QRectF(810, 808.125, 270, 303.75));
     Scene away = video(FitMode::fit);
     away.offsetX = 1;
     away.scale = 0.25;
@@ -497,5 +502,5 @@ TEST(LayerTransforms, ForegroundRectangle) {
     EXPECT_FALSE(foregroundRect(landscapeSource, {1080, 1920}, away).isEmpty());
     Scene off = video(FitMode::fit);
     off.offsetX = 3; // stored past its limit: pushed wholly off the canvas
-    EXPECT_TRUE(foregroundRect(landscapeSource, portrait, off).isEmpty());
+    EXPECT_TRUE(foregroundRect(landscapeSource, portraitCanvas, off).isEmpty());
 }

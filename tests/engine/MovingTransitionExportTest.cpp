@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The portrait canvas at a tenth.
-constexpr int canvasWidth = 108, canvasHeight = 192;
+constexpr int portraitCanvasWidth = 108, portraitCanvasHeight = 192;
 
 // Each scene lasts 1 s and the transition 0.4 s: the overlap runs from frame
 // 18 to frame 30 at 30 fps, so frame k lies (k − 18) / 12 into it.
@@ -46,7 +46,7 @@ std::string landscapeGraph() {
     return "color=magenta:s=512x288:r=30:d=1,drawbox=x=175:w=162:h=288:color=lime:t=fill";
 }
 
-std::string colorName(const QColor& c) {
+std::string transitionColorName(const QColor& c) {
     static const std::pair<const char*, QColor> named[] = {{"lime", QColor(0, 255, 0)},
                                                            {"magenta", QColor(255, 0, 255)},
                                                            {"blue", QColor(0, 0, 255)},
@@ -105,7 +105,7 @@ protected:
         const fs::path movie = scratch_.path() / "movie.mp4";
         fs::remove(movie);
         VideoComposer().exportMovie(built, movie, [](double) {});
-        return decodedFrames(movie, canvasWidth, canvasHeight);
+        return decodedFrames(movie, portraitCanvasWidth, portraitCanvasHeight);
     }
 
     TemporaryFolder scratch_;
@@ -143,7 +143,7 @@ TEST_F(MovingTransitionExportTest, PicturesTravelOneCanvasEdgeToEdgeShowingOnlyW
             const std::string incomingColor = phoneFirst ? "lime" : "blue";
             const std::string firstColor = c.incomingFirst ? incomingColor : outgoingColor;
             const std::string secondColor = c.incomingFirst ? outgoingColor : incomingColor;
-            const int length = c.alongRow ? canvasWidth : canvasHeight;
+            const int length = c.alongRow ? portraitCanvasWidth : portraitCanvasHeight;
             for (const int k : probedFrames) {
                 const QImage& frame = frames[static_cast<std::size_t>(k)];
                 const double q = double(k - overlapStart) / overlapFrames;
@@ -154,16 +154,17 @@ TEST_F(MovingTransitionExportTest, PicturesTravelOneCanvasEdgeToEdgeShowingOnlyW
                     const double centre = i + 0.5;
                     if (std::abs(centre - boundary) < 3) continue;
                     const std::string expected = centre < boundary ? firstColor : secondColor;
-                    const std::string color = colorName(c.alongRow ? frame.pixelColor(i, canvasHeight / 2)
-                                                                   : frame.pixelColor(canvasWidth / 2, i));
+                    const std::string color =
+                        transitionColorName(c.alongRow ? frame.pixelColor(i, portraitCanvasHeight / 2)
+                                                       : frame.pixelColor(portraitCanvasWidth / 2, i));
                     if (color != expected) seen = std::to_string(i) + ": " + color + ", expected " + expected;
                 }
                 EXPECT_EQ(seen, "") << c.name
                                     << (phoneFirst ? " from the phone clip" : " into the phone clip")
                                     << " at frame " << k;
                 int magenta = 0;
-                for (int y = 0; y < canvasHeight; ++y)
-                    for (int x = 0; x < canvasWidth; ++x)
+                for (int y = 0; y < portraitCanvasHeight; ++y)
+                    for (int x = 0; x < portraitCanvasWidth; ++x)
                         magenta += magentaLike(frame.pixelColor(x, y)) ? 1 : 0;
                 EXPECT_EQ(magenta, 0) << c.name << " shows what Fill cuts away at frame " << k;
             }

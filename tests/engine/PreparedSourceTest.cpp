@@ -17,7 +17,7 @@ enum Quarter { red, green, blue, white };
 
 // 400 × 300, its quarters coloured: red top-left, green top-right, blue
 // bottom-left, white bottom-right.
-QImage quarters() {
+QImage quarteredPicture() {
     return pixels::made(400, 300, [](int x, int y) {
         const bool right = x >= 200, bottom = y >= 150;
         if (!right && !bottom) return packed(255, 0, 0);
@@ -27,7 +27,7 @@ QImage quarters() {
     });
 }
 
-Quarter colorAt(const QImage& image, int x, int y) {
+Quarter quarterAt(const QImage& image, int x, int y) {
     const auto p = at(image, x, y);
     if (p.r > 200 && p.g > 200) return white;
     if (p.r > 200) return red;
@@ -39,7 +39,7 @@ Quarter colorAt(const QImage& image, int x, int y) {
 // bottom-right corners.
 std::array<Quarter, 4> corners(const QImage& image) {
     const int r = image.width() - 2, b = image.height() - 2;
-    return {colorAt(image, 1, 1), colorAt(image, r, 1), colorAt(image, 1, b), colorAt(image, r, b)};
+    return {quarterAt(image, 1, 1), quarterAt(image, r, 1), quarterAt(image, 1, b), quarterAt(image, r, b)};
 }
 
 Scene sceneWith(int rotation, bool flipH = false, bool flipV = false) {
@@ -54,7 +54,7 @@ Scene sceneWith(int rotation, bool flipH = false, bool flipV = false) {
 } // namespace
 
 TEST(PreparedSource, TurnsClockwiseAndMirrors) {
-    const QImage source = quarters();
+    const QImage source = quarteredPicture();
     struct Row {
         Scene scene;
         QSize size;
@@ -74,8 +74,8 @@ TEST(PreparedSource, TurnsClockwiseAndMirrors) {
         {sceneWith(90, false, true), {300, 400}, {white, green, blue, red}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.scene.rotation << " " << row.scene.flippedHorizontally << " "
-                                        << row.scene.flippedVertically);
+        SCOPED_TRACE(::testing::Message() << row.scene.rotation << " " << row.scene.flippedHorizontally << " "
+                                          << row.scene.flippedVertically);
         const QImage prepared = VisualRenderer::preparedSource(source, row.scene);
         EXPECT_EQ(prepared.size(), row.size);
         EXPECT_EQ(corners(prepared), row.corners);
@@ -84,19 +84,19 @@ TEST(PreparedSource, TurnsClockwiseAndMirrors) {
 }
 
 TEST(PreparedSource, OtherAnglesTurnOntoTheBoundingBoxWithClearCorners) {
-    const QImage prepared = VisualRenderer::preparedSource(quarters(), sceneWith(30));
+    const QImage prepared = VisualRenderer::preparedSource(quarteredPicture(), sceneWith(30));
     // 400 × 300 turned by 30°: 400 cos 30 + 300 sin 30 by 400 sin 30 + 300 cos 30.
     EXPECT_NEAR(prepared.width(), 496.4, 1.5);
     EXPECT_NEAR(prepared.height(), 459.8, 1.5);
     EXPECT_EQ(at(prepared, 0, 0).a, 0);
     EXPECT_EQ(at(prepared, prepared.width() - 1, prepared.height() - 1).a, 0);
     // Clockwise: the red top-left quarter swings up towards the top edge.
-    EXPECT_EQ(colorAt(prepared, prepared.width() / 2 - 20, 60), red);
-    EXPECT_EQ(colorAt(prepared, prepared.width() / 2 + 60, prepared.height() - 60), white);
+    EXPECT_EQ(quarterAt(prepared, prepared.width() / 2 - 20, 60), red);
+    EXPECT_EQ(quarterAt(prepared, prepared.width() / 2 + 60, prepared.height() - 60), white);
 }
 
 TEST(PreparedSource, CropsFromTheTopLeftAfterTurning) {
-    const QImage source = quarters();
+    const QImage source = quarteredPicture();
     Scene scene = sceneWith(0);
     scene.cropWidth = 0.5;
     scene.cropHeight = 0.5;

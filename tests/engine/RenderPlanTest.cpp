@@ -46,7 +46,7 @@ using testing::readBack;
 
 // The tests' landscape canvas renders at 96 × 54 at this scale.
 constexpr double tinyScale = 0.05;
-const QColor grey(128, 128, 128);
+const QColor clipGrey(128, 128, 128);
 
 std::set<std::string> entries(const fs::path& folder) {
     std::set<std::string> names;
@@ -158,7 +158,7 @@ protected:
         settings.audioBitRate = 128'000;
         media::MovieWriter writer(source("grey.mp4"), settings);
         std::vector<float> tone(1600 * 2);
-        const QImage picture = testing::flatPicture(64, 36, grey);
+        const QImage picture = testing::flatPicture(64, 36, clipGrey);
         for (int k = 0; k < 120; ++k) {
             for (std::size_t i = 0; i < tone.size(); i += 2)
                 tone[i] = tone[i + 1] =
@@ -353,7 +353,7 @@ TEST_F(RenderPlanTest, ProxiedScenesKeepIdentityTransitionTimingAndSound) {
     EXPECT_FALSE(movie.hasAudio);
     EXPECT_EQ(movie.frameTimes.size(), 15u);
     const QColor look =
-        VisualRenderer::adjusted(testing::flatPicture(8, 8, grey), trimmed.adjustments).pixelColor(4, 4);
+        VisualRenderer::adjusted(testing::flatPicture(8, 8, clipGrey), trimmed.adjustments).pixelColor(4, 4);
     media::VideoDecoder adjustedProxy(proxyOf(trimmed));
     const QColor centre = adjustedProxy.frame(media::MediaTime(1, 4)).pixelColor(48, 27);
     EXPECT_NEAR(centre.red(), look.red(), 6);
@@ -472,9 +472,9 @@ TEST_F(RenderPlanTest, AnExportShowsALookedBlurredSceneAsRenderedAloneAlsoMidDis
         SCOPED_TRACE(at.x());
         const QColor shown = middle.pixelColor(at);
         const QColor look = aloneAtStart.pixelColor(at);
-        EXPECT_NEAR(shown.red(), (grey.red() + look.red()) / 2.0, 4);
-        EXPECT_NEAR(shown.green(), (grey.green() + look.green()) / 2.0, 4);
-        EXPECT_NEAR(shown.blue(), (grey.blue() + look.blue()) / 2.0, 4);
+        EXPECT_NEAR(shown.red(), (clipGrey.red() + look.red()) / 2.0, 4);
+        EXPECT_NEAR(shown.green(), (clipGrey.green() + look.green()) / 2.0, 4);
+        EXPECT_NEAR(shown.blue(), (clipGrey.blue() + look.blue()) / 2.0, 4);
     }
 }
 

@@ -69,7 +69,7 @@ Scene imageScene(const fs::path& path) {
     return scene;
 }
 
-void expectNear(QColor actual, QColor expected, int tolerance, const char* where) {
+void expectColorNear(QColor actual, QColor expected, int tolerance, const char* where) {
     EXPECT_NEAR(actual.red(), expected.red(), tolerance) << where;
     EXPECT_NEAR(actual.green(), expected.green(), tolerance) << where;
     EXPECT_NEAR(actual.blue(), expected.blue(), tolerance) << where;
@@ -124,10 +124,10 @@ TEST_F(StillMoviesTest, StillMovieFormatFramesAndLetterbox) {
     const auto frames = decodedFrames(movie, 64, 96);
     ASSERT_EQ(frames.size(), 30u);
     for (const QImage* frame : {&frames.front(), &frames.back()}) {
-        expectNear(frame->pixelColor(32, 10), QColor(0, 255, 0), 12, "letterbox top");
-        expectNear(frame->pixelColor(32, 86), QColor(0, 255, 0), 12, "letterbox bottom");
-        expectNear(frame->pixelColor(12, 48), QColor(255, 0, 0), 12, "photo left");
-        expectNear(frame->pixelColor(52, 48), QColor(0, 0, 255), 12, "photo right");
+        expectColorNear(frame->pixelColor(32, 10), QColor(0, 255, 0), 12, "letterbox top");
+        expectColorNear(frame->pixelColor(32, 86), QColor(0, 255, 0), 12, "letterbox bottom");
+        expectColorNear(frame->pixelColor(12, 48), QColor(255, 0, 0), 12, "photo left");
+        expectColorNear(frame->pixelColor(52, 48), QColor(0, 0, 255), 12, "photo right");
     }
 }
 
@@ -144,8 +144,8 @@ TEST_F(StillMoviesTest, FillCoversTheCanvasAndCropsTheOverflow) {
     ASSERT_EQ(frames.size(), 12u);
     const QImage& frame = frames[5];
     for (int y : {2, 48, 93}) {
-        expectNear(frame.pixelColor(4, y), QColor(255, 0, 0), 12, "left");
-        expectNear(frame.pixelColor(60, y), QColor(0, 0, 255), 12, "right");
+        expectColorNear(frame.pixelColor(4, y), QColor(255, 0, 0), 12, "left");
+        expectColorNear(frame.pixelColor(60, y), QColor(0, 0, 255), 12, "right");
     }
 }
 
@@ -172,9 +172,9 @@ TEST_F(StillMoviesTest, FittedPhotoOnBlurredDimmedBackground) {
         const double linear = 1 - dim;
         const int background =
             static_cast<int>(std::lround(255 * (1.055 * std::pow(linear, 1 / 2.4) - 0.055)));
-        expectNear(frame.pixelColor(32, 6), QColor(background, 0, 0), 14, "above the picture");
-        expectNear(frame.pixelColor(32, 90), QColor(background, 0, 0), 14, "below the picture");
-        expectNear(frame.pixelColor(32, 48), QColor(255, 0, 0), 12, "the picture");
+        expectColorNear(frame.pixelColor(32, 6), QColor(background, 0, 0), 14, "above the picture");
+        expectColorNear(frame.pixelColor(32, 90), QColor(background, 0, 0), 14, "below the picture");
+        expectColorNear(frame.pixelColor(32, 48), QColor(255, 0, 0), 12, "the picture");
     }
 }
 
@@ -197,8 +197,8 @@ TEST_F(StillMoviesTest, BlurredBackgroundBlendsThePhotosColors) {
     EXPECT_LT(middle.green(), 40);
     EXPECT_GT(frame.pixelColor(2, 6).red(), frame.pixelColor(2, 6).blue());
     EXPECT_GT(frame.pixelColor(61, 6).blue(), frame.pixelColor(61, 6).red());
-    expectNear(frame.pixelColor(28, 48), QColor(255, 0, 0), 16, "picture left of the middle");
-    expectNear(frame.pixelColor(36, 48), QColor(0, 0, 255), 16, "picture right of the middle");
+    expectColorNear(frame.pixelColor(28, 48), QColor(255, 0, 0), 16, "picture left of the middle");
+    expectColorNear(frame.pixelColor(36, 48), QColor(0, 0, 255), 16, "picture right of the middle");
 }
 
 TEST_F(StillMoviesTest, VeryShortStillHasOneFrameAndItsOwnLength) {

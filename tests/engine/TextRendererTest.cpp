@@ -21,7 +21,7 @@ protected:
     static void SetUpTestSuite() { norvo::testing::ensureGuiApplication(); }
 };
 
-const QSizeF portrait(1080, 1920);
+const QSizeF portraitSize(1080, 1920);
 
 TextOverlay block(double start = 0, double duration = 10) {
     TextOverlay t = TextOverlay::make({.text = "Hello", .start = start, .duration = duration});
@@ -68,7 +68,7 @@ TEST_F(TextRendererTest, BoxHeightComesFromTheMeasuredTextWithAMinimum) {
     EXPECT_EQ(tall, std::ceil(tall)) << "the text height is rounded up to a whole point";
 
     // A passed height is used as it is, and never taller than the canvas.
-    EXPECT_EQ(TextRenderer::layout(one, portrait, 1, false, 124).height, 124);
+    EXPECT_EQ(TextRenderer::layout(one, portraitSize, 1, false, 124).height, 124);
     EXPECT_EQ(TextRenderer::layout(one, QSizeF(1080, 100), 1, false, 124).height, 100);
 
     // Wrapping: the same text in a narrower box is taller.
@@ -142,23 +142,23 @@ TEST_F(TextRendererTest, FadeAndRiseAnimations) {
     for (const Case& c : {Case{&shortFade, 2, 0}, Case{&shortFade, 2.025, 0.5}, Case{&shortFade, 2.1, 1},
                           Case{&shortFade, 2.175, 0.5}, Case{&longFade, 2.075, 0.5}, Case{&longFade, 5, 1},
                           Case{&longFade, 11.925, 0.5}, Case{&longFade, 12, 0}}) {
-        EXPECT_NEAR(TextRenderer::layout(*c.block, portrait, c.time, true, 100).opacity, c.opacity, 1e-9)
+        EXPECT_NEAR(TextRenderer::layout(*c.block, portraitSize, c.time, true, 100).opacity, c.opacity, 1e-9)
             << c.time;
     }
 
     TextOverlay rise = block(2, 10);
     rise.animation = TextAnimation::rise;
     rise.y = 0.5;
-    const double rest = TextRenderer::layout(rise, portrait, 2.5, true, 100).y;
+    const double rest = TextRenderer::layout(rise, portraitSize, 2.5, true, 100).y;
     EXPECT_DOUBLE_EQ(rest, 960);
-    EXPECT_NEAR(TextRenderer::layout(rise, portrait, 2.15, true, 100).y, rest + 16, 1e-9);
-    EXPECT_DOUBLE_EQ(TextRenderer::layout(rise, portrait, 2.3, true, 100).y, rest);
+    EXPECT_NEAR(TextRenderer::layout(rise, portraitSize, 2.15, true, 100).y, rest + 16, 1e-9);
+    EXPECT_DOUBLE_EQ(TextRenderer::layout(rise, portraitSize, 2.3, true, 100).y, rest);
 
-    const TextRenderLayout still = TextRenderer::layout(rise, portrait, 2.0, false, 100);
+    const TextRenderLayout still = TextRenderer::layout(rise, portraitSize, 2.0, false, 100);
     EXPECT_EQ(still.opacity, 1);
     EXPECT_EQ(still.y, rest);
     rise.animation = TextAnimation::none;
-    EXPECT_EQ(TextRenderer::layout(rise, portrait, 2.0, true, 100).opacity, 1);
+    EXPECT_EQ(TextRenderer::layout(rise, portraitSize, 2.0, true, 100).opacity, 1);
 }
 
 TEST_F(TextRendererTest, RotatedBoxStaysOnTheCanvas) {
@@ -169,12 +169,12 @@ TEST_F(TextRendererTest, RotatedBoxStaysOnTheCanvas) {
     // The limits with a measured height of 100 points.
     t.x = -5;
     t.y = -5;
-    TextRenderLayout topLeft = TextRenderer::layout(t, portrait, 1, false, 100);
+    TextRenderLayout topLeft = TextRenderer::layout(t, portraitSize, 1, false, 100);
     EXPECT_NEAR(topLeft.x, -150, 1e-9);
     EXPECT_NEAR(topLeft.y, 150, 1e-9);
     t.x = 5;
     t.y = 5;
-    TextRenderLayout bottomRight = TextRenderer::layout(t, portrait, 1, false, 100);
+    TextRenderLayout bottomRight = TextRenderer::layout(t, portraitSize, 1, false, 100);
     EXPECT_NEAR(bottomRight.x, 830, 1e-9);
     EXPECT_NEAR(bottomRight.y, 1670, 1e-9);
 
@@ -188,7 +188,7 @@ TEST_F(TextRendererTest, RotatedBoxStaysOnTheCanvas) {
         EXPECT_NEAR(box.y + box.height / 2, 300, 1e-9) << y;
     }
 
-    limits = TextRenderer::positionLimits(block(), portrait);
+    limits = TextRenderer::positionLimits(block(), portraitSize);
     EXPECT_EQ(limits.minX, 0);
     EXPECT_EQ(limits.minY, 0);
     EXPECT_NEAR(limits.maxX, (1080 - 0.8 * 1080) / 1080, 1e-12);
@@ -201,10 +201,10 @@ TEST_F(TextRendererTest, DrawsOnlyWhileVisible) {
     t.backgroundEnabled = true;
     const QColor black(Qt::black);
     for (double time : {1.999, 2.0, 3.999, 4.0}) {
-        QImage image = canvasImage(portrait, black);
+        QImage image = canvasImage(portraitSize, black);
         QPainter painter(&image);
         TextRenderer::Cache cache;
-        TextRenderer::draw({t}, time, painter, portrait, true, &cache);
+        TextRenderer::draw({t}, time, painter, portraitSize, true, &cache);
         painter.end();
         const bool expected = time >= 2 && time < 4;
         EXPECT_EQ(changedPixels(image, image.rect(), black) > 0, expected) << time;
@@ -223,11 +223,11 @@ TEST_F(TextRendererTest, BackgroundTextAndShadowLandInTheBox) {
     t.background = {0, 0, 1, 1};
     t.backgroundEnabled = true;
     t.shadow = false;
-    QImage image = canvasImage(portrait, Qt::black);
+    QImage image = canvasImage(portraitSize, Qt::black);
     QPainter painter(&image);
-    TextRenderer::draw({t}, 1, painter, portrait, false);
+    TextRenderer::draw({t}, 1, painter, portraitSize, false);
     painter.end();
-    const TextRenderLayout box = TextRenderer::layout(t, portrait, 1, false);
+    const TextRenderLayout box = TextRenderer::layout(t, portraitSize, 1, false);
     const QRect inner(int(box.x) + 30, int(box.y) + 4, int(box.width) - 60, int(box.height) - 8);
     EXPECT_EQ(image.pixelColor(inner.topLeft()), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(int(box.x) - 2, int(box.y) + 40), QColor(Qt::black))
@@ -238,9 +238,9 @@ TEST_F(TextRendererTest, BackgroundTextAndShadowLandInTheBox) {
     TextOverlay shadowed = t;
     shadowed.backgroundEnabled = false;
     shadowed.shadow = true;
-    QImage white = canvasImage(portrait, Qt::white);
+    QImage white = canvasImage(portraitSize, Qt::white);
     QPainter shadowPainter(&white);
-    TextRenderer::draw({shadowed}, 1, shadowPainter, portrait, false);
+    TextRenderer::draw({shadowed}, 1, shadowPainter, portraitSize, false);
     shadowPainter.end();
     EXPECT_GT(changedPixels(white, inner, QColor(Qt::white)), 500);
 }
@@ -255,9 +255,9 @@ TEST_F(TextRendererTest, AlignmentMovesTheTextWithinTheBox) {
         t.alignment = alignment;
         t.x = 0;
         t.width = 1;
-        QImage image = canvasImage(portrait, Qt::black);
+        QImage image = canvasImage(portraitSize, Qt::black);
         QPainter painter(&image);
-        TextRenderer::draw({t}, 1, painter, portrait, false);
+        TextRenderer::draw({t}, 1, painter, portraitSize, false);
         painter.end();
         double sum = 0;
         int count = 0;
@@ -279,26 +279,26 @@ TEST_F(TextRendererTest, CacheKeepsVisibleBlocksOnlyAndDrawsTheSameAsWithout) {
     TextOverlay b = block(1, 2);
     b.y = 0.2;
     TextRenderer::Cache cache;
-    QImage cached = canvasImage(portrait, Qt::black);
-    QImage fresh = canvasImage(portrait, Qt::black);
+    QImage cached = canvasImage(portraitSize, Qt::black);
+    QImage fresh = canvasImage(portraitSize, Qt::black);
     for (double time : {0.5, 1.5, 1.6}) {
         cached.fill(Qt::black);
         QPainter painter(&cached);
-        TextRenderer::draw({a, b}, time, painter, portrait, true, &cache);
+        TextRenderer::draw({a, b}, time, painter, portraitSize, true, &cache);
     }
     EXPECT_EQ(cache.size(), 2u);
     EXPECT_EQ(cache.measurements(), 2u) << "unchanged blocks reuse their entries";
     {
         QPainter painter(&fresh);
-        TextRenderer::draw({a, b}, 1.6, painter, portrait, true);
+        TextRenderer::draw({a, b}, 1.6, painter, portraitSize, true);
     }
     EXPECT_EQ(cached, fresh);
-    QImage later = canvasImage(portrait, Qt::black);
+    QImage later = canvasImage(portraitSize, Qt::black);
     QPainter painter(&later);
-    TextRenderer::draw({a, b}, 2.5, painter, portrait, true, &cache);
+    TextRenderer::draw({a, b}, 2.5, painter, portraitSize, true, &cache);
     EXPECT_EQ(cache.size(), 1u);
     a.color = {1, 0, 0, 1}; // a changed block is measured again, not drawn from the old entry
-    TextRenderer::draw({a, b}, 1.5, painter, portrait, true, &cache);
+    TextRenderer::draw({a, b}, 1.5, painter, portraitSize, true, &cache);
     EXPECT_EQ(cache.size(), 2u);
     EXPECT_EQ(cache.measurements(), 3u) << "a was pruned and changed, b stayed visible";
 }
@@ -316,11 +316,11 @@ TEST_F(TextRendererTest, WhiteTextLightsPixelsOnlyInsideItsRotatedBox) {
     for (bool background : {false, true}) {
         t.backgroundEnabled = background;
         t.background = {1, 1, 1, 1};
-        QImage image = canvasImage(portrait, Qt::black);
+        QImage image = canvasImage(portraitSize, Qt::black);
         QPainter painter(&image);
-        TextRenderer::draw({t}, 1, painter, portrait, false);
+        TextRenderer::draw({t}, 1, painter, portraitSize, false);
         painter.end();
-        const TextRenderLayout box = TextRenderer::layout(t, portrait, 1, false);
+        const TextRenderLayout box = TextRenderer::layout(t, portraitSize, 1, false);
         // Back into the box's own frame: rotate each lit pixel about the box centre by −30°.
         const double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
         const double c = std::cos(-30 * M_PI / 180), s = std::sin(-30 * M_PI / 180);

@@ -27,7 +27,7 @@ QImage fittedFrame() {
     });
 }
 
-struct Timeline {
+struct EffectsTimeline {
     std::vector<Scene> scenes;
     std::vector<ScenePlacement> placements;
     std::vector<BlurRegion> regions;
@@ -60,7 +60,7 @@ BlurRegion regionOver(double start, double end, QRectF foreground = {0, 20, 90, 
 
 TEST(VideoEffects, PhotosAndNeutralVideosLeaveTheFrameAlone) {
     const QImage original = fittedFrame();
-    const Timeline timeline{
+    const EffectsTimeline timeline{
         .scenes = {scene(MediaKind::image, {.exposure = 1, .saturation = -1}), scene(MediaKind::video)},
         .placements = {placed(0, 2, 0), placed(2, 2, 0)},
         .regions = {regionOver(0, 2)}, // even a region never touches a photo
@@ -76,7 +76,7 @@ TEST(VideoEffects, PhotosAndNeutralVideosLeaveTheFrameAlone) {
 }
 
 TEST(VideoEffects, AdjustsTheVideoSceneOnScreenWithBothPlacementEndsIncluded) {
-    const Timeline timeline{
+    const EffectsTimeline timeline{
         .scenes = {scene(MediaKind::video, {.exposure = 1})},
         .placements = {placed(1, 2, 0)},
     };
@@ -88,7 +88,7 @@ TEST(VideoEffects, AdjustsTheVideoSceneOnScreenWithBothPlacementEndsIncluded) {
 }
 
 TEST(VideoEffects, BlurredBackgroundFillsAroundTheForegroundMeasuredFromTheTop) {
-    const Timeline timeline{
+    const EffectsTimeline timeline{
         .scenes = {scene(MediaKind::video)},
         .placements = {placed(0, 5, 0)},
         .regions = {regionOver(0, 5)},
@@ -110,7 +110,7 @@ TEST(VideoEffects, BlurredBackgroundFillsAroundTheForegroundMeasuredFromTheTop) 
 }
 
 TEST(VideoEffects, DimDarkensOnlyTheBackgroundAndAdjustmentsCoverTheWholeFrame) {
-    Timeline timeline{
+    EffectsTimeline timeline{
         .scenes = {scene(MediaKind::video)},
         .placements = {placed(0, 5, 0)},
         .regions = {regionOver(0, 5, {0, 20, 90, 50}, 0, 0.5)},
@@ -130,7 +130,7 @@ TEST(VideoEffects, DimDarkensOnlyTheBackgroundAndAdjustmentsCoverTheWholeFrame) 
 }
 
 TEST(VideoEffects, RegionsTooThinAreSkippedForEarlierOnes) {
-    Timeline timeline{
+    EffectsTimeline timeline{
         .scenes = {scene(MediaKind::video)},
         .placements = {placed(0, 5, 0)},
         .regions = {regionOver(0, 5), regionOver(0, 5, {0, 20, 1, 50}), regionOver(0, 5, {0, 20, 90, 0.5})},
@@ -143,7 +143,7 @@ TEST(VideoEffects, RegionsTooThinAreSkippedForEarlierOnes) {
 TEST(VideoEffects, DuringAnOverlapTheIncomingSceneGoverns) {
     // Scene 0 (0 … 2 s) darkens and has no blur; scene 1 (1.5 … 3.5 s)
     // brightens and is fitted over a blurred background.
-    const Timeline timeline{
+    const EffectsTimeline timeline{
         .scenes = {scene(MediaKind::video, {.exposure = -2}), scene(MediaKind::video, {.exposure = 1})},
         .placements = {placed(0, 2, 0), placed(1.5, 2, 0.5)},
         .regions = {regionOver(1.5, 3.5)},
@@ -159,7 +159,7 @@ TEST(VideoEffects, DuringAnOverlapTheIncomingSceneGoverns) {
 }
 
 TEST(VideoEffects, PlacementsWithoutAScenePassOver) {
-    const Timeline timeline{
+    const EffectsTimeline timeline{
         .scenes = {},
         .placements = {placed(0, 2, 0)},
         .regions = {regionOver(0, 2)},

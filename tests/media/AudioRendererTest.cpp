@@ -3,6 +3,7 @@
 #include "media/decode/SourceReadError.h"
 
 #include "support/AudioFixtures.h"
+#include "support/MediaTimes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,16 +14,11 @@
 #include <random>
 
 using namespace norvo::media;
+using norvo::testing::at;
+using norvo::testing::span;
 namespace testing_ = norvo::testing;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-MediaTimeRange range(double start, double duration) {
-    return {at(start), at(duration)};
-}
 
 class AudioRendererTest : public ::testing::Test {
 protected:
@@ -68,8 +64,8 @@ protected:
 TEST_F(AudioRendererTest, AToneAtRateTwoLastsHalfAsLongAndKeepsItsPitch) {
     Composition composition;
     CompositionTrack& track = composition.addTrack(MediaType::audio);
-    track.insertTimeRange(range(0, 2), source("tone1k.wav"), MediaTime::zero());
-    track.scaleTimeRange(range(0, 2), at(1));
+    track.insertTimeRange(span(0, 2), source("tone1k.wav"), MediaTime::zero());
+    track.scaleTimeRange(span(0, 2), at(1));
     AudioMixInputParameters parameters = AudioMixInputParameters::forTrack(track.trackID());
     parameters.keepsPitch = true;
     AudioRenderer renderer(composition, AudioMix{{parameters}});
@@ -94,10 +90,10 @@ TEST_F(AudioRendererTest, AToneAtRateTwoLastsHalfAsLongAndKeepsItsPitch) {
 TEST_F(AudioRendererTest, TheLevelOfARampedTrackFollowsItsSchedule) {
     Composition composition;
     CompositionTrack& track = composition.addTrack(MediaType::audio);
-    track.insertTimeRange(range(0, 3), source("tone-mono44.wav"), MediaTime::zero());
+    track.insertTimeRange(span(0, 3), source("tone-mono44.wav"), MediaTime::zero());
     AudioMixInputParameters parameters = AudioMixInputParameters::forTrack(track.trackID());
     parameters.volume.set(0.0f, MediaTime::zero());
-    parameters.volume.ramp(0.0f, 1.0f, range(0.5, 2));
+    parameters.volume.ramp(0.0f, 1.0f, span(0.5, 2));
     parameters.volume.set(0.5f, at(2.75));
     AudioRenderer renderer(composition, AudioMix{{parameters}});
 
@@ -124,10 +120,10 @@ TEST_F(AudioRendererTest, LoopJoinsAddOrDropNoFrame) {
     CompositionTrack& track = composition.addTrack(MediaType::audio);
     MediaTime cursor = MediaTime::zero();
     for (const double piece : {0.3, 0.3, 0.3, 0.1}) {
-        track.insertTimeRange(range(0.1, piece), source("noise.wav"), cursor);
+        track.insertTimeRange(span(0.1, piece), source("noise.wav"), cursor);
         cursor = cursor + at(piece);
     }
-    track.insertTimeRange(range(0, 0.25), source("other-noise.wav"), cursor);
+    track.insertTimeRange(span(0, 0.25), source("other-noise.wav"), cursor);
     AudioRenderer renderer(composition, AudioMix{});
 
     const std::vector<float> noise = sourceFrames("noise.wav", 24000);
@@ -158,11 +154,11 @@ TEST_F(AudioRendererTest, LoopJoinsAddOrDropNoFrame) {
 TEST_F(AudioRendererTest, TracksOfAnySourceFormatAreSummed) {
     Composition composition;
     CompositionTrack& mono = composition.addTrack(MediaType::audio);
-    mono.insertTimeRange(range(0, 1), source("tone-mono44.wav"), MediaTime::zero());
+    mono.insertTimeRange(span(0, 1), source("tone-mono44.wav"), MediaTime::zero());
     CompositionTrack& surround = composition.addTrack(MediaType::audio);
-    surround.insertTimeRange(range(0, 1), source("surround.m4a"), MediaTime::zero());
+    surround.insertTimeRange(span(0, 1), source("surround.m4a"), MediaTime::zero());
     CompositionTrack& shortSource = composition.addTrack(MediaType::audio);
-    shortSource.insertTimeRange(range(0, 1), source("short.wav"), MediaTime::zero()); // 0.5 s of sound
+    shortSource.insertTimeRange(span(0, 1), source("short.wav"), MediaTime::zero()); // 0.5 s of sound
     AudioMixInputParameters quieter = AudioMixInputParameters::forTrack(surround.trackID());
     quieter.volume.set(0.5f, MediaTime::zero());
     const AudioMix mix{{quieter}};
@@ -195,7 +191,7 @@ TEST_F(AudioRendererTest, TracksOfAnySourceFormatAreSummed) {
 TEST_F(AudioRendererTest, ASourceThatCannotBeHeardIsAnErrorNotSilence) {
     const auto renderFrom = [](const std::string& name) {
         Composition composition;
-        composition.addTrack(MediaType::audio).insertTimeRange(range(0, 1), source(name), MediaTime::zero());
+        composition.addTrack(MediaType::audio).insertTimeRange(span(0, 1), source(name), MediaTime::zero());
         AudioRenderer renderer(composition, AudioMix{});
         renderer.render(0, 4800);
     };

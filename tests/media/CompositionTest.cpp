@@ -1,17 +1,15 @@
 #include "media/composition/Composition.h"
 
+#include "support/MediaTimes.h"
+
 #include <gtest/gtest.h>
 
 using namespace norvo::media;
+using norvo::testing::at;
+using norvo::testing::span;
 
 namespace {
 
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-MediaTimeRange span(double start, double duration) {
-    return {at(start), at(duration)};
-}
 const SourceTrack clipA{"/media/a.mp4", 0};
 const SourceTrack clipB{"/media/b.mp4", 1};
 

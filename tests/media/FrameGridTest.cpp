@@ -1,14 +1,13 @@
 #include "media/composition/FrameGrid.h"
 
+#include "support/MediaTimes.h"
+
 #include <gtest/gtest.h>
 
 using namespace norvo::media;
+using norvo::testing::at;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
 
 TEST(FrameGrid, FramesOfAnItemAndTheirNeighbours) {
     const FrameGrid grid(MediaTime(1, 30), at(1)); // frames 0…29

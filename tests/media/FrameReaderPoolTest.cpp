@@ -5,6 +5,7 @@
 #include "media/jobs/Cancellation.h"
 
 #include "support/MediaFixtures.h"
+#include "support/MediaTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,13 @@
 #include <vector>
 
 using namespace norvo::media;
+using norvo::testing::at;
 namespace fixtures = norvo::testing;
 
 namespace {
 
 using namespace std::chrono_literals;
 
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
 SourceTrack source(const std::string& name) {
     return {name, 0};
 }

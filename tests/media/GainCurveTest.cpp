@@ -1,30 +1,23 @@
 #include "media/audio/GainCurve.h"
 
+#include "support/MediaTimes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace norvo::media;
-
-namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-MediaTimeRange range(double start, double duration) {
-    return {at(start), at(duration)};
-}
-
-} // namespace
+using norvo::testing::at;
+using norvo::testing::span;
 
 TEST(GainCurveTest, EveryFrameGetsTheScheduleValueAtItsTime) {
     Schedule<float> schedule(1.0f);
     schedule.set(0.5f, at(0.1));
-    schedule.ramp(0.0f, 1.0f, range(1, 2));
-    schedule.ramp(1.0f, 0.2f, range(2, 0.5)); // overrides the first ramp while it runs
-    schedule.set(0.7f, MediaTime(1, 7));      // an instant between two frames
+    schedule.ramp(0.0f, 1.0f, span(1, 2));
+    schedule.ramp(1.0f, 0.2f, span(2, 0.5)); // overrides the first ramp while it runs
+    schedule.set(0.7f, MediaTime(1, 7));     // an instant between two frames
     schedule.set(0.3f, at(3.5));
-    schedule.ramp(0.3f, 0.0f, range(3.75, 0)); // a ramp of no length is an instant
+    schedule.ramp(0.3f, 0.0f, span(3.75, 0)); // a ramp of no length is an instant
     const GainCurve curve(schedule);
     for (std::int64_t frame = -100; frame < 4 * 48000; ++frame) {
         const double expected = schedule.valueAt(MediaTime(frame, 48000));

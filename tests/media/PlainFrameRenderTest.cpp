@@ -4,6 +4,7 @@
 #include "media/write/MovieFrameConverter.h"
 
 #include "support/MediaFixtures.h"
+#include "support/MediaTimes.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -22,13 +23,10 @@ extern "C" {
 
 using namespace norvo::media;
 using norvo::RGBAColor;
+using norvo::testing::at;
 namespace fixtures = norvo::testing;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
 
 // The mean absolute difference of one plane of two 4:2:0 frames.
 double meanDifference(const AVFrame& a, const AVFrame& b, int plane) {

@@ -8,6 +8,7 @@
 
 #include "support/FakePlayerClock.h"
 #include "support/MediaFixtures.h"
+#include "support/MediaTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,13 @@
 using namespace norvo::media;
 using norvo::RGBAColor;
 using norvo::testing::FakePlayerClock;
+using norvo::testing::fps;
+using norvo::testing::frame;
 namespace fixtures = norvo::testing;
 
 namespace {
 
-constexpr int fps = 30;
 const MediaTime oneFrame(1, fps);
-
-MediaTime frame(std::int64_t index) {
-    return MediaTime(index, fps);
-}
 
 // Holds reads while closed; lets a number of them through when asked.
 struct Gate {

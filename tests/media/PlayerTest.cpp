@@ -3,6 +3,7 @@
 
 #include "support/FakePlayerClock.h"
 #include "support/MediaFixtures.h"
+#include "support/MediaTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,16 @@
 
 using namespace norvo::media;
 using norvo::RGBAColor;
+using norvo::testing::at;
 using norvo::testing::FakePlayerClock;
+using norvo::testing::fps;
+using norvo::testing::frame;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int fps = 30;
 // A little more than 1/30 s, so that n steps always reach frame n.
 constexpr std::chrono::nanoseconds frameStep(33'333'334);
-
-MediaTime frame(std::int64_t index) {
-    return MediaTime(index, fps);
-}
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
 
 // Pictures painted on demand: red counts the source frame, green names the
 // file by its first letter. A closed gate holds every read until it opens or

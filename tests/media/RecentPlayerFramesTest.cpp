@@ -1,8 +1,11 @@
 #include "media/playback/RecentPlayerFrames.h"
 
+#include "support/MediaTimes.h"
+
 #include <gtest/gtest.h>
 
 using namespace norvo::media;
+using norvo::testing::frame;
 
 namespace {
 
@@ -12,10 +15,6 @@ std::shared_ptr<PlayerFrame> frameAt(std::int64_t index) {
     frame->image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
     frame->time = MediaTime(index, 30);
     return frame;
-}
-
-MediaTime frame(std::int64_t index) {
-    return MediaTime(index, 30);
 }
 
 } // namespace

@@ -1,20 +1,17 @@
 #include "media/composition/Schedule.h"
 #include "media/composition/LayerInstruction.h"
 
+#include "support/MediaTimes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace norvo::media;
+using norvo::testing::at;
+using norvo::testing::span;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-MediaTimeRange span(double start, double duration) {
-    return {at(start), at(duration)};
-}
 
 struct Probe {
     double time;

@@ -3,6 +3,7 @@
 #include "media/decode/SourceReadError.h"
 
 #include "support/MediaFixtures.h"
+#include "support/MediaTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,11 @@
 #include <optional>
 
 using namespace norvo::media;
+using norvo::testing::at;
+using norvo::testing::span;
 namespace fixtures = norvo::testing;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-MediaTimeRange span(double start, double duration) {
-    return {at(start), at(duration)};
-}
 
 class VideoFrameRendererDecodingTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "media/composite/VideoFrameRenderer.h"
 
+#include "support/MediaTimes.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -13,15 +15,10 @@
 
 using namespace norvo::media;
 using norvo::RGBAColor;
+using norvo::testing::at;
+using norvo::testing::span;
 
 namespace {
-
-MediaTime at(double seconds) {
-    return MediaTime::seconds(seconds);
-}
-MediaTimeRange span(double start, double duration) {
-    return {at(start), at(duration)};
-}
 
 // Pictures made on demand from a source's file name, in place of decoding.
 using Painter = std::function<QImage(MediaTime)>;
@@ -114,7 +111,7 @@ void expectPixel(const QImage& image, int x, int y, QColor expected, int toleran
     EXPECT_LE(std::abs(actual.alpha() - expected.alpha()), tolerance) << "alpha at " << x << "," << y;
 }
 
-Painter constant(QImage image) {
+Painter stillPainter(QImage image) {
     return [image](MediaTime) { return image; };
 }
 
@@ -124,8 +121,8 @@ const QColor magenta(255, 0, 255);
 
 TEST(VideoFrameRenderer, OpacityRampBlendsTopOverBottom) {
     Fixture f(64, 36);
-    LayerInstruction& red = f.addLayer("red", constant(solid(64, 36, Qt::red)), span(0, 10));
-    f.addLayer("blue", constant(solid(64, 36, Qt::blue)), span(0, 10));
+    LayerInstruction& red = f.addLayer("red", stillPainter(solid(64, 36, Qt::red)), span(0, 10));
+    f.addLayer("blue", stillPainter(solid(64, 36, Qt::blue)), span(0, 10));
     red.opacity.ramp(0, 1, span(2, 2));
     VideoFrameRenderer renderer = f.renderer();
     expectPixel(renderer.render(at(1)), 10, 10, Qt::red); // before the ramp: the default opacity 1
@@ -138,7 +135,7 @@ TEST(VideoFrameRenderer, OpacityRampBlendsTopOverBottom) {
 TEST(VideoFrameRenderer, TranslucentSourcesCompositePremultiplied) {
     Fixture f(32, 32, {0, 0, 1, 1});
     LayerInstruction& glass =
-        f.addLayer("glass", constant(solid(32, 32, QColor(255, 0, 0, 128))), span(0, 10));
+        f.addLayer("glass", stillPainter(solid(32, 32, QColor(255, 0, 0, 128))), span(0, 10));
     glass.opacity.set(0.5f, at(0));
     // Half-transparent red at half opacity over blue: a quarter red.
     VideoFrameRenderer renderer = f.renderer();
@@ -152,8 +149,8 @@ TEST(VideoFrameRenderer, TranslucentSourcesCompositePremultiplied) {
 TEST(VideoFrameRenderer, CropRampWipesHalfOfEachAtMidway) {
     const int w = 80, h = 40;
     Fixture f(w, h);
-    LayerInstruction& incoming = f.addLayer("green", constant(solid(w, h, Qt::green)), span(0, 10));
-    LayerInstruction& outgoing = f.addLayer("blue", constant(solid(w, h, Qt::blue)), span(0, 10));
+    LayerInstruction& incoming = f.addLayer("green", stillPainter(solid(w, h, Qt::green)), span(0, 10));
+    LayerInstruction& outgoing = f.addLayer("blue", stillPainter(solid(w, h, Qt::blue)), span(0, 10));
     incoming.crop.ramp({0, 0, 1, h}, {0, 0, w, h}, span(2, 2));
     outgoing.crop.ramp({0, 0, w, h}, {w - 1, 0, 1, h}, span(2, 2));
     VideoFrameRenderer renderer = f.renderer();
@@ -170,7 +167,7 @@ TEST(VideoFrameRenderer, CropRampWipesHalfOfEachAtMidway) {
 
 TEST(VideoFrameRenderer, FillTransformMapsSourceCentreToCanvasCentre) {
     Fixture f(1080, 1920);
-    LayerInstruction& layer = f.addLayer("landscape", constant(quadrants(1920, 1080)), span(0, 10));
+    LayerInstruction& layer = f.addLayer("landscape", stillPainter(quadrants(1920, 1080)), span(0, 10));
     const double k = 1920.0 / 1080.0;
     layer.transform.set({k, 0, 0, k, (1080 - 1920 * k) / 2, 0}, at(0));
     VideoFrameRenderer renderer = f.renderer(4);
@@ -185,7 +182,7 @@ TEST(VideoFrameRenderer, FillTransformMapsSourceCentreToCanvasCentre) {
 
 TEST(VideoFrameRenderer, QuarterTurnFillsPortraitCanvasWithoutBackground) {
     Fixture f(1080, 1920);
-    LayerInstruction& layer = f.addLayer("landscape", constant(quadrants(1920, 1080)), span(0, 10));
+    LayerInstruction& layer = f.addLayer("landscape", stillPainter(quadrants(1920, 1080)), span(0, 10));
     // Rotation by 90° clockwise, then moved back onto the canvas.
     layer.transform.set({0, 1, -1, 0, 1080, 0}, at(0));
     VideoFrameRenderer renderer = f.renderer();
@@ -204,7 +201,7 @@ TEST(VideoFrameRenderer, QuarterTurnFillsPortraitCanvasWithoutBackground) {
 
 TEST(VideoFrameRenderer, MapsCompositionTimeThroughScaledSegments) {
     Fixture f(16, 16);
-    f.addLayer("clip", constant(solid(16, 16, Qt::red)), span(10, 2), at(3));
+    f.addLayer("clip", stillPainter(solid(16, 16, Qt::red)), span(10, 2), at(3));
     f.composition.track(1)->scaleTimeRange(span(10, 2), at(4));
     VideoFrameRenderer renderer = f.renderer();
     renderer.render(at(12));
@@ -215,7 +212,7 @@ TEST(VideoFrameRenderer, MapsCompositionTimeThroughScaledSegments) {
 
 TEST(VideoFrameRenderer, DrawsNothingWhereATrackHasNoSegmentOrTheLayerIsHidden) {
     Fixture f(16, 16);
-    LayerInstruction& clip = f.addLayer("clip", constant(solid(16, 16, Qt::red)), span(2, 2));
+    LayerInstruction& clip = f.addLayer("clip", stillPainter(solid(16, 16, Qt::red)), span(2, 2));
     clip.opacity.set(0, at(0));
     clip.opacity.set(1, at(2));
     VideoFrameRenderer renderer = f.renderer();
@@ -228,7 +225,7 @@ TEST(VideoFrameRenderer, DrawsNothingWhereATrackHasNoSegmentOrTheLayerIsHidden) 
 
 TEST(VideoFrameRenderer, KeepsAReaderWhileItsTrackHasASegment) {
     Fixture f(16, 16);
-    LayerInstruction& clip = f.addLayer("clip", constant(solid(16, 16, Qt::red)), span(1, 3));
+    LayerInstruction& clip = f.addLayer("clip", stillPainter(solid(16, 16, Qt::red)), span(1, 3));
     clip.opacity.set(0, at(2)); // hidden for a moment
     clip.opacity.set(1, at(2.5));
     VideoFrameRenderer renderer = f.renderer();
@@ -250,9 +247,9 @@ TEST(VideoFrameRenderer, ScenesMeetingOnARoundedBoundaryLeaveNoBackgroundFrame) 
             Fixture f(8, 8);
             const MediaTime end = boundary + at(1);
             LayerInstruction& second =
-                f.addLayer("second", constant(solid(8, 8, Qt::blue)), {boundary, at(1)});
+                f.addLayer("second", stillPainter(solid(8, 8, Qt::blue)), {boundary, at(1)});
             LayerInstruction& first =
-                f.addLayer("first", constant(solid(8, 8, Qt::red)), {MediaTime::zero(), boundary});
+                f.addLayer("first", stillPainter(solid(8, 8, Qt::red)), {MediaTime::zero(), boundary});
             for (auto [layer, start, stop] :
                  {std::tuple{&first, MediaTime::zero(), boundary}, {&second, boundary, end}}) {
                 layer->opacity.set(0, MediaTime::zero());
@@ -272,8 +269,8 @@ TEST(VideoFrameRenderer, ScenesMeetingOnARoundedBoundaryLeaveNoBackgroundFrame) 
 
 TEST(VideoFrameRenderer, SameTimeGivesSameBytesWhateverTheThreadCount) {
     Fixture f(300, 200, {0.2, 0.3, 0.4, 1});
-    LayerInstruction& top = f.addLayer("quads", constant(quadrants(160, 90)), span(0, 10));
-    f.addLayer("blue", constant(solid(300, 200, Qt::blue)), span(0, 10));
+    LayerInstruction& top = f.addLayer("quads", stillPainter(quadrants(160, 90)), span(0, 10));
+    f.addLayer("blue", stillPainter(solid(300, 200, Qt::blue)), span(0, 10));
     top.transform.ramp({1.3, 0.4, -0.4, 1.3, 40.5, 10.25}, {0.9, -0.2, 0.2, 0.9, 60, 20}, span(0, 4));
     top.opacity.ramp(0.2f, 0.9f, span(0, 4));
     top.crop.set({10.5, 5, 120, 70}, at(0));

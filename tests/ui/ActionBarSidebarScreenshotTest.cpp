@@ -5,24 +5,17 @@
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
-#include "support/ui/Screenshots.h"
 #include "support/ui/TestPictures.h"
 #include "support/ui/WidgetApplication.h"
+#include "ui/SettledScreenshot.h"
 #include "ui/sidebar/MediaSidebar.h"
 #include "ui/window/ActionBar.h"
 #include "ui/window/ContentView.h"
-
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 namespace norvo::ui {
 namespace {
-
-void save(QWidget* window, const char* name) {
-    testing::settle();
-    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
-}
 
 FramblyProject threeScenes() {
     FramblyProject project = editor::AppModel::emptyProject();
@@ -46,12 +39,12 @@ TEST(ActionBarSidebarScreenshots, TheBarIdleExportingAndRecording) {
     ActionBar bar(*model);
     bar.resize(1280, ActionBar::barHeight);
     bar.show();
-    save(&bar, "bar-idle");
+    test::saveSettledScreenshot(&bar, "bar-idle");
     model->exportState().isExporting.set(true);
-    save(&bar, "bar-exporting");
+    test::saveSettledScreenshot(&bar, "bar-exporting");
     model->exportState().isExporting.set(false);
     model->voiceOver().isRecordingVoice.set(true);
-    save(&bar, "bar-recording");
+    test::saveSettledScreenshot(&bar, "bar-recording");
 }
 
 TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
@@ -67,10 +60,10 @@ TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
     sidebar.resize(ContentView::sidebarWidth, 520);
     const auto saveSidebar = [&](const char* name) {
         sidebar.show();
-        save(&sidebar, name);
+        test::saveSettledScreenshot(&sidebar, name);
         sidebar.hide();
     };
-    save(&window, "window-empty");
+    test::saveSettledScreenshot(&window, "window-empty");
     saveSidebar("sidebar-empty");
 
     editableDocument(*model).project.set(threeScenes());
@@ -80,7 +73,7 @@ TEST(ActionBarSidebarScreenshots, TheSidebarEmptyAndWithThreeScenes) {
                                                                    0.3, QSize(108, 76)))}});
     model->selection().setSceneSelection({project.scenes[2].id}, std::nullopt);
     model->missingMedia().missingSceneIDs.set({project.scenes[1].id});
-    save(&window, "window-three-scenes");
+    test::saveSettledScreenshot(&window, "window-three-scenes");
     saveSidebar("sidebar-three-scenes");
 }
 

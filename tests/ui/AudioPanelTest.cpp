@@ -51,7 +51,7 @@ protected:
     AudioPanel* panel = nullptr;
 };
 
-QString describe(QWidget* child) {
+QString describeAudioPanelItem(QWidget* child) {
     if (auto* row = qobject_cast<ValueRow*>(child)) {
         const QLabel* value = row->valueLabel();
         return "row " + row->titleLabel()->text() + (value != nullptr ? " " + value->text() : QString());
@@ -68,8 +68,8 @@ QString describe(QWidget* child) {
     return child->metaObject()->className();
 }
 
-QStringList shownItems(const QWidget* panel) {
-    return panelItems(panel, describe);
+QStringList shownAudioPanelItems(const QWidget* panel) {
+    return panelItems(panel, describeAudioPanelItem);
 }
 
 TEST_F(AudioPanelTest, AMissingDetachedClipShowsAllItemsInOrder) {
@@ -97,7 +97,7 @@ TEST_F(AudioPanelTest, AMissingDetachedClipShowsAllItemsInOrder) {
                                   "row Fade in",
                                   "row Fade out",
                                   "button Remove Audio"};
-    EXPECT_EQ(shownItems(panel), expected);
+    EXPECT_EQ(shownAudioPanelItems(panel), expected);
     EXPECT_EQ(panel->titleLabel()->text(), "Detached audio");
     EXPECT_EQ(panel->missingBanner()->messageLabel()->text(), "Audio source is missing");
     EXPECT_EQ(panel->waveform()->height(), 58);

@@ -15,15 +15,15 @@
 namespace norvo::ui::test {
 namespace {
 
-struct Report {
+struct MoveMonitorReport {
     std::string kind; // "move" or "resize"
     QSizeF translation;
     bool ended = false;
 
-    friend bool operator==(const Report&, const Report&) = default;
+    friend bool operator==(const MoveMonitorReport&, const MoveMonitorReport&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Report& report) {
+std::ostream& operator<<(std::ostream& out, const MoveMonitorReport& report) {
     return out << report.kind << "(" << report.translation.width() << ", " << report.translation.height()
                << (report.ended ? ", ended" : "") << ")";
 }
@@ -50,7 +50,7 @@ protected:
 
     MonitorWindow window;
     CanvasMoveMonitor* monitor = nullptr;
-    std::vector<Report> reports;
+    std::vector<MoveMonitorReport> reports;
 };
 
 TEST_F(CanvasMoveMonitorTest, ThePressDecidesBetweenMoveAndResize) {
@@ -82,7 +82,7 @@ TEST_F(CanvasMoveMonitorTest, ThePressDecidesBetweenMoveAndResize) {
             EXPECT_TRUE(reports.empty());
             EXPECT_EQ(window.beneath()->count(QEvent::MouseButtonPress), 1);
         } else {
-            EXPECT_EQ(reports, (std::vector<Report>{{kind, {3, 0}}, {kind, {3, 0}, true}}));
+            EXPECT_EQ(reports, (std::vector<MoveMonitorReport>{{kind, {3, 0}}, {kind, {3, 0}, true}}));
             EXPECT_TRUE(window.beneath()->events.empty());
         }
     }
@@ -97,11 +97,11 @@ TEST_F(CanvasMoveMonitorTest, ReportsTheTranslationSinceThePressWithYDownwards) 
     drag({70, 20}); // up
     drag({70, 45});
     release({70, 45});
-    EXPECT_EQ(reports, (std::vector<Report>{{"move", {5, 2}},
-                                            {"move", {10, 5}},
-                                            {"move", {10, -20}},
-                                            {"move", {10, 5}},
-                                            {"move", {10, 5}, true}}));
+    EXPECT_EQ(reports, (std::vector<MoveMonitorReport>{{"move", {5, 2}},
+                                                       {"move", {10, 5}},
+                                                       {"move", {10, -20}},
+                                                       {"move", {10, 5}},
+                                                       {"move", {10, 5}, true}}));
     // An open hand while the pointer stays over the picture; the usual cursor
     // once it leaves.
     EXPECT_EQ(overrideCursor(), Qt::OpenHandCursor);
@@ -117,8 +117,8 @@ TEST_F(CanvasMoveMonitorTest, AResizeKeepsTheCursorUntilItsRelease) {
     drag({200, 95});
     drag({220, 70});
     release({220, 70});
-    EXPECT_EQ(reports,
-              (std::vector<Report>{{"resize", {10, 5}}, {"resize", {30, -20}}, {"resize", {30, -20}, true}}));
+    EXPECT_EQ(reports, (std::vector<MoveMonitorReport>{
+                           {"resize", {10, 5}}, {"resize", {30, -20}}, {"resize", {30, -20}, true}}));
     EXPECT_EQ(overrideCursor(), Qt::OpenHandCursor);
     testing::moveMouse(monitor, {-20, 50}, Qt::NoButton);
     EXPECT_EQ(overrideCursor(), std::nullopt);
@@ -141,7 +141,7 @@ TEST_F(CanvasMoveMonitorTest, APressCutShortEndsWithoutAReport) {
         drag(start + QPoint(8, 8));
         release(start + QPoint(8, 8));
         // The rest of the gesture is no longer the monitor's.
-        EXPECT_EQ(reports, (std::vector<Report>{{resize ? "resize" : "move", {4, 4}}}));
+        EXPECT_EQ(reports, (std::vector<MoveMonitorReport>{{resize ? "resize" : "move", {4, 4}}}));
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(CanvasMoveMonitorTest, ADeactivatedWindowEndsThePressSilently) {
     MonitorWindow::show(&other);
     EXPECT_FALSE(monitor->dragStart().has_value());
     EXPECT_EQ(overrideCursor(), std::nullopt);
-    EXPECT_EQ(reports, (std::vector<Report>{{"move", {10, 0}}}));
+    EXPECT_EQ(reports, (std::vector<MoveMonitorReport>{{"move", {10, 0}}}));
 }
 
 } // namespace

@@ -5,13 +5,11 @@
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
-#include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
+#include "ui/SettledScreenshot.h"
 #include "ui/inspector/InspectorColumn.h"
 #include "ui/widgets/ContentViewState.h"
 #include "ui/window/ContentView.h"
-
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -49,11 +47,6 @@ FramblyProject sevenScenes() {
     return project;
 }
 
-void save(QWidget* window, const char* name) {
-    testing::settle();
-    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
-}
-
 TEST(InspectorColumnScreenshots, TheWindowWithASummaryAndTheColumnOnEachTab) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
@@ -66,17 +59,17 @@ TEST(InspectorColumnScreenshots, TheWindowWithASummaryAndTheColumnOnEachTab) {
     ContentView window(*model);
     window.resize(1280, 800);
     window.show();
-    save(&window, "inspector-in-window");
+    test::saveSettledScreenshot(&window, "inspector-in-window");
 
     ContentViewState state;
     InspectorColumn column(*model, state);
     column.resize(InspectorColumn::columnWidth, 420);
     column.show();
-    save(&column, "inspector-scene-summary");
+    test::saveSettledScreenshot(&column, "inspector-scene-summary");
     model->selection().selectText(project.texts[0].id);
-    save(&column, "inspector-text-summary");
+    test::saveSettledScreenshot(&column, "inspector-text-summary");
     model->selection().inspector.set(editor::Inspector::music);
-    save(&column, "inspector-music-summary");
+    test::saveSettledScreenshot(&column, "inspector-music-summary");
 }
 
 TEST(InspectorColumnScreenshots, OutputPanelLandscapePortraitWithAnHDRSceneAndExporting) {
@@ -92,7 +85,7 @@ TEST(InspectorColumnScreenshots, OutputPanelLandscapePortraitWithAnHDRSceneAndEx
     InspectorColumn column(*model, state);
     column.resize(InspectorColumn::columnWidth, 800);
     column.show();
-    save(&column, "output-landscape");
+    test::saveSettledScreenshot(&column, "output-landscape");
 
     project.canvas = CanvasPreset::portrait;
     project.exportPreset = ExportPreset::social4K;
@@ -100,13 +93,13 @@ TEST(InspectorColumnScreenshots, OutputPanelLandscapePortraitWithAnHDRSceneAndEx
     project.background = {0.95, 0.35, 0.2, 1};
     project.scenes[3].isHDR = true;
     editableDocument(*model).project.set(project);
-    save(&column, "output-portrait-hdr");
+    test::saveSettledScreenshot(&column, "output-portrait-hdr");
     model->exportState().isExporting.set(true);
-    save(&column, "output-while-exporting");
+    test::saveSettledScreenshot(&column, "output-while-exporting");
     model->exportState().isExporting.set(false);
 
     editableDocument(*model).project.set(FramblyProject{});
-    save(&column, "output-empty-project");
+    test::saveSettledScreenshot(&column, "output-empty-project");
 }
 
 TEST(InspectorColumnScreenshots, MusicWithEverythingShownAndWithoutMusic) {
@@ -130,11 +123,11 @@ TEST(InspectorColumnScreenshots, MusicWithEverythingShownAndWithoutMusic) {
     InspectorColumn column(*model, state);
     column.resize(InspectorColumn::columnWidth, 1040);
     column.show();
-    save(&column, "music-track");
+    test::saveSettledScreenshot(&column, "music-track");
 
     editableDocument(*model).project.edit([](FramblyProject& edited) { edited.music.reset(); });
     column.resize(InspectorColumn::columnWidth, 420);
-    save(&column, "music-none");
+    test::saveSettledScreenshot(&column, "music-none");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // in one list, and the points where its body and its grips take presses.
 
 #include "support/ui/Mouse.h"
+#include "ui/ItemKinds.h"
 #include "ui/MonitorWindow.h"
 #include "ui/timeline/AudioTimelineClip.h"
 #include "ui/timeline/ClipDrag.h"
@@ -23,24 +24,6 @@
 #include <vector>
 
 namespace norvo::ui::test {
-
-enum class ItemKind { overlay, text, audio, music };
-
-inline const char* nameOf(ItemKind kind) {
-    switch (kind) {
-    case ItemKind::overlay:
-        return "overlay";
-    case ItemKind::text:
-        return "text";
-    case ItemKind::audio:
-        return "audio";
-    case ItemKind::music:
-        return "music";
-    }
-    return "?";
-}
-
-constexpr ItemKind everyItemKind[] = {ItemKind::overlay, ItemKind::text, ItemKind::audio, ItemKind::music};
 
 // One report of a clip: "select"; "move" with the start; "resize" with the
 // duration; "trim" with the edge and the delta. `origin` holds a trim's

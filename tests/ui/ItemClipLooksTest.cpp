@@ -3,6 +3,7 @@
 // without extensions, the overlay's thumbnail, the text clip's regions,
 // colours, grips, help texts and accessibility.
 
+#include "support/NonFiniteNumbers.h"
 #include "support/ui/PixelProbes.h"
 #include "support/ui/TestPictures.h"
 #include "ui/ItemClipBench.h"
@@ -20,10 +21,10 @@
 namespace norvo::ui::test {
 namespace {
 
-namespace rules = ItemClipRules;
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+namespace itemRules = ItemClipRules;
 
 MusicTrack music(double source, double trimStart, double trimEnd, bool loop = true) {
     MusicTrack bed;
@@ -50,15 +51,16 @@ TEST(ItemClipRules, MusicRepeatsItsTrimmedSourceToCoverTheClip) {
         {"no source left", music(10, 6, 4), 25 * 40, 40, 1},
         {"trims past the source", music(10, 8, 8), 25 * 40, 40, 1},
         {"no source length", music(0, 0, 0), 25 * 40, 40, 1},
-        {"a tiny source under an enormous clip", music(1e-300, 0, 0), 16e6, 36, rules::maximumRepetitions},
-        {"an infinite width", music(10, 0, 0), inf, 40, rules::maximumRepetitions},
-        {"an undefined width", music(10, 0, 0), nan, 40, 1},
-        {"an undefined trim", music(10, nan, 0), 25 * 40, 40, 1},
-        {"an infinite source", music(inf, 0, 0), 25 * 40, 40, 1},
+        {"a tiny source under an enormous clip", music(1e-300, 0, 0), 16e6, 36,
+         itemRules::maximumRepetitions},
+        {"an infinite width", music(10, 0, 0), infinity, 40, itemRules::maximumRepetitions},
+        {"an undefined width", music(10, 0, 0), notANumber, 40, 1},
+        {"an undefined trim", music(10, notANumber, 0), 25 * 40, 40, 1},
+        {"an infinite source", music(infinity, 0, 0), 25 * 40, 40, 1},
         {"no width", music(10, 0, 0), 0, 40, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rules::musicRepetitions(c.bed, c.width, c.scale), c.repetitions) << c.name;
+        EXPECT_EQ(itemRules::musicRepetitions(c.bed, c.width, c.scale), c.repetitions) << c.name;
 }
 
 // Each copy of a looping bed is drawn as long as its trimmed source plays and
@@ -69,7 +71,8 @@ TEST(ItemClipRules, EachCopyOfTheMusicIsItsTrimmedSourceAtTheTimelinesScale) {
     // points a copy at 12 points a second; a 25-second clip shows two copies
     // and half of a third.
     const MusicTrack bed = music(32, 10, 12);
-    const rules::PlacedWaveform placed = rules::musicWaveform(bed, std::vector<float>(320, 0.5f), 300, 12);
+    const itemRules::PlacedWaveform placed =
+        itemRules::musicWaveform(bed, std::vector<float>(320, 0.5f), 300, 12);
     ASSERT_EQ(placed.waveform.repetitions, 3);
     EXPECT_DOUBLE_EQ(placed.left, 0);
     EXPECT_DOUBLE_EQ(placed.width, 360);
@@ -80,12 +83,13 @@ TEST(ItemClipRules, EachCopyOfTheMusicIsItsTrimmedSourceAtTheTimelinesScale) {
     }
     // A bed that does not loop, cut by the project's end after 5 of its 10
     // seconds: the clip shows the first half of its trimmed source.
-    const rules::PlacedWaveform cut =
-        rules::musicWaveform(music(32, 10, 12, false), std::vector<float>(320, 0.5f), 60, 12);
+    const itemRules::PlacedWaveform cut =
+        itemRules::musicWaveform(music(32, 10, 12, false), std::vector<float>(320, 0.5f), 60, 12);
     EXPECT_DOUBLE_EQ(cut.width, 120);
     EXPECT_EQ(WaveformDrawing::columnBins(cut.waveform, 120)[59], 149u);
     // Without a source length the bins spread over the clip.
-    EXPECT_DOUBLE_EQ(rules::musicWaveform(music(0, 0, 0), std::vector<float>(320, 0.5f), 300, 12).width, 300);
+    EXPECT_DOUBLE_EQ(itemRules::musicWaveform(music(0, 0, 0), std::vector<float>(320, 0.5f), 300, 12).width,
+                     300);
 }
 
 // The audio clip draws the source it plays where it is heard: one bin of
@@ -118,8 +122,8 @@ TEST(ItemClipRules, AudioDrawsTheSourceThatPlaysAtTheTimelinesScale) {
         clip.trimStart = c.trimStart;
         clip.trimEnd = c.trimEnd;
         clip.playbackRate = c.rate;
-        const rules::PlacedWaveform placed =
-            rules::audioWaveform(clip, std::vector<float>(c.bins, 0.5f), c.played, 123, 8);
+        const itemRules::PlacedWaveform placed =
+            itemRules::audioWaveform(clip, std::vector<float>(c.bins, 0.5f), c.played, 123, 8);
         EXPECT_EQ(placed.waveform.samples.size(), c.bins);
         EXPECT_EQ(placed.waveform.sampleRange, c.range);
         EXPECT_EQ(placed.waveform.repetitions, 1);
@@ -131,9 +135,11 @@ TEST(ItemClipRules, AudioDrawsTheSourceThatPlaysAtTheTimelinesScale) {
 TEST(ItemClipRules, AudioThatDoesNotPlayOrIsNotReadDrawsNothing) {
     AudioClip clip;
     clip.sourceDuration = 40;
-    EXPECT_TRUE(rules::audioWaveform(clip, std::vector<float>(320, 0.5f), 0, 42, 8).waveform.samples.empty())
+    EXPECT_TRUE(
+        itemRules::audioWaveform(clip, std::vector<float>(320, 0.5f), 0, 42, 8).waveform.samples.empty())
         << "a clip that starts after the project's end";
-    EXPECT_TRUE(rules::audioWaveform(clip, {}, 40, 320, 8).waveform.samples.empty()) << "not analysed yet";
+    EXPECT_TRUE(itemRules::audioWaveform(clip, {}, 40, 320, 8).waveform.samples.empty())
+        << "not analysed yet";
 }
 
 // The clip drawn over the window's background, as it shows on its track.
@@ -238,8 +244,8 @@ TEST_F(ItemClipLooks, TheTextLabelRegionKeepsAPointAndItsGripEighteenAtAnyWidth)
         EXPECT_EQ(text.clip->labelRegion()->geometry(), QRect(0, 0, c.label, 30)) << c.width;
         EXPECT_EQ(text.clip->durationGrip()->geometry(), QRect(c.label, 0, 18, 30)) << c.width;
     }
-    EXPECT_EQ(rules::textLabelRegion(nan).width(), 1);
-    EXPECT_EQ(rules::textGrip(-50).width(), 18);
+    EXPECT_EQ(itemRules::textLabelRegion(notANumber).width(), 1);
+    EXPECT_EQ(itemRules::textGrip(-50).width(), 18);
 }
 
 TEST_F(ItemClipLooks, AnOverlayShowsItsThumbnailOnlyWhenItDecodes) {

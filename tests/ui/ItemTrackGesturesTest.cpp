@@ -6,6 +6,7 @@
 #include "editor/EditableDocument.h"
 #include "editor/JobHandles.h"
 #include "support/ui/Mouse.h"
+#include "ui/ItemKinds.h"
 #include "ui/TimelineViewFixture.h"
 #include "ui/timeline/AudioTimelineClip.h"
 #include "ui/timeline/ClipTrimHandle.h"
@@ -23,22 +24,6 @@
 
 namespace norvo::ui::test {
 namespace {
-
-enum class Kind { overlay, text, audio, music };
-
-const char* nameOf(Kind kind) {
-    switch (kind) {
-    case Kind::overlay:
-        return "overlay";
-    case Kind::text:
-        return "text";
-    case Kind::audio:
-        return "audio";
-    case Kind::music:
-        return "music";
-    }
-    return "";
-}
 
 // Three 4 s scenes (boundaries at 0, 4, 8 and 12 s) and one item of each
 // kind starting at 1 s: an overlay and a text block of 2 s, a 2 s audio
@@ -72,40 +57,41 @@ protected:
     const FramblyProject& project() const { return model->document().project(); }
     std::size_t undoSteps() const { return model->document().history().undoProjects().size(); }
 
-    QWidget* clip(Kind kind) const {
+    QWidget* clip(ItemKind kind) const {
         switch (kind) {
-        case Kind::overlay:
+        case ItemKind::overlay:
             return view->overlayClip(project().overlays[0].id);
-        case Kind::text:
+        case ItemKind::text:
             return view->textClip(project().texts[0].id);
-        case Kind::audio:
+        case ItemKind::audio:
             return view->audioClip(project().audioClips[0].id);
-        case Kind::music:
+        case ItemKind::music:
             return view->musicClip();
         }
         return nullptr;
     }
     // The item's start on the timeline.
-    double start(Kind kind) const {
+    double start(ItemKind kind) const {
         switch (kind) {
-        case Kind::overlay:
+        case ItemKind::overlay:
             return project().overlays[0].start;
-        case Kind::text:
+        case ItemKind::text:
             return project().texts[0].start;
-        case Kind::audio:
+        case ItemKind::audio:
             return project().audioClips[0].start;
-        case Kind::music:
+        case ItemKind::music:
             return project().music->start;
         }
         return 0;
     }
     // Where a body drag of the item's clip takes hold, in the timeline's
     // content.
-    QPoint bodyPoint(Kind kind) const {
+    QPoint bodyPoint(ItemKind kind) const {
         QWidget* area = clip(kind);
-        if (kind == Kind::text) area = view->textClip(project().texts[0].id)->labelRegion();
+        if (kind == ItemKind::text) area = view->textClip(project().texts[0].id)->labelRegion();
         // The music's long clip runs out of sight: it is held near its start.
-        const QPoint inside = kind == Kind::music ? QPoint(40, area->height() / 2) : area->rect().center();
+        const QPoint inside =
+            kind == ItemKind::music ? QPoint(40, area->height() / 2) : area->rect().center();
         return area->mapTo(view->content(), inside);
     }
     static QPoint gripPoint(ClipTrimHandle* grip, QWidget* content) {
@@ -149,7 +135,7 @@ protected:
 // never; nothing snaps with snapping off or farther than 8 points.
 TEST_F(ItemTrackGestures, MovesSnapAsTheirKindSaysWithinEightPoints) {
     struct Case {
-        Kind kind;
+        ItemKind kind;
         double scale;
         bool snapping;
         int travel; // points
@@ -161,19 +147,19 @@ TEST_F(ItemTrackGestures, MovesSnapAsTheirKindSaysWithinEightPoints) {
     // short of it. At 240 it is 1/30 s: 228 and 703 points stop 0.05 and
     // 0.071 s short, too far; 234 and 714 points stop 0.025 s short.
     const Case cases[] = {
-        {Kind::text, 72, true, 69, false, 2},
-        {Kind::text, 72, false, 69, false, std::nullopt},
-        {Kind::audio, 72, true, 211, true, 4},
-        {Kind::audio, 72, false, 211, false, std::nullopt},
-        {Kind::music, 72, true, 211, true, 4},
-        {Kind::music, 72, false, 211, false, std::nullopt},
-        {Kind::overlay, 72, true, 211, false, std::nullopt},
-        {Kind::overlay, 72, false, 211, false, std::nullopt},
-        {Kind::text, 240, true, 228, false, std::nullopt},
-        {Kind::text, 240, true, 234, false, 2},
-        {Kind::audio, 240, true, 703, false, std::nullopt},
-        {Kind::audio, 240, true, 714, true, 4},
-        {Kind::music, 240, true, 714, true, 4},
+        {ItemKind::text, 72, true, 69, false, 2},
+        {ItemKind::text, 72, false, 69, false, std::nullopt},
+        {ItemKind::audio, 72, true, 211, true, 4},
+        {ItemKind::audio, 72, false, 211, false, std::nullopt},
+        {ItemKind::music, 72, true, 211, true, 4},
+        {ItemKind::music, 72, false, 211, false, std::nullopt},
+        {ItemKind::overlay, 72, true, 211, false, std::nullopt},
+        {ItemKind::overlay, 72, false, 211, false, std::nullopt},
+        {ItemKind::text, 240, true, 228, false, std::nullopt},
+        {ItemKind::text, 240, true, 234, false, 2},
+        {ItemKind::audio, 240, true, 703, false, std::nullopt},
+        {ItemKind::audio, 240, true, 714, true, 4},
+        {ItemKind::music, 240, true, 714, true, 4},
     };
     const FramblyProject original = project();
     for (const Case& c : cases) {
@@ -211,7 +197,7 @@ TEST_F(ItemTrackGestures, AReleasedTextSnapsByWhicheverEdgeMovesLess) {
         SCOPED_TRACE(c.what);
         setProject(original);
         model->settings().snappingEnabled.set(true);
-        drag(bodyPoint(Kind::text), {c.travel});
+        drag(bodyPoint(ItemKind::text), {c.travel});
         EXPECT_NEAR(project().texts[0].start, c.released, 1e-9);
     }
 }
@@ -223,20 +209,20 @@ TEST_F(ItemTrackGestures, EveryDragIsOneUndoStepAndBuildsThePreviewUnlessItMoves
     enum class Grip { body, leading, trailing };
     struct Case {
         const char* what;
-        Kind kind;
+        ItemKind kind;
         Grip grip;
         bool builds;
     };
     const Case cases[] = {
-        {"overlay move", Kind::overlay, Grip::body, true},
-        {"overlay head trim", Kind::overlay, Grip::leading, true},
-        {"overlay tail trim", Kind::overlay, Grip::trailing, true},
-        {"text move", Kind::text, Grip::body, false},
-        {"text resize", Kind::text, Grip::trailing, false},
-        {"audio move", Kind::audio, Grip::body, true},
-        {"audio head trim", Kind::audio, Grip::leading, true},
-        {"audio tail trim", Kind::audio, Grip::trailing, true},
-        {"music move", Kind::music, Grip::body, true},
+        {"overlay move", ItemKind::overlay, Grip::body, true},
+        {"overlay head trim", ItemKind::overlay, Grip::leading, true},
+        {"overlay tail trim", ItemKind::overlay, Grip::trailing, true},
+        {"text move", ItemKind::text, Grip::body, false},
+        {"text resize", ItemKind::text, Grip::trailing, false},
+        {"audio move", ItemKind::audio, Grip::body, true},
+        {"audio head trim", ItemKind::audio, Grip::leading, true},
+        {"audio tail trim", ItemKind::audio, Grip::trailing, true},
+        {"music move", ItemKind::music, Grip::body, true},
     };
     FramblyProject original = project();
     // Sources with room on both sides of their trims.
@@ -362,26 +348,26 @@ TEST_F(ItemTrackGestures, DuringAnExportOverlayTrimsAreIgnoredAndAudioTrimsAreNo
     EXPECT_EQ(project().overlays, original.overlays);
     drag(gripPoint(audio->grip(false), view->content()), {-10, -36});
     EXPECT_NEAR(project().audioClips[0].trimEnd, 0.5, 1e-9);
-    drag(bodyPoint(Kind::overlay), {36, 72});
+    drag(bodyPoint(ItemKind::overlay), {36, 72});
     EXPECT_NEAR(project().overlays[0].start, 2, 1e-9);
 }
 
 TEST_F(ItemTrackGestures, ClicksSelectAndRevealTheItemUnlessThePlayheadIsOnIt) {
     struct Case {
         const char* what;
-        Kind kind;
+        ItemKind kind;
         double playhead;
         double expected;
     };
     const Case cases[] = {
-        {"text under the playhead", Kind::text, 2.5, 2.5},
-        {"text at its very end", Kind::text, 3, 3},
-        {"text elsewhere", Kind::text, 6, 1},
-        {"overlay under the playhead", Kind::overlay, 1.5, 1.5},
-        {"overlay elsewhere", Kind::overlay, 0.5, 1},
+        {"text under the playhead", ItemKind::text, 2.5, 2.5},
+        {"text at its very end", ItemKind::text, 3, 3},
+        {"text elsewhere", ItemKind::text, 6, 1},
+        {"overlay under the playhead", ItemKind::overlay, 1.5, 1.5},
+        {"overlay elsewhere", ItemKind::overlay, 0.5, 1},
         // The audio clip plays 2 s of source at double speed: 1 … 2 s.
-        {"audio under the playhead", Kind::audio, 1.9, 1.9},
-        {"audio past its length at its rate", Kind::audio, 2.5, 1},
+        {"audio under the playhead", ItemKind::audio, 1.9, 1.9},
+        {"audio past its length at its rate", ItemKind::audio, 2.5, 1},
     };
     const FramblyProject original = project();
     for (const Case& c : cases) {
@@ -396,21 +382,21 @@ TEST_F(ItemTrackGestures, ClicksSelectAndRevealTheItemUnlessThePlayheadIsOnIt) {
         EXPECT_NEAR(model->playback().playhead(), c.expected, 1e-9);
         const editor::Selection& selection = model->selection();
         EXPECT_TRUE(selection.selectedSceneIDs().empty());
-        EXPECT_EQ(selection.selectedTextID().has_value(), c.kind == Kind::text);
-        EXPECT_EQ(selection.selectedOverlayID().has_value(), c.kind == Kind::overlay);
-        EXPECT_EQ(selection.selectedAudioID().has_value(), c.kind == Kind::audio);
+        EXPECT_EQ(selection.selectedTextID().has_value(), c.kind == ItemKind::text);
+        EXPECT_EQ(selection.selectedOverlayID().has_value(), c.kind == ItemKind::overlay);
+        EXPECT_EQ(selection.selectedAudioID().has_value(), c.kind == ItemKind::audio);
     }
 }
 
 TEST_F(ItemTrackGestures, ClickingTheMusicClearsEverySelectionAndShowsItsInspectorWherever) {
-    for (const Kind before : {Kind::text, Kind::overlay, Kind::audio}) {
+    for (const ItemKind before : {ItemKind::text, ItemKind::overlay, ItemKind::audio}) {
         SCOPED_TRACE(nameOf(before));
         click(bodyPoint(before));
         model->selection().setSceneSelection({project().scenes[0].id, project().scenes[1].id},
                                              project().scenes[0].id);
         model->playback().seek(9, std::nullopt, false);
         settle();
-        click(bodyPoint(Kind::music));
+        click(bodyPoint(ItemKind::music));
         const editor::Selection& selection = model->selection();
         EXPECT_FALSE(selection.selectedSceneID().has_value());
         EXPECT_TRUE(selection.selectedSceneIDs().empty());
@@ -461,21 +447,22 @@ TEST_F(ItemTrackGestures, SplitIsEnabledWhenTheMenuOpensOnlyWhereThePlayheadCuts
 
 TEST_F(ItemTrackGestures, EachMenuSelectsItsItemAndActsOnIt) {
     struct Case {
-        Kind kind;
+        ItemKind kind;
         const char* remove;
     };
-    const Case cases[] = {
-        {Kind::overlay, "Remove Overlay"}, {Kind::text, "Remove Text"}, {Kind::audio, "Remove Audio"}};
+    const Case cases[] = {{ItemKind::overlay, "Remove Overlay"},
+                          {ItemKind::text, "Remove Text"},
+                          {ItemKind::audio, "Remove Audio"}};
     const FramblyProject original = project();
-    const auto count = [this](Kind kind) {
+    const auto count = [this](ItemKind kind) {
         switch (kind) {
-        case Kind::overlay:
+        case ItemKind::overlay:
             return project().overlays.size();
-        case Kind::text:
+        case ItemKind::text:
             return project().texts.size();
-        case Kind::audio:
+        case ItemKind::audio:
             return project().audioClips.size();
-        case Kind::music:
+        case ItemKind::music:
             break;
         }
         return std::size_t{0};
@@ -531,7 +518,7 @@ TEST_F(ItemTrackGestures, AMenuWhoseItemIsGoneDoesNothing) {
 }
 
 TEST_F(ItemTrackGestures, TheMusicHasNoMenu) {
-    QWidget* music = clip(Kind::music);
+    QWidget* music = clip(ItemKind::music);
     QContextMenuEvent event(QContextMenuEvent::Mouse, {10, 10}, music->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(music, &event);
     EXPECT_EQ(view->itemMenu(), nullptr);
@@ -541,13 +528,13 @@ TEST_F(ItemTrackGestures, TheMusicHasNoMenu) {
 // changes nothing and records nothing.
 TEST_F(ItemTrackGestures, ADragWhoseItemIsRemovedMeanwhileDoesNothing) {
     const FramblyProject original = project();
-    for (const Kind kind : {Kind::overlay, Kind::text, Kind::audio}) {
+    for (const ItemKind kind : {ItemKind::overlay, ItemKind::text, ItemKind::audio}) {
         SCOPED_TRACE(nameOf(kind));
         setProject(original);
         FramblyProject without = original;
-        if (kind == Kind::overlay) without.overlays.clear();
-        if (kind == Kind::text) without.texts.clear();
-        if (kind == Kind::audio) without.audioClips.clear();
+        if (kind == ItemKind::overlay) without.overlays.clear();
+        if (kind == ItemKind::text) without.texts.clear();
+        if (kind == ItemKind::audio) without.audioClips.clear();
         QWidget* content = view->content();
         const QPoint from = bodyPoint(kind);
         testing::pressMouse(content, from, Qt::LeftButton);

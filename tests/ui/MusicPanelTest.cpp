@@ -52,7 +52,7 @@ protected:
 };
 
 // What a child of a panel's stack is, for comparing the order.
-QString describe(QWidget* child) {
+QString describeMusicPanelItem(QWidget* child) {
     if (auto* row = qobject_cast<ValueRow*>(child)) {
         const QString value = row->valueLabel() != nullptr ? "=" + row->valueLabel()->text() : QString();
         return "row " + row->titleLabel()->text() + value;
@@ -78,7 +78,7 @@ QString describe(QWidget* child) {
 }
 
 QStringList shownChildren(const QWidget* panel) {
-    return panelItems(panel, describe);
+    return panelItems(panel, describeMusicPanelItem);
 }
 
 TEST_F(MusicPanelTest, WithEverythingShownTheChildrenComeInOrder) {

@@ -54,7 +54,7 @@ protected:
 };
 
 // What a child of the panel's stack says, for comparing the order.
-QString describe(QWidget* child) {
+QString describeOutputPanelItem(QWidget* child) {
     if (auto* row = qobject_cast<ValueRow*>(child)) {
         const QString value = row->valueLabel() != nullptr ? "=" + row->valueLabel()->text() : QString();
         return "row " + row->titleLabel()->text() + value;
@@ -72,7 +72,7 @@ TEST_F(OutputPanelTest, RowsInOrderAndTheOptionsOfEachPicker) {
     show();
     QStringList children;
     for (int i = 0; i < panel->layout()->count(); ++i)
-        if (QWidget* child = panel->layout()->itemAt(i)->widget()) children << describe(child);
+        if (QWidget* child = panel->layout()->itemAt(i)->widget()) children << describeOutputPanelItem(child);
     EXPECT_EQ(children, QStringList({"header Canvas", "row Format", "row Export preset", "row Background",
                                      "row Resolution=1080 × 1920", "row Estimated size=0 bytes",
                                      "row Frame rate", "row Video=H.264 · MP4",

@@ -5,13 +5,11 @@
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
-#include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
+#include "ui/SettledScreenshot.h"
 #include "ui/inspector/InspectorColumn.h"
 #include "ui/widgets/ContentViewState.h"
 #include "ui/window/ContentView.h"
-
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +17,6 @@
 
 namespace norvo::ui {
 namespace {
-
-void save(QWidget* window, const char* name) {
-    testing::settle();
-    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
-}
 
 // Two scenes, an overlay of a long-named logo framed as a picture in
 // picture with a warm look, and a clip detached from the first scene.
@@ -78,26 +71,26 @@ TEST(OverlayAudioScreenshots, EmptyStatesAMissingOverlayAndADetachedClip) {
     column.resize(InspectorColumn::columnWidth, 640);
     column.show();
     model->selection().inspector.set(editor::Inspector::overlay);
-    save(&column, "overlay-empty-state");
+    test::saveSettledScreenshot(&column, "overlay-empty-state");
     model->selection().inspector.set(editor::Inspector::audio);
-    save(&column, "audio-empty-state");
+    test::saveSettledScreenshot(&column, "audio-empty-state");
 
     model->missingMedia().missingOverlayIDs.set({project.overlays[0].id});
     model->selection().selectOverlay(project.overlays[0].id);
     column.resize(InspectorColumn::columnWidth, 1620);
-    save(&column, "overlay-missing-source");
+    test::saveSettledScreenshot(&column, "overlay-missing-source");
 
     model->analysis().audioWaveforms.set({{project.audioClips[0].id, {waveSamples()}}});
     model->selection().selectAudio(project.audioClips[0].id);
     column.resize(InspectorColumn::columnWidth, 900);
-    save(&column, "audio-detached-clip");
+    test::saveSettledScreenshot(&column, "audio-detached-clip");
 
     ContentView window(*model);
     window.resize(1280, 800);
     window.show();
-    save(&window, "audio-panel-in-window");
+    test::saveSettledScreenshot(&window, "audio-panel-in-window");
     model->selection().selectOverlay(project.overlays[0].id);
-    save(&window, "overlay-panel-in-window");
+    test::saveSettledScreenshot(&window, "overlay-panel-in-window");
 }
 
 } // namespace

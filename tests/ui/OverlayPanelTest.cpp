@@ -56,7 +56,7 @@ protected:
     OverlayPanel* panel = nullptr;
 };
 
-QString describe(QWidget* child) {
+QString describeOverlayPanelItem(QWidget* child) {
     if (auto* row = qobject_cast<ValueRow*>(child)) return "row " + row->titleLabel()->text();
     if (child->objectName() == "sectionHeader") return "header " + child->accessibleName();
     if (dynamic_cast<Divider*>(child) != nullptr) return "divider";
@@ -79,8 +79,8 @@ QString describe(QWidget* child) {
     return child->metaObject()->className();
 }
 
-QStringList shownItems(const QWidget* panel) {
-    return panelItems(panel, describe);
+QStringList shownOverlayPanelItems(const QWidget* panel) {
+    return panelItems(panel, describeOverlayPanelItem);
 }
 
 TEST_F(OverlayPanelTest, AllItemsInOrderWithTheExactMenuLabels) {
@@ -119,7 +119,7 @@ TEST_F(OverlayPanelTest, AllItemsInOrderWithTheExactMenuLabels) {
                                   "adjustment Vignette",
                                   "button Reset Adjustments",
                                   "footer Duplicate, Remove Overlay"};
-    EXPECT_EQ(shownItems(panel), expected);
+    EXPECT_EQ(shownOverlayPanelItems(panel), expected);
 
     EXPECT_EQ(
         titles(panel->layoutMenu()),
@@ -335,7 +335,7 @@ TEST_F(OverlayPanelTest, TheMissingBannerShowsOnlyForAMissingOverlayAndFollowsTh
     show(1);
     ASSERT_FALSE(panel->missingBanner()->isHidden());
     EXPECT_EQ(panel->missingBanner()->messageLabel()->text(), "Overlay source is missing");
-    const QStringList items = shownItems(panel);
+    const QStringList items = shownOverlayPanelItems(panel);
     ASSERT_GE(items.size(), 5);
     EXPECT_TRUE(items[2].startsWith("file "));
     EXPECT_EQ(items[3], "missing");

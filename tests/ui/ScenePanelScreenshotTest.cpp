@@ -8,15 +8,14 @@
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
-#include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
+#include "ui/SettledScreenshot.h"
 #include "ui/inspector/InspectorColumn.h"
 #include "ui/inspector/ScenePanel.h"
 #include "ui/widgets/ContentViewState.h"
 #include "ui/widgets/DoubleSlider.h"
 #include "ui/window/ContentView.h"
 
-#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,11 +56,6 @@ FramblyProject fourScenes() {
     return project;
 }
 
-void save(QWidget* window, const char* name) {
-    testing::settle();
-    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
-}
-
 TEST(ScenePanelScreenshots, TheWindowWithNoneOneAndTwoScenesSelected) {
     testing::ensureWidgetApplication();
     editor::testing::TestEnvironment environment;
@@ -73,12 +67,12 @@ TEST(ScenePanelScreenshots, TheWindowWithNoneOneAndTwoScenesSelected) {
     window.resize(1280, 800);
     window.show();
     model->selection().writeSceneSelection({}, std::nullopt);
-    save(&window, "scene-window-none-selected");
+    test::saveSettledScreenshot(&window, "scene-window-none-selected");
     model->selection().setSceneSelection({project.scenes[0].id}, project.scenes[0].id);
-    save(&window, "scene-window-one-selected");
+    test::saveSettledScreenshot(&window, "scene-window-one-selected");
     model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[3].id},
                                            project.scenes[3].id);
-    save(&window, "scene-window-two-selected");
+    test::saveSettledScreenshot(&window, "scene-window-two-selected");
 }
 
 TEST(ScenePanelScreenshots, ThePanelFilledFittedOnBlurAndFreelyCroppedAndTheMultiScenePanel) {
@@ -94,26 +88,26 @@ TEST(ScenePanelScreenshots, ThePanelFilledFittedOnBlurAndFreelyCroppedAndTheMult
     column.resize(InspectorColumn::columnWidth, 1100);
     column.show();
     model->selection().setSceneSelection({project.scenes[0].id}, project.scenes[0].id);
-    save(&column, "scene-panel-fill");
+    test::saveSettledScreenshot(&column, "scene-panel-fill");
 
     state.showsPreciseSceneControls.set(true);
     model->selection().setSceneSelection({project.scenes[1].id}, project.scenes[1].id);
     column.resize(InspectorColumn::columnWidth, 1500);
-    save(&column, "scene-panel-fit-blur-precise-framing");
+    test::saveSettledScreenshot(&column, "scene-panel-fit-blur-precise-framing");
 
     state.showsPreciseSceneControls.set(false);
     state.showsCropValues.set(true);
     model->selection().setSceneSelection({project.scenes[2].id}, project.scenes[2].id);
     column.resize(InspectorColumn::columnWidth, 1200);
-    save(&column, "scene-panel-free-crop-values-missing");
+    test::saveSettledScreenshot(&column, "scene-panel-free-crop-values-missing");
 
     column.resize(InspectorColumn::columnWidth, 800);
     model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[3].id},
                                            project.scenes[3].id);
-    save(&column, "multi-scene-panel");
+    test::saveSettledScreenshot(&column, "multi-scene-panel");
     model->selection().writeSceneSelection({project.scenes[0].id, project.scenes[1].id, project.scenes[2].id},
                                            std::nullopt);
-    save(&column, "multi-scene-panel-no-primary");
+    test::saveSettledScreenshot(&column, "multi-scene-panel-no-primary");
 }
 
 // Scrolls the column until `row` stands at the top of the panel area.
@@ -162,9 +156,9 @@ TEST(ScenePanelScreenshots, TheLookAnimationAndTimingRowsOfAPhotoAndAClipWithKey
     auto* photo = qobject_cast<ScenePanel*>(column.panel());
     ASSERT_NE(photo, nullptr);
     scrollTo(column, photo->colorPresetButton());
-    save(&column, "photo-look-rows");
+    test::saveSettledScreenshot(&column, "photo-look-rows");
     scrollTo(column, photo->photoMotionRows());
-    save(&column, "photo-motion-animation-timing-rows");
+    test::saveSettledScreenshot(&column, "photo-motion-animation-timing-rows");
 
     // Half into the clip, between its keyframes.
     model->selection().setSceneSelection({pier.id}, pier.id);
@@ -172,15 +166,15 @@ TEST(ScenePanelScreenshots, TheLookAnimationAndTimingRowsOfAPhotoAndAClipWithKey
     auto* clip = qobject_cast<ScenePanel*>(column.panel());
     ASSERT_NE(clip, nullptr);
     scrollTo(column, clip->addKeyframeButton());
-    save(&column, "clip-animation-sound-rows");
+    test::saveSettledScreenshot(&column, "clip-animation-sound-rows");
     scrollTo(column, clip->volumeSlider());
-    save(&column, "clip-sound-transition-footer");
+    test::saveSettledScreenshot(&column, "clip-sound-transition-footer");
 
     column.resize(InspectorColumn::columnWidth, 2900);
     column.panelArea()->verticalScrollBar()->setValue(0);
-    save(&column, "clip-whole-panel");
+    test::saveSettledScreenshot(&column, "clip-whole-panel");
     model->selection().setSceneSelection({gulls.id}, gulls.id);
-    save(&column, "photo-whole-panel");
+    test::saveSettledScreenshot(&column, "photo-whole-panel");
 }
 
 } // namespace

@@ -26,7 +26,7 @@
 namespace norvo::ui::test {
 namespace {
 
-namespace rules = SceneClipRules;
+namespace sceneRules = SceneClipRules;
 
 struct Select {
     double time;
@@ -146,7 +146,7 @@ TEST(SceneClipRules, ClickTimesStayWithinTheVisiblePart) {
         {std::numeric_limits<double>::quiet_NaN(), 288, 72, 4, 0},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(rules::clickTime(c.x, c.width, c.scale, c.visible), c.expected)
+        EXPECT_DOUBLE_EQ(sceneRules::clickTime(c.x, c.width, c.scale, c.visible), c.expected)
             << c.x << " " << c.width;
 }
 
@@ -318,12 +318,12 @@ TEST_F(SceneClipTest, ShowsTheFilmstripElseTheThumbnail) {
     for (const int x : {15, 91})
         EXPECT_GT(testing::pixelAt(strip, {x, 27}).green(), empty.green() + 60) << x;
 
-    const std::vector<QRectF> tiles = rules::filmstripTiles(109, 10, 8);
+    const std::vector<QRectF> tiles = sceneRules::filmstripTiles(109, 10, 8);
     ASSERT_EQ(tiles.size(), 8u);
     EXPECT_EQ(tiles.front(), QRectF(11, 0, 10, 54));
     EXPECT_EQ(tiles.back(), QRectF(11 + 7 * 11, 0, 10, 54));
     // Tiles never get narrower than a point.
-    EXPECT_EQ(rules::filmstripTiles(5, 10, 10).front().width(), 1);
+    EXPECT_EQ(sceneRules::filmstripTiles(5, 10, 10).front().width(), 1);
 }
 
 TEST(SceneClipRules, TheWaveformCoversTheTrimmedSourceWindow) {
@@ -351,24 +351,25 @@ TEST(SceneClipRules, TheWaveformCoversTheTrimmedSourceWindow) {
         Scene scene = editor::test::video(c.source);
         scene.trimStart = c.trimStart;
         scene.trimEnd = c.trimEnd;
-        EXPECT_EQ(rules::trimmedWaveform(scene, c.count), c.expected)
+        EXPECT_EQ(sceneRules::trimmedWaveform(scene, c.count), c.expected)
             << c.source << " " << c.trimStart << " " << c.trimEnd << " " << c.count;
     }
 }
 
 TEST(SceneClipRules, SpeedMarksAndPreviewWidths) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(rules::speedMark(1.5, english), QStringLiteral("1.5\u00D7"));
-    EXPECT_EQ(rules::speedMark(0.75, english), QStringLiteral("0.75\u00D7"));
-    EXPECT_EQ(rules::speedMark(2, english), QStringLiteral("2\u00D7"));
-    EXPECT_EQ(rules::speedMark(1.5, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1,5\u00D7"));
-    EXPECT_EQ(rules::speedMark(1, english), std::nullopt);
+    EXPECT_EQ(sceneRules::speedMark(1.5, english), QStringLiteral("1.5\u00D7"));
+    EXPECT_EQ(sceneRules::speedMark(0.75, english), QStringLiteral("0.75\u00D7"));
+    EXPECT_EQ(sceneRules::speedMark(2, english), QStringLiteral("2\u00D7"));
+    EXPECT_EQ(sceneRules::speedMark(1.5, QLocale(QLocale::German, QLocale::Germany)),
+              QStringLiteral("1,5\u00D7"));
+    EXPECT_EQ(sceneRules::speedMark(1, english), std::nullopt);
 
-    EXPECT_EQ(rules::displayWidth(200, std::nullopt), 200);
-    EXPECT_EQ(rules::displayWidth(200, TrimPreview{false, -180}), 70);
-    EXPECT_EQ(rules::displayWidth(200, TrimPreview{true, 180}), 70);
-    EXPECT_EQ(rules::displayWidth(200, TrimPreview{true, -50}), 250);
-    EXPECT_EQ(rules::displayWidth(40, TrimPreview{false, 5}), 70); // also when the clip was narrower
+    EXPECT_EQ(sceneRules::displayWidth(200, std::nullopt), 200);
+    EXPECT_EQ(sceneRules::displayWidth(200, TrimPreview{false, -180}), 70);
+    EXPECT_EQ(sceneRules::displayWidth(200, TrimPreview{true, 180}), 70);
+    EXPECT_EQ(sceneRules::displayWidth(200, TrimPreview{true, -50}), 250);
+    EXPECT_EQ(sceneRules::displayWidth(40, TrimPreview{false, 5}), 70); // also when the clip was narrower
 }
 
 TEST_F(SceneClipTest, NarrowClipsHaveNoHandlesAndAShrinkingScrubArea) {

@@ -3,6 +3,7 @@
 // play redraws the line alone.
 
 #include "ui/timeline/SmoothTimelinePlayhead.h"
+#include "support/NonFiniteNumbers.h"
 #include "support/ui/PixelProbes.h"
 #include "ui/TimelinePaneFixture.h"
 #include "ui/timeline/SceneTimelineClip.h"
@@ -17,8 +18,8 @@
 namespace norvo::ui::test {
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
 TEST(SmoothTimelinePlayheadLine, StaysWithinTheRuler) {
     struct Case {

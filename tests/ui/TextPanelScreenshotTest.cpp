@@ -6,15 +6,14 @@
 #include "editor/EditableDocument.h"
 #include "editor/TestScenes.h"
 #include "support/editor/TestEnvironment.h"
-#include "support/ui/Screenshots.h"
 #include "support/ui/WidgetApplication.h"
+#include "ui/SettledScreenshot.h"
 #include "ui/inspector/InspectorColumn.h"
 #include "ui/inspector/TextEmptyState.h"
 #include "ui/inspector/TextPanel.h"
 #include "ui/widgets/ContentViewState.h"
 #include "ui/window/ContentView.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -23,11 +22,6 @@
 
 namespace norvo::ui {
 namespace {
-
-void save(QWidget* window, const char* name) {
-    testing::settle();
-    EXPECT_TRUE(QFileInfo::exists(testing::saveScreenshot(window, QString::fromLatin1(name))));
-}
 
 TEST(TextPanelScreenshots, TheEmptyStateACaptionsPanelAndItsStyleMenu) {
     testing::ensureWidgetApplication();
@@ -56,17 +50,17 @@ TEST(TextPanelScreenshots, TheEmptyStateACaptionsPanelAndItsStyleMenu) {
     InspectorColumn column(*model, state);
     column.resize(InspectorColumn::columnWidth, 640);
     column.show();
-    save(&column, "text-empty-state");
+    test::saveSettledScreenshot(&column, "text-empty-state");
     auto* empty = qobject_cast<TextEmptyState*>(column.panel());
     ASSERT_NE(empty, nullptr);
     QMenu* add = empty->addMenuButton()->menu();
     add->popup(empty->addMenuButton()->mapToGlobal(QPoint(0, empty->addMenuButton()->height())));
-    save(add, "text-add-menu");
+    test::saveSettledScreenshot(add, "text-add-menu");
     add->hide();
 
     model->selection().selectText(model->document().project().texts[0].id);
     column.resize(InspectorColumn::columnWidth, 1700);
-    save(&column, "text-caption-panel");
+    test::saveSettledScreenshot(&column, "text-caption-panel");
 
     auto* panel = qobject_cast<TextPanel*>(column.panel());
     ASSERT_NE(panel, nullptr);
@@ -77,16 +71,16 @@ TEST(TextPanelScreenshots, TheEmptyStateACaptionsPanelAndItsStyleMenu) {
     for (QAction* action : menu->actions())
         if (action->menu() != nullptr) remove = action->menu();
     ASSERT_NE(remove, nullptr);
-    save(menu, "text-apply-style-menu");
+    test::saveSettledScreenshot(menu, "text-apply-style-menu");
     remove->popup(QPoint(0, 0));
-    save(remove, "text-delete-saved-style-menu");
+    test::saveSettledScreenshot(remove, "text-delete-saved-style-menu");
     remove->hide();
     menu->hide();
 
     ContentView window(*model);
     window.resize(1280, 800);
     window.show();
-    save(&window, "text-panel-in-window");
+    test::saveSettledScreenshot(&window, "text-panel-in-window");
 }
 
 } // namespace

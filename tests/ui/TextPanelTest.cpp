@@ -57,7 +57,7 @@ protected:
 };
 
 // What a child of the panel's stack is, for comparing the order.
-QString describe(QWidget* child) {
+QString describeTextPanelItem(QWidget* child) {
     if (auto* row = qobject_cast<ValueRow*>(child)) return "row " + row->titleLabel()->text();
     if (child->objectName() == "sectionHeader") return "header " + child->accessibleName();
     if (dynamic_cast<Divider*>(child) != nullptr) return "divider";
@@ -72,8 +72,8 @@ QString describe(QWidget* child) {
     return child->metaObject()->className();
 }
 
-QStringList shownItems(const TextPanel* panel) {
-    return panelItems(panel, describe);
+QStringList shownTextPanelItems(const TextPanel* panel) {
+    return panelItems(panel, describeTextPanelItem);
 }
 
 TEST_F(TextPanelTest, ACaptionWithOutlineAndBackgroundShowsAllItemsInOrder) {
@@ -120,7 +120,7 @@ TEST_F(TextPanelTest, ACaptionWithOutlineAndBackgroundShowsAllItemsInOrder) {
                                   "button Reset Position",
                                   "button Remove Text"};
     EXPECT_EQ(expected.size(), 36);
-    EXPECT_EQ(shownItems(panel), expected);
+    EXPECT_EQ(shownTextPanelItems(panel), expected);
     EXPECT_EQ(panel->fontButton()->toolTip(), "Open the Fonts panel");
 
     QStringList alignments, appearances;

@@ -1,6 +1,7 @@
 // Where the timeline puts its content and each kind of clip, as pure rules.
 
 #include "ui/timeline/TimelineGeometry.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <QWidget>
 
@@ -12,8 +13,9 @@
 namespace norvo::ui {
 namespace {
 
+using norvo::testing::infinity;
+
 namespace geometry = TimelineGeometry;
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(TimelineGeometry, ContentSpansTheProjectOrTheVisibleWidth) {
     struct Case {

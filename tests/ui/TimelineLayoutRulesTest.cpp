@@ -1,6 +1,7 @@
 // The pure layout and formatting rules of the timeline pane and the numeric
 // fields, checked against worked examples.
 
+#include "support/NonFiniteNumbers.h"
 #include "ui/timeline/RulerTicks.h"
 #include "ui/timeline/TimelineDropLayout.h"
 #include "ui/timeline/TimelineLanes.h"
@@ -17,8 +18,8 @@
 namespace norvo::ui {
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using norvo::testing::infinity;
+using norvo::testing::notANumber;
 
 TextOverlay text(double start, double end) {
     TextOverlay block;

@@ -21,15 +21,15 @@
 namespace norvo::ui::test {
 namespace {
 
-struct Report {
+struct ScrubReport {
     std::string kind; // "scrub", "end" or "slip"
     double value = 0;
     bool ended = false;
 
-    friend bool operator==(const Report&, const Report&) = default;
+    friend bool operator==(const ScrubReport&, const ScrubReport&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Report& report) {
+std::ostream& operator<<(std::ostream& out, const ScrubReport& report) {
     return out << report.kind << "(" << report.value << (report.ended ? ", ended" : "") << ")";
 }
 
@@ -61,7 +61,7 @@ protected:
 
     MonitorWindow window;
     TimelineScrubSurface* surface = nullptr;
-    std::vector<Report> reports;
+    std::vector<ScrubReport> reports;
 };
 
 TEST_F(ScrubSurfaceTest, ScrubsWithinItsWidthAndEndsWithTheClampedX) {
@@ -73,7 +73,7 @@ TEST_F(ScrubSurfaceTest, ScrubsWithinItsWidthAndEndsWithTheClampedX) {
     release({350, 5});
     EXPECT_EQ(
         reports,
-        (std::vector<Report>{
+        (std::vector<ScrubReport>{
             {"scrub", 30}, {"scrub", 200}, {"scrub", 0}, {"scrub", 120}, {"scrub", 200}, {"end", 200}}));
     // None of it reached the widget beneath.
     EXPECT_TRUE(window.beneath()->events.empty());
@@ -125,7 +125,7 @@ TEST_F(ScrubSurfaceTest, OtherButtonsPassAndADoubleClickFollowsItsPress) {
         QTest::mouseRelease(handle, Qt::LeftButton, {}, at.toPoint());
     }
     EXPECT_TRUE(window.beneath()->events.empty());
-    EXPECT_EQ(reports.back(), (Report{"end", 20}));
+    EXPECT_EQ(reports.back(), (ScrubReport{"end", 20}));
 }
 
 TEST_F(ScrubSurfaceTest, SlipsWithTHeldUnderAClosedHand) {
@@ -139,7 +139,7 @@ TEST_F(ScrubSurfaceTest, SlipsWithTHeldUnderAClosedHand) {
     drag({70, 35});
     release({70, 35});
     EXPECT_EQ(reports,
-              (std::vector<Report>{
+              (std::vector<ScrubReport>{
                   {"slip", -15}, {"slip", -30}, {"slip", -250}, {"slip", -30}, {"slip", -30, true}}));
     EXPECT_EQ(overrideCursor(), std::nullopt);
     EXPECT_FALSE(surface->isSlipping());
@@ -149,7 +149,7 @@ TEST_F(ScrubSurfaceTest, SlipsWithTHeldUnderAClosedHand) {
     reports.clear();
     press({100, 20});
     release({100, 20});
-    EXPECT_EQ(reports, (std::vector<Report>{{"scrub", 100}, {"end", 100}}));
+    EXPECT_EQ(reports, (std::vector<ScrubReport>{{"scrub", 100}, {"end", 100}}));
 }
 
 TEST_F(ScrubSurfaceTest, WithoutASlipCallbackAPressWithTHeldScrubs) {
@@ -159,7 +159,7 @@ TEST_F(ScrubSurfaceTest, WithoutASlipCallbackAPressWithTHeldScrubs) {
     press({40, 10});
     drag({50, 10});
     release({50, 10});
-    EXPECT_EQ(reports, (std::vector<Report>{{"scrub", 40}, {"scrub", 50}, {"end", 50}}));
+    EXPECT_EQ(reports, (std::vector<ScrubReport>{{"scrub", 40}, {"scrub", 50}, {"end", 50}}));
     EXPECT_EQ(overrideCursor(), std::nullopt);
 }
 
@@ -176,7 +176,7 @@ TEST_F(ScrubSurfaceTest, TTypedIntoATextFieldIsStillTypedAndStillSlips) {
     press({60, 10});
     drag({64, 10});
     release({64, 10});
-    EXPECT_EQ(reports, (std::vector<Report>{{"slip", 4}, {"slip", 4, true}}));
+    EXPECT_EQ(reports, (std::vector<ScrubReport>{{"slip", 4}, {"slip", 4, true}}));
     // Auto-repeated presses and releases of a held T change nothing.
     QTest::sendKeyEvent(QTest::Release, window.window()->windowHandle(), Qt::Key_T, QStringLiteral("t"), {});
     reports.clear();
@@ -185,7 +185,7 @@ TEST_F(ScrubSurfaceTest, TTypedIntoATextFieldIsStillTypedAndStillSlips) {
     QCoreApplication::sendEvent(window.window()->windowHandle(), &repeatUp);
     press({60, 10});
     release({60, 10});
-    EXPECT_EQ(reports, (std::vector<Report>{{"slip", 0, true}}));
+    EXPECT_EQ(reports, (std::vector<ScrubReport>{{"slip", 0, true}}));
 }
 
 // A gesture cut short ends as a release at the last position would: a scrub
@@ -217,9 +217,9 @@ TEST_F(ScrubSurfaceTest, AGestureCutShortStillEnds) {
         } else {
             surface->hide();
         }
-        const std::vector<Report> expected =
-            c.slip ? std::vector<Report>{{"slip", 30}, {"slip", 30, true}}
-                   : std::vector<Report>{{"scrub", 100}, {"scrub", 130}, {"end", 130}};
+        const std::vector<ScrubReport> expected =
+            c.slip ? std::vector<ScrubReport>{{"slip", 30}, {"slip", 30, true}}
+                   : std::vector<ScrubReport>{{"scrub", 100}, {"scrub", 130}, {"end", 130}};
         EXPECT_EQ(reports, expected);
         EXPECT_FALSE(surface->isTracking() || surface->isSlipping());
         EXPECT_EQ(overrideCursor(), std::nullopt);
@@ -237,7 +237,7 @@ TEST_F(ScrubSurfaceTest, TLetGoInAnotherWindowNoLongerSlips) {
     MonitorWindow::show(window.window());
     press({40, 10});
     release({40, 10});
-    EXPECT_EQ(reports, (std::vector<Report>{{"scrub", 40}, {"end", 40}}));
+    EXPECT_EQ(reports, (std::vector<ScrubReport>{{"scrub", 40}, {"end", 40}}));
 }
 
 TEST_F(ScrubSurfaceTest, EventsOfAnotherWindowPass) {
@@ -293,7 +293,7 @@ TEST_F(ScrubSurfaceTest, PressesGoToWhatShowsAboveOrInPlaceOfIt) {
     EXPECT_EQ(beside->count(QEvent::MouseButtonPress), 1);
     testing::pressMouse(inner, {150, 50}, Qt::LeftButton);
     testing::releaseMouse(inner, {150, 50}, Qt::LeftButton);
-    EXPECT_EQ(reports, (std::vector<Report>{{"scrub", 150}, {"end", 150}}));
+    EXPECT_EQ(reports, (std::vector<ScrubReport>{{"scrub", 150}, {"end", 150}}));
 }
 
 TEST_F(ScrubSurfaceTest, IsASliderForAssistiveTechnology) {
@@ -305,7 +305,7 @@ TEST_F(ScrubSurfaceTest, IsASliderForAssistiveTechnology) {
 
 TEST_F(ScrubSurfaceTest, ReplacedCallbacksServeTheRunningScrub) {
     press({10, 10});
-    std::vector<Report> later;
+    std::vector<ScrubReport> later;
     surface->setCallbacks(
         [&](double x) {
             later.push_back({"scrub", x});
@@ -316,8 +316,8 @@ TEST_F(ScrubSurfaceTest, ReplacedCallbacksServeTheRunningScrub) {
         {});
     drag({20, 10});
     release({20, 10});
-    EXPECT_EQ(reports, (std::vector<Report>{{"scrub", 10}}));
-    EXPECT_EQ(later, (std::vector<Report>{{"scrub", 20}, {"end", 20}}));
+    EXPECT_EQ(reports, (std::vector<ScrubReport>{{"scrub", 10}}));
+    EXPECT_EQ(later, (std::vector<ScrubReport>{{"scrub", 20}, {"end", 20}}));
 }
 
 } // namespace

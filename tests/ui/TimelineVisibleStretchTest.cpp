@@ -23,8 +23,6 @@
 namespace norvo::ui::test {
 namespace {
 
-namespace geometry = TimelineGeometry;
-
 constexpr int sceneCount = 1000;
 constexpr double sceneSeconds = 2;
 
@@ -79,7 +77,7 @@ protected:
         std::vector<std::size_t> seen;
         const std::vector<ScenePlacement> placements = Timeline::placements(project().scenes);
         for (std::size_t i = 0; i < placements.size(); ++i) {
-            const geometry::ClipFrame frame = geometry::sceneClip(placements[i], scale).frame;
+            const TimelineGeometry::ClipFrame frame = TimelineGeometry::sceneClip(placements[i], scale).frame;
             if (frame.x < right && frame.x + frame.width > left) seen.push_back(i);
         }
         return seen;

@@ -53,7 +53,8 @@ protected:
     std::unique_ptr<editor::AppModel> model = environment.makeModel();
     QWidget window;
     WindowCommands commands{*model};
-    WindowActions actions{*model, commands, &window};
+    // Named in full: the window actions' own test names its fixture alike.
+    ui::WindowActions actions{*model, commands, &window};
 };
 
 template <class Item> Item withoutIdentity(Item item) {

@@ -31,7 +31,7 @@ struct FakeSystem {
     }
 };
 
-bool refused(const std::filesystem::path& root, FakeSystem& fake) {
+bool locationRefused(const std::filesystem::path& root, FakeSystem& fake) {
     try {
         checkInstallLocation(root, fake.system());
     } catch (const NorvoSelfUpdaterFailure& failure) {
@@ -68,7 +68,7 @@ TEST(InstallLocation, OnlyAWritableCopyOfThisAppOutsideThePackageManagersPlaceUp
     for (const Case& c : cases) {
         FakeSystem fake;
         c.change(fake);
-        EXPECT_EQ(refused(c.root, fake), c.refused) << c.what;
+        EXPECT_EQ(locationRefused(c.root, fake), c.refused) << c.what;
     }
 }
 

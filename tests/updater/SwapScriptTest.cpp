@@ -29,15 +29,15 @@ using testing::TemporaryFolder;
 
 // A short-lived process standing in for the running application; reaped as
 // soon as it ends, so that it is gone for `kill -0`.
-class StandIn {
+class ShortLivedStandIn {
 public:
-    explicit StandIn(const char* seconds) {
+    explicit ShortLivedStandIn(const char* seconds) {
         char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>(seconds), nullptr};
         if (::posix_spawn(&pid_, "/bin/sleep", nullptr, nullptr, argv, environ) != 0)
             throw std::runtime_error("cannot start a stand-in");
         reaper_ = std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); });
     }
-    ~StandIn() {
+    ~ShortLivedStandIn() {
         ::kill(pid_, SIGKILL);
         reaper_.join();
     }
@@ -140,7 +140,7 @@ TEST(SwapScript, RelaunchLinesAreExact) {
 TEST(SwapScript, WaitsForTheAppThenSwapsRelaunchesAndLeavesNothing) {
     {
         SwapBench bench;
-        StandIn app("0.6");
+        ShortLivedStandIn app("0.6");
         std::thread script([&] { bench.swap(std::nullopt, app.pid()); });
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(bench.installedVersion(), "1.1") << "swapped while the app ran";
@@ -159,7 +159,7 @@ TEST(SwapScript, WaitsForTheAppThenSwapsRelaunchesAndLeavesNothing) {
     for (const std::string project :
          {"-rf", "--help", "/tmp/My \"best\" 'cut' $(touch pwned) `touch pwned`.frambly"}) {
         SwapBench bench;
-        StandIn app("0");
+        ShortLivedStandIn app("0");
         app.waitForEnd();
         bench.swap(project, app.pid());
         EXPECT_EQ(bench.launch(), (std::vector<std::string>{"1.2", "--", project})) << project;

@@ -20,7 +20,10 @@
 
 namespace norvo::testing {
 
-namespace {
+// Owners of the OpenSSL objects, each freed by its own function; outside the
+// unnamed namespace, since the keys the server (a class of the header) holds
+// are made of them.
+namespace tls {
 
 struct KeyFree {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -36,14 +39,23 @@ struct SslFree {
 };
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Certificate = std::unique_ptr<X509, CertificateFree>;
+using Context = std::unique_ptr<SSL_CTX, ContextFree>;
+using Connection = std::unique_ptr<SSL, SslFree>;
 
-void require(bool condition, const char* what) {
+} // namespace tls
+
+namespace {
+
+using tls::Certificate;
+using tls::Key;
+
+void requireForServer(bool condition, const char* what) {
     if (!condition) throw std::runtime_error(std::string("TLS test server: ") + what);
 }
 
 Key makeKey() {
     Key key(EVP_EC_gen("P-256"));
-    require(key != nullptr, "cannot make a key");
+    requireForServer(key != nullptr, "cannot make a key");
     return key;
 }
 
@@ -52,7 +64,7 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    require(extension != nullptr, "cannot make an extension");
+    requireForServer(extension != nullptr, "cannot make an extension");
     X509_add_ext(certificate, extension, -1);
     X509_EXTENSION_free(extension);
 }
@@ -62,7 +74,7 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 Certificate makeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
                             long serial) {
     Certificate certificate(X509_new());
-    require(certificate != nullptr, "cannot make a certificate");
+    requireForServer(certificate != nullptr, "cannot make a certificate");
     X509_set_version(certificate.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial);
     X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
@@ -82,7 +94,7 @@ Certificate makeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer,
         addExtension(certificate.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
         addExtension(certificate.get(), signer, NID_subject_key_identifier, "hash");
     }
-    require(X509_sign(certificate.get(), issuerKey, EVP_sha256()) > 0, "cannot sign a certificate");
+    requireForServer(X509_sign(certificate.get(), issuerKey, EVP_sha256()) > 0, "cannot sign a certificate");
     return certificate;
 }
 
@@ -95,34 +107,36 @@ struct TlsTestServer::Keys {
     Key serverKey = makeKey();
     Certificate server =
         makeCertificate("127.0.0.1", serverKey.get(), authority.get(), authorityKey.get(), 2);
-    std::unique_ptr<SSL_CTX, ContextFree> context{SSL_CTX_new(TLS_server_method())};
+    tls::Context context{SSL_CTX_new(TLS_server_method())};
 };
 
 TlsTestServer::TlsTestServer() : keys_(std::make_unique<Keys>()) {
     // A client that hangs up mid-answer must not end the test process.
     std::signal(SIGPIPE, SIG_IGN);
-    require(keys_->context && SSL_CTX_use_certificate(keys_->context.get(), keys_->server.get()) == 1 &&
-                SSL_CTX_use_PrivateKey(keys_->context.get(), keys_->serverKey.get()) == 1,
-            "cannot set up TLS");
+    requireForServer(keys_->context &&
+                         SSL_CTX_use_certificate(keys_->context.get(), keys_->server.get()) == 1 &&
+                         SSL_CTX_use_PrivateKey(keys_->context.get(), keys_->serverKey.get()) == 1,
+                     "cannot set up TLS");
 
     char path[] = "/tmp/frambly-test-authority-XXXXXX";
     const int fd = ::mkstemp(path);
-    require(fd >= 0, "cannot make the authority file");
+    requireForServer(fd >= 0, "cannot make the authority file");
     FILE* file = ::fdopen(fd, "w");
-    require(file && PEM_write_X509(file, keys_->authority.get()) == 1, "cannot write the authority file");
+    requireForServer(file && PEM_write_X509(file, keys_->authority.get()) == 1,
+                     "cannot write the authority file");
     std::fclose(file);
     authorityFile_ = path;
 
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    require(listener_ >= 0, "cannot make a socket");
+    requireForServer(listener_ >= 0, "cannot make a socket");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    require(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                ::listen(listener_, 8) == 0 &&
-                ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0,
-            "cannot listen on loopback");
+    requireForServer(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                         ::listen(listener_, 8) == 0 &&
+                         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0,
+                     "cannot listen on loopback");
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
 }
@@ -173,7 +187,7 @@ void TlsTestServer::answer(int client) {
     // A client that stops talking never holds the server past a few seconds.
     const timeval limit{5, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    std::unique_ptr<SSL, SslFree> ssl(SSL_new(keys_->context.get()));
+    tls::Connection ssl(SSL_new(keys_->context.get()));
     SSL_set_fd(ssl.get(), client);
     if (SSL_accept(ssl.get()) != 1) {
         ERR_clear_error();

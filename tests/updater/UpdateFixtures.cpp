@@ -24,7 +24,7 @@ namespace norvo::testing {
 
 namespace {
 
-void require(bool condition, const char* what) {
+void requireForFixture(bool condition, const char* what) {
     if (!condition) throw std::runtime_error(std::string("update fixture: ") + what);
 }
 
@@ -50,10 +50,11 @@ std::string zipBytes(const std::vector<ZipEntry>& entries) {
     std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(), archive_write_free);
     std::vector<char> buffer(std::size_t{8} << 20);
     std::size_t used = 0;
-    require(archive_write_set_format_zip(writer.get()) == ARCHIVE_OK &&
-                archive_write_set_bytes_in_last_block(writer.get(), 1) == ARCHIVE_OK &&
-                archive_write_open_memory(writer.get(), buffer.data(), buffer.size(), &used) == ARCHIVE_OK,
-            "cannot start a zip");
+    requireForFixture(archive_write_set_format_zip(writer.get()) == ARCHIVE_OK &&
+                          archive_write_set_bytes_in_last_block(writer.get(), 1) == ARCHIVE_OK &&
+                          archive_write_open_memory(writer.get(), buffer.data(), buffer.size(), &used) ==
+                              ARCHIVE_OK,
+                      "cannot start a zip");
     for (const ZipEntry& item : entries) {
         std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
                                                                             archive_entry_free);
@@ -72,13 +73,14 @@ std::string zipBytes(const std::vector<ZipEntry>& entries) {
             archive_entry_set_symlink(entry.get(), item.contents.c_str());
             break;
         }
-        require(archive_write_header(writer.get(), entry.get()) == ARCHIVE_OK, "cannot write an entry");
+        requireForFixture(archive_write_header(writer.get(), entry.get()) == ARCHIVE_OK,
+                          "cannot write an entry");
         if (item.kind == ZipEntry::Kind::file && !item.contents.empty())
-            require(archive_write_data(writer.get(), item.contents.data(), item.contents.size()) ==
-                        static_cast<la_ssize_t>(item.contents.size()),
-                    "cannot write an entry's bytes");
+            requireForFixture(archive_write_data(writer.get(), item.contents.data(), item.contents.size()) ==
+                                  static_cast<la_ssize_t>(item.contents.size()),
+                              "cannot write an entry's bytes");
     }
-    require(archive_write_close(writer.get()) == ARCHIVE_OK, "cannot finish a zip");
+    requireForFixture(archive_write_close(writer.get()) == ARCHIVE_OK, "cannot finish a zip");
     return std::string(buffer.data(), used);
 }
 
@@ -128,7 +130,7 @@ void addExchangeProgram(const std::filesystem::path& root) {
 }
 
 StartedProcesses::StartedProcesses() {
-    require(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "cannot adopt orphaned processes");
+    requireForFixture(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "cannot adopt orphaned processes");
 }
 
 StartedProcesses::~StartedProcesses() {
@@ -150,7 +152,8 @@ void StartedProcesses::reapAll() const {
 std::string sha256Hex(const std::string& bytes) {
     unsigned char digest[32];
     unsigned int length = 0;
-    require(EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) == 1, "no digest");
+    requireForFixture(EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) == 1,
+                      "no digest");
     std::string text;
     char pair[3];
     for (unsigned i = 0; i < length; ++i) {
@@ -161,7 +164,7 @@ std::string sha256Hex(const std::string& bytes) {
 }
 
 SigningKey::SigningKey() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")) {
-    require(key_ != nullptr, "cannot make a key");
+    requireForFixture(key_ != nullptr, "cannot make a key");
 }
 
 SigningKey::~SigningKey() {
@@ -171,7 +174,7 @@ SigningKey::~SigningKey() {
 std::string SigningKey::publicKey() const {
     unsigned char* der = nullptr;
     const int length = i2d_PUBKEY(asKey(key_), &der);
-    require(length > 0, "cannot write a public key");
+    requireForFixture(length > 0, "cannot write a public key");
     std::string text(4 * ((static_cast<std::size_t>(length) + 2) / 3) + 1, '\0');
     text.resize(static_cast<std::size_t>(
         EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), der, length)));
@@ -183,18 +186,19 @@ std::string SigningKey::sign(const std::string& statement) const {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     unsigned char signature[64];
     std::size_t length = sizeof signature;
-    require(EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, asKey(key_)) == 1 &&
-                EVP_DigestSign(context.get(), signature, &length,
-                               reinterpret_cast<const unsigned char*>(statement.data()),
-                               statement.size()) == 1,
-            "cannot sign");
+    requireForFixture(EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, asKey(key_)) == 1 &&
+                          EVP_DigestSign(context.get(), signature, &length,
+                                         reinterpret_cast<const unsigned char*>(statement.data()),
+                                         statement.size()) == 1,
+                      "cannot sign");
     return std::string(reinterpret_cast<const char*>(signature), length);
 }
 
 void SigningKey::writePrivateKey(const std::filesystem::path& path) const {
     std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    require(file && PEM_write_PrivateKey(file.get(), asKey(key_), nullptr, nullptr, 0, nullptr, nullptr) == 1,
-            "cannot write a private key");
+    requireForFixture(
+        file && PEM_write_PrivateKey(file.get(), asKey(key_), nullptr, nullptr, 0, nullptr, nullptr) == 1,
+        "cannot write a private key");
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text, unsigned mode) {
@@ -202,7 +206,7 @@ void writeFile(const std::filesystem::path& path, const std::string& text, unsig
     {
         std::ofstream file(path, std::ios::binary);
         file << text;
-        require(static_cast<bool>(file), "cannot write a file");
+        requireForFixture(static_cast<bool>(file), "cannot write a file");
     }
     std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
 }

@@ -292,14 +292,14 @@ TEST_F(UpdateInstall, InstallerErrorsReachTheEditorCaseForCaseAndOthersPassUncha
 }
 
 // A process standing in for the running copy, until it is ended.
-class StandIn {
+class RunningCopyStandIn {
 public:
-    StandIn() {
+    RunningCopyStandIn() {
         char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>("60"), nullptr};
         if (::posix_spawn(&pid_, "/bin/sleep", nullptr, nullptr, argv, environ) != 0)
             throw std::runtime_error("cannot start a stand-in");
     }
-    ~StandIn() { end(); }
+    ~RunningCopyStandIn() { end(); }
     pid_t pid() const { return pid_; }
     void end() {
         if (pid_ == 0) return;
@@ -329,7 +329,7 @@ TEST_F(UpdateInstall, AStoppedInstallLeavesNothingAndStartsNothing) {
         const std::size_t requests = server.requestLines().size();
         // Whatever the swap script starts stays a process of this one's.
         const testing::StartedProcesses processes;
-        StandIn app;
+        RunningCopyStandIn app;
         settings.waitFor = app.pid();
         std::stop_source stop;
         std::optional<StartedSwap> started;

@@ -17,7 +17,7 @@ using testing::ZipEntry;
 // Unpacks `zip` into "out" inside `folder` (which holds "deep/" so that a
 // name climbing two levels would still land inside it); true when refused
 // with unpack.
-bool refused(const TemporaryFolder& folder, const std::string& zip, const UnpackLimits& limits = {}) {
+bool unpackRefused(const TemporaryFolder& folder, const std::string& zip, const UnpackLimits& limits = {}) {
     std::filesystem::remove_all(folder / "deep");
     std::filesystem::create_directories(folder / "deep");
     testing::writeFile(folder / "update.zip", zip);
@@ -48,7 +48,7 @@ TEST(ZipUnpacker, EntriesThatCouldLeaveTheFolderOrAreNotPlainAreRefused) {
         {"not a zip", "PK\x03\x04 but nothing more"},
     };
     for (const auto& [what, zip] : cases) {
-        EXPECT_TRUE(refused(folder, zip)) << what;
+        EXPECT_TRUE(unpackRefused(folder, zip)) << what;
         EXPECT_FALSE(std::filesystem::exists(folder / "x")) << what;
         EXPECT_FALSE(std::filesystem::exists(folder / "deep/x")) << what;
         EXPECT_FALSE(std::filesystem::exists(folder / "abs")) << what;
@@ -66,17 +66,17 @@ TEST(ZipUnpacker, TheEntryAndSizeCapsAreCountedWhileWriting) {
     for (int i = 0; i < 11; ++i)
         eleven.push_back({"f" + std::to_string(i), "x"});
     const UnpackLimits ten{10, 1 << 20};
-    EXPECT_TRUE(refused(folder, testing::zipBytes(eleven), ten));
+    EXPECT_TRUE(unpackRefused(folder, testing::zipBytes(eleven), ten));
     eleven.pop_back();
-    EXPECT_FALSE(refused(folder, testing::zipBytes(eleven), ten));
+    EXPECT_FALSE(unpackRefused(folder, testing::zipBytes(eleven), ten));
 
     // A bomb: a few KiB of archive that grow to 2 MiB.
     const std::string bomb = testing::zipBytes({{"App.app/zeros", std::string(2 << 20, '\0')}});
     ASSERT_LT(bomb.size(), 32u * 1024);
-    EXPECT_TRUE(refused(folder, bomb, {10, 1 << 20}));
+    EXPECT_TRUE(unpackRefused(folder, bomb, {10, 1 << 20}));
     // The bytes written stop at the cap.
     EXPECT_LE(std::filesystem::file_size(folder / "deep/out/App.app/zeros"), std::uintmax_t{1} << 20);
-    EXPECT_FALSE(refused(folder, bomb, {10, 2 << 20}));
+    EXPECT_FALSE(unpackRefused(folder, bomb, {10, 2 << 20}));
 }
 
 TEST(ZipUnpacker, ModesKeepTheirPlainBitsOnly) {
@@ -90,7 +90,7 @@ TEST(ZipUnpacker, ModesKeepTheirPlainBitsOnly) {
         {"App.app/ro/inside", "x", ZipEntry::Kind::file, 0444},
         {"./App.app/dot", "x", ZipEntry::Kind::file, 0600},
     });
-    ASSERT_FALSE(refused(folder, zip));
+    ASSERT_FALSE(unpackRefused(folder, zip));
     const auto mode = [&](const char* name) {
         struct stat facts {};
         EXPECT_EQ(::lstat((folder / "deep/out" / name).c_str(), &facts), 0) << name;

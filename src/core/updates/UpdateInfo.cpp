@@ -1,5 +1,6 @@
 #include "core/updates/UpdateInfo.h"
 
+#include "core/files/JsonObjectReader.h"
 #include "core/files/JsonText.h"
 
 namespace norvo {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "core/files/JsonObjectReader.h"
 #include "core/updates/WebAddress.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace norvo {
+
+class JsonObjectReader;
 
 // One entry of the update feed: a version and where to download it.
 struct UpdateInfo {
