@@ -48,17 +48,19 @@ function(norvo_layer name)
   norvo_warnings(norvo_${name})
   norvo_sanitize_layer(${name} norvo_${name})
   norvo_precompile(norvo_${name} ${ARG_PRECOMPILE})
+  norvo_unity_build(norvo_${name})
 endfunction()
 
-# Test programs compile their files in batches, each batch as one file: the
-# tests spend most of their compile time in the same headers and templates
-# (GoogleTest, Qt, the editor's model), which a batch compiles once. The
-# layers themselves are compiled file by file, as the editor ships. Names a
-# test file keeps to itself must therefore not clash with another's.
-set(NORVO_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled as one (0: a whole suite; 1: one by one)")
+# Layers and test programs compile their files in batches, each batch as one
+# file: most of a file's compile time goes to the same headers and templates
+# (Qt, GoogleTest, the editor's model), which a batch compiles once. Names a
+# file keeps to itself (an unnamed namespace, static) must therefore not
+# clash with another's in the same target. 1 compiles file by file, as a
+# developer may prefer while editing one layer.
+set(NORVO_BATCH_SIZE 8 CACHE STRING "Source files compiled as one (0: a whole target; 1: one by one)")
 function(norvo_unity_build target)
-  if(NOT NORVO_TEST_BATCH_SIZE EQUAL 1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NORVO_TEST_BATCH_SIZE})
+  if(NOT NORVO_BATCH_SIZE EQUAL 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NORVO_BATCH_SIZE})
   endif()
 endfunction()
 

@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The write end for `arm`; a plain int is all a signal handler may touch.
-volatile sig_atomic_t writeEnd = -1;
+volatile sig_atomic_t deadlineWriteEnd = -1;
 
 // Waits for reasons on `readEnd` and ends the process once the earliest
 // deadline passes. Never returns.
@@ -50,11 +50,11 @@ void ExitDeadline::start(std::chrono::milliseconds quitting, std::chrono::millis
     if (::pipe2(fds.data(), O_CLOEXEC) != 0) throw std::runtime_error("Could not keep the exit deadline.");
     // Detached: it must outlive everything else, static objects included.
     std::thread(keep, fds[0], quitting, signalled).detach();
-    writeEnd = fds[1];
+    deadlineWriteEnd = fds[1];
 }
 
 void ExitDeadline::arm(Reason reason) noexcept {
-    const int end = writeEnd;
+    const int end = deadlineWriteEnd;
     if (end < 0) return;
     const char byte = static_cast<char>(reason);
     [[maybe_unused]] const ssize_t written = ::write(end, &byte, 1);

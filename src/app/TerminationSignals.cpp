@@ -18,15 +18,15 @@ namespace norvo::app {
 namespace {
 
 // The write end for the handler; a plain int is all a handler may touch.
-volatile sig_atomic_t writeEnd = -1;
+volatile sig_atomic_t signalWriteEnd = -1;
 
 // Asks the GUI thread to quit, and the process to end soon whether it can or
 // not.
 void onSignal(int) {
     const int saved = errno;
     const char byte = 1;
-    if (writeEnd >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    if (signalWriteEnd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
     }
     ExitDeadline::arm(ExitDeadline::Reason::signalled);
     errno = saved;
@@ -47,7 +47,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds.data()) != 0)
         throw std::runtime_error("Could not watch for termination signals.");
     handlers_ = std::make_unique<Handlers>(fds[0], fds[1]);
-    writeEnd = handlers_->writeEnd.get();
+    signalWriteEnd = handlers_->writeEnd.get();
 
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -63,7 +63,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
 TerminationSignals::~TerminationSignals() {
     for (std::size_t i = 0; i < Handlers::watched.size(); ++i)
         ::sigaction(Handlers::watched[i], &handlers_->previous[i], nullptr);
-    writeEnd = -1;
+    signalWriteEnd = -1;
 }
 
 void TerminationSignals::drain() {

@@ -13,8 +13,6 @@
 
 namespace norvo::uitesting {
 
-using namespace editor;
-
 namespace {
 
 // The scenes' fixed identifiers: title card, end card.
@@ -47,7 +45,7 @@ Scene cardScene(const char* id, const QString& path) {
 // through the model's own job runner, which drops what is left when the
 // model goes.
 struct UITestProjectFixture::Run {
-    AppModel* model = nullptr;
+    editor::AppModel* model = nullptr;
     Uuid generation;
     std::array<QString, 2> cards; // title card, end card
     double deadline = 0;
@@ -68,7 +66,7 @@ FramblyProject UITestProjectFixture::project(const QString& titleCard, const QSt
     return project;
 }
 
-void UITestProjectFixture::configureUITestProject(AppModel& model) {
+void UITestProjectFixture::configureUITestProject(editor::AppModel& model) {
     auto run = std::make_shared<Run>();
     run->model = &model;
     run->generation = model.document().projectGeneration();
@@ -78,17 +76,17 @@ void UITestProjectFixture::configureUITestProject(AppModel& model) {
 // The end card is drawn once the title card is done; a failing card stops
 // the fixture.
 void UITestProjectFixture::drawCard(std::shared_ptr<Run> run, bool endCard) {
-    AppModel& model = *run->model;
+    editor::AppModel& model = *run->model;
     model.jobs().inBackground(
-        [folder = titleCardFolder(*model.services().folders), endCard] {
-            return createTitleCardImage(folder, CanvasPreset::landscape,
-                                        endCard ? endCardBackground : titleCardBackground, endCard);
+        [folder = editor::titleCardFolder(*model.services().folders), endCard] {
+            return editor::createTitleCardImage(folder, CanvasPreset::landscape,
+                                                endCard ? endCardBackground : titleCardBackground, endCard);
         },
-        [run, endCard](JobOutcome<QString> outcome) {
+        [run, endCard](editor::JobOutcome<QString> outcome) {
             if (run->replaced()) return;
             if (!outcome.succeeded())
-                return fail(*run,
-                            failureText(outcome.error(), QStringLiteral("The file couldn\u2019t be saved.")));
+                return fail(*run, editor::failureText(outcome.error(),
+                                                      QStringLiteral("The file couldn\u2019t be saved.")));
             run->cards[endCard ? 1 : 0] = std::move(outcome.value());
             if (endCard)
                 install(run);
@@ -100,16 +98,17 @@ void UITestProjectFixture::drawCard(std::shared_ptr<Run> run, bool endCard) {
 // The project takes the model's place without a commit: no undo step, not
 // dirty, no autosave.
 void UITestProjectFixture::install(std::shared_ptr<Run> run) {
-    AppModel& model = *run->model;
+    editor::AppModel& model = *run->model;
     const FramblyProject fixture = project(run->cards[0], run->cards[1]);
     editor::Session(model).standIn(fixture);
     model.selection().selectedSceneID.set(fixture.scenes[0].id);
-    if (model.selection().inspector() != Inspector::scene) model.selection().inspector.set(Inspector::scene);
+    if (model.selection().inspector() != editor::Inspector::scene)
+        model.selection().inspector.set(editor::Inspector::scene);
     storeThumbnail(run, 0);
 }
 
 void UITestProjectFixture::storeThumbnail(std::shared_ptr<Run> run, std::size_t index) {
-    AppModel& model = *run->model;
+    editor::AppModel& model = *run->model;
     if (index == run->cards.size()) {
         model.missingMedia().refreshMissingMedia();
         model.preview().schedulePreview();
@@ -117,11 +116,12 @@ void UITestProjectFixture::storeThumbnail(std::shared_ptr<Run> run, std::size_t 
         return awaitPreview(run);
     }
     model.jobs().inBackground(
-        [path = run->cards[index].toStdString()] { return thumbnail(path, MediaKind::image); },
-        [run, index](JobOutcome<std::optional<Picture>> outcome) {
+        [path = run->cards[index].toStdString()] { return editor::thumbnail(path, MediaKind::image); },
+        [run, index](editor::JobOutcome<std::optional<editor::Picture>> outcome) {
             if (run->replaced()) return;
             const Uuid id = *Uuid::parse(cardIDs[index]);
-            std::optional<Picture> picture = outcome.succeeded() ? std::move(outcome.value()) : std::nullopt;
+            std::optional<editor::Picture> picture =
+                outcome.succeeded() ? std::move(outcome.value()) : std::nullopt;
             if (picture)
                 run->model->analysis().thumbnails.put(id, std::move(*picture));
             else
@@ -133,7 +133,7 @@ void UITestProjectFixture::storeThumbnail(std::shared_ptr<Run> run, std::size_t 
 // Polls the preview build; a player that already holds an item from an
 // earlier build counts as playable at the deadline.
 void UITestProjectFixture::awaitPreview(std::shared_ptr<Run> run) {
-    AppModel& model = *run->model;
+    editor::AppModel& model = *run->model;
     if (run->replaced()) return;
     const bool building = model.preview().isBuildingPreview();
     if (building && model.services().clock->monotonicSeconds() < run->deadline) {

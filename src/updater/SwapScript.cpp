@@ -17,7 +17,7 @@ namespace norvo::updater {
 
 namespace {
 
-[[noreturn]] void throwSystemError(int code, const std::string& what) {
+[[noreturn]] void throwSwapError(int code, const std::string& what) {
     throw std::system_error(code, std::generic_category(), what);
 }
 
@@ -25,7 +25,7 @@ namespace {
 void writeAtomically(const std::filesystem::path& path, const std::string& text, mode_t mode) {
     std::string temporary = path.string() + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) throwSystemError(errno, "cannot write " + path.string());
+    if (fd < 0) throwSwapError(errno, "cannot write " + path.string());
     bool written = ::fchmod(fd, mode) == 0;
     for (std::size_t done = 0; written && done < text.size();) {
         const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
@@ -38,7 +38,7 @@ void writeAtomically(const std::filesystem::path& path, const std::string& text,
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         const int code = written ? errno : error;
         ::unlink(temporary.c_str());
-        throwSystemError(code ? code : EIO, "cannot write " + path.string());
+        throwSwapError(code ? code : EIO, "cannot write " + path.string());
     }
 }
 
@@ -72,11 +72,11 @@ void preparePrivateBase(const std::filesystem::path& base) {
     std::error_code error;
     std::filesystem::create_directories(base.parent_path(), error);
     if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-        throwSystemError(errno, "cannot make " + base.string());
+        throwSwapError(errno, "cannot make " + base.string());
     struct stat facts {};
-    if (::lstat(base.c_str(), &facts) != 0) throwSystemError(errno, "cannot read " + base.string());
+    if (::lstat(base.c_str(), &facts) != 0) throwSwapError(errno, "cannot read " + base.string());
     if (!S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid() || (facts.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        throwSystemError(EPERM, "the update folder " + base.string() + " is not private to this user");
+        throwSwapError(EPERM, "the update folder " + base.string() + " is not private to this user");
 }
 
 namespace NorvoSelfUpdater {
@@ -174,8 +174,7 @@ pid_t launchSwap(const std::filesystem::path& newApp, const std::filesystem::pat
     // The script gets the work folder's lock as descriptor 3, from a copy
     // well above it (a dup2 onto itself would keep close-on-exec).
     const int held = heldFolder >= 0 ? ::fcntl(heldFolder, F_DUPFD_CLOEXEC, 10) : -1;
-    if (heldFolder >= 0 && held < 0)
-        throwSystemError(errno, "cannot hand the work folder to the swap script");
+    if (heldFolder >= 0 && held < 0) throwSwapError(errno, "cannot hand the work folder to the swap script");
     const struct Closer {
         int fd;
         ~Closer() {
@@ -194,7 +193,7 @@ pid_t launchSwap(const std::filesystem::path& newApp, const std::filesystem::pat
     pid_t pid = 0;
     if (status == 0)
         status = ::posix_spawn(&pid, "/bin/sh", actions.get(), attributes.get(), argv.data(), environ);
-    if (status != 0) throwSystemError(status, "cannot start the update's swap script");
+    if (status != 0) throwSwapError(status, "cannot start the update's swap script");
     return pid;
 }
 

@@ -15,7 +15,7 @@ namespace norvo::updater {
 
 namespace {
 
-[[noreturn]] void throwSystemError(int code, const std::string& what) {
+[[noreturn]] void throwWorkFolderError(int code, const std::string& what) {
     throw std::system_error(code, std::generic_category(), what);
 }
 
@@ -52,7 +52,7 @@ WorkFolder::WorkFolder(const std::filesystem::path& base, const std::string& nam
     std::error_code error;
     std::filesystem::remove_all(path_, error);
     if (error) throw std::system_error(error, "cannot remove " + path_.string());
-    if (::mkdir(path_.c_str(), 0700) != 0) throwSystemError(errno, "cannot make " + path_.string());
+    if (::mkdir(path_.c_str(), 0700) != 0) throwWorkFolderError(errno, "cannot make " + path_.string());
     fd_ = lockFolder(path_);
     // The folder made must be the one locked: a clean-up may have taken it
     // between the two.
@@ -61,7 +61,7 @@ WorkFolder::WorkFolder(const std::filesystem::path& base, const std::string& nam
     if (fd_ < 0 || ::fstat(fd_, &locked) != 0 || ::lstat(path_.c_str(), &made) != 0 ||
         made.st_ino != locked.st_ino || made.st_dev != locked.st_dev) {
         if (fd_ >= 0) ::close(fd_);
-        throwSystemError(EBUSY, "cannot hold " + path_.string());
+        throwWorkFolderError(EBUSY, "cannot hold " + path_.string());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/captions/SubRipSyntax.h"
 
+#include "core/values/NumericCharacters.h"
+
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -8,10 +10,6 @@
 namespace norvo::SubRipSyntax {
 
 namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // A plain decimal: one optional sign, then digits with an optional fraction
 // (or a fraction alone), its point written "." or ",". Exponents, "inf",
@@ -26,7 +24,7 @@ std::optional<double> plainDecimal(std::string_view piece) {
     std::size_t points = 0;
     std::size_t comma = std::string_view::npos;
     for (std::size_t i = 0; i < piece.size(); ++i) {
-        if (isDigit(piece[i])) {
+        if (isAsciiDigit(piece[i])) {
             ++digits;
         } else if (piece[i] == '.' || piece[i] == ',') {
             ++points;

@@ -12,9 +12,9 @@ namespace norvo::SceneConnections {
 
 namespace {
 
-constexpr double moveTolerance = 0.0001;  // a smaller move keeps an item's link
-constexpr double endTolerance = 0.001;    // an item ending this close to its scene ended inside it
-constexpr double sliceTolerance = 0.0001; // an overlay clipped by less keeps its scene as it is
+constexpr double moveTolerance = 0.0001; // a smaller move keeps an item's link
+constexpr double endTolerance = 0.001;   // an item ending this close to its scene ended inside it
+constexpr double clipTolerance = 0.0001; // an overlay clipped by less keeps its scene as it is
 
 // --- What differs between the three kinds of linked item ---------------------
 
@@ -210,7 +210,7 @@ bool retime(AudioClip& clip, const Retiming& r) {
 
 bool retime(VisualOverlay& overlay, const Retiming& r) {
     if (r.length < VisualOverlay::minimumDuration) return false;
-    if (r.head > sliceTolerance || r.length < r.originalLength - sliceTolerance) {
+    if (r.head > clipTolerance || r.length < r.originalLength - clipTolerance) {
         if (std::optional<Scene> sliced = overlay.scene.slice(r.head, r.length, r.originalLength))
             overlay.scene = std::move(*sliced);
     }

@@ -16,7 +16,7 @@ namespace norvo {
 namespace {
 
 constexpr double minimumSlice = 0.05;
-constexpr double sliceTolerance = 0.001;
+constexpr double cutTolerance = 0.001;
 constexpr double smallestProgressSpan = 0.0001;
 
 TransformKeyframe keyframeAt(double progress, const VisualTransform& v, double rotation) {
@@ -97,7 +97,7 @@ std::optional<CutPieces<Scene>> Scene::split(double offset) const {
 bool Scene::canSlice(double from, double length, std::optional<double> animationDuration) const {
     if (!std::isfinite(from) || !std::isfinite(length) || from < 0 || length < minimumSlice) return false;
     if (animationDuration && !std::isfinite(*animationDuration)) return false;
-    return kind == MediaKind::image || !(from + length > duration() + sliceTolerance);
+    return kind == MediaKind::image || !(from + length > duration() + cutTolerance);
 }
 
 std::optional<Scene> Scene::slice(double from, double length, std::optional<double> animationDuration) const {
@@ -188,7 +188,7 @@ VisualOverlay VisualOverlay::trimmed(bool leading, double delta, double projectD
     const double oldStart = start;
     const double oldDuration = duration;
     if (!std::isfinite(delta) || !std::isfinite(projectDuration) ||
-        projectDuration < oldStart + oldDuration - sliceTolerance)
+        projectDuration < oldStart + oldDuration - cutTolerance)
         return *this;
 
     const bool video = scene.kind == MediaKind::video;

@@ -1,5 +1,7 @@
 #include "core/updates/WebAddress.h"
 
+#include "core/values/NumericCharacters.h"
+
 #include <charconv>
 
 namespace norvo {
@@ -10,16 +12,12 @@ bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 bool isUnreserved(char c) {
-    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    return isAlpha(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 bool isSubDelimiter(char c) {
@@ -44,7 +42,7 @@ bool isEncoded(std::string_view text, std::string_view extra) {
 bool isScheme(std::string_view text) {
     if (text.empty() || !isAlpha(text.front())) return false;
     for (const char c : text)
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
+        if (!isAlpha(c) && !isAsciiDigit(c) && c != '+' && c != '-' && c != '.') return false;
     return true;
 }
 

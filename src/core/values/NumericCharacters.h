@@ -7,4 +7,9 @@ namespace norvo {
 // ideographs.
 bool isNumericCharacter(char32_t c);
 
+// True for the ASCII decimal digits 0 to 9 alone.
+inline bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 } // namespace norvo

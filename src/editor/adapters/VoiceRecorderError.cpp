@@ -4,7 +4,7 @@ namespace norvo::editor {
 
 namespace {
 
-std::string describe(VoiceRecorderErrorCase errorCase) {
+std::string describeRecorderError(VoiceRecorderErrorCase errorCase) {
     using Case = VoiceRecorderErrorCase;
     switch (errorCase) {
     case Case::permissionDenied:
@@ -21,6 +21,6 @@ std::string describe(VoiceRecorderErrorCase errorCase) {
 } // namespace
 
 VoiceRecorderError::VoiceRecorderError(Case errorCase)
-    : case_(errorCase), description_(describe(errorCase)) {}
+    : case_(errorCase), description_(describeRecorderError(errorCase)) {}
 
 } // namespace norvo::editor

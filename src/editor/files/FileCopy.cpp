@@ -25,13 +25,13 @@ std::string quoted(const fs::path& path) {
     return "\u201C" + path.filename().string() + "\u201D";
 }
 
-[[noreturn]] void fail(const fs::path& source, int error) {
+[[noreturn]] void failCopy(const fs::path& source, int error) {
     throw FileCopyError(quoted(source) + " could not be copied: " +
                         std::error_code(error, std::generic_category()).message() + ".");
 }
 
 // Writes all of `count` bytes; false with errno set when writing fails.
-bool writeAll(int file, const char* bytes, std::size_t count) {
+bool writeAllBytes(int file, const char* bytes, std::size_t count) {
     while (count > 0) {
         const ssize_t written = ::write(file, bytes, count);
         if (written < 0 && errno == EINTR) continue;
@@ -53,7 +53,7 @@ int copyByReading(int from, int to) {
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return errno;
         if (count == 0) return 0;
-        if (!writeAll(to, buffer.data(), static_cast<std::size_t>(count))) return errno;
+        if (!writeAllBytes(to, buffer.data(), static_cast<std::size_t>(count))) return errno;
     }
 }
 
@@ -84,12 +84,12 @@ fs::path copyToNewFile(const fs::path& source, const std::function<fs::path(int)
     // Opened without waiting: opening a pipe for reading would otherwise
     // wait for a writer. Only a regular file is read.
     const FileDescriptor from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (from.get() < 0) fail(source, errno);
+    if (from.get() < 0) failCopy(source, errno);
     struct stat info {};
-    if (::fstat(from.get(), &info) != 0) fail(source, errno);
+    if (::fstat(from.get(), &info) != 0) failCopy(source, errno);
     if (!S_ISREG(info.st_mode)) throw FileCopyError(quoted(source) + " is not a regular file.");
     const int flags = ::fcntl(from.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(from.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) fail(source, errno);
+    if (flags < 0 || ::fcntl(from.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) failCopy(source, errno);
 
     for (int attempt = 1;; ++attempt) {
         const fs::path target = candidate(attempt);
@@ -98,11 +98,11 @@ fs::path copyToNewFile(const fs::path& source, const std::function<fs::path(int)
             ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (to.get() < 0) {
             if (errno == EEXIST) continue;
-            fail(source, errno);
+            failCopy(source, errno);
         }
         if (const int error = copyContent(from.get(), to.get()); error != 0) {
             ::unlink(target.c_str());
-            fail(source, error);
+            failCopy(source, error);
         }
         return target;
     }

@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t longestName = 200;
-constexpr const char* untitledName = "Untitled";
 constexpr const char* mediaFolderName = "Media";
 
 bool isControl(unsigned char byte) {
@@ -92,7 +91,8 @@ std::string safeFileName(const std::string& name) {
 }
 
 std::string collectionName(const std::string& projectName) {
-    return projectName == untitledName ? std::string(fallbackCollectionName) : safeFileName(projectName);
+    return projectName == untitledProjectName ? std::string(fallbackCollectionName)
+                                              : safeFileName(projectName);
 }
 
 QString collectionFolder(const QString& chosenFolder, const std::string& collectionName) {

@@ -30,7 +30,7 @@ namespace {
 constexpr int oldestFormatVersion = 1;
 constexpr int lastVersionWithoutLinks = 7;
 
-QString describe(ProjectFileFailure failure, const QString& path, const QString& reason) {
+QString describeProjectFileFailure(ProjectFileFailure failure, const QString& path, const QString& reason) {
     const std::string fileName = QFileInfo(path).fileName().toStdString();
     const QString name = QStringLiteral("\u201C%1\u201D")
                              .arg(QString::fromStdString(elidedInMiddle(fileName, longestNameInAlert)));
@@ -98,7 +98,8 @@ void checkVersion(const nlohmann::json& document) {
 } // namespace
 
 ProjectFileError::ProjectFileError(ProjectFileFailure failure, const QString& path, const QString& reason)
-    : std::runtime_error(describe(failure, path, reason).toStdString()), failure_(failure) {}
+    : std::runtime_error(describeProjectFileFailure(failure, path, reason).toStdString()), failure_(failure) {
+}
 
 FramblyProject readProjectFile(const QString& path) {
     const nlohmann::json document = parseJson(readRegularFile(path));

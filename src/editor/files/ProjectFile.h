@@ -14,6 +14,10 @@ namespace norvo::editor {
 // The file name extension of project files, without the dot.
 inline constexpr const char* projectFileExtension = "norvoframbly";
 
+// The name of a project that has none of its own: a new project's, until it
+// is saved.
+inline constexpr const char* untitledProjectName = "Untitled";
+
 // A project file bigger than this is refused before it is read: the longest
 // JSON text the project reader takes.
 inline constexpr std::int64_t largestProjectFile = static_cast<std::int64_t>(maximumJsonTextSize);

@@ -18,16 +18,16 @@ namespace {
 // is being made (it finds the note empty and removes it).
 constexpr int attempts = 4;
 
-[[noreturn]] void fail(const char* what, const fs::path& path, int error) {
+[[noreturn]] void failNote(const char* what, const fs::path& path, int error) {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-void writeAll(int fd, const std::string& text, const fs::path& note) {
+void writeNote(int fd, const std::string& text, const fs::path& note) {
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) fail("cannot write the export note", note, count < 0 ? errno : EIO);
+        if (count <= 0) failNote("cannot write the export note", note, count < 0 ? errno : EIO);
         written += static_cast<std::size_t>(count);
     }
 }
@@ -74,9 +74,9 @@ UnfinishedExport::UnfinishedExport(const fs::path& folder, const Uuid& stagingID
     fs::create_directories(folder);
     for (int attempt = 0; attempt < attempts && !lock_; ++attempt)
         lock_ = media::WorkLock::create(note_);
-    if (!lock_) fail("cannot create the export note", note_, EEXIST);
+    if (!lock_) failNote("cannot create the export note", note_, EEXIST);
     try {
-        writeAll(lock_->descriptor(), fs::absolute(staging).string(), note_);
+        writeNote(lock_->descriptor(), fs::absolute(staging).string(), note_);
     } catch (const fs::filesystem_error&) {
         ::unlink(note_.c_str());
         throw;

@@ -17,7 +17,7 @@ constexpr double revealSlack = 0.000001;
 // off the cut it shares with the scene before it.
 constexpr double revealInset = 0.05;
 // A placement holds the playhead within this much of its ends.
-constexpr double placementSlack = 0.000001;
+constexpr double playheadSyncSlack = 0.000001;
 
 template <class Item>
 std::optional<std::size_t> indexOf(const std::vector<Item>& items, const std::optional<Uuid>& id) {
@@ -26,7 +26,7 @@ std::optional<std::size_t> indexOf(const std::vector<Item>& items, const std::op
 }
 
 template <class Item>
-std::optional<Item> itemAt(const std::vector<Item>& items, const std::optional<std::size_t>& index) {
+std::optional<Item> itemCopyAt(const std::vector<Item>& items, const std::optional<std::size_t>& index) {
     if (!index) return std::nullopt;
     return items[*index];
 }
@@ -36,7 +36,7 @@ template <class Item> bool contains(const std::vector<Item>& items, const Uuid& 
 }
 
 // The identifier of the first item, or none for no items.
-template <class Item> std::optional<Uuid> firstID(const std::vector<Item>& items) {
+template <class Item> std::optional<Uuid> firstItemID(const std::vector<Item>& items) {
     if (items.empty()) return std::nullopt;
     return items.front().id;
 }
@@ -70,19 +70,19 @@ std::optional<std::size_t> Selection::selectedOverlayIndex() const {
 }
 
 std::optional<Scene> Selection::selectedScene() const {
-    return itemAt(document_.project().scenes, selectedSceneIndex());
+    return itemCopyAt(document_.project().scenes, selectedSceneIndex());
 }
 
 std::optional<TextOverlay> Selection::selectedText() const {
-    return itemAt(document_.project().texts, selectedTextIndex());
+    return itemCopyAt(document_.project().texts, selectedTextIndex());
 }
 
 std::optional<AudioClip> Selection::selectedAudio() const {
-    return itemAt(document_.project().audioClips, selectedAudioIndex());
+    return itemCopyAt(document_.project().audioClips, selectedAudioIndex());
 }
 
 std::optional<VisualOverlay> Selection::selectedOverlay() const {
-    return itemAt(document_.project().overlays, selectedOverlayIndex());
+    return itemCopyAt(document_.project().overlays, selectedOverlayIndex());
 }
 
 void Selection::selectOverlay(const Uuid& id) {
@@ -202,11 +202,11 @@ void Selection::repairSelection() {
     if (!surviving.empty())
         setSceneSelection(surviving, selectedSceneID());
     else
-        selectedSceneID.set(firstID(project.scenes));
+        selectedSceneID.set(firstItemID(project.scenes));
 
-    if (!selectedTextIndex()) selectedTextID.set(firstID(project.texts));
-    if (!selectedAudioIndex()) selectedAudioID.set(firstID(project.audioClips));
-    if (!selectedOverlayIndex()) selectedOverlayID.set(firstID(project.overlays));
+    if (!selectedTextIndex()) selectedTextID.set(firstItemID(project.texts));
+    if (!selectedAudioIndex()) selectedAudioID.set(firstItemID(project.audioClips));
+    if (!selectedOverlayIndex()) selectedOverlayID.set(firstItemID(project.overlays));
 }
 
 void Selection::syncSceneSelectionToPlayhead() {
@@ -216,8 +216,8 @@ void Selection::syncSceneSelectionToPlayhead() {
     const std::vector<ScenePlacement> placements = Timeline::placements(project.scenes);
     for (std::size_t i = placements.size(); i-- > 0;) {
         const ScenePlacement& placement = placements[i];
-        if (placement.start - placementSlack <= playhead &&
-            playhead <= placement.start + placement.duration + placementSlack) {
+        if (placement.start - playheadSyncSlack <= playhead &&
+            playhead <= placement.start + placement.duration + playheadSyncSlack) {
             const Uuid& id = project.scenes[i].id;
             if (selectedSceneID() != id) selectedSceneID.set(id);
             return;

@@ -16,11 +16,9 @@ namespace norvo::editor {
 
 namespace {
 
-using Segments = SpeechTranscriber::Segments;
-
 // The words of a final result: trimmed, blanks dropped, no word too short.
-Segments captionSegments(const std::vector<SpeechSegment>& segments) {
-    Segments words;
+SpeechTranscriber::Segments captionSegments(const std::vector<SpeechSegment>& segments) {
+    SpeechTranscriber::Segments words;
     for (const SpeechSegment& segment : segments) {
         const std::string_view text = trimmedWhitespaceAndNewlines(segment.substring);
         if (text.empty()) continue;

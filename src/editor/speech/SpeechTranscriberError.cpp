@@ -6,7 +6,7 @@ namespace norvo::editor {
 
 namespace {
 
-std::string describe(SpeechTranscriberErrorCase errorCase, const std::string& text) {
+std::string describeTranscriberError(SpeechTranscriberErrorCase errorCase, const std::string& text) {
     using Case = SpeechTranscriberErrorCase;
     switch (errorCase) {
     case Case::failed:
@@ -26,7 +26,7 @@ std::string describe(SpeechTranscriberErrorCase errorCase, const std::string& te
 } // namespace
 
 SpeechTranscriberError::SpeechTranscriberError(Case errorCase, std::string text)
-    : case_(errorCase), text_(std::move(text)), description_(describe(case_, text_)) {}
+    : case_(errorCase), text_(std::move(text)), description_(describeTranscriberError(case_, text_)) {}
 
 SpeechTranscriberError SpeechTranscriberError::failed(std::string text) {
     return SpeechTranscriberError(Case::failed, std::move(text));

@@ -6,7 +6,7 @@ namespace norvo::engine {
 
 namespace {
 
-int evenSide(int base, int presetScale, double renderScale) {
+int evenRenderSide(int base, int presetScale, double renderScale) {
     const double scaled = std::trunc(static_cast<double>(base) * presetScale * renderScale);
     if (scaled < 2) return 2;
     const int side = static_cast<int>(scaled);
@@ -21,8 +21,8 @@ bool isValidRenderScale(double renderScale) {
 
 media::PixelSize renderSize(CanvasPreset canvas, ExportPreset preset, double renderScale) {
     const int presetScale = dimensionScale(preset);
-    return {evenSide(width(canvas), presetScale, renderScale),
-            evenSide(height(canvas), presetScale, renderScale)};
+    return {evenRenderSide(width(canvas), presetScale, renderScale),
+            evenRenderSide(height(canvas), presetScale, renderScale)};
 }
 
 media::PixelSize renderSize(const FramblyProject& project, double renderScale) {

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using media::MediaTime;
 using media::MovieWriterError;
 
-int evenSide(int natural, double renderScale) {
+int evenMovieSide(int natural, double renderScale) {
     const double scaled = std::trunc(static_cast<double>(natural) * renderScale);
     if (!(scaled >= 2)) return 2;
     const auto side = static_cast<int>(std::min(scaled, 1e9));
@@ -109,7 +109,8 @@ private:
 } // namespace
 
 QSize adjustedOverlayMovieSize(QSize naturalSize, double renderScale) {
-    return {evenSide(naturalSize.width(), renderScale), evenSide(naturalSize.height(), renderScale)};
+    return {evenMovieSide(naturalSize.width(), renderScale),
+            evenMovieSide(naturalSize.height(), renderScale)};
 }
 
 void writeAdjustedOverlayMovie(const Scene& scene, const fs::path& destination, double renderScale,

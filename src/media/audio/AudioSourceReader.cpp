@@ -26,16 +26,13 @@ namespace {
 constexpr std::int64_t seekPreroll = audioSampleRate / 4;
 // Reading on is cheaper than seeking for gaps up to this many frames.
 constexpr std::int64_t forwardReadLimit = audioSampleRate;
-// A stream that refuses this many packets in a row before giving any sound
-// cannot be decoded.
-constexpr int undecodablePacketLimit = 16;
 
 std::int64_t floorMod(std::int64_t value, std::int64_t divisor) {
     const std::int64_t remainder = value % divisor;
     return remainder < 0 ? remainder + divisor : remainder;
 }
 
-[[noreturn]] void fail(const std::string& what, int code) {
+[[noreturn]] void failDecoding(const std::string& what, int code) {
     throw AudioDecodeError(what + ": " + ffmpegErrorText(code));
 }
 
@@ -56,11 +53,11 @@ AudioSourceReader::AudioSourceReader(InputFormatPtr input, int streamIndex)
     if (codec == nullptr) throw AudioDecodeError("no decoder for the audio stream's codec");
     decoder_ = makeCodecContext(codec);
     if (const int code = avcodec_parameters_to_context(decoder_.get(), stream_->codecpar); code < 0)
-        fail("the audio decoder cannot take the stream's parameters", code);
+        failDecoding("the audio decoder cannot take the stream's parameters", code);
     decoder_->pkt_timebase = stream_->time_base;
     decoder_->thread_count = 1;
     if (const int code = avcodec_open2(decoder_.get(), codec, nullptr); code < 0)
-        fail("the audio decoder cannot be opened", code);
+        failDecoding("the audio decoder cannot be opened", code);
 
     if (input_->start_time != AV_NOPTS_VALUE)
         origin_ = av_rescale_q(input_->start_time, AV_TIME_BASE_Q, stream_->time_base);
@@ -135,11 +132,11 @@ void AudioSourceReader::seek(std::int64_t position) {
         target = 0;
         code = av_seek_frame(input_.get(), stream_->index, origin_, AVSEEK_FLAG_BACKWARD);
     }
-    if (code < 0) fail("the audio stream cannot be sought", code);
+    if (code < 0) failDecoding("the audio stream cannot be sought", code);
     avcodec_flush_buffers(decoder_.get());
     if (resampler_) {
         if (const int code = swr_init(resampler_.get()); code < 0)
-            fail("the audio resampler cannot be reset", code);
+            failDecoding("the audio resampler cannot be reset", code);
     }
     pending_.clear();
     primed_ = false;
@@ -177,7 +174,7 @@ void AudioSourceReader::decodeMore() {
             avcodec_send_packet(decoder_.get(), nullptr);
             continue;
         }
-        if (read < 0) fail("the audio stream cannot be read", read);
+        if (read < 0) failDecoding("the audio stream cannot be read", read);
         if (packet_->stream_index == stream_->index) {
             sentPackets_ = true;
             const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
@@ -191,7 +188,7 @@ void AudioSourceReader::noteFailedPacket(int code) {
     // A damaged packet in a stream that plays is skipped, as players do; a
     // stream that never gives a frame is an error, not silence.
     if (!decodedAnything_ && ++failedPackets_ >= undecodablePacketLimit)
-        fail("the audio stream cannot be decoded", code);
+        failDecoding("the audio stream cannot be decoded", code);
 }
 
 void AudioSourceReader::finishStream() {
@@ -205,7 +202,7 @@ void AudioSourceReader::configureResampler(const AVFrame& frame) {
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame.ch_layout.nb_channels == 0) {
         av_channel_layout_default(&layout, std::max(frame.ch_layout.nb_channels, 1));
     } else if (const int code = av_channel_layout_copy(&layout, &frame.ch_layout); code < 0) {
-        fail("the audio channel layout cannot be read", code);
+        failDecoding("the audio channel layout cannot be read", code);
     }
     if (resampler_ && frame.sample_rate == resamplerRate_ && frame.format == resamplerFormat_ &&
         av_channel_layout_compare(&layout, resamplerLayout_.get()) == 0) {
@@ -227,7 +224,7 @@ void AudioSourceReader::configureResampler(const AVFrame& frame) {
     resampler_.reset(context);
     if (code < 0) {
         av_channel_layout_uninit(&layout);
-        fail("the audio resampler cannot be configured", code);
+        failDecoding("the audio resampler cannot be configured", code);
     }
     if (layout.nb_channels == 1) {
         // A mono source plays at full level on both sides.
@@ -236,7 +233,7 @@ void AudioSourceReader::configureResampler(const AVFrame& frame) {
     }
     if (const int init = swr_init(resampler_.get()); init < 0) {
         av_channel_layout_uninit(&layout);
-        fail("the audio resampler cannot be configured", init);
+        failDecoding("the audio resampler cannot be configured", init);
     }
     av_channel_layout_uninit(resamplerLayout_.get());
     *resamplerLayout_ = layout;
@@ -285,10 +282,10 @@ void AudioSourceReader::convertFrame(const AVFrame& frame) {
 
 void AudioSourceReader::appendConverted(const std::uint8_t** input, int inputFrames) {
     const int room = swr_get_out_samples(resampler_.get(), inputFrames);
-    if (room < 0) fail("the audio resampler failed", room);
+    if (room < 0) failDecoding("the audio resampler failed", room);
     auto* output = reinterpret_cast<std::uint8_t*>(pending_.reserve(room));
     const int converted = swr_convert(resampler_.get(), &output, room, input, inputFrames);
-    if (converted < 0) fail("the audio resampler failed", converted);
+    if (converted < 0) failDecoding("the audio resampler failed", converted);
     pending_.commit(converted);
 }
 

@@ -29,6 +29,10 @@ public:
     using MediaLoadError::MediaLoadError;
 };
 
+// A stream that refuses this many packets in a row before giving any sound
+// cannot be decoded.
+inline constexpr int undecodablePacketLimit = 16;
+
 // Decodes one audio stream of an opened input and converts it to the audio
 // format of the media layer (48 kHz stereo float, see AudioFormat.h). Reads are
 // sample-exact: frame k of the converted stream is always the same sample,

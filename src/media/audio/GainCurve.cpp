@@ -1,6 +1,7 @@
 #include "media/audio/GainCurve.h"
 
 #include "media/audio/AudioFormat.h"
+#include "media/composition/WideInteger.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,8 +12,6 @@ namespace {
 
 constexpr std::int64_t before = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t after = std::numeric_limits<std::int64_t>::max();
-
-__extension__ typedef __int128 Wide;
 
 // The last frame whose time is at or before `t`.
 std::int64_t frameAtOrBefore(MediaTime t) {

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int inputBlockFrames = 4096;
 
-[[noreturn]] void fail(const std::string& what, int code) {
+[[noreturn]] void failTempo(const std::string& what, int code) {
     throw std::runtime_error(what + ": " + ffmpegErrorText(code));
 }
 
@@ -60,7 +60,7 @@ TempoStage::TempoStage(double tempo, bool keepsPitch)
     inputFrame_->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
     inputFrame_->sample_rate = audioSampleRate;
     inputFrame_->nb_samples = inputBlockFrames;
-    if (const int code = av_frame_get_buffer(inputFrame_.get(), 0); code < 0) fail("audio frame", code);
+    if (const int code = av_frame_get_buffer(inputFrame_.get(), 0); code < 0) failTempo("audio frame", code);
     build();
 }
 
@@ -74,19 +74,19 @@ void TempoStage::build() {
     if (const int code = avfilter_graph_create_filter(&source_, avfilter_get_by_name("abuffer"), "in",
                                                       sourceArguments.c_str(), nullptr, graph_.get());
         code < 0)
-        fail("audio tempo source", code);
+        failTempo("audio tempo source", code);
     if (const int code = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out",
                                                       nullptr, nullptr, graph_.get());
         code < 0)
-        fail("audio tempo sink", code);
+        failTempo("audio tempo sink", code);
 
     const std::string description =
         (keepsPitch_ ? tempoFilters(tempo_) : varispeedFilters(tempo_)) +
         ",aformat=sample_fmts=flt:channel_layouts=stereo:sample_rates=" + std::to_string(audioSampleRate);
     const int parsed = linkFilterChain(*graph_, *source_, *sink_, description.c_str());
-    if (parsed < 0) fail("audio tempo filter", parsed);
+    if (parsed < 0) failTempo("audio tempo filter", parsed);
     if (const int code = avfilter_graph_config(graph_.get(), nullptr); code < 0)
-        fail("audio tempo filter", code);
+        failTempo("audio tempo filter", code);
 }
 
 void TempoStage::push(std::span<const float> input) {
@@ -95,13 +95,14 @@ void TempoStage::push(std::span<const float> input) {
     while (frames > 0) {
         const int count = static_cast<int>(std::min<std::int64_t>(frames, inputBlockFrames));
         inputFrame_->nb_samples = inputBlockFrames;
-        if (const int code = av_frame_make_writable(inputFrame_.get()); code < 0) fail("audio frame", code);
+        if (const int code = av_frame_make_writable(inputFrame_.get()); code < 0)
+            failTempo("audio frame", code);
         inputFrame_->nb_samples = count;
         std::memcpy(inputFrame_->data[0], from,
                     static_cast<std::size_t>(count * audioChannelCount) * sizeof(float));
         inputFrame_->pts = nextInputPts_;
         if (const int code = av_buffersrc_write_frame(source_, inputFrame_.get()); code < 0)
-            fail("audio tempo input", code);
+            failTempo("audio tempo input", code);
         nextInputPts_ += count;
         from += static_cast<std::ptrdiff_t>(count) * audioChannelCount;
         frames -= count;
@@ -111,7 +112,8 @@ void TempoStage::push(std::span<const float> input) {
 
 void TempoStage::finish() {
     if (finished_) return;
-    if (const int code = av_buffersrc_add_frame(source_, nullptr); code < 0) fail("audio tempo input", code);
+    if (const int code = av_buffersrc_add_frame(source_, nullptr); code < 0)
+        failTempo("audio tempo input", code);
     finished_ = true;
     collect();
 }
@@ -120,7 +122,7 @@ void TempoStage::collect() {
     for (;;) {
         const int code = av_buffersink_get_frame(sink_, outputFrame_.get());
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return;
-        if (code < 0) fail("audio tempo output", code);
+        if (code < 0) failTempo("audio tempo output", code);
         output_.append(reinterpret_cast<const float*>(outputFrame_->data[0]), outputFrame_->nb_samples);
         av_frame_unref(outputFrame_.get());
     }

@@ -20,10 +20,6 @@ namespace norvo::media {
 
 namespace {
 
-// A stream that refuses this many packets in a row before giving any sound
-// cannot be decoded.
-constexpr int undecodablePacketLimit = 16;
-
 // The loudest magnitude among `count` samples, each first made a float
 // sample value by `toFloat`. Keeps the highest and lowest values apart so
 // that the loop has no branches.

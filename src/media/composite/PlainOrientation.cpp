@@ -27,13 +27,13 @@ Span cropped(double start, double extent, int length) {
 
 // One axis of the turned picture: its scale, offset and crop once mirrored
 // when the scale is negative.
-struct Axis {
+struct UprightAxis {
     double scale, offset;
     Span span;
     bool mirrored;
 };
 
-Axis upright(double scale, double offset, Span span, int length) {
+UprightAxis upright(double scale, double offset, Span span, int length) {
     if (scale > 0) return {scale, offset, span, false};
     // u = length − x: the canvas position scale·x + offset becomes
     // −scale·u + scale·length + offset.
@@ -83,7 +83,7 @@ std::optional<OrientedDraw> orientedDraw(const AffineTransform& t, const CropRec
                                          PixelSize size) {
     const Span across = cropped(crop.x, crop.width, size.width);
     const Span down = cropped(crop.y, crop.height, size.height);
-    Axis x{}, y{};
+    UprightAxis x{}, y{};
     bool transposed = false;
     if (t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0) {
         // x' = a·x + tx, y' = d·y + ty.

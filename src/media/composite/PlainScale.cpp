@@ -12,7 +12,7 @@ double nearestEven(double v) {
 }
 
 // One axis of the placement.
-struct Axis {
+struct ScaledAxis {
     int sourceStart = 0;
     int sourceLength = 0;
     int scaledLength = 0;
@@ -21,8 +21,8 @@ struct Axis {
     int length = 0;
 };
 
-std::optional<Axis> planAxis(double scale, double offset, double cropStart, double cropLength,
-                             int sourceLength, int frameLength) {
+std::optional<ScaledAxis> planAxis(double scale, double offset, double cropStart, double cropLength,
+                                   int sourceLength, int frameLength) {
     const double s0 = std::max(cropStart, 0.0);
     const double s1 = std::min(cropStart + cropLength, static_cast<double>(sourceLength));
     if (!(s1 > s0)) return std::nullopt;
@@ -49,8 +49,8 @@ std::optional<Axis> planAxis(double scale, double offset, double cropStart, doub
     const double window = d0 - pictureStart;
     const double length = d1 - d0;
     const double pictureLength = window == 0 && scaled - length <= 1 ? length : scaled;
-    return Axis{static_cast<int>(w0),     static_cast<int>(w1 - w0), static_cast<int>(pictureLength),
-                static_cast<int>(window), static_cast<int>(d0),      static_cast<int>(length)};
+    return ScaledAxis{static_cast<int>(w0),     static_cast<int>(w1 - w0), static_cast<int>(pictureLength),
+                      static_cast<int>(window), static_cast<int>(d0),      static_cast<int>(length)};
 }
 
 } // namespace

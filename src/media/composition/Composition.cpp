@@ -1,13 +1,13 @@
 #include "media/composition/Composition.h"
 
+#include "media/composition/WideInteger.h"
+
 #include <algorithm>
 #include <numeric>
 
 namespace norvo::media {
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 // Results that are not exact at their natural timescale are rounded to this one.
 constexpr std::int32_t fineTimescale = 6'000'000;

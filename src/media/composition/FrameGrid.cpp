@@ -1,10 +1,10 @@
 #include "media/composition/FrameGrid.h"
 
+#include "media/composition/WideInteger.h"
+
 namespace norvo::media {
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 Wide floorDivide(Wide numerator, Wide denominator) {
     Wide quotient = numerator / denominator;

@@ -1,5 +1,7 @@
 #include "media/composition/MediaTime.h"
 
+#include "media/composition/WideInteger.h"
+
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -7,8 +9,6 @@
 namespace norvo::media {
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 void checkTimescale(std::int32_t timescale) {
     if (timescale <= 0) throw MediaTimeError("timescale must be positive");

@@ -86,7 +86,7 @@ void premultiply(QImage& image) {
     }
 }
 
-void check(int result, const char* what) {
+void checkConversion(int result, const char* what) {
     if (result < 0) throw MediaLoadError(std::string(what) + ": " + ffmpegErrorText(result));
 }
 
@@ -217,28 +217,28 @@ void VideoFrameConverter::configureFilter(const Key& key, const AVFrame& frame) 
     const std::string sourceArguments =
         "video_size=" + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
         ":pix_fmt=" + std::to_string(frame.format) + ":time_base=1/1:pixel_aspect=1/1";
-    check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in",
-                                       sourceArguments.c_str(), nullptr, graph_.get()),
-          "colour conversion source");
-    check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                       graph_.get()),
-          "colour conversion sink");
+    checkConversion(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in",
+                                                 sourceArguments.c_str(), nullptr, graph_.get()),
+                    "colour conversion source");
+    checkConversion(avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr,
+                                                 nullptr, graph_.get()),
+                    "colour conversion sink");
 
     const int parsed = linkFilterChain(*graph_, *source_, *sink_,
                                        key.color.hasHighDynamicRangeTransfer() ? toneMapChain : gamutChain);
-    check(parsed, "colour conversion chain");
-    check(avfilter_graph_config(graph_.get(), nullptr), "colour conversion chain");
+    checkConversion(parsed, "colour conversion chain");
+    checkConversion(avfilter_graph_config(graph_.get(), nullptr), "colour conversion chain");
 }
 
 const AVFrame& VideoFrameConverter::filtered(const AVFrame& frame) {
-    check(av_frame_ref(input_.get(), &frame), "colour conversion");
+    checkConversion(av_frame_ref(input_.get(), &frame), "colour conversion");
     input_->color_primaries = toFFmpeg(key_.color.primaries);
     input_->color_trc = toFFmpeg(key_.color.transfer);
     input_->colorspace = toFFmpeg(key_.color.matrix);
     input_->color_range = toFFmpeg(key_.color.range);
-    check(av_buffersrc_add_frame(source_, input_.get()), "colour conversion");
+    checkConversion(av_buffersrc_add_frame(source_, input_.get()), "colour conversion");
     av_frame_unref(filteredFrame_.get());
-    check(av_buffersink_get_frame(sink_, filteredFrame_.get()), "colour conversion");
+    checkConversion(av_buffersink_get_frame(sink_, filteredFrame_.get()), "colour conversion");
     return *filteredFrame_;
 }
 
@@ -258,7 +258,7 @@ void VideoFrameConverter::scale(const AVFrame& source, QImage& image) {
     if (output_->buf[0] == nullptr) throw std::bad_alloc();
     const int result = sws_scale_frame(scaler_.get(), output_.get(), &source);
     av_frame_unref(output_.get());
-    check(result, "picture conversion");
+    checkConversion(result, "picture conversion");
 }
 
 } // namespace norvo::media

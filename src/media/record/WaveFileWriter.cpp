@@ -24,7 +24,7 @@ constexpr std::int32_t smallestSample = -(1 << 23);
 constexpr std::int64_t maximumFrames =
     (std::int64_t{0xFFFFFFFF} - riffOverhead - 1) / WaveFileWriter::bytesPerSample;
 
-[[noreturn]] void fail(int error, const char* step) {
+[[noreturn]] void failWaveFile(int error, const char* step) {
     throw std::system_error(error, std::generic_category(), step);
 }
 
@@ -106,11 +106,11 @@ std::optional<WaveFileWriter> WaveFileWriter::createNew(const std::filesystem::p
     File file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file) {
         if (errno == EEXIST) return std::nullopt;
-        fail(errno, "The recording file could not be created");
+        failWaveFile(errno, "The recording file could not be created");
     }
     const auto bytes = header(0);
     if (const int error = writeAt(file.get(), bytes.data(), bytes.size(), 0))
-        fail(error, "The recording file could not be written");
+        failWaveFile(error, "The recording file could not be written");
     return WaveFileWriter(std::move(file));
 }
 
@@ -138,7 +138,7 @@ void WaveFileWriter::append(std::span<const float> samples) {
     if (const int error = writeAt(file_.get(), bytes_.data(), bytes_.size(), dataOffset(frames_))) {
         // Whatever part of the piece got in goes again, so the file stays whole.
         [[maybe_unused]] const int ignored = ::ftruncate(file_.get(), dataOffset(frames_));
-        fail(error, "The recording could not be written");
+        failWaveFile(error, "The recording could not be written");
     }
     frames_ += static_cast<std::int64_t>(count);
 }
@@ -149,11 +149,11 @@ void WaveFileWriter::finish() {
     constexpr const char* step = "The recording could not be finished";
     if (dataBytes & 1) {
         const unsigned char pad = 0;
-        if (const int error = writeAt(file_.get(), &pad, 1, dataOffset(frames_))) fail(error, step);
+        if (const int error = writeAt(file_.get(), &pad, 1, dataOffset(frames_))) failWaveFile(error, step);
     }
     const auto bytes = header(dataBytes);
-    if (const int error = writeAt(file_.get(), bytes.data(), bytes.size(), 0)) fail(error, step);
-    if (!file_.close()) fail(errno, step);
+    if (const int error = writeAt(file_.get(), bytes.data(), bytes.size(), 0)) failWaveFile(error, step);
+    if (!file_.close()) failWaveFile(errno, step);
 }
 
 } // namespace norvo::media

@@ -28,7 +28,7 @@ using Kind = MovieWriterError::Kind;
 // preset's bit rate, so that the final encode sees the picture as drawn.
 constexpr double nearLosslessRateFactor = 10;
 
-[[noreturn]] void fail(Kind kind, const std::string& step, int code) {
+[[noreturn]] void failMovieWrite(Kind kind, const std::string& step, int code) {
     throw MovieWriterError(kind, step + ": " + ffmpegErrorText(code));
 }
 
@@ -53,7 +53,7 @@ MovieWriter::MovieWriter(const std::filesystem::path& destination, const MovieWr
     const char* format = settings.container == MovieContainer::mp4 ? "mp4" : "mov";
     const int result = avformat_alloc_output_context2(&context, nullptr, format, nullptr);
     if (result < 0 || context == nullptr)
-        fail(Kind::cannotCreate, "The movie container could not be made", result);
+        failMovieWrite(Kind::cannotCreate, "The movie container could not be made", result);
     output_.reset(context);
 
     openVideoEncoder();
@@ -128,11 +128,13 @@ void MovieWriter::openVideoEncoder() {
 AVStream* MovieWriter::openTrack(AVCodecContext& encoder, const AVCodec* codec, const std::string& kind) {
     if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int opened = avcodec_open2(&encoder, codec, nullptr);
-    if (opened < 0) fail(Kind::inputRejected, "The " + kind + " encoder refused its settings", opened);
+    if (opened < 0)
+        failMovieWrite(Kind::inputRejected, "The " + kind + " encoder refused its settings", opened);
     AVStream* stream = avformat_new_stream(output_.get(), nullptr);
     if (stream == nullptr) throw std::bad_alloc();
     const int copied = avcodec_parameters_from_context(stream->codecpar, &encoder);
-    if (copied < 0) fail(Kind::inputRejected, "The " + kind + " track could not be described", copied);
+    if (copied < 0)
+        failMovieWrite(Kind::inputRejected, "The " + kind + " track could not be described", copied);
     return stream;
 }
 
@@ -158,10 +160,10 @@ void MovieWriter::openOutput(const std::filesystem::path& destination) {
     const std::string url = "file:" + std::filesystem::absolute(destination).string();
     const int opened = avio_open2(&output_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0) fail(Kind::cannotCreate, "The movie file could not be created", opened);
+    if (opened < 0) failMovieWrite(Kind::cannotCreate, "The movie file could not be created", opened);
 
     const int written = avformat_write_header(output_.get(), nullptr);
-    if (written < 0) fail(Kind::writing, "Writing the movie header failed", written);
+    if (written < 0) failMovieWrite(Kind::writing, "Writing the movie header failed", written);
 }
 
 AVFrame* MovieWriter::writableFrame(std::vector<FramePtr>& frames, const AVCodecContext& encoder) {
@@ -182,7 +184,8 @@ AVFrame* MovieWriter::writableFrame(std::vector<FramePtr>& frames, const AVCodec
         if (av_channel_layout_copy(&frame->ch_layout, &encoder.ch_layout) < 0) throw std::bad_alloc();
     }
     const int allocated = av_frame_get_buffer(frame.get(), 0);
-    if (allocated < 0) fail(Kind::frameAllocation, "A frame buffer could not be allocated", allocated);
+    if (allocated < 0)
+        failMovieWrite(Kind::frameAllocation, "A frame buffer could not be allocated", allocated);
     frames.push_back(std::move(frame));
     return frames.back().get();
 }
@@ -202,7 +205,8 @@ FramePtr MovieWriter::makeVideoFrame() const {
     frame->width = video_->width;
     frame->height = video_->height;
     const int allocated = av_frame_get_buffer(frame.get(), 0);
-    if (allocated < 0) fail(Kind::frameAllocation, "A frame buffer could not be allocated", allocated);
+    if (allocated < 0)
+        failMovieWrite(Kind::frameAllocation, "A frame buffer could not be allocated", allocated);
     return frame;
 }
 
@@ -271,13 +275,14 @@ void MovieWriter::sendPendingAudio() {
 
 void MovieWriter::encodeVideo(AVFrame* frame) {
     const int sent = avcodec_send_frame(video_.get(), frame);
-    if (sent < 0) fail(frame ? Kind::writing : Kind::finishing, "Encoding a video frame failed", sent);
+    if (sent < 0)
+        failMovieWrite(frame ? Kind::writing : Kind::finishing, "Encoding a video frame failed", sent);
     drain(*video_, *videoStream_, true);
 }
 
 void MovieWriter::encodeAudio(AVFrame* frame) {
     const int sent = avcodec_send_frame(audio_.get(), frame);
-    if (sent < 0) fail(frame ? Kind::writing : Kind::finishing, "Encoding audio failed", sent);
+    if (sent < 0) failMovieWrite(frame ? Kind::writing : Kind::finishing, "Encoding audio failed", sent);
     drain(*audio_, *audioStream_, false);
 }
 
@@ -286,7 +291,8 @@ void MovieWriter::drain(AVCodecContext& encoder, AVStream& stream, bool video) {
         const int received = avcodec_receive_packet(&encoder, packet_.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
         if (received < 0)
-            fail(Kind::writing, video ? "Encoding a video frame failed" : "Encoding audio failed", received);
+            failMovieWrite(Kind::writing, video ? "Encoding a video frame failed" : "Encoding audio failed",
+                           received);
         writePacket(*packet_, encoder, stream, video);
     }
 }
@@ -308,7 +314,7 @@ void MovieWriter::writePacket(AVPacket& packet, const AVCodecContext& encoder, A
         av_packet_rescale_ts(&packet, encoder.time_base, stream.time_base);
     }
     const int written = av_interleaved_write_frame(output_.get(), &packet);
-    if (written < 0) fail(Kind::writing, "Writing to the movie file failed", written);
+    if (written < 0) failMovieWrite(Kind::writing, "Writing to the movie file failed", written);
 }
 
 void MovieWriter::finish() {
@@ -319,9 +325,9 @@ void MovieWriter::finish() {
     }
     encodeVideo(nullptr);
     const int trailer = av_write_trailer(output_.get());
-    if (trailer < 0) fail(Kind::finishing, "Finishing the movie failed", trailer);
+    if (trailer < 0) failMovieWrite(Kind::finishing, "Finishing the movie failed", trailer);
     const int closed = avio_closep(&output_->pb);
-    if (closed < 0) fail(Kind::finishing, "Closing the movie file failed", closed);
+    if (closed < 0) failMovieWrite(Kind::finishing, "Closing the movie file failed", closed);
     finished_ = true;
 }
 

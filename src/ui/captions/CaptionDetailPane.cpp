@@ -7,6 +7,7 @@
 #include "ui/captions/CaptionNumberField.h"
 #include "ui/captions/CaptionPreview.h"
 #include "ui/widgets/DoubleSlider.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/SystemColors.h"
 #include "ui/widgets/SystemFonts.h"
 #include "ui/widgets/TextBlockEditor.h"
@@ -29,12 +30,6 @@ constexpr double shortestSliderRange = 0.1;
 
 double sliderEnd(const editor::AppModel& model) {
     return std::max(Timeline::duration(model.document().project()), shortestSliderRange);
-}
-
-QLabel* plainLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/widgets/ActivitySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/SystemColors.h"
 #include "ui/widgets/SystemFonts.h"
 #include "ui/widgets/ValueRow.h"
@@ -37,12 +38,6 @@ constexpr int listIdealWidth = 390;
 constexpr int listMinimumWidth = 320;
 constexpr int detailMinimumWidth = 480;
 constexpr QSize messageIconSize(14, 14);
-
-QLabel* plainLabel(const QString& text = {}) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A region of the sheet laid out as one row, inset by `sides` left and right
 // and `ends` top and bottom.

@@ -29,7 +29,7 @@ constexpr int rowInset = 5;  // above and below a row's lines
 constexpr int sideInset = 8; // before and after them
 constexpr int lineSpacing = 5;
 constexpr int mostTextLines = 3;
-constexpr QSize buttonIconSize(12, 12);
+constexpr QSize barButtonIconSize(12, 12);
 
 // The lines `text` wraps into at `width` in `font`, at most `mostTextLines`:
 // the last one holds what is left, elided when it does not fit.
@@ -109,7 +109,7 @@ private:
 
 QPushButton* barButton(const QString& title, const QString& icon, const QPalette& palette) {
     auto* button =
-        new QPushButton(Icons::icon(icon, buttonIconSize, palette.color(QPalette::ButtonText)), title);
+        new QPushButton(Icons::icon(icon, barButtonIconSize, palette.color(QPalette::ButtonText)), title);
     button->setAutoDefault(false);
     return button;
 }

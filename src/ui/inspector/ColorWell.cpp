@@ -10,7 +10,7 @@ namespace norvo::ui {
 
 namespace {
 
-constexpr double cornerRadius = 5;
+constexpr double wellCornerRadius = 5;
 constexpr int checkerSquare = 6;
 
 // The grey and white squares that show through a colour's transparency.
@@ -76,7 +76,7 @@ void ColorWell::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
-    outline.addRoundedRect(frame, cornerRadius, cornerRadius);
+    outline.addRoundedRect(frame, wellCornerRadius, wellCornerRadius);
 
     painter.save();
     painter.setClipPath(outline);
@@ -90,7 +90,7 @@ void ColorWell::paintEvent(QPaintEvent*) {
     painter.drawPath(outline);
     if (hasFocus()) {
         painter.setPen(QPen(accentColor(palette()), 2));
-        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
+        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), wellCornerRadius - 1, wellCornerRadius - 1);
     }
     if (!isEnabled()) painter.fillPath(outline, withOpacity(palette().color(QPalette::Window), 0.5));
 }

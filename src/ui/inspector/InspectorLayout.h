@@ -2,6 +2,7 @@
 
 #include "ui/widgets/Binding.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,9 @@ constexpr int scenePanelSpacing = 20;
 constexpr int panelPadding = 20;
 // Size of a section header's icon, in points.
 constexpr int headerIconSize = 16;
+// An empty tab's symbol, in points, and the room between its pieces.
+constexpr QSize emptyStateSymbolSize(30, 30);
+constexpr int emptyStateSpacing = 10;
 
 // The stack of a panel's children on `panel`: top to bottom from the top,
 // `spacing` apart, `panelPadding` from every edge.

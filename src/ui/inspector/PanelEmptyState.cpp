@@ -11,16 +11,12 @@
 
 namespace norvo::ui {
 
-namespace {
-constexpr QSize symbolSize(30, 30);
-constexpr int stackSpacing = 10;
-} // namespace
-
 PanelEmptyState::PanelEmptyState(const Content& content, std::function<void()> action, QWidget* parent)
     : QWidget(parent) {
     auto* symbol = new QLabel;
     symbol->setObjectName(QStringLiteral("symbol"));
-    symbol->setPixmap(Icons::pixmap(content.iconName, symbolSize, secondaryColor(palette()), 2));
+    symbol->setPixmap(
+        Icons::pixmap(content.iconName, InspectorLayout::emptyStateSymbolSize, secondaryColor(palette()), 2));
     symbol->setAlignment(Qt::AlignCenter);
 
     title_ = new QLabel(content.title);
@@ -44,7 +40,7 @@ PanelEmptyState::PanelEmptyState(const Content& content, std::function<void()> a
         });
     }
 
-    QVBoxLayout* stack = InspectorLayout::panelStack(this, stackSpacing);
+    QVBoxLayout* stack = InspectorLayout::panelStack(this, InspectorLayout::emptyStateSpacing);
     stack->setAlignment(Qt::Alignment());
     stack->addStretch(1);
     stack->addWidget(symbol);

@@ -29,7 +29,7 @@ namespace norvo::ui {
 
 namespace {
 
-constexpr QSize buttonIconSize(12, 12);
+constexpr QSize keyframeIconSize(12, 12);
 
 QString degreesText(double degrees, const QLocale& locale) {
     const double whole = std::isfinite(degrees) ? std::round(degrees) : 0.0;
@@ -88,7 +88,7 @@ void ScenePanel::buildAnimationRows(QVBoxLayout* stack, std::size_t index) {
     stack->addWidget(InspectorLayout::sectionHeader(QStringLiteral("Animation"), QStringLiteral("diamond")));
 
     addKeyframe_ = new QPushButton(
-        Icons::icon(QStringLiteral("diamond.fill"), buttonIconSize, palette().color(QPalette::ButtonText)),
+        Icons::icon(QStringLiteral("diamond.fill"), keyframeIconSize, palette().color(QPalette::ButtonText)),
         QStringLiteral("Add Keyframe"));
     addKeyframe_->setObjectName(QStringLiteral("addKeyframe"));
     connect(addKeyframe_, &QPushButton::clicked, this, [this] { addKeyframe(); });

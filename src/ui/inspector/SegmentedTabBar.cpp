@@ -10,7 +10,7 @@ namespace norvo::ui {
 
 namespace {
 
-constexpr double cornerRadius = 6;
+constexpr double trackCornerRadius = 6;
 constexpr int textPadding = 3;
 // Segment titles are a little smaller than body text, as on compact controls.
 constexpr double titleScale = 0.92;
@@ -57,7 +57,7 @@ void SegmentedTabBar::paintEvent(QPaintEvent*) {
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colors.color(QPalette::Mid), 1));
     painter.setBrush(colors.color(QPalette::Window).darker(106));
-    painter.drawRoundedRect(track, cornerRadius, cornerRadius);
+    painter.drawRoundedRect(track, trackCornerRadius, trackCornerRadius);
 
     for (int i = 0; i < count(); ++i) {
         const QRect segment = tabRect(i);
@@ -65,8 +65,8 @@ void SegmentedTabBar::paintEvent(QPaintEvent*) {
         if (chosen) {
             painter.setPen(QPen(colors.color(QPalette::Mid), 1));
             painter.setBrush(colors.color(QPalette::Base));
-            painter.drawRoundedRect(QRectF(segment).adjusted(1.5, 1.5, -1.5, -1.5), cornerRadius - 1,
-                                    cornerRadius - 1);
+            painter.drawRoundedRect(QRectF(segment).adjusted(1.5, 1.5, -1.5, -1.5), trackCornerRadius - 1,
+                                    trackCornerRadius - 1);
         } else if (i + 1 < count() && i + 1 != currentIndex()) {
             painter.setPen(QPen(withOpacity(colors.color(QPalette::Mid), 0.8), 1));
             const double x = segment.right() + 0.5;
@@ -75,8 +75,8 @@ void SegmentedTabBar::paintEvent(QPaintEvent*) {
         if (hasFocus() && chosen) {
             painter.setPen(QPen(accentColor(colors), 2));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(segment).adjusted(2, 2, -2, -2), cornerRadius - 2,
-                                    cornerRadius - 2);
+            painter.drawRoundedRect(QRectF(segment).adjusted(2, 2, -2, -2), trackCornerRadius - 2,
+                                    trackCornerRadius - 2);
         }
         const QRect textArea = segment.adjusted(textPadding, 0, -textPadding, 0);
         painter.setPen(

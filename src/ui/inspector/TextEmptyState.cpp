@@ -20,9 +20,7 @@ namespace norvo::ui {
 
 namespace {
 
-constexpr QSize symbolSize(30, 30);
-constexpr QSize buttonIconSize(14, 14);
-constexpr int stackSpacing = 10;
+constexpr QSize addButtonIconSize(14, 14);
 constexpr int rowSpacing = 6;
 constexpr int rowExtraSpace = 4;
 
@@ -34,7 +32,8 @@ TextEmptyState::TextEmptyState(editor::AppModel& model, QWidget* parent) : QWidg
 
     auto* symbol = new QLabel;
     symbol->setObjectName(QStringLiteral("symbol"));
-    symbol->setPixmap(Icons::pixmap(QStringLiteral("textformat"), symbolSize, secondaryColor(palette()), 2));
+    symbol->setPixmap(Icons::pixmap(QStringLiteral("textformat"), InspectorLayout::emptyStateSymbolSize,
+                                    secondaryColor(palette()), 2));
     symbol->setAlignment(Qt::AlignCenter);
 
     auto* title = new QLabel(QStringLiteral("No text selected"));
@@ -49,7 +48,7 @@ TextEmptyState::TextEmptyState(editor::AppModel& model, QWidget* parent) : QWidg
     prompt->setAlignment(Qt::AlignCenter);
 
     addText_ = new QPushButton(
-        Icons::icon(QStringLiteral("plus"), buttonIconSize, palette().color(QPalette::HighlightedText)),
+        Icons::icon(QStringLiteral("plus"), addButtonIconSize, palette().color(QPalette::HighlightedText)),
         QStringLiteral("Add Text"));
     addText_->setObjectName(QStringLiteral("addText"));
     setProminentStyle(addText_);
@@ -77,7 +76,7 @@ TextEmptyState::TextEmptyState(editor::AppModel& model, QWidget* parent) : QWidg
     row->addWidget(addMenu_, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
-    QVBoxLayout* stack = InspectorLayout::panelStack(this, stackSpacing);
+    QVBoxLayout* stack = InspectorLayout::panelStack(this, InspectorLayout::emptyStateSpacing);
     stack->setAlignment(Qt::Alignment());
     stack->addStretch(1);
     stack->addWidget(symbol);

@@ -6,6 +6,7 @@
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/EdgeToEdge.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/PlainLabel.h"
 #include "ui/widgets/SystemColors.h"
 #include "ui/widgets/SystemFonts.h"
 #include "ui/widgets/ValueRow.h"
@@ -23,7 +24,7 @@ namespace norvo::ui {
 
 namespace {
 
-constexpr QSize buttonIconSize(16, 16);
+constexpr QSize sidebarIconSize(16, 16);
 
 QToolButton* borderlessButton(const QString& name, const QString& title, const QString& help) {
     auto* button = new QToolButton;
@@ -32,15 +33,9 @@ QToolButton* borderlessButton(const QString& name, const QString& title, const Q
     button->setToolTip(help);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setIconSize(buttonIconSize);
+    button->setIconSize(sidebarIconSize);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
-}
-
-QLabel* plainLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 } // namespace
@@ -81,7 +76,7 @@ QWidget* MediaSidebar::buildHeader() {
     row->setSpacing(8);
 
     headerSymbol_ = new QLabel;
-    headerSymbol_->setFixedSize(buttonIconSize);
+    headerSymbol_->setFixedSize(sidebarIconSize);
     row->addWidget(headerSymbol_);
     QLabel* title = plainLabel(QStringLiteral("Scenes"));
     title->setFont(headlineFont(font()));
@@ -156,10 +151,10 @@ void MediaSidebar::followSelection() {
 void MediaSidebar::tintIcons() {
     const QColor text = palette().color(QPalette::ButtonText);
     const qreal ratio = devicePixelRatioF();
-    headerSymbol_->setPixmap(Icons::pixmap(QStringLiteral("rectangle.stack"), buttonIconSize,
+    headerSymbol_->setPixmap(Icons::pixmap(QStringLiteral("rectangle.stack"), sidebarIconSize,
                                            palette().color(QPalette::WindowText), ratio));
-    addMedia_->setIcon(Icons::icon(QStringLiteral("plus"), buttonIconSize, text));
-    delete_->setIcon(Icons::icon(QStringLiteral("trash"), buttonIconSize, text));
+    addMedia_->setIcon(Icons::icon(QStringLiteral("plus"), sidebarIconSize, text));
+    delete_->setIcon(Icons::icon(QStringLiteral("trash"), sidebarIconSize, text));
     emptySymbol_->setPixmap(Icons::pixmap(QStringLiteral("film.stack"),
                                           QSize(emptySymbolSize, emptySymbolSize), secondaryColor(palette()),
                                           ratio));

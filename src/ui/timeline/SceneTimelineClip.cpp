@@ -19,7 +19,7 @@
 
 namespace norvo::ui {
 
-namespace rules = SceneClipRules;
+namespace sceneRules = SceneClipRules;
 
 namespace {
 
@@ -73,13 +73,13 @@ void SceneTimelineClip::setInputs(Inputs inputs) {
         setObjectName(QStringLiteral("timeline.scene.") +
                       QString::fromStdString(scene.id.toString()).toLower());
         setAccessibleName(mediaFileName(scene.name));
-        setToolTip(rules::helpText(scene.kind));
+        setToolTip(sceneRules::helpText(scene.kind));
         endHandle_->setToolTip(scene.kind == MediaKind::image ? QStringLiteral("Change photo duration")
                                                               : QStringLiteral("Trim the end"));
     }
     if (scene.kind == MediaKind::video && !inputs_.waveformSamples.empty())
-        waveform_ = {inputs_.waveformSamples, rules::trimmedWaveform(scene, inputs_.waveformSamples.size()),
-                     1};
+        waveform_ = {inputs_.waveformSamples,
+                     sceneRules::trimmedWaveform(scene, inputs_.waveformSamples.size()), 1};
     else
         waveform_ = {};
     layOutChildren();
@@ -115,11 +115,11 @@ void SceneTimelineClip::applyFrame() {
 }
 
 double SceneTimelineClip::displayWidth() const {
-    return rules::displayWidth(inputs_.width, trimPreview_);
+    return sceneRules::displayWidth(inputs_.width, trimPreview_);
 }
 
 bool SceneTimelineClip::showsHandles() const {
-    return width() >= rules::handlesMinimumWidth;
+    return width() >= sceneRules::handlesMinimumWidth;
 }
 
 ClipTrimHandle* SceneTimelineClip::startHandle() const {
@@ -136,14 +136,15 @@ void SceneTimelineClip::resizeEvent(QResizeEvent*) {
 
 void SceneTimelineClip::layOutChildren() {
     const double w = width();
-    const double inset = rules::scrubInset(w);
+    const double inset = sceneRules::scrubInset(w);
     scrubSurface_->setGeometry(TimelineGeometry::widgetRect(inset, 0, w - 2 * inset, height()));
 
-    const double top = (height() - rules::handleHeight) / 2;
-    startHandle_->setGeometry(
-        TimelineGeometry::widgetRect(rules::handlePadding, top, rules::edgeWidth, rules::handleHeight));
-    endHandle_->setGeometry(TimelineGeometry::widgetRect(w - rules::handlePadding - rules::edgeWidth, top,
-                                                         rules::edgeWidth, rules::handleHeight));
+    const double top = (height() - sceneRules::handleHeight) / 2;
+    startHandle_->setGeometry(TimelineGeometry::widgetRect(sceneRules::handlePadding, top,
+                                                           sceneRules::edgeWidth, sceneRules::handleHeight));
+    endHandle_->setGeometry(
+        TimelineGeometry::widgetRect(w - sceneRules::handlePadding - sceneRules::edgeWidth, top,
+                                     sceneRules::edgeWidth, sceneRules::handleHeight));
     // A handle being dragged stays while its drag runs.
     const bool handles = showsHandles() || trimPreview_.has_value();
     startHandle_->setVisible(handles && inputs_.scene.kind == MediaKind::video);
@@ -159,7 +160,7 @@ double SceneTimelineClip::secondsFor(double points) const {
 void SceneTimelineClip::scrubbed(double areaX) {
     const bool fromPress = !scrubbing_;
     scrubbing_ = true;
-    const double local = rules::clickTime(areaX, displayWidth(), inputs_.scale, inputs_.visibleDuration);
+    const double local = sceneRules::clickTime(areaX, displayWidth(), inputs_.scale, inputs_.visibleDuration);
     if (const auto call = actions_.onSelect) call(inputs_.visibleSourceOffset + local, fromPress);
 }
 
@@ -209,16 +210,16 @@ void SceneTimelineClip::paintEvent(QPaintEvent* event) {
     const QPalette& colors = palette();
 
     QPainterPath body;
-    body.addRoundedRect(clip, rules::cornerRadius, rules::cornerRadius);
+    body.addRoundedRect(clip, sceneRules::cornerRadius, sceneRules::cornerRadius);
     painter.fillPath(body, inputs_.selected ? withOpacity(accentColor(colors), selectedBodyOpacity)
                                             : withOpacity(secondaryColor(colors), bodyOpacity));
     paintPicture(painter);
-    const double waveformWidth = clip.width() - rules::waveformInset;
-    const double waveformMiddle = clip.height() / 2 + rules::waveformDrop;
+    const double waveformWidth = clip.width() - sceneRules::waveformInset;
+    const double waveformMiddle = clip.height() / 2 + sceneRules::waveformDrop;
     WaveformDrawing::paint(painter,
                            QRectF((clip.width() - waveformWidth) / 2,
-                                  waveformMiddle - rules::waveformHeight / 2, waveformWidth,
-                                  rules::waveformHeight),
+                                  waveformMiddle - sceneRules::waveformHeight / 2, waveformWidth,
+                                  sceneRules::waveformHeight),
                            waveform_, Qt::white, event->rect());
     paintLabelRow(painter);
     paintGrips(painter);
@@ -234,7 +235,7 @@ void SceneTimelineClip::paintPicture(QPainter& painter) {
         for (const editor::Picture& frame : inputs_.filmstripData)
             if (!frame.image().isNull()) readable.push_back(&frame.image());
         const std::vector<QRectF> tiles =
-            rules::filmstripTiles(w, inputs_.filmstripData.size(), readable.size());
+            sceneRules::filmstripTiles(w, inputs_.filmstripData.size(), readable.size());
         painter.setOpacity(inputs_.selected ? selectedFilmstripOpacity : filmstripOpacity);
         for (std::size_t i = 0; i < tiles.size(); ++i)
             drawCovering(painter, tiles[i], *readable[i]);
@@ -251,8 +252,8 @@ void SceneTimelineClip::paintLabelRow(QPainter& painter) {
     const QFont nameFont = font();
     const QFontMetricsF nameMetrics(nameFont);
     const double rowHeight = nameMetrics.height();
-    const double left = rules::labelPadding;
-    double right = width() - rules::labelPadding;
+    const double left = sceneRules::labelPadding;
+    double right = width() - sceneRules::labelPadding;
     if (right <= left) return;
 
     const SceneClipScene& scene = inputs_.scene;
@@ -266,21 +267,22 @@ void SceneTimelineClip::paintLabelRow(QPainter& painter) {
                                            QSize(static_cast<int>(side), static_cast<int>(side)), Qt::white,
                                            devicePixelRatioF());
         painter.drawPixmap(QPointF(right, (rowHeight - side) / 2), icon);
-        right -= rules::labelSpacing;
+        right -= sceneRules::labelSpacing;
         hasMarks = true;
     }
-    if (const auto speed =
-            scene.kind == MediaKind::video ? rules::speedMark(scene.playbackRate, locale()) : std::nullopt) {
+    if (const auto speed = scene.kind == MediaKind::video
+                               ? sceneRules::speedMark(scene.playbackRate, locale())
+                               : std::nullopt) {
         const double advance = markMetrics.horizontalAdvance(*speed);
         right -= advance;
         painter.setFont(markFont);
         painter.setPen(Qt::white);
         painter.drawText(QRectF(right, 0, advance, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, *speed);
-        right -= rules::labelSpacing;
+        right -= sceneRules::labelSpacing;
         hasMarks = true;
     }
     // The flexible space keeps its own spacing from the name.
-    const double available = right - left - (hasMarks ? 0 : rules::labelSpacing);
+    const double available = right - left - (hasMarks ? 0 : sceneRules::labelSpacing);
     if (available <= 0) return;
     const QString name = QFontMetrics(nameFont).elidedText(mediaBaseName(scene.name), Qt::ElideRight,
                                                            static_cast<int>(std::floor(available)));
@@ -294,8 +296,9 @@ void SceneTimelineClip::paintGrips(QPainter& painter) {
     for (const ClipTrimHandle* handle : {startHandle(), endHandle()}) {
         if (handle == nullptr) continue;
         const QRectF area = handle->geometry();
-        const QRectF grip(area.center().x() - rules::gripWidth / 2, area.center().y() - rules::gripHeight / 2,
-                          rules::gripWidth, rules::gripHeight);
+        const QRectF grip(area.center().x() - sceneRules::gripWidth / 2,
+                          area.center().y() - sceneRules::gripHeight / 2, sceneRules::gripWidth,
+                          sceneRules::gripHeight);
         painter.drawRoundedRect(grip, gripCornerRadius, gripCornerRadius);
     }
 }
@@ -308,8 +311,8 @@ void SceneTimelineClip::paintSelection(QPainter& painter) {
     const QRectF clip = rect();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(accent, ringWidth));
-    painter.drawRoundedRect(clip.adjusted(half, half, -half, -half), rules::cornerRadius - half,
-                            rules::cornerRadius - half);
+    painter.drawRoundedRect(clip.adjusted(half, half, -half, -half), sceneRules::cornerRadius - half,
+                            sceneRules::cornerRadius - half);
 
     QFont checkFont = captionFont(font());
     checkFont.setBold(true);

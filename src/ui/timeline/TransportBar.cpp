@@ -39,7 +39,7 @@ constexpr QSize toggleSize(32, 28);
 constexpr QSize groupButtonSize(30, 28);
 constexpr int dividerHeight = 18;
 
-const char* const iconProperty = "iconName";
+const char* const transportIconProperty = "iconName";
 
 QString qualityName(PreviewQuality quality) {
     return quality == PreviewQuality::full ? QStringLiteral("Full resolution")
@@ -216,13 +216,13 @@ QWidget* TransportBar::buildToggleGroup() {
 // --- Icons --------------------------------------------------------------------------------
 
 void TransportBar::setIcon(QToolButton* button, const QString& icon) {
-    button->setProperty(iconProperty, icon);
+    button->setProperty(transportIconProperty, icon);
     button->setIcon(Icons::icon(icon, button->iconSize(), palette().color(QPalette::ButtonText)));
 }
 
 void TransportBar::tintIcons() {
     for (QToolButton* button : buttons_)
-        setIcon(button, button->property(iconProperty).toString());
+        setIcon(button, button->property(transportIconProperty).toString());
     QPalette secondary = format_->palette();
     secondary.setColor(QPalette::WindowText, secondaryColor(palette()));
     format_->setPalette(secondary);

@@ -22,7 +22,7 @@ namespace {
 // 10 points all round.
 constexpr QMargins outerMargins(16, 10, 16, 10);
 constexpr int innerPadding = 10;
-constexpr double cornerRadius = 9;
+constexpr double boxCornerRadius = 9;
 constexpr double strokeWidth = 1.5;
 constexpr double fillOpacity = 0.12;
 constexpr double strokeOpacity = 0.75;
@@ -135,7 +135,7 @@ void SelectionSummaryBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
-    outline.addRoundedRect(frame(), cornerRadius, cornerRadius);
+    outline.addRoundedRect(frame(), boxCornerRadius, boxCornerRadius);
     const QColor accent = accentColor(palette());
     painter.fillPath(outline, withOpacity(accent, fillOpacity));
     painter.setPen(QPen(withOpacity(accent, strokeOpacity), strokeWidth));

@@ -37,14 +37,14 @@ constexpr QSize iconSize(16, 16);
 
 // The name of each entry's icon, kept on the entry so the icons can be drawn
 // again in the colours of a new palette.
-const char* const iconProperty = "norvoIcon";
+const char* const actionIconProperty = "norvoIcon";
 
 void setIconName(QObject* entry, const QString& name) {
-    entry->setProperty(iconProperty, name);
+    entry->setProperty(actionIconProperty, name);
 }
 
 QIcon tinted(const QObject* entry, const QColor& color) {
-    const QString name = entry->property(iconProperty).toString();
+    const QString name = entry->property(actionIconProperty).toString();
     return name.isEmpty() ? QIcon() : Icons::icon(name, iconSize, color);
 }
 

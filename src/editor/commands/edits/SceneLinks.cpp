@@ -34,7 +34,7 @@ auto readSelectedItem(const Selection& selection, Read read) -> decltype(read(Te
 }
 
 // The last component of a file path: the file's name without its folders.
-std::string_view fileName(std::string_view path) {
+std::string_view lastPathComponent(std::string_view path) {
     while (path.size() > 1 && path.back() == '/')
         path.remove_suffix(1);
     const std::size_t slash = path.rfind('/');
@@ -64,7 +64,7 @@ std::optional<QString> SceneLinks::sceneLinkName() const {
     if (!link) return std::nullopt;
     const Scene* scene = findByID<Scene>(model_.document().project(), *link);
     if (!scene) return std::nullopt;
-    const std::string_view name = fileName(scene->path);
+    const std::string_view name = lastPathComponent(scene->path);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 

@@ -15,7 +15,7 @@ namespace norvo::editor {
 namespace {
 
 // A placement holds the playhead within this much of its ends.
-constexpr double placementSlack = 0.000001;
+constexpr double anchorPlacementSlack = 0.000001;
 
 // The playhead's place in a scene: which scene, and how far into it.
 struct Anchor {
@@ -27,7 +27,8 @@ struct Anchor {
 std::optional<Anchor> anchorAt(const std::vector<Scene>& scenes, double time) {
     const std::vector<ScenePlacement> placements = Timeline::placements(scenes);
     for (auto placement = placements.rbegin(); placement != placements.rend(); ++placement)
-        if (placement->start - placementSlack <= time && time <= placement->end() + placementSlack)
+        if (placement->start - anchorPlacementSlack <= time &&
+            time <= placement->end() + anchorPlacementSlack)
             return Anchor{placement->id, time - placement->start};
     return std::nullopt;
 }

@@ -12,7 +12,8 @@ namespace {
 
 // The project's item at `index`, not a copy: the predicates run at every
 // change of the playhead, and an item may hold a long path or text.
-template <class Item> const Item* itemAt(const std::vector<Item>& items, std::optional<std::size_t> index) {
+template <class Item>
+const Item* itemPointerAt(const std::vector<Item>& items, std::optional<std::size_t> index) {
     return index ? &items[*index] : nullptr;
 }
 
@@ -55,7 +56,8 @@ bool Predicates::canChooseTextFont() const {
 }
 
 bool Predicates::canDetachAudio() const {
-    const Scene* scene = itemAt(model_.document().project().scenes, model_.selection().selectedSceneIndex());
+    const Scene* scene =
+        itemPointerAt(model_.document().project().scenes, model_.selection().selectedSceneIndex());
     if (scene == nullptr || scene->kind != MediaKind::video || model_.exportState().isExporting())
         return false;
     const std::vector<AudioClip>& clips = model_.document().project().audioClips;
@@ -83,11 +85,11 @@ bool Predicates::canSplitSelection() const {
     case Inspector::scene:
         return selection.selectedSceneID() && canSplitScene(*selection.selectedSceneID());
     case Inspector::overlay:
-        return splitsAt(itemAt(project.overlays, selection.selectedOverlayIndex()), playhead);
+        return splitsAt(itemPointerAt(project.overlays, selection.selectedOverlayIndex()), playhead);
     case Inspector::text:
-        return splitsAt(itemAt(project.texts, selection.selectedTextIndex()), playhead);
+        return splitsAt(itemPointerAt(project.texts, selection.selectedTextIndex()), playhead);
     case Inspector::audio:
-        return splitsAt(itemAt(project.audioClips, selection.selectedAudioIndex()), playhead);
+        return splitsAt(itemPointerAt(project.audioClips, selection.selectedAudioIndex()), playhead);
     case Inspector::music:
     case Inspector::output:
         return false;
@@ -102,7 +104,8 @@ bool Predicates::canTrimSelectionAtPlayhead() const {
 }
 
 bool Predicates::canFreezeFrame() const {
-    const Scene* scene = itemAt(model_.document().project().scenes, model_.selection().selectedSceneIndex());
+    const Scene* scene =
+        itemPointerAt(model_.document().project().scenes, model_.selection().selectedSceneIndex());
     return scene != nullptr && scene->kind == MediaKind::video && !model_.status().isLoading() &&
            !model_.exportState().isExporting();
 }

@@ -15,7 +15,7 @@ QString collectedMessage(std::size_t count) {
     return QStringLiteral("Collected %1 media file%2").arg(count).arg(count == 1 ? "" : "s");
 }
 
-QString failureText(const std::exception_ptr& failure) {
+QString failureMessage(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
@@ -48,7 +48,7 @@ void Collecting::collectProjectMedia() {
                 model.services().revealer->reveal(folder);
             } else {
                 model.status().errorMessage.set(QStringLiteral("The project could not be collected: ") +
-                                                failureText(outcome.error()));
+                                                failureMessage(outcome.error()));
             }
             loading.end();
         });

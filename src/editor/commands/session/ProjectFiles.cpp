@@ -21,8 +21,6 @@ namespace norvo::editor {
 
 namespace {
 
-constexpr const char* untitledName = "Untitled";
-
 QString withReason(const char* failure, const std::exception& error) {
     return QString::fromLatin1(failure) + QString::fromUtf8(error.what());
 }
@@ -256,7 +254,7 @@ void ProjectFiles::saveProject(bool asNew) {
     // A project takes the name of the file the user chose for it (Save As
     // included), and an untitled one that of its file. Not an edit: no undo
     // step, undoing keeps the name, and it stays when the write fails.
-    if (chosen || document.project().name == untitledName) {
+    if (chosen || document.project().name == untitledProjectName) {
         const std::string name = projectNameForFile(*target);
         document.project.edit([&](FramblyProject& project) { project.name = name; });
         document.history().rename(name);

@@ -3,15 +3,15 @@
 #include "editor/AppModel.h"
 #include "editor/EditableDocument.h"
 #include "editor/commands/work/VoiceOverRecording.h"
+#include "editor/files/ProjectFile.h"
 
 namespace norvo::editor {
 
 namespace {
 
-constexpr const char* untitledName = "Untitled";
 constexpr const char* recoveredName = "Recovered Project";
 
-template <class Item> std::optional<Uuid> firstID(const std::vector<Item>& items) {
+template <class Item> std::optional<Uuid> firstRecoveredID(const std::vector<Item>& items) {
     if (items.empty()) return std::nullopt;
     return items.front().id;
 }
@@ -47,17 +47,17 @@ void Session::standIn(const FramblyProject& project) {
 // The file stays until the project is saved, a new one is started, the
 // application quits or the next autosave replaces it.
 void Session::recover(FramblyProject project) {
-    if (project.name == untitledName) project.name = recoveredName;
+    if (project.name == untitledProjectName) project.name = recoveredName;
     Document& document = editableDocument(model_);
     document.project.set(std::move(project));
     document.projectURL.set(std::nullopt);
 
     Selection& selection = model_.selection();
     const FramblyProject& recovered = document.project();
-    selection.selectedSceneID.set(firstID(recovered.scenes));
+    selection.selectedSceneID.set(firstRecoveredID(recovered.scenes));
     selection.selectedOverlayID.set(std::nullopt);
-    selection.selectedTextID.set(firstID(recovered.texts));
-    selection.selectedAudioID.set(firstID(recovered.audioClips));
+    selection.selectedTextID.set(firstRecoveredID(recovered.texts));
+    selection.selectedAudioID.set(firstRecoveredID(recovered.audioClips));
 
     document.history().reset(recovered);
     document.isDirty.set(true);

@@ -10,7 +10,7 @@ namespace norvo::editor {
 namespace {
 
 // "1 caption", "2 captions".
-QString counted(int count, const char* singular, const char* plural) {
+QString countedPhrase(int count, const char* singular, const char* plural) {
     return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(count == 1 ? singular : plural);
 }
 
@@ -46,10 +46,11 @@ QString AutomaticCaptions::cancelledText() {
 
 QString AutomaticCaptions::createdText(int captions, int failedFiles) {
     if (failedFiles == 0)
-        return QStringLiteral("Created ") + counted(captions, "editable caption", "editable captions") +
+        return QStringLiteral("Created ") + countedPhrase(captions, "editable caption", "editable captions") +
                QStringLiteral(" on this computer.");
-    return QStringLiteral("Created ") + counted(captions, "caption", "captions") + QStringLiteral(". ") +
-           counted(failedFiles, "source file", "source files") + QStringLiteral(" could not be transcribed.");
+    return QStringLiteral("Created ") + countedPhrase(captions, "caption", "captions") +
+           QStringLiteral(". ") + countedPhrase(failedFiles, "source file", "source files") +
+           QStringLiteral(" could not be transcribed.");
 }
 
 } // namespace norvo::editor

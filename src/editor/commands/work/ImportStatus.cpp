@@ -20,7 +20,7 @@ QString namesOf(const std::vector<QString>& names, std::size_t shown) {
 }
 
 // "1 media item", "2 media items".
-QString counted(int count, const QString& noun) {
+QString countedNoun(int count, const QString& noun) {
     return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
 }
 
@@ -30,7 +30,7 @@ std::optional<QString> MediaImport::mediaImportStatus(int addedCount, const std:
                                                       bool includesHDR) {
     QStringList sentences;
     if (addedCount > 0 && !skipped.empty())
-        sentences << QStringLiteral("Added %1.").arg(counted(addedCount, QStringLiteral("media item")));
+        sentences << QStringLiteral("Added %1.").arg(countedNoun(addedCount, QStringLiteral("media item")));
     if (!skipped.empty()) {
         QString sentence = QStringLiteral("Could not add %1.").arg(namesOf(skipped, 3));
         if (addedCount == 0) sentence += QStringLiteral(" Try videos or images that the system can read.");
@@ -45,7 +45,7 @@ std::optional<QString> MediaImport::mediaImportStatus(int addedCount, const std:
 
 std::optional<QString> AudioImport::audioImportStatus(int addedCount, const std::vector<QString>& skipped) {
     if (addedCount < 1 && skipped.empty()) return std::nullopt;
-    const QString added = counted(addedCount, QStringLiteral("audio clip"));
+    const QString added = countedNoun(addedCount, QStringLiteral("audio clip"));
     if (skipped.empty()) return QStringLiteral("Added %1.").arg(added);
     const QString names = namesOf(skipped, 2);
     if (addedCount != 0) return QStringLiteral("Added %1. Could not add %2.").arg(added, names);

@@ -25,7 +25,7 @@ const QString mediaPanelPrompt = QStringLiteral("Add");
 constexpr double overlayPhotoDuration = 3;
 constexpr double shortestOverlay = VisualOverlay::minimumDuration;
 
-QString fileName(const QString& path) {
+QString fileNameOf(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
@@ -241,7 +241,7 @@ void MediaImport::probeNextOverlay(std::shared_ptr<OverlayImport> run) {
            const std::exception_ptr& error) {
             if (!probed) {
                 QString message =
-                    QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileName(path));
+                    QStringLiteral("The overlay \u201C%1\u201D could not be added.").arg(fileNameOf(path));
                 if (const QString reason = skippedMediaReason(path, error); !reason.isEmpty())
                     message += QStringLiteral("\nIt is ") + reason + QLatin1Char('.');
                 model.status().errorMessage.set(message);
