@@ -61,6 +61,14 @@ set(NORVO_BATCH_SIZE 8 CACHE STRING "Source files compiled as one (0: a whole ta
 function(norvo_unity_build target)
   if(NOT NORVO_BATCH_SIZE EQUAL 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NORVO_BATCH_SIZE})
+    # GCC warns of a class with linkage that holds or derives from a type of
+    # an unnamed namespace, except in the file being compiled, where such a
+    # class is one of its own. In a batch every file is included into the
+    # batch, so a test fixture of a file, or a helper type that a class
+    # defined in the same file holds, would be reported as if in a header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
